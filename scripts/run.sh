@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the game and runs it: in a window where there is a display, otherwise a headless run
+# of a bounded number of ticks that prints what it did. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "${JOBS:-$(nproc)}" --target rivetfall
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+GAME=build/ci/src/app/rivetfall
+
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$GAME" "$@"
+fi
+echo "run: no display found, running headless"
+exec "$GAME" --headless --fixed-step --ticks "${TICKS:-300}" --log "$@"

@@ -1,0 +1,55 @@
+#include "app/CommandLine.hpp"
+
+#include <stdexcept>
+
+namespace app {
+
+CommandLine CommandLine::parse(const std::vector<std::string>& args)
+{
+    CommandLine cl;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw std::invalid_argument(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--headless")
+            cl.headless = true;
+        else if (a == "--fixed-step")
+            cl.fixedStep = true;
+        else if (a == "--log")
+            cl.log = true;
+        else if (a == "--help" || a == "-h")
+            cl.help = true;
+        else if (a == "--data-dir")
+            cl.dataDir = value();
+        else if (a == "--ticks") {
+            const std::string& v = value();
+            std::size_t used = 0;
+            long long n = -1;
+            try {
+                n = std::stoll(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || n < 0)
+                throw std::invalid_argument("--ticks needs a whole number, not \"" + v + "\"");
+            cl.ticks = n;
+        } else
+            throw std::invalid_argument("unknown flag " + a);
+    }
+    return cl;
+}
+
+const char* CommandLine::usage()
+{
+    return "usage: rivetfall [--headless] [--fixed-step] [--ticks N] [--data-dir DIR] [--log]\n"
+           "  --headless     no window; runs on SDL's dummy drivers\n"
+           "  --fixed-step   advance exactly 1000/30 ms per tick, as fast as possible\n"
+           "  --ticks N      stop after N game-loop ticks\n"
+           "  --data-dir DIR use DIR as the application storage folder\n"
+           "  --log          write the engine's log lines to standard error\n";
+}
+
+} // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// The executable's flags.
+struct CommandLine {
+    bool headless = false;
+    bool fixedStep = false;
+    std::optional<std::int64_t> ticks;
+    std::string dataDir;
+    bool log = false;
+    bool help = false;
+
+    /// Throws std::invalid_argument with a message for an unknown flag or a bad value.
+    static CommandLine parse(const std::vector<std::string>& args);
+    static const char* usage();
+};
+
+} // namespace app

@@ -1,0 +1,139 @@
+// The rivetfall executable: fills the engine settings, starts the runtime shell and the game
+// loop, and runs until the window closes or the given number of ticks has passed.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/CommandLine.hpp"
+#include "platform/runtime/Application.hpp"
+#include "platform/runtime/Error.hpp"
+#include "tindrel/PlatformProperties.hpp"
+#include "tindrel/TindrelProperties.hpp"
+#include "tindrel/core/GameLoop.hpp"
+#include "tindrel/utils/Debugger.hpp"
+
+namespace {
+
+using tindrel::utils::Debugger;
+
+/// Counts the game loop's ticks and ends the run after the last one.
+class TickCounter : public tindrel::core::IUpdateable {
+public:
+    TickCounter(platform::runtime::Application& app, std::optional<std::int64_t> limit) : _app(app), _limit(limit) {}
+    void update(double millis) override
+    {
+        ++_ticks;
+        _elapsed += millis;
+        if (_limit && _ticks >= *_limit)
+            _app.exit(0);
+    }
+    std::int64_t ticks() const { return _ticks; }
+    double elapsed() const { return _elapsed; }
+
+private:
+    platform::runtime::Application& _app;
+    std::optional<std::int64_t> _limit;
+    std::int64_t _ticks = 0;
+    double _elapsed = 0;
+};
+
+/// The game's own settings, as the entry point fills them.
+void fillGameSettings(tindrel::TindrelProperties& p)
+{
+    p.addContentScale(1, 800, "shared");
+    p.setStretchToFit(false);
+    p.handleLostContext = false;
+    p.reloadTexturesAfterContextLost = true;
+    p.extendedErrorsEnabled = false;
+    p.bgColor = 0x000000;
+    p.setStageWidth(1280);
+    p.setStageHeight(800);
+    p.multitouchEnabled = true;
+    p.contextProfile = "baseline";
+    p.encryptedDataFilesCompressed = true;
+    p.disableATFTextures = false;
+    p.pauseWhenSentToBackground = true;
+    p.debugMode = false;
+    p.debugVerbosity = 2;
+}
+
+int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
+{
+    platform::runtime::ApplicationOptions options;
+    options.headless = cl.headless;
+    options.fixedStep = cl.fixedStep;
+    options.storageDirectory = cl.dataDir;
+    auto args = platform::runtime::Value::list();
+    for (const auto& a : rawArgs)
+        args.push(a);
+    options.launchParameters = platform::runtime::Value::map({{"arguments", args}});
+
+    platform::runtime::Application application(options);
+
+    tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
+    fillGameSettings(properties);
+    tindrel::PlatformProperties platformProperties("android", "", "", "", "", "1.0.392", 0.3, "");
+
+    Debugger::enabled = properties.debugMode || cl.log;
+    Debugger::verbosity = properties.debugVerbosity;
+    application.nativeStage().setResizeHandler([&] {
+        properties.updateDisplayProperties();
+        Debugger::log(Debugger::classCaller<platform::runtime::Application>(),
+                      fmt::format("Native stage resized to {}x{}", application.nativeStage().stageWidth(),
+                                  application.nativeStage().stageHeight()));
+    });
+
+    const auto& vp = *properties.viewPort();
+    Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\"", vp.x, vp.y, vp.width,
+                                           vp.height, properties.scaleFactor(), *properties.assetPlatformPath));
+
+    tindrel::core::GameLoop loop(application.clock(), &application.timers(), properties.frameRate, properties.isMobile);
+    TickCounter counter(application, cl.ticks);
+    loop.addUpdateable(counter);
+    application.setDeactivateHandler([&] {
+        if (properties.pauseWhenSentToBackground)
+            loop.deactivate();
+        Debugger::log(&loop, "Application deactivated");
+    });
+    application.setActivateHandler([&] {
+        loop.activate();
+        Debugger::log(&loop, "Application activated");
+    });
+    application.setFrameHandler([&](double passed) { loop.onEnterFrame(passed); });
+    Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
+                                     cl.fixedStep ? " (fixed step)" : ""));
+
+    const int code = application.run();
+    if (cl.headless)
+        std::printf("rivetfall: headless run, %lld ticks, %.1f ms of game time, viewport %gx%g, storage %s\n",
+                    static_cast<long long>(counter.ticks()), counter.elapsed(), vp.width, vp.height,
+                    application.storageDirectory().c_str());
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::CommandLine cl;
+    try {
+        cl = app::CommandLine::parse(args);
+    } catch (const std::invalid_argument& e) {
+        std::fprintf(stderr, "rivetfall: %s\n%s", e.what(), app::CommandLine::usage());
+        return 2;
+    }
+    if (cl.help) {
+        std::printf("%s", app::CommandLine::usage());
+        return 0;
+    }
+    try {
+        return run(cl, args);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rivetfall: %s\n", e.what());
+        return 1;
+    }
+}

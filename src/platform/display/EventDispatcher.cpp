@@ -1,0 +1,126 @@
+#include "platform/display/EventDispatcher.hpp"
+
+#include <algorithm>
+
+namespace platform::display {
+
+void EventDispatcher::addEventListener(const std::string& type, EventListener listener)
+{
+    auto& regs = _listeners[type];
+    for (const auto& r : regs)
+        if (!r->removed && r->listener == listener)
+            return;
+    regs.push_back(std::make_shared<Registration>(Registration{std::move(listener), false}));
+}
+
+void EventDispatcher::removeEventListener(const std::string& type, const EventListener& listener)
+{
+    const auto it = _listeners.find(type);
+    if (it == _listeners.end())
+        return;
+    auto& regs = it->second;
+    for (std::size_t i = 0; i < regs.size(); ++i) {
+        if (regs[i]->removed || !(regs[i]->listener == listener))
+            continue;
+        regs[i]->removed = true;
+        if (_dispatchDepth == 0)
+            regs.erase(regs.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            _needsCompaction = true;
+        return;
+    }
+}
+
+void EventDispatcher::removeEventListeners(const std::string& type)
+{
+    for (auto& [name, regs] : _listeners) {
+        if (!type.empty() && name != type)
+            continue;
+        for (auto& r : regs)
+            r->removed = true;
+        if (_dispatchDepth == 0)
+            regs.clear();
+        else
+            _needsCompaction = true;
+    }
+}
+
+bool EventDispatcher::hasEventListener(const std::string& type) const
+{
+    const auto it = _listeners.find(type);
+    return it != _listeners.end() && std::ranges::any_of(it->second, [](const auto& r) { return !r->removed; });
+}
+
+bool EventDispatcher::hasEventListener(const std::string& type, const EventListener& listener) const
+{
+    const auto it = _listeners.find(type);
+    return it != _listeners.end() &&
+           std::ranges::any_of(it->second, [&](const auto& r) { return !r->removed && r->listener == listener; });
+}
+
+void EventDispatcher::compact()
+{
+    for (auto it = _listeners.begin(); it != _listeners.end();) {
+        std::erase_if(it->second, [](const auto& r) { return r->removed; });
+        it = it->second.empty() ? _listeners.erase(it) : std::next(it);
+    }
+    _needsCompaction = false;
+}
+
+bool EventDispatcher::invokeListeners(Event& event)
+{
+    const auto it = _listeners.find(event.type());
+    if (it == _listeners.end() || it->second.empty())
+        return event.stopsPropagation();
+    event._currentTarget = this;
+    // Keep this dispatcher alive while its listeners run: one of them may drop the last
+    // reference to it.
+    const auto keepAlive = weak_from_this().lock();
+    ++_dispatchDepth;
+    struct DepthGuard {
+        EventDispatcher& d;
+        ~DepthGuard()
+        {
+            if (--d._dispatchDepth == 0 && d._needsCompaction)
+                d.compact();
+        }
+    } guard{*this};
+    Registrations& regs = it->second; // node-based map: stays valid while listeners are added
+    const std::size_t count = regs.size(); // listeners added during this dispatch are not called
+    for (std::size_t i = 0; i < count && i < regs.size(); ++i) {
+        const std::shared_ptr<Registration> reg = regs[i];
+        if (reg->removed)
+            continue;
+        reg->listener(event);
+        if (event.stopsImmediatePropagation())
+            break;
+    }
+    return event.stopsPropagation();
+}
+
+void EventDispatcher::dispatchEvent(Event& event)
+{
+    event._target = this;
+    if (!event.bubbles()) {
+        invokeListeners(event);
+        return;
+    }
+    // The chain is fixed before any listener runs.
+    std::vector<std::shared_ptr<runtime::Object>> keep;
+    std::vector<EventDispatcher*> chain{this};
+    for (EventDispatcher* p = bubbleParent(); p; p = p->bubbleParent()) {
+        chain.push_back(p);
+        keep.push_back(p->weak_from_this().lock());
+    }
+    for (EventDispatcher* d : chain)
+        if (d->invokeListeners(event))
+            break;
+}
+
+void EventDispatcher::dispatchEventWith(const std::string& type, bool bubbles, runtime::Value data)
+{
+    Event event(type, bubbles, std::move(data));
+    dispatchEvent(event);
+}
+
+} // namespace platform::display

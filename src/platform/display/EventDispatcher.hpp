@@ -1,0 +1,55 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display/Event.hpp"
+#include "platform/runtime/Object.hpp"
+
+namespace platform::display {
+
+/// Delivers named events to listeners, synchronously and in the order of registration.
+/// Registering the same listener twice for a name keeps one registration. A listener may add
+/// or remove listeners while it is called: those added are not called by that dispatch, those
+/// removed before their turn are not called any more. Bubbling events travel to each
+/// bubbleParent() in turn, along the chain as it stood when the dispatch began.
+class EventDispatcher : public runtime::Object {
+public:
+    EventDispatcher() = default;
+    ~EventDispatcher() override = default;
+
+    void addEventListener(const std::string& type, EventListener listener);
+    /// Removing a listener that is not registered does nothing.
+    void removeEventListener(const std::string& type, const EventListener& listener);
+    /// Removes every listener of that name, or of every name when type is empty.
+    void removeEventListeners(const std::string& type = "");
+    bool hasEventListener(const std::string& type) const;
+    bool hasEventListener(const std::string& type, const EventListener& listener) const;
+
+    /// Delivers a record built by the caller.
+    void dispatchEvent(Event& event);
+    /// Builds a plain record and delivers it.
+    void dispatchEventWith(const std::string& type, bool bubbles = false, runtime::Value data = {});
+
+protected:
+    /// The next dispatcher up the display tree for bubbling events (none by default).
+    virtual EventDispatcher* bubbleParent() const { return nullptr; }
+
+private:
+    struct Registration {
+        EventListener listener;
+        bool removed = false;
+    };
+    using Registrations = std::vector<std::shared_ptr<Registration>>;
+
+    /// Calls this dispatcher's listeners; returns whether propagation was stopped.
+    bool invokeListeners(Event& event);
+    void compact();
+
+    std::unordered_map<std::string, Registrations> _listeners;
+    int _dispatchDepth = 0;
+    bool _needsCompaction = false;
+};
+
+} // namespace platform::display

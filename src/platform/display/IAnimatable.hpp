@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+
+namespace platform::display {
+
+/// Anything a clock advances: tweens, delayed calls, frame animations. An animatable that is
+/// also an EventDispatcher sends Event::REMOVE_FROM_JUGGLER when it is done and asks its clock
+/// to drop it.
+class IAnimatable {
+public:
+    virtual ~IAnimatable() = default;
+    virtual void advanceTime(double seconds) = 0;
+
+    /// Whether a tween has run to its end (always false for other animatables).
+    virtual bool isComplete() const { return false; }
+    /// The tween to start on the same clock when this one completes, if any.
+    virtual std::shared_ptr<IAnimatable> nextTween() const { return nullptr; }
+};
+
+} // namespace platform::display

@@ -1,0 +1,160 @@
+#include "platform/runtime/Application.hpp"
+
+#include <SDL2/SDL.h>
+#include <filesystem>
+#include <thread>
+
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/UncaughtErrors.hpp"
+
+namespace platform::runtime {
+
+namespace {
+
+Application* g_current = nullptr;
+
+std::unique_ptr<Clock> makeClock(const ApplicationOptions& options)
+{
+    if (options.fixedStep)
+        return std::make_unique<FixedStepClock>(1000.0 / options.frameRate);
+    return std::make_unique<SystemClock>();
+}
+
+std::string prefPath()
+{
+    char* path = SDL_GetPrefPath("rivetfall", "Rivetfall");
+    if (!path)
+        throw Error(std::string("No application storage folder: ") + SDL_GetError());
+    std::string out(path);
+    SDL_free(path);
+    return out;
+}
+
+} // namespace
+
+Application::Application(ApplicationOptions options)
+    : _options(std::move(options)), _clock(makeClock(_options)), _timers(*_clock),
+      _stage(_options.width, _options.height)
+{
+    if (g_current)
+        throw Error("An application is already running");
+    if (_options.fixedStep)
+        _fixedClock = static_cast<FixedStepClock*>(_clock.get());
+
+    if (_options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (SDL_Init(SDL_INIT_EVENTS) != 0)
+            throw Error(std::string("SDL could not start: ") + SDL_GetError());
+    } else {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw Error(std::string("SDL could not start: ") + SDL_GetError());
+        _window = SDL_CreateWindow(_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   _options.width, _options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!_window) {
+            const std::string why = SDL_GetError();
+            SDL_Quit();
+            throw Error("No window could be opened: " + why);
+        }
+    }
+
+    if (!_options.storageDirectory.empty()) {
+        std::filesystem::create_directories(_options.storageDirectory);
+        _storageDirectory = std::filesystem::path(_options.storageDirectory).string();
+        if (!_storageDirectory.empty() && _storageDirectory.back() != '/')
+            _storageDirectory += '/';
+    } else {
+        _storageDirectory = prefPath();
+    }
+    g_current = this;
+}
+
+Application::~Application()
+{
+    if (_window)
+        SDL_DestroyWindow(_window);
+    SDL_Quit();
+    g_current = nullptr;
+}
+
+Application* Application::current()
+{
+    return g_current;
+}
+
+void Application::exit(int code)
+{
+    _exiting = true;
+    _exitCode = code;
+}
+
+void Application::setActive(bool active)
+{
+    if (active == _active)
+        return;
+    _active = active;
+    const auto& handler = active ? _onActivate : _onDeactivate;
+    if (handler)
+        UncaughtErrors::guard([&] { handler(); });
+}
+
+void Application::pollEvents()
+{
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+        case SDL_QUIT: exit(0); break;
+        case SDL_APP_WILLENTERBACKGROUND: setActive(false); break;
+        case SDL_APP_DIDENTERFOREGROUND: setActive(true); break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                UncaughtErrors::guard([&] {
+                    _stage.setFullScreenSize(ev.window.data1, ev.window.data2);
+                    _stage.resize(ev.window.data1, ev.window.data2);
+                });
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: setActive(false); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: setActive(true); break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+}
+
+int Application::run()
+{
+    const double frameMillis = 1000.0 / std::max(1, _options.frameRate);
+    _lastFrame = _clock->millis();
+    while (!_exiting) {
+        pollEvents();
+        if (_exiting)
+            break;
+        if (_fixedClock)
+            _fixedClock->step();
+        _timers.pump();
+        if (_exiting)
+            break;
+        const std::int64_t now = _clock->millis();
+        if (_onFrame && (_fixedClock || static_cast<double>(now - _lastFrame) >= frameMillis)) {
+            const double passed = static_cast<double>(now - _lastFrame) / 1000.0;
+            _lastFrame = now;
+            UncaughtErrors::guard([&] { _onFrame(passed); });
+        }
+        if (!_fixedClock) {
+            // Sleep until the next timer or frame is due.
+            std::int64_t wake = _lastFrame + static_cast<std::int64_t>(frameMillis);
+            if (const auto due = _timers.nextDue())
+                wake = std::min(wake, *due);
+            const std::int64_t wait = wake - _clock->millis();
+            if (wait > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(wait, 50)));
+        }
+    }
+    return _exitCode;
+}
+
+} // namespace platform::runtime

@@ -1,0 +1,454 @@
+#include "platform/runtime/Value.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+#include <limits>
+
+#include "platform/runtime/Error.hpp"
+
+namespace platform::runtime {
+
+namespace {
+
+const char* typeName(Value::Type type)
+{
+    switch (type) {
+    case Value::Type::Null: return "null";
+    case Value::Type::Bool: return "bool";
+    case Value::Type::Int:
+    case Value::Type::Number: return "number";
+    case Value::Type::String: return "string";
+    case Value::Type::List: return "list";
+    case Value::Type::Map: return "map";
+    case Value::Type::Object: return "object";
+    }
+    return "?";
+}
+
+[[noreturn]] void wrongType(Value::Type have, const char* want)
+{
+    throw Error(fmt::format("Value is a {}, not a {}", typeName(have), want));
+}
+
+std::string numberText(double d)
+{
+    if (std::isnan(d))
+        return "NaN";
+    if (std::isinf(d))
+        return d > 0 ? "Infinity" : "-Infinity";
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return fmt::format("{}", static_cast<std::int64_t>(d));
+    return fmt::format("{}", d);
+}
+
+double parseNumber(const std::string& s)
+{
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return 0.0;
+    const auto last = s.find_last_not_of(" \t\r\n");
+    std::string_view body(s.data() + first, last - first + 1);
+    if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
+        std::uint64_t hex = 0;
+        auto [p, ec] = std::from_chars(body.data() + 2, body.data() + body.size(), hex, 16);
+        if (ec == std::errc() && p == body.data() + body.size())
+            return static_cast<double>(hex);
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (body.front() == '+')
+        body.remove_prefix(1);
+    double d = 0;
+    auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), d);
+    if (ec == std::errc() && p == body.data() + body.size())
+        return d;
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+} // namespace
+
+Value::Value(std::shared_ptr<ValueList> list)
+{
+    if (list)
+        _v = std::move(list);
+}
+
+Value::Value(std::shared_ptr<ValueMap> map)
+{
+    if (map)
+        _v = std::move(map);
+}
+
+Value Value::map(std::initializer_list<std::pair<std::string, Value>> members)
+{
+    auto m = std::make_shared<ValueMap>();
+    for (const auto& [k, v] : members)
+        m->set(k, v);
+    return Value(std::move(m));
+}
+
+Value Value::list(std::initializer_list<Value> items)
+{
+    return Value(std::make_shared<ValueList>(items));
+}
+
+Value Value::fromList(ValueList items)
+{
+    return Value(std::make_shared<ValueList>(std::move(items)));
+}
+
+bool Value::toBool() const
+{
+    switch (type()) {
+    case Type::Null: return false;
+    case Type::Bool: return std::get<bool>(_v);
+    case Type::Int: return std::get<std::int64_t>(_v) != 0;
+    case Type::Number: {
+        const double d = std::get<double>(_v);
+        return d != 0.0 && !std::isnan(d);
+    }
+    case Type::String: return !std::get<std::string>(_v).empty();
+    default: return true;
+    }
+}
+
+double Value::toNumber() const
+{
+    switch (type()) {
+    case Type::Null: return 0.0;
+    case Type::Bool: return std::get<bool>(_v) ? 1.0 : 0.0;
+    case Type::Int: return static_cast<double>(std::get<std::int64_t>(_v));
+    case Type::Number: return std::get<double>(_v);
+    case Type::String: return parseNumber(std::get<std::string>(_v));
+    default: return std::numeric_limits<double>::quiet_NaN();
+    }
+}
+
+std::int64_t Value::toInt() const
+{
+    if (isInt())
+        return std::get<std::int64_t>(_v);
+    const double d = toNumber();
+    if (!std::isfinite(d))
+        return 0;
+    if (d >= 9.2e18 || d <= -9.2e18)
+        return 0;
+    return static_cast<std::int64_t>(d);
+}
+
+std::string Value::toString() const
+{
+    switch (type()) {
+    case Type::Null: return "null";
+    case Type::Bool: return std::get<bool>(_v) ? "true" : "false";
+    case Type::Int: return std::to_string(std::get<std::int64_t>(_v));
+    case Type::Number: return numberText(std::get<double>(_v));
+    case Type::String: return std::get<std::string>(_v);
+    case Type::List: {
+        std::string out;
+        const auto& list = *std::get<std::shared_ptr<ValueList>>(_v);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (i)
+                out += ',';
+            if (!list[i].isNull())
+                out += list[i].toString();
+        }
+        return out;
+    }
+    case Type::Map: return "[object Object]";
+    case Type::Object: return "[object " + std::get<std::shared_ptr<Object>>(_v)->className() + "]";
+    }
+    return {};
+}
+
+bool Value::asBool() const
+{
+    if (!isBool())
+        wrongType(type(), "bool");
+    return std::get<bool>(_v);
+}
+
+double Value::asNumber() const
+{
+    if (!isNumber())
+        wrongType(type(), "number");
+    return toNumber();
+}
+
+const std::string& Value::asString() const
+{
+    if (!isString())
+        wrongType(type(), "string");
+    return std::get<std::string>(_v);
+}
+
+ValueList& Value::asList() const
+{
+    if (!isList())
+        wrongType(type(), "list");
+    return *std::get<std::shared_ptr<ValueList>>(_v);
+}
+
+ValueMap& Value::asMap() const
+{
+    if (!isMap())
+        wrongType(type(), "map");
+    return *std::get<std::shared_ptr<ValueMap>>(_v);
+}
+
+const std::shared_ptr<Object>& Value::asObjectRef() const
+{
+    if (!isObject())
+        wrongType(type(), "object");
+    return std::get<std::shared_ptr<Object>>(_v);
+}
+
+Value Value::get(std::string_view key) const
+{
+    if (!isMap())
+        return {};
+    return asMap().get(key);
+}
+
+bool Value::has(std::string_view key) const
+{
+    return isMap() && asMap().has(key);
+}
+
+void Value::set(std::string_view key, Value value) const
+{
+    asMap().set(key, std::move(value));
+}
+
+Value Value::at(std::size_t index) const
+{
+    if (!isList())
+        return {};
+    const auto& list = asList();
+    return index < list.size() ? list[index] : Value();
+}
+
+void Value::push(Value value) const
+{
+    asList().push_back(std::move(value));
+}
+
+std::size_t Value::size() const
+{
+    if (isList())
+        return asList().size();
+    if (isMap())
+        return asMap().size();
+    return 0;
+}
+
+bool Value::operator==(const Value& other) const
+{
+    if (isNumber() && other.isNumber()) {
+        if (isInt() && other.isInt())
+            return std::get<std::int64_t>(_v) == std::get<std::int64_t>(other._v);
+        return toNumber() == other.toNumber();
+    }
+    if (type() != other.type())
+        return false;
+    switch (type()) {
+    case Type::Null: return true;
+    case Type::Bool: return std::get<bool>(_v) == std::get<bool>(other._v);
+    case Type::String: return std::get<std::string>(_v) == std::get<std::string>(other._v);
+    case Type::List: {
+        const auto& a = asList();
+        const auto& b = other.asList();
+        return &a == &b || a == b;
+    }
+    case Type::Map: {
+        const auto& a = asMap();
+        const auto& b = other.asMap();
+        if (&a == &b)
+            return true;
+        if (a.size() != b.size())
+            return false;
+        for (const auto& [k, v] : a) {
+            const Value* w = b.find(k);
+            if (!w || !(v == *w))
+                return false;
+        }
+        return true;
+    }
+    case Type::Object: return asObjectRef() == other.asObjectRef();
+    default: return false;
+    }
+}
+
+bool Value::sameRef(const Value& other) const
+{
+    if (type() != other.type())
+        return false;
+    switch (type()) {
+    case Type::List: return &asList() == &other.asList();
+    case Type::Map: return &asMap() == &other.asMap();
+    case Type::Object: return asObjectRef() == other.asObjectRef();
+    default: return *this == other;
+    }
+}
+
+Value Value::clone() const
+{
+    if (isList()) {
+        auto copy = std::make_shared<ValueList>();
+        copy->reserve(asList().size());
+        for (const auto& item : asList())
+            copy->push_back(item.clone());
+        return Value(std::move(copy));
+    }
+    if (isMap()) {
+        auto copy = std::make_shared<ValueMap>();
+        for (const auto& [k, v] : asMap())
+            copy->set(k, v.clone());
+        return Value(std::move(copy));
+    }
+    return *this;
+}
+
+Value Value::fromJson(const nlohmann::ordered_json& json)
+{
+    using J = nlohmann::ordered_json::value_t;
+    switch (json.type()) {
+    case J::null:
+    case J::discarded: return {};
+    case J::boolean: return json.get<bool>();
+    case J::number_integer: return json.get<std::int64_t>();
+    case J::number_unsigned: {
+        const auto u = json.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return static_cast<double>(u);
+        return static_cast<std::int64_t>(u);
+    }
+    case J::number_float: return json.get<double>();
+    case J::string: return json.get<std::string>();
+    case J::array: {
+        auto list = std::make_shared<ValueList>();
+        list->reserve(json.size());
+        for (const auto& item : json)
+            list->push_back(fromJson(item));
+        return Value(std::move(list));
+    }
+    case J::object: {
+        auto map = std::make_shared<ValueMap>();
+        for (const auto& [k, v] : json.items())
+            map->set(k, fromJson(v));
+        return Value(std::move(map));
+    }
+    case J::binary: return {};
+    }
+    return {};
+}
+
+nlohmann::ordered_json Value::toJson() const
+{
+    switch (type()) {
+    case Type::Null:
+    case Type::Object: return nullptr;
+    case Type::Bool: return std::get<bool>(_v);
+    case Type::Int: return std::get<std::int64_t>(_v);
+    case Type::Number: {
+        const double d = std::get<double>(_v);
+        if (!std::isfinite(d))
+            return nullptr; // JSON has no NaN or infinity
+        return d;
+    }
+    case Type::String: return std::get<std::string>(_v);
+    case Type::List: {
+        auto out = nlohmann::ordered_json::array();
+        for (const auto& item : asList())
+            out.push_back(item.toJson());
+        return out;
+    }
+    case Type::Map: {
+        auto out = nlohmann::ordered_json::object();
+        for (const auto& [k, v] : asMap())
+            out[k] = v.toJson();
+        return out;
+    }
+    }
+    return nullptr;
+}
+
+Value Value::parse(std::string_view text)
+{
+    try {
+        return fromJson(nlohmann::ordered_json::parse(text));
+    } catch (const nlohmann::json::exception& e) {
+        throw DataError(e.what());
+    }
+}
+
+std::string Value::dump(int indent) const
+{
+    return toJson().dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+bool ValueMap::has(std::string_view key) const
+{
+    return _index.find(std::string(key)) != _index.end();
+}
+
+Value* ValueMap::find(std::string_view key)
+{
+    const auto it = _index.find(std::string(key));
+    return it == _index.end() ? nullptr : &_entries[it->second].second;
+}
+
+const Value* ValueMap::find(std::string_view key) const
+{
+    const auto it = _index.find(std::string(key));
+    return it == _index.end() ? nullptr : &_entries[it->second].second;
+}
+
+Value ValueMap::get(std::string_view key) const
+{
+    const Value* v = find(key);
+    return v ? *v : Value();
+}
+
+void ValueMap::set(std::string_view key, Value value)
+{
+    std::string k(key);
+    const auto it = _index.find(k);
+    if (it != _index.end()) {
+        _entries[it->second].second = std::move(value);
+        return;
+    }
+    _index.emplace(k, _entries.size());
+    _entries.emplace_back(std::move(k), std::move(value));
+}
+
+bool ValueMap::erase(std::string_view key)
+{
+    const auto it = _index.find(std::string(key));
+    if (it == _index.end())
+        return false;
+    const std::size_t pos = it->second;
+    _index.erase(it);
+    _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(pos));
+    for (auto& [k, i] : _index)
+        if (i > pos)
+            --i;
+    return true;
+}
+
+void ValueMap::clear()
+{
+    _entries.clear();
+    _index.clear();
+}
+
+std::vector<std::string> ValueMap::keys() const
+{
+    std::vector<std::string> out;
+    out.reserve(_entries.size());
+    for (const auto& [k, v] : _entries)
+        out.push_back(k);
+    return out;
+}
+
+} // namespace platform::runtime

@@ -1,0 +1,157 @@
+#pragma once
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/runtime/Object.hpp"
+
+namespace platform::runtime {
+
+class ValueMap;
+class Value;
+using ValueList = std::vector<Value>;
+
+/// The one dynamic value of the engine: null, booleans, numbers (whole or real), texts,
+/// lists, ordered maps and references to engine objects. Lists and maps have reference
+/// semantics: copying a Value shares the list or map (clone() makes a deep copy), the way
+/// data records are passed around by reference. An engine object is held strongly.
+class Value {
+public:
+    enum class Type { Null, Bool, Int, Number, String, List, Map, Object };
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool b) : _v(b) {}
+    template <std::integral I>
+        requires(!std::same_as<I, bool>)
+    Value(I i) : _v(static_cast<std::int64_t>(i))
+    {
+    }
+    Value(double d) : _v(d) {}
+    Value(float f) : _v(static_cast<double>(f)) {}
+    Value(const char* s) : _v(std::string(s)) {}
+    Value(std::string s) : _v(std::move(s)) {}
+    Value(std::string_view s) : _v(std::string(s)) {}
+    Value(std::shared_ptr<ValueList> list);
+    Value(std::shared_ptr<ValueMap> map);
+    template <class T>
+        requires std::derived_from<T, Object>
+    Value(std::shared_ptr<T> object)
+    {
+        if (object)
+            _v = std::static_pointer_cast<Object>(std::move(object));
+    }
+
+    /// A new empty map, or one holding the given members in order.
+    static Value map(std::initializer_list<std::pair<std::string, Value>> members = {});
+    /// A new empty list, or one holding the given items.
+    static Value list(std::initializer_list<Value> items = {});
+    static Value fromList(ValueList items);
+
+    Type type() const { return static_cast<Type>(_v.index()); }
+    bool isNull() const { return type() == Type::Null; }
+    bool isBool() const { return type() == Type::Bool; }
+    bool isInt() const { return type() == Type::Int; }
+    bool isNumber() const { return type() == Type::Int || type() == Type::Number; }
+    bool isString() const { return type() == Type::String; }
+    bool isList() const { return type() == Type::List; }
+    bool isMap() const { return type() == Type::Map; }
+    bool isObject() const { return type() == Type::Object; }
+
+    // Loose conversions, as an assignment to a typed field would convert.
+    /// false for null, false, 0, NaN and ""; true for everything else.
+    bool toBool() const;
+    /// Numbers as they are, booleans 0/1, null 0, texts parsed (blank gives 0, junk NaN), others NaN.
+    double toNumber() const;
+    /// toNumber cut toward zero; NaN and infinities give 0.
+    std::int64_t toInt() const;
+    /// The text form: "null", "true", numbers in shortest form, lists joined with ",", maps "[object Object]".
+    std::string toString() const;
+
+    // Strict access; throws Error when the value has another type.
+    bool asBool() const;
+    double asNumber() const;
+    const std::string& asString() const;
+    ValueList& asList() const;
+    ValueMap& asMap() const;
+    const std::shared_ptr<Object>& asObjectRef() const;
+    /// The referenced engine object as T, or null when this is no object of that class.
+    template <class T>
+    std::shared_ptr<T> asObject() const
+    {
+        if (!isObject())
+            return nullptr;
+        return std::dynamic_pointer_cast<T>(std::get<std::shared_ptr<Object>>(_v));
+    }
+
+    // Map and list conveniences (harmless on other types: reads give null, sizes 0).
+    /// The member of that key, or null when this is no map or has no such member.
+    Value get(std::string_view key) const;
+    bool has(std::string_view key) const;
+    /// Sets a member; throws Error when this is no map.
+    void set(std::string_view key, Value value) const;
+    Value at(std::size_t index) const;
+    void push(Value value) const;
+    std::size_t size() const;
+
+    /// Deep equality: numbers compare by value (1 equals 1.0), lists and maps member by member,
+    /// objects by identity.
+    bool operator==(const Value& other) const;
+    /// True when both refer to the same list, map or object (or are equal plain values).
+    bool sameRef(const Value& other) const;
+
+    /// A deep copy of lists and maps; objects stay shared.
+    Value clone() const;
+
+    static Value fromJson(const nlohmann::ordered_json& json);
+    /// Object references become null.
+    nlohmann::ordered_json toJson() const;
+    /// Parses JSON text; throws DataError with the parser's message on malformed input.
+    static Value parse(std::string_view text);
+    std::string dump(int indent = -1) const;
+
+private:
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, std::shared_ptr<ValueList>,
+                 std::shared_ptr<ValueMap>, std::shared_ptr<Object>>
+        _v;
+};
+
+/// An ordered map of text keys to values; members keep the order in which they were first set.
+class ValueMap {
+public:
+    using Entry = std::pair<std::string, Value>;
+
+    std::size_t size() const { return _entries.size(); }
+    bool empty() const { return _entries.empty(); }
+    bool has(std::string_view key) const;
+    /// The member, or nullptr.
+    Value* find(std::string_view key);
+    const Value* find(std::string_view key) const;
+    /// The member, or null.
+    Value get(std::string_view key) const;
+    /// Sets a member, keeping its place when it exists and appending it otherwise.
+    void set(std::string_view key, Value value);
+    /// Returns whether a member was removed.
+    bool erase(std::string_view key);
+    void clear();
+    std::vector<std::string> keys() const;
+
+    auto begin() const { return _entries.begin(); }
+    auto end() const { return _entries.end(); }
+    auto begin() { return _entries.begin(); }
+    auto end() { return _entries.end(); }
+
+private:
+    std::vector<Entry> _entries;
+    std::unordered_map<std::string, std::size_t> _index;
+};
+
+} // namespace platform::runtime

@@ -1,0 +1,119 @@
+#include "platform/runtime/Value.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include "platform/runtime/Error.hpp"
+
+using platform::runtime::DataError;
+using platform::runtime::Error;
+using platform::runtime::Object;
+using platform::runtime::Value;
+
+namespace {
+struct Widget : Object {
+    int n = 0;
+};
+} // namespace
+
+TEST(ValueTest, MapsAndListsAreSharedUntilCloned)
+{
+    Value a = Value::map({{"list", Value::list({1, 2})}});
+    Value b = a;
+    b.set("extra", true);
+    b.get("list").push(3);
+    EXPECT_TRUE(a.has("extra"));
+    EXPECT_EQ(a.get("list").size(), 3u);
+
+    Value c = a.clone();
+    c.get("list").push(4);
+    c.set("other", 1);
+    EXPECT_EQ(a.get("list").size(), 3u);
+    EXPECT_FALSE(a.has("other"));
+    EXPECT_FALSE(c.sameRef(a));
+    EXPECT_TRUE(b.sameRef(a));
+}
+
+TEST(ValueTest, JsonRoundTripKeepsMemberOrderAndNumberKinds)
+{
+    const std::string text = R"({"zeta":1,"alpha":[1.5,"x",null,true],"mid":{"b":false,"a":-3}})";
+    const Value v = Value::parse(text);
+    EXPECT_EQ(v.dump(), text);
+    EXPECT_TRUE(v.get("zeta").isInt());
+    EXPECT_FALSE(v.get("alpha").at(0).isInt());
+    EXPECT_EQ(v.asMap().keys(), (std::vector<std::string>{"zeta", "alpha", "mid"}));
+
+    // Setting an existing member keeps its place; erasing keeps the others in order.
+    v.set("zeta", 2);
+    v.asMap().erase("alpha");
+    v.set("new", "last");
+    EXPECT_EQ(v.dump(), R"({"zeta":2,"mid":{"b":false,"a":-3},"new":"last"})");
+}
+
+TEST(ValueTest, MalformedJsonIsADataError)
+{
+    EXPECT_THROW(Value::parse("{\"a\":"), DataError);
+    EXPECT_THROW(Value::parse(""), DataError);
+}
+
+TEST(ValueTest, LooseConversions)
+{
+    struct Case {
+        Value v;
+        bool b;
+        double n;
+        std::string s;
+    };
+    const Case cases[] = {
+        {Value(), false, 0, "null"},
+        {Value(true), true, 1, "true"},
+        {Value(0), false, 0, "0"},
+        {Value(2.5), true, 2.5, "2.5"},
+        {Value(""), false, 0, ""},
+        {Value("12"), true, 12, "12"},
+        {Value(" 0x1F "), true, 31, " 0x1F "},
+        {Value("false"), true, NAN, "false"},
+        {Value::list({1, Value(), "a"}), true, NAN, "1,,a"},
+        {Value::map(), true, NAN, "[object Object]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.s);
+        EXPECT_EQ(c.v.toBool(), c.b);
+        if (std::isnan(c.n))
+            EXPECT_TRUE(std::isnan(c.v.toNumber()));
+        else
+            EXPECT_DOUBLE_EQ(c.v.toNumber(), c.n);
+        EXPECT_EQ(c.v.toString(), c.s);
+    }
+    EXPECT_EQ(Value(-2.9).toInt(), -2);
+    EXPECT_EQ(Value(NAN).toInt(), 0);
+}
+
+TEST(ValueTest, EqualityIsDeepAndNumericAcrossKinds)
+{
+    EXPECT_EQ(Value(1), Value(1.0));
+    EXPECT_NE(Value(1), Value("1"));
+    EXPECT_EQ(Value::parse(R"({"a":[1,{"b":2}]})"), Value::parse(R"({"a":[1.0,{"b":2}]})"));
+    EXPECT_NE(Value::parse(R"({"a":1,"b":2})"), Value::parse(R"({"a":1})"));
+}
+
+TEST(ValueTest, ObjectReferencesAreSharedAndTyped)
+{
+    auto w = std::make_shared<Widget>();
+    Value v(w);
+    EXPECT_TRUE(v.isObject());
+    EXPECT_EQ(v.asObject<Widget>(), w);
+    EXPECT_EQ(v.clone().asObject<Widget>(), w);
+    EXPECT_EQ(v.toJson(), nullptr);
+    EXPECT_EQ(Value(std::shared_ptr<Widget>()).type(), Value::Type::Null);
+}
+
+TEST(ValueTest, StrictAccessorsThrowOnTheWrongType)
+{
+    EXPECT_THROW(Value(1).asString(), Error);
+    EXPECT_THROW(Value("x").asMap(), Error);
+    EXPECT_THROW(Value().set("k", 1), Error);
+    // Reads on the wrong type are harmless.
+    EXPECT_TRUE(Value(3).get("k").isNull());
+    EXPECT_EQ(Value("x").size(), 0u);
+}

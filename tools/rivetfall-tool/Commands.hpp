@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Each subcommand of rivetfall-tool takes the arguments after its name and returns the exit status.
+int runViewportCommand(const std::vector<std::string>& args);

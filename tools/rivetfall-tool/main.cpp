@@ -1,0 +1,49 @@
+// rivetfall-tool: command-line tools for the game's content and tests.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "Commands.hpp"
+
+namespace {
+
+struct Command {
+    const char* name;
+    int (*run)(const std::vector<std::string>&);
+    const char* summary;
+};
+
+const Command kCommands[] = {
+    {"viewport", runViewportCommand, "viewport WIDTH HEIGHT [showAll|noBorder]  the viewport for a screen size"},
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: rivetfall-tool COMMAND ...\n");
+    for (const auto& c : kCommands)
+        std::fprintf(stderr, "  %s\n", c.summary);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return usage();
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const auto& c : kCommands) {
+        if (std::strcmp(argv[1], c.name) != 0)
+            continue;
+        try {
+            return c.run(args);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "rivetfall-tool %s: %s\n", c.name, e.what());
+            return 1;
+        }
+    }
+    std::fprintf(stderr, "rivetfall-tool: unknown command %s\n", argv[1]);
+    return usage();
+}
