@@ -1,0 +1,143 @@
+#include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/Error.hpp"
+
+using platform::runtime::DataError;
+using platform::runtime::Error;
+using platform::runtime::ManualClock;
+using platform::runtime::sound::SdlMixerSoundBackend;
+
+namespace {
+
+/// A mono 16-bit PCM WAV of a square wave.
+void writeWav(const std::filesystem::path& path, int sampleRate, int millis)
+{
+    const auto samples = static_cast<std::uint32_t>(sampleRate * millis / 1000);
+    std::vector<std::int16_t> data(samples);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        data[i] = (i / 50) % 2 ? 8000 : -8000;
+    const std::uint32_t dataBytes = samples * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(static_cast<std::uint32_t>(sampleRate));
+    u32(static_cast<std::uint32_t>(sampleRate * 2));
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    out.write(reinterpret_cast<const char*>(data.data()), dataBytes);
+}
+
+class SdlMixerSoundBackendTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        folder = std::filesystem::temp_directory_path() /
+                 ("rivetfall-sound-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(folder);
+        writeWav(folder / "second.wav", 22050, 1000);
+        writeWav(folder / "blip.wav", 22050, 20);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(folder); }
+
+    static std::string file(const char* name) { return (folder / name).string(); }
+
+    static inline std::filesystem::path folder;
+    ManualClock clock;
+};
+
+TEST_F(SdlMixerSoundBackendTest, PlaysFromAStartPositionAndTracksItsPosition)
+{
+    SdlMixerSoundBackend backend(&clock);
+    const auto sound = backend.loadSound(file("second.wav"));
+    EXPECT_NEAR(backend.soundLength(sound), 1000, 0.1);
+
+    int ends = 0;
+    const auto channel = backend.play(sound, 250, 0.5, -0.25, [&] { ++ends; });
+    ASSERT_NE(channel, 0u);
+    EXPECT_NEAR(backend.position(channel), 250, 0.1);
+    clock.advance(100);
+    EXPECT_NEAR(backend.position(channel), 350, 0.1);
+    backend.setVolume(channel, 0.1, 0.5);
+    EXPECT_EQ(backend.activeChannels(), 1u);
+
+    backend.stop(channel);
+    backend.pump();
+    EXPECT_EQ(ends, 0); // a stopped pass sends no end notice
+    EXPECT_EQ(backend.activeChannels(), 0u);
+    EXPECT_EQ(backend.position(channel), 0);
+    backend.stop(channel); // stale ids are harmless
+    backend.setVolume(channel, 1, 0);
+}
+
+TEST_F(SdlMixerSoundBackendTest, PassStartedAtTheEndIsReportedByTheNextPump)
+{
+    SdlMixerSoundBackend backend(&clock);
+    const auto sound = backend.loadSound(file("second.wav"));
+    int ends = 0;
+    const auto channel = backend.play(sound, 5000, 1, 0, [&] { ++ends; });
+    ASSERT_NE(channel, 0u);
+    EXPECT_EQ(ends, 0);
+    backend.pump();
+    EXPECT_EQ(ends, 1);
+    backend.pump();
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(SdlMixerSoundBackendTest, EndOfAPassArrivesThroughPump)
+{
+    SdlMixerSoundBackend backend; // real time: the output's own thread finishes the pass
+    const auto sound = backend.loadSound(file("blip.wav"));
+    int ends = 0;
+    std::vector<std::thread::id> threads;
+    ASSERT_NE(backend.play(sound, 0, 1, 0,
+                           [&] {
+                               ++ends;
+                               threads.push_back(std::this_thread::get_id());
+                           }),
+              0u);
+    // A 20 ms sound; the bound only keeps a broken output from hanging the test.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ends == 0 && std::chrono::steady_clock::now() < giveUp) {
+        backend.pump();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(backend.activeChannels(), 0u);
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads[0], std::this_thread::get_id());
+}
+
+TEST_F(SdlMixerSoundBackendTest, LoadFailuresAndUnknownSounds)
+{
+    SdlMixerSoundBackend backend(&clock);
+    EXPECT_THROW(backend.loadSound(file("missing.wav")), DataError);
+    EXPECT_EQ(backend.play(12345, 0, 1, 0, {}), 0u);
+    EXPECT_EQ(backend.soundLength(12345), 0);
+}
+
+TEST_F(SdlMixerSoundBackendTest, OneOutputAtATime)
+{
+    SdlMixerSoundBackend backend(&clock);
+    EXPECT_THROW(SdlMixerSoundBackend second(&clock), Error);
+}
+
+} // namespace
