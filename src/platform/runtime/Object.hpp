@@ -11,10 +11,11 @@ class Object : public std::enable_shared_from_this<Object> {
 public:
     virtual ~Object() = default;
 
-    /// The unqualified class name, for log lines and debugging.
+    /// The unqualified class name: the part of qualifiedClassName() after its last "::".
     std::string className() const;
-    /// The qualified class name, namespaces joined with "::".
-    std::string qualifiedClassName() const;
+    /// The qualified class name. By default the C++ name (namespaces joined with "::");
+    /// classes that data names override it with their registry name (package path, "::", class).
+    virtual std::string qualifiedClassName() const;
 
 protected:
     Object() = default;

@@ -291,6 +291,18 @@ bool Value::sameRef(const Value& other) const
     }
 }
 
+bool Value::looseEquals(const Value& a, const Value& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    const auto scalar = [](const Value& v) { return v.isNumber() || v.isString() || v.isBool(); };
+    if (a.isString() && b.isString())
+        return a.asString() == b.asString();
+    if (scalar(a) && scalar(b))
+        return a.toNumber() == b.toNumber();
+    return a.sameRef(b);
+}
+
 Value Value::clone() const
 {
     if (isList()) {

@@ -107,6 +107,10 @@ public:
     bool operator==(const Value& other) const;
     /// True when both refer to the same list, map or object (or are equal plain values).
     bool sameRef(const Value& other) const;
+    /// Loose equality, as data compares: null equals only null; numbers, texts and booleans
+    /// compare as numbers when their kinds differ (1 equals "1", true equals 1); texts compare
+    /// as texts; lists, maps and objects by identity.
+    static bool looseEquals(const Value& a, const Value& b);
 
     /// A deep copy of lists and maps; objects stay shared.
     Value clone() const;

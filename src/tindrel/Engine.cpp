@@ -1,0 +1,20 @@
+#include "tindrel/Engine.hpp"
+
+#include "platform/runtime/Error.hpp"
+#include "tindrel/core/ObjectConstructor.hpp"
+
+namespace tindrel {
+
+core::ObjectConstructor& Engine::objectConstructor()
+{
+    if (!s_objectConstructor)
+        throw platform::runtime::Error("The engine has no object constructor yet");
+    return *s_objectConstructor;
+}
+
+void Engine::setObjectConstructor(std::shared_ptr<core::ObjectConstructor> constructor)
+{
+    s_objectConstructor = std::move(constructor);
+}
+
+} // namespace tindrel

@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+
+namespace tindrel {
+
+namespace core {
+class GameLoop;
+class ObjectConstructor;
+} // namespace core
+
+/// The engine's root: it owns the engine-wide services that every part reaches through it
+/// (the game loop and the object constructor). Start-up installs them; tests install their own.
+class Engine {
+public:
+    /// The running game loop, or null before start-up.
+    static core::GameLoop* gameLoop() { return s_gameLoop; }
+    /// Not owned: whoever installs the loop keeps it alive until it installs null.
+    static void setGameLoop(core::GameLoop* loop) { s_gameLoop = loop; }
+
+    /// The object constructor; throws Error when none is installed.
+    static core::ObjectConstructor& objectConstructor();
+    static const std::shared_ptr<core::ObjectConstructor>& objectConstructorPtr() { return s_objectConstructor; }
+    static void setObjectConstructor(std::shared_ptr<core::ObjectConstructor> constructor);
+
+private:
+    static inline core::GameLoop* s_gameLoop = nullptr;
+    static inline std::shared_ptr<core::ObjectConstructor> s_objectConstructor;
+};
+
+} // namespace tindrel
