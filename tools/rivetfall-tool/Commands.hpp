@@ -4,3 +4,4 @@
 
 // Each subcommand of rivetfall-tool takes the arguments after its name and returns the exit status.
 int runViewportCommand(const std::vector<std::string>& args);
+int runDataFileCommand(const std::vector<std::string>& args);

@@ -17,6 +17,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"viewport", runViewportCommand, "viewport WIDTH HEIGHT [showAll|noBorder]  the viewport for a screen size"},
+    {"datafile", runDataFileCommand,
+     "datafile encrypt|decrypt|dump [--key-file FILE] [--no-compress] [--attribute KEY] [--class NAME] IN OUT"},
 };
 
 int usage()

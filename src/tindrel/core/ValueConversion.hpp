@@ -1,0 +1,80 @@
+#pragma once
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/Object.hpp"
+#include "platform/runtime/Value.hpp"
+
+namespace tindrel::core {
+
+/// How a dynamic value from data becomes a typed constructor argument or property value, the
+/// way an assignment to a typed variable converts: booleans by truth, integers by cutting the
+/// fraction, texts by their text form (null gives ""), engine objects by class (null gives
+/// none, anything else of the wrong kind is an error), Value unchanged, optional<X> none for null.
+template <class T>
+struct ValueConversion;
+
+template <>
+struct ValueConversion<platform::runtime::Value> {
+    static platform::runtime::Value from(const platform::runtime::Value& v) { return v; }
+};
+
+template <>
+struct ValueConversion<bool> {
+    static bool from(const platform::runtime::Value& v) { return v.toBool(); }
+};
+
+template <std::integral I>
+    requires(!std::same_as<I, bool>)
+struct ValueConversion<I> {
+    static I from(const platform::runtime::Value& v) { return static_cast<I>(v.toInt()); }
+};
+
+template <std::floating_point F>
+struct ValueConversion<F> {
+    static F from(const platform::runtime::Value& v) { return static_cast<F>(v.toNumber()); }
+};
+
+template <>
+struct ValueConversion<std::string> {
+    static std::string from(const platform::runtime::Value& v) { return v.isNull() ? std::string() : v.toString(); }
+};
+
+template <class T>
+struct ValueConversion<std::optional<T>> {
+    static std::optional<T> from(const platform::runtime::Value& v)
+    {
+        if (v.isNull())
+            return std::nullopt;
+        return ValueConversion<T>::from(v);
+    }
+};
+
+template <class T>
+    requires std::derived_from<T, platform::runtime::Object>
+struct ValueConversion<std::shared_ptr<T>> {
+    static std::shared_ptr<T> from(const platform::runtime::Value& v)
+    {
+        if (v.isNull())
+            return nullptr;
+        if (auto object = v.asObject<T>())
+            return object;
+        throw platform::runtime::Error(
+            "Type Coercion failed: cannot convert " + v.toString() + " to " +
+            platform::runtime::shortName(platform::runtime::demangle(typeid(T).name())) + ".");
+    }
+};
+
+/// The conversion for a parameter or setter argument type as declared (references and const dropped).
+template <class T>
+auto fromValue(const platform::runtime::Value& v)
+{
+    return ValueConversion<std::remove_cvref_t<T>>::from(v);
+}
+
+} // namespace tindrel::core

@@ -1,0 +1,263 @@
+#include "tindrel/core/ObjectConstructor.hpp"
+
+#include <algorithm>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "platform/runtime/Error.hpp"
+#include "tindrel/core/EngineClassTypes.hpp"
+
+using platform::runtime::Error;
+using platform::runtime::Object;
+using platform::runtime::Value;
+using platform::runtime::ValueList;
+using testing::ElementsAre;
+using testing::StrEq;
+using testing::ThrowsMessage;
+using tindrel::core::ClassType;
+using tindrel::core::EngineClassTypes;
+using tindrel::core::ObjectConstructor;
+using tindrel::core::ObjectDescriptor;
+using tindrel::core::PropertyTable;
+
+namespace {
+
+struct Panel : Object {
+    double x = 0;
+    std::string title;
+    void setX(double v) { x = v; }
+};
+
+struct Label : Panel {
+    Label(std::string text, int size, bool bold) : text(std::move(text)), size(size), bold(bold) {}
+    std::string text;
+    int size;
+    bool bold;
+    int lines = 1;
+    void setLines(int n) { lines = n; }
+    int secret() const { return _secret; }
+
+private:
+    int _secret = 0;
+};
+
+/// Remembers the arguments it was built with.
+struct Recorder : Object {
+    explicit Recorder(ValueList args) : args(std::move(args)) {}
+    ValueList args;
+};
+
+struct Holder : Object {
+    explicit Holder(std::shared_ptr<Panel> panel) : panel(std::move(panel)) {}
+    std::shared_ptr<Panel> panel;
+};
+
+struct Other : Object {};
+
+PropertyTable<Panel> panelProperties()
+{
+    return PropertyTable<Panel>().set("x", &Panel::setX).field("title", &Panel::title);
+}
+
+std::shared_ptr<Label> lastLabel;
+
+class TestObjectConstructor : public ObjectConstructor {
+public:
+    TestObjectConstructor()
+    {
+        registerClassType(ClassType::of<Panel>("test.ui::Panel", ClassType::constructor<Panel>(), panelProperties()));
+        registerClassType(ClassType::of<Label>(
+            "test.ui::Label",
+            [](const ValueList& args) {
+                lastLabel = ClassType::constructor<Label, std::string, int, bool>({12, false})(args);
+                return lastLabel;
+            },
+            PropertyTable<Label>().inherit(panelProperties()).set("lines", &Label::setLines).readOnly("secret")));
+        registerClassType(ClassType::of<Recorder>(
+            "test.ui::Recorder", [](const ValueList& args) { return std::make_shared<Recorder>(args); }));
+        registerClassType(
+            ClassType::of<Holder>("test.ui::Holder", ClassType::constructor<Holder, std::shared_ptr<Panel>>()));
+    }
+
+    using ObjectConstructor::registerClassType;
+};
+
+/// A game registry: the engine's and the test classes first, then its own, one replacing a key.
+class GameObjectConstructor : public TestObjectConstructor {
+public:
+    GameObjectConstructor()
+    {
+        registerClassType(ClassType::of<Other>("test.ui::Panel", ClassType::constructor<Other>()));
+        registerClassType(ClassType::of<Other>("game.ui::Other", ClassType::constructor<Other>()));
+    }
+};
+
+Value numbers(std::size_t n)
+{
+    Value list = Value::list();
+    for (std::size_t i = 0; i < n; ++i)
+        list.push(static_cast<int>(i));
+    return list;
+}
+
+} // namespace
+
+TEST(ObjectConstructorTest, EngineRegistryHoldsTheClassesWrittenSoFarInTableOrder)
+{
+    ObjectConstructor constructor;
+    // Grows by one key per engine class as the classes land.
+    EXPECT_THAT(constructor.registeredClassTypes(), ElementsAre());
+
+    const std::set<std::string_view> unique(EngineClassTypes::KEYS.begin(), EngineClassTypes::KEYS.end());
+    EXPECT_EQ(unique.size(), EngineClassTypes::COUNT);
+    // Every registered key is one of the fixed keys, and they come in the table's order.
+    auto next = EngineClassTypes::KEYS.begin();
+    for (const auto& key : constructor.registeredClassTypes()) {
+        next = std::find(next, EngineClassTypes::KEYS.end(), key);
+        ASSERT_NE(next, EngineClassTypes::KEYS.end()) << key << " is not an engine key or is out of order";
+    }
+}
+
+TEST(ObjectConstructorTest, ColonAndDotFormsOfAKeyBuildTheSameClass)
+{
+    TestObjectConstructor constructor;
+    EXPECT_THAT(constructor.registeredClassTypes(),
+                ElementsAre("test.ui.Panel", "test.ui.Label", "test.ui.Recorder", "test.ui.Holder"));
+    for (const char* name : {"test.ui::Panel", "test.ui.Panel"}) {
+        const auto object = constructor.createFromName(name);
+        EXPECT_NE(std::dynamic_pointer_cast<Panel>(object), nullptr) << name;
+    }
+}
+
+TEST(ObjectConstructorTest, ArgumentsThatAreNotAListMeanNoArguments)
+{
+    TestObjectConstructor constructor;
+    const Value cases[] = {
+        Value::map({{"classType", "test.ui.Recorder"}}),
+        Value::map({{"classType", "test.ui.Recorder"}, {"args", nullptr}}),
+        Value::map({{"classType", "test.ui.Recorder"}, {"args", Value::list()}}),
+        Value::map({{"classType", "test.ui.Recorder"}, {"args", Value::map({{"0", 1}})}}),
+        Value::map({{"classType", "test.ui.Recorder"}, {"args", "text"}}),
+    };
+    for (const auto& descriptor : cases) {
+        const auto recorder = constructor.createAs<Recorder>(ObjectDescriptor(descriptor));
+        ASSERT_NE(recorder, nullptr);
+        EXPECT_TRUE(recorder->args.empty()) << descriptor.dump();
+    }
+}
+
+TEST(ObjectConstructorTest, ArgumentsReachTheConstructorInOrderAndConvertAsAssignment)
+{
+    TestObjectConstructor constructor;
+    const auto label = std::dynamic_pointer_cast<Label>(
+        constructor.createFromName("test.ui::Label", Value::list({"Play", 17.9, 1})));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "Play");
+    EXPECT_EQ(label->size, 17); // the fraction is cut
+    EXPECT_TRUE(label->bold);
+
+    const auto defaults =
+        std::dynamic_pointer_cast<Label>(constructor.createFromName("test.ui.Label", Value::list({nullptr})));
+    EXPECT_EQ(defaults->text, "");
+    EXPECT_EQ(defaults->size, 12);
+    EXPECT_FALSE(defaults->bold);
+
+    const auto holder = std::dynamic_pointer_cast<Holder>(
+        constructor.createFromName("test.ui.Holder", Value::list({Value(std::make_shared<Panel>())})));
+    EXPECT_NE(holder->panel, nullptr);
+}
+
+TEST(ObjectConstructorTest, ErrorsOfTheClassConstructorPassToTheCaller)
+{
+    TestObjectConstructor constructor;
+    EXPECT_THAT([&] { constructor.createFromName("test.ui.Label"); },
+                ThrowsMessage<Error>(StrEq("Argument count mismatch on Label. Expected 1 to 3, got 0.")));
+    EXPECT_THAT([&] { constructor.createFromName("test.ui.Label", numbers(4)); },
+                ThrowsMessage<Error>(StrEq("Argument count mismatch on Label. Expected 1 to 3, got 4.")));
+    EXPECT_THAT([&] { constructor.createFromName("test.ui.Holder", Value::list({Value(std::make_shared<Other>())})); },
+                ThrowsMessage<Error>(StrEq("Type Coercion failed: cannot convert [object Other] to Panel.")));
+}
+
+TEST(ObjectConstructorTest, ThirtyArgumentsAreAcceptedAndThirtyOneAreNot)
+{
+    TestObjectConstructor constructor;
+    const auto recorder = std::dynamic_pointer_cast<Recorder>(constructor.createFromName("test.ui.Recorder", numbers(30)));
+    ASSERT_EQ(recorder->args.size(), 30u);
+    EXPECT_EQ(recorder->args[29], Value(29));
+
+    EXPECT_THAT([&] { constructor.createFromName("test.ui::Recorder", numbers(31)); },
+                ThrowsMessage<Error>(StrEq("Unhandled number of arguments passed to constructor of object with "
+                                           "classType [test.ui.Recorder].")));
+}
+
+TEST(ObjectConstructorTest, AnUnregisteredClassIsReportedFirstInItsNormalisedForm)
+{
+    TestObjectConstructor constructor;
+    EXPECT_THAT([&] { constructor.createFromName("test.ui::Missing", numbers(31)); },
+                ThrowsMessage<Error>(StrEq("Unable to create object with classType [test.ui.Missing]. Please make "
+                                           "sure its been added to the object constructor.")));
+    EXPECT_THAT([&] { constructor.create(Value::map({{"args", Value::list()}})); },
+                ThrowsMessage<Error>(StrEq("Unable to create object: the descriptor has no classType.")));
+    EXPECT_THAT([&] { constructor.create(Value::map({{"classType", nullptr}})); }, testing::Throws<Error>());
+}
+
+TEST(ObjectConstructorTest, PropertiesAreAssignedThroughOwnAndInheritedSetters)
+{
+    TestObjectConstructor constructor;
+    const auto label = constructor.createAs<Label>(ObjectDescriptor::make(
+        "test.ui.Label", Value::list({"a"}), Value::map({{"x", "4.5"}, {"title", 7}, {"lines", 3.9}})));
+    ASSERT_NE(label, nullptr);
+    EXPECT_DOUBLE_EQ(label->x, 4.5);
+    EXPECT_EQ(label->title, "7");
+    EXPECT_EQ(label->lines, 3);
+
+    for (const Value& none : {Value(), Value::map()}) {
+        const auto plain = constructor.createAs<Label>(ObjectDescriptor::make("test.ui.Label", Value::list({"a"}), none));
+        EXPECT_EQ(plain->lines, 1);
+        EXPECT_DOUBLE_EQ(plain->x, 0);
+    }
+}
+
+TEST(ObjectConstructorTest, APropertyDataMayNotAssignFailsAfterTheEarlierOnesWereSet)
+{
+    TestObjectConstructor constructor;
+    lastLabel.reset();
+    // _secret exists, but only as a private member.
+    EXPECT_THAT(
+        [&] {
+            constructor.createFromName("test.ui::Label", Value::list({"a"}),
+                                       Value::map({{"lines", 5}, {"_secret", 1}, {"x", 2}}));
+        },
+        ThrowsMessage<Error>(StrEq("Unknown properties [_secret] on object with classType [test.ui.Label].")));
+    ASSERT_NE(lastLabel, nullptr);
+    EXPECT_EQ(lastLabel->lines, 5);
+    EXPECT_EQ(lastLabel->secret(), 0);
+    EXPECT_DOUBLE_EQ(lastLabel->x, 0);
+
+    EXPECT_THAT([&] { constructor.createFromName("test.ui.Label", Value::list({"a"}), Value::map({{"secret", 1}})); },
+                ThrowsMessage<Error>(StrEq("Illegal write to read-only property [secret] on Label.")));
+    EXPECT_THAT([&] { constructor.createFromName("test.ui.Panel", {}, Value::list({1})); },
+                ThrowsMessage<Error>(StrEq("Properties of object with classType [test.ui.Panel] must be an object, "
+                                           "not [1].")));
+}
+
+TEST(ObjectConstructorTest, ASubclassRegistersAfterTheBaseAndReplacesKeysInPlace)
+{
+    GameObjectConstructor constructor;
+    EXPECT_THAT(constructor.registeredClassTypes(),
+                ElementsAre("test.ui.Panel", "test.ui.Label", "test.ui.Recorder", "test.ui.Holder", "game.ui.Other"));
+    EXPECT_NE(std::dynamic_pointer_cast<Other>(constructor.createFromName("test.ui.Panel")), nullptr);
+    EXPECT_TRUE(constructor.isRegistered("game.ui::Other"));
+}
+
+TEST(ObjectConstructorTest, TheRegistryClassIsChosenByName)
+{
+    EXPECT_NE(ObjectConstructor::createNamed("ObjectConstructor"), nullptr);
+    ObjectConstructor::addObjectConstructorClass("GameObjectConstructor",
+                                                 [] { return std::make_shared<GameObjectConstructor>(); });
+    const auto game = ObjectConstructor::createNamed("GameObjectConstructor");
+    EXPECT_TRUE(game->isRegistered("game.ui.Other"));
+    EXPECT_THAT([] { ObjectConstructor::createNamed("Nope"); },
+                ThrowsMessage<Error>(StrEq("Unknown object constructor class [Nope].")));
+}

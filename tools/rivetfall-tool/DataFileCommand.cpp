@@ -1,0 +1,234 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Commands.hpp"
+#include "platform/runtime/ByteArray.hpp"
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/Value.hpp"
+#include "tindrel/data/FontData.hpp"
+#include "tindrel/data/LocalizationData.hpp"
+#include "tindrel/data/ParticleData.hpp"
+#include "tindrel/data/StaticData.hpp"
+#include "tindrel/data/StaticDataClass.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/data/encryption/TindrelEncryption.hpp"
+#include "tindrel/data/parser/StaticDataJSONParser.hpp"
+#include "tindrel/utils/Debugger.hpp"
+
+// rivetfall-tool datafile encrypt|decrypt|dump [--key-file FILE] [--no-compress]
+//                         [--attribute KEY] [--class NAME] IN OUT
+// encrypt: a JSON file into the encrypted data-file form; decrypt: back to the exact JSON
+// text; dump: one line per record the static-data store builds from IN ("key<TAB>[class X]").
+// OUT "-" is standard output. The key is read from the key file (its first line) and is never
+// printed.
+
+using platform::runtime::ByteArray;
+using tindrel::data::StaticDataClass;
+using tindrel::data::encryption::TindrelEncryption;
+
+namespace {
+
+const char* USAGE = "usage: rivetfall-tool datafile encrypt|decrypt|dump [--key-file FILE] [--no-compress] "
+                    "[--attribute KEY] [--class NAME] IN OUT\n";
+
+struct Options {
+    std::string mode;
+    std::optional<std::string> keyFile;
+    bool compress = true;
+    std::string attribute;
+    std::string recordClass = "StaticData";
+    std::string in;
+    std::string out;
+};
+
+/// A failure the command reports in one line and ends with status 1.
+struct Failure {
+    std::string message;
+};
+
+std::optional<Options> parseArguments(const std::vector<std::string>& args)
+{
+    Options o;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+        if (a == "--no-compress") {
+            o.compress = false;
+        } else if (a == "--key-file" || a == "--attribute" || a == "--class") {
+            const auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (a == "--key-file")
+                o.keyFile = *v;
+            else if (a == "--attribute")
+                o.attribute = *v;
+            else
+                o.recordClass = *v;
+        } else if (a.size() > 2 && a.rfind("--", 0) == 0) {
+            return std::nullopt;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 3)
+        return std::nullopt;
+    o.mode = positional[0];
+    o.in = positional[1];
+    o.out = positional[2];
+    if (o.mode != "encrypt" && o.mode != "decrypt" && o.mode != "dump")
+        return std::nullopt;
+    if (o.mode != "dump" && !o.keyFile)
+        return std::nullopt;
+    return o;
+}
+
+std::string readFile(const std::string& path, const char* what)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        throw Failure{std::string("cannot read ") + what + " " + path};
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+/// The key: the key file's first line, without its line ending.
+std::string readKey(const std::string& path)
+{
+    std::string key = readFile(path, "key file");
+    const auto end = key.find_first_of("\r\n");
+    if (end != std::string::npos)
+        key.resize(end);
+    if (key.empty())
+        throw Failure{"the key file " + path + " holds no key"};
+    return key;
+}
+
+/// Writes next to the destination and renames, so a failed run leaves no partial file.
+void writeOutput(const std::string& path, const std::string& content)
+{
+    if (path == "-") {
+        std::fwrite(content.data(), 1, content.size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream f(temporary, std::ios::binary | std::ios::trunc);
+        if (!f)
+            throw Failure{"cannot write " + temporary};
+        f.write(content.data(), static_cast<std::streamsize>(content.size()));
+        if (!f)
+            throw Failure{"cannot write " + temporary};
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        throw Failure{"cannot write " + path};
+    }
+}
+
+std::optional<StaticDataClass> recordClassNamed(const std::string& name)
+{
+    for (const auto& c : {StaticDataClass::of<tindrel::data::StaticData>(),
+                          StaticDataClass::of<tindrel::data::LocalizationData>(),
+                          StaticDataClass::of<tindrel::data::FontData>(),
+                          StaticDataClass::of<tindrel::data::ParticleData>()})
+        if (c.name() == name)
+            return c;
+    return std::nullopt;
+}
+
+void requireJson(const std::string& text, const std::string& what)
+{
+    try {
+        static_cast<void>(platform::runtime::Value::parse(text));
+    } catch (const platform::runtime::DataError&) {
+        throw Failure{what};
+    }
+}
+
+int run(const Options& o)
+{
+    const std::string input = readFile(o.in, "input");
+    ByteArray bytes = ByteArray::fromString(input);
+
+    if (o.mode == "encrypt") {
+        requireJson(input, o.in + " is not JSON");
+        const std::string key = readKey(*o.keyFile);
+        writeOutput(o.out, TindrelEncryption::encryptBytes(bytes, key, true, o.compress).toString());
+        return 0;
+    }
+
+    bool encrypted = false;
+    try {
+        encrypted = bytes.length() >= 2 && TindrelEncryption::checkForSignature(bytes);
+    } catch (const platform::runtime::Error& e) {
+        throw Failure{"cannot read " + o.in + ": " + e.what()};
+    }
+    if (o.mode == "decrypt") {
+        if (!encrypted)
+            throw Failure{o.in + " is not an encrypted data file"};
+        const std::string key = readKey(*o.keyFile);
+        std::string plain;
+        try {
+            plain = TindrelEncryption::decryptBytes(bytes, key, true, o.compress)->toString();
+        } catch (const platform::runtime::Error& e) {
+            throw Failure{"cannot decrypt " + o.in + " (wrong key, wrong --no-compress or damaged file): " + e.what()};
+        }
+        // Wrong content may end in valid padding by chance; never pass garbage on as data.
+        requireJson(plain, "cannot decrypt " + o.in + ": the result is not JSON (wrong key or damaged file)");
+        writeOutput(o.out, plain);
+        return 0;
+    }
+
+    const auto type = recordClassNamed(o.recordClass);
+    if (!type)
+        throw Failure{"unknown record class " + o.recordClass};
+    if (encrypted && !o.keyFile)
+        throw Failure{o.in + " is encrypted; give --key-file"};
+    auto& store = tindrel::data::StaticDataManager::instance();
+    store.setEncryption(o.keyFile ? std::optional<std::string>(readKey(*o.keyFile)) : std::nullopt, o.compress);
+    std::vector<std::string> names;
+    try {
+        names = store.addStaticData(bytes, tindrel::data::parser::StaticDataJSONParser::parserClass(),
+                                    {{o.attribute, *type}});
+    } catch (const platform::runtime::Error& e) {
+        tindrel::data::StaticDataManager::dispose();
+        throw Failure{"cannot read " + o.in + ": " + e.what()};
+    }
+    tindrel::data::StaticDataManager::dispose();
+    std::string listing;
+    for (const auto& name : names)
+        listing += name + "\t" + type->textForm() + "\n";
+    writeOutput(o.out, listing);
+    return 0;
+}
+
+} // namespace
+
+int runDataFileCommand(const std::vector<std::string>& args)
+{
+    const auto options = parseArguments(args);
+    if (!options) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    // The store's log lines would echo whole files to standard error.
+    tindrel::utils::Debugger::enabled = false;
+    try {
+        return run(*options);
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "rivetfall-tool datafile: %s\n", f.message.c_str());
+        return 1;
+    }
+}
