@@ -39,7 +39,8 @@ public:
     /// Stops a pass and forgets it; its end notice is dropped. Nothing for an unknown pass.
     virtual void stop(ChannelId channel) = 0;
     /// Calls the end notices of the passes that ended since the last call, in the order the
-    /// passes were started. A pass started by one of those calls is reported by a later pump().
+    /// passes were started, each inside the uncaught-error boundary. A pass started by one of
+    /// those calls is reported by a later pump().
     virtual void pump() = 0;
 };
 

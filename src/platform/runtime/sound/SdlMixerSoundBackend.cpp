@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/UncaughtErrors.hpp"
 
 namespace platform::runtime::sound {
 
@@ -231,9 +232,10 @@ void SdlMixerSoundBackend::pump()
             ++it;
         }
     }
+    // Each notice inside the dispatch boundary, so one failing listener does not swallow the others.
     for (const auto& notice : notices)
         if (notice)
-            notice();
+            UncaughtErrors::guard([&] { notice(); });
 }
 
 } // namespace platform::runtime::sound

@@ -102,28 +102,32 @@ TEST_F(SdlMixerSoundBackendTest, PassStartedAtTheEndIsReportedByTheNextPump)
     EXPECT_EQ(ends, 1);
 }
 
-TEST_F(SdlMixerSoundBackendTest, EndOfAPassArrivesThroughPump)
+TEST_F(SdlMixerSoundBackendTest, EndsOfPassesArriveThroughPumpOnTheCallingThread)
 {
-    SdlMixerSoundBackend backend; // real time: the output's own thread finishes the pass
-    const auto sound = backend.loadSound(file("blip.wav"));
-    int ends = 0;
+    SdlMixerSoundBackend backend; // real time: the output's own thread finishes the passes
+    const auto blip = backend.loadSound(file("blip.wav"));
+    const auto second = backend.loadSound(file("second.wav"));
+    std::vector<std::string> ends;
     std::vector<std::thread::id> threads;
-    ASSERT_NE(backend.play(sound, 0, 1, 0,
-                           [&] {
-                               ++ends;
-                               threads.push_back(std::this_thread::get_id());
-                           }),
-              0u);
-    // A 20 ms sound; the bound only keeps a broken output from hanging the test.
+    auto noticeOf = [&](std::string name) {
+        return [&, name] {
+            ends.push_back(name);
+            threads.push_back(std::this_thread::get_id());
+        };
+    };
+    // The last 15 ms of the long sound, then the whole 20 ms of the short one.
+    ASSERT_NE(backend.play(second, 985, 1, 0, noticeOf("tail")), 0u);
+    ASSERT_NE(backend.play(blip, 0, 1, 0, noticeOf("blip")), 0u);
+    // The bound only keeps a broken output from hanging the test.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ends == 0 && std::chrono::steady_clock::now() < giveUp) {
+    while (ends.size() < 2 && std::chrono::steady_clock::now() < giveUp) {
         backend.pump();
         std::this_thread::yield();
     }
-    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(ends.size(), 2u);
     EXPECT_EQ(backend.activeChannels(), 0u);
-    ASSERT_EQ(threads.size(), 1u);
-    EXPECT_EQ(threads[0], std::this_thread::get_id());
+    for (const auto& id : threads)
+        EXPECT_EQ(id, std::this_thread::get_id());
 }
 
 TEST_F(SdlMixerSoundBackendTest, LoadFailuresAndUnknownSounds)
