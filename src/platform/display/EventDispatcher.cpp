@@ -117,6 +117,39 @@ void EventDispatcher::dispatchEvent(Event& event)
             break;
 }
 
+void EventDispatcher::dispatchEventOnce(Event& event, std::vector<EventDispatcher*>& visited)
+{
+    event._target = this;
+    event._stopsPropagation = false;
+    event._stopsImmediatePropagation = false;
+    std::vector<std::shared_ptr<runtime::Object>> keep;
+    std::vector<EventDispatcher*> chain{this};
+    if (event.bubbles()) {
+        for (EventDispatcher* p = bubbleParent(); p; p = p->bubbleParent()) {
+            chain.push_back(p);
+            keep.push_back(p->weak_from_this().lock());
+        }
+    }
+    for (EventDispatcher* d : chain) {
+        if (std::ranges::find(visited, d) != visited.end())
+            continue;
+        visited.push_back(d);
+        if (d->invokeListeners(event))
+            break;
+    }
+}
+
+void EventDispatcher::moveListenersTo(EventDispatcher& target)
+{
+    if (&target == this)
+        return;
+    for (auto& [name, regs] : _listeners)
+        for (const auto& r : regs)
+            if (!r->removed)
+                target.addEventListener(name, r->listener);
+    removeEventListeners();
+}
+
 void EventDispatcher::dispatchEventWith(const std::string& type, bool bubbles, runtime::Value data)
 {
     Event event(type, bubbles, std::move(data));

@@ -32,6 +32,16 @@ public:
     /// Builds a plain record and delivers it.
     void dispatchEventWith(const std::string& type, bool bubbles = false, runtime::Value data = {});
 
+    /// Delivers one record that travels from several targets in one round (a touch event reaches
+    /// the target of every touch that changed): from this dispatcher up its bubbling chain,
+    /// skipping dispatchers already in `visited` and appending those whose listeners it reached.
+    /// Stopping propagation ends this target's chain only; the flags are cleared for each target.
+    void dispatchEventOnce(Event& event, std::vector<EventDispatcher*>& visited);
+
+    /// Hands every registration to `target`, in order, as if each had been added there; this
+    /// dispatcher keeps none. Safe while this dispatcher is delivering.
+    void moveListenersTo(EventDispatcher& target);
+
 protected:
     /// The next dispatcher up the display tree for bubbling events (none by default).
     virtual EventDispatcher* bubbleParent() const { return nullptr; }

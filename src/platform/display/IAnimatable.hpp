@@ -11,7 +11,8 @@ public:
     virtual ~IAnimatable() = default;
     virtual void advanceTime(double seconds) = 0;
 
-    /// Whether a tween has run to its end (always false for other animatables).
+    /// Whether a tween (or a delayed call, or a clip that does not loop) has run to its end;
+    /// always false for animatables that never end.
     virtual bool isComplete() const { return false; }
     /// The tween to start on the same clock when this one completes, if any.
     virtual std::shared_ptr<IAnimatable> nextTween() const { return nullptr; }

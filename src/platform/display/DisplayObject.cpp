@@ -1,0 +1,269 @@
+#include "platform/display/DisplayObject.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/runtime/Error.hpp"
+
+namespace platform::display {
+
+namespace {
+
+const DisplayObject* up(const DisplayObject* o)
+{
+    return o->parent();
+}
+
+} // namespace
+
+DisplayObject::DisplayObject() = default;
+DisplayObject::~DisplayObject() = default;
+
+void DisplayObject::setX(double value)
+{
+    _x = value;
+    invalidateMatrix();
+}
+
+void DisplayObject::setY(double value)
+{
+    _y = value;
+    invalidateMatrix();
+}
+
+void DisplayObject::setPivotX(double value)
+{
+    _pivotX = value;
+    invalidateMatrix();
+}
+
+void DisplayObject::setPivotY(double value)
+{
+    _pivotY = value;
+    invalidateMatrix();
+}
+
+void DisplayObject::setScaleX(double value)
+{
+    _scaleX = value;
+    invalidateMatrix();
+}
+
+void DisplayObject::setScaleY(double value)
+{
+    _scaleY = value;
+    invalidateMatrix();
+}
+
+void DisplayObject::setRotation(double radians)
+{
+    constexpr double pi = std::numbers::pi;
+    if (std::isfinite(radians) && (radians < -pi || radians > pi)) {
+        radians = std::fmod(radians, 2 * pi);
+        if (radians < -pi)
+            radians += 2 * pi;
+        else if (radians > pi)
+            radians -= 2 * pi;
+    }
+    _rotation = radians;
+    invalidateMatrix();
+}
+
+void DisplayObject::setAlpha(double value)
+{
+    _alpha = std::isnan(value) ? 0 : std::clamp(value, 0.0, 1.0);
+}
+
+void DisplayObject::setColorMultiplier(std::uint32_t argb)
+{
+    _colorMultiplier = argb;
+    _colorTransform = ColorTransform::fromArgb(_colorMultiplier, _colorOffset);
+}
+
+void DisplayObject::setColorOffset(std::uint32_t argb)
+{
+    _colorOffset = argb;
+    _colorTransform = ColorTransform::fromArgb(_colorMultiplier, _colorOffset);
+}
+
+double DisplayObject::width() const
+{
+    return getBounds(_parent).width;
+}
+
+double DisplayObject::height() const
+{
+    return getBounds(_parent).height;
+}
+
+void DisplayObject::setWidth(double value)
+{
+    const double previous = _scaleX;
+    const double sign = previous < 0 ? -1.0 : 1.0;
+    setScaleX(sign);
+    const double measured = width();
+    setScaleX(measured != 0 ? sign * value / measured : previous);
+}
+
+void DisplayObject::setHeight(double value)
+{
+    const double previous = _scaleY;
+    const double sign = previous < 0 ? -1.0 : 1.0;
+    setScaleY(sign);
+    const double measured = height();
+    setScaleY(measured != 0 ? sign * value / measured : previous);
+}
+
+DisplayObject* DisplayObject::base()
+{
+    DisplayObject* o = this;
+    while (o->_parent)
+        o = o->_parent;
+    return o;
+}
+
+const DisplayObject* DisplayObject::base() const
+{
+    const DisplayObject* o = this;
+    while (o->_parent)
+        o = o->_parent;
+    return o;
+}
+
+Stage* DisplayObject::stage() const
+{
+    return dynamic_cast<Stage*>(const_cast<DisplayObject*>(base()));
+}
+
+const Matrix& DisplayObject::transformationMatrix() const
+{
+    if (_matrixDirty) {
+        _matrixDirty = false;
+        const double cs = _rotation == 0 ? 1 : std::cos(_rotation);
+        const double sn = _rotation == 0 ? 0 : std::sin(_rotation);
+        _matrix.a = _scaleX * cs;
+        _matrix.b = _scaleX * sn;
+        _matrix.c = -_scaleY * sn;
+        _matrix.d = _scaleY * cs;
+        _matrix.tx = _x - _pivotX * _matrix.a - _pivotY * _matrix.c;
+        _matrix.ty = _y - _pivotX * _matrix.b - _pivotY * _matrix.d;
+    }
+    return _matrix;
+}
+
+Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) const
+{
+    if (targetSpace == this)
+        return {};
+    if (targetSpace == up(this) || (!targetSpace && !_parent))
+        return transformationMatrix();
+    Matrix result;
+    if (!targetSpace || targetSpace == base()) {
+        for (const DisplayObject* o = this; o != targetSpace; o = up(o))
+            result.concat(o->transformationMatrix());
+        return result;
+    }
+    if (up(targetSpace) == this)
+        return targetSpace->transformationMatrix().inverted();
+
+    // The nearest ancestor the two share.
+    const DisplayObject* common = nullptr;
+    for (const DisplayObject* a = this; a && !common; a = up(a))
+        for (const DisplayObject* b = targetSpace; b; b = up(b))
+            if (a == b) {
+                common = a;
+                break;
+            }
+    if (!common)
+        throw runtime::Error("Object not connected to target");
+
+    for (const DisplayObject* o = this; o != common; o = up(o))
+        result.concat(o->transformationMatrix());
+    if (common == targetSpace)
+        return result;
+    Matrix target;
+    for (const DisplayObject* o = targetSpace; o != common; o = up(o))
+        target.concat(o->transformationMatrix());
+    target.invert();
+    result.concat(target);
+    return result;
+}
+
+Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const
+{
+    const Point origin = getTransformationMatrix(targetSpace).transformPoint(0, 0);
+    return {origin.x, origin.y, 0, 0};
+}
+
+Rectangle DisplayObject::bounds() const
+{
+    return getBounds(_parent);
+}
+
+Point DisplayObject::localToGlobal(const Point& localPoint) const
+{
+    return getTransformationMatrix(nullptr).transformPoint(localPoint);
+}
+
+Point DisplayObject::globalToLocal(const Point& globalPoint) const
+{
+    return getTransformationMatrix(nullptr).inverted().transformPoint(globalPoint);
+}
+
+DisplayObject* DisplayObject::hitTest(const Point& localPoint, bool forTouch)
+{
+    if (forTouch && (!_visible || !_touchable))
+        return nullptr;
+    return getBounds(this).contains(localPoint) ? this : nullptr;
+}
+
+bool DisplayObject::hasVisibleArea() const
+{
+    return _alpha != 0 && _visible && _scaleX != 0 && _scaleY != 0;
+}
+
+void DisplayObject::render(RenderSupport&, double) {}
+
+void DisplayObject::removeFromParent(bool dispose)
+{
+    if (_parent)
+        _parent->removeChild(this, dispose);
+    else if (dispose)
+        this->dispose();
+}
+
+void DisplayObject::dispose()
+{
+    removeEventListeners();
+    _disposed = true;
+}
+
+std::shared_ptr<DisplayObject> DisplayObject::self()
+{
+    if (auto owned = weak_from_this().lock())
+        return std::static_pointer_cast<DisplayObject>(owned);
+    return std::shared_ptr<DisplayObject>(std::shared_ptr<DisplayObject>{}, this);
+}
+
+void DisplayObject::broadcastEventWith(const std::string& type, const runtime::Value& data)
+{
+    std::vector<std::shared_ptr<DisplayObject>> receivers;
+    collectListeners(type, receivers);
+    for (const auto& r : receivers)
+        r->dispatchEventWith(type, false, data);
+}
+
+void DisplayObject::collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>& out)
+{
+    if (hasEventListener(type))
+        out.push_back(self());
+}
+
+EventDispatcher* DisplayObject::bubbleParent() const
+{
+    return _parent;
+}
+
+} // namespace platform::display

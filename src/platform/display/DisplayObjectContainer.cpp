@@ -1,0 +1,242 @@
+#include "platform/display/DisplayObjectContainer.hpp"
+
+#include <algorithm>
+
+#include "platform/display/Event.hpp"
+#include "platform/display/QuadBatch.hpp"
+#include "platform/display/RenderSupport.hpp"
+#include "platform/runtime/Error.hpp"
+
+namespace platform::display {
+
+namespace {
+
+[[noreturn]] void badIndex(int index)
+{
+    throw runtime::Error("Invalid child index [" + std::to_string(index) + "]");
+}
+
+} // namespace
+
+DisplayObjectContainer::DisplayObjectContainer() = default;
+
+DisplayObjectContainer::~DisplayObjectContainer()
+{
+    // Children outlive their container only when someone else holds them; they must not keep
+    // a dangling parent pointer.
+    for (const auto& child : _children)
+        if (child->parent() == this)
+            child->setParent(nullptr);
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::addChild(std::shared_ptr<DisplayObject> child)
+{
+    return addChildAt(std::move(child), numChildren());
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child, int index)
+{
+    if (!child)
+        throw runtime::Error("A null object cannot be added as a child");
+    if (index < 0 || index > static_cast<int>(_children.size()))
+        badIndex(index);
+    for (const DisplayObject* o = this; o; o = o->parent())
+        if (o == child.get())
+            throw runtime::Error("An object cannot be added as a child to itself or one of its children");
+
+    if (child->parent() == this) {
+        setChildIndex(child.get(), std::min(index, static_cast<int>(_children.size()) - 1));
+        return child;
+    }
+    child->removeFromParent(false);
+    // Listeners of the removal may have changed this container.
+    index = std::min(index, static_cast<int>(_children.size()));
+    _children.insert(_children.begin() + index, child);
+    child->setParent(this);
+
+    child->dispatchEventWith(Event::ADDED, true);
+    if (child->parent() == this && stage())
+        child->broadcastEventWith(Event::ADDED_TO_STAGE);
+    return child;
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChild(DisplayObject* child, bool dispose)
+{
+    const int index = getChildIndex(child);
+    if (index < 0)
+        return nullptr;
+    return removeChildAt(index, dispose);
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, bool dispose)
+{
+    if (index < 0 || index >= static_cast<int>(_children.size()))
+        badIndex(index);
+    const std::shared_ptr<DisplayObject> child = _children[static_cast<std::size_t>(index)];
+    child->dispatchEventWith(Event::REMOVED, true);
+    if (child->parent() == this && stage())
+        child->broadcastEventWith(Event::REMOVED_FROM_STAGE);
+    // Listeners may have moved the child; take it out from wherever it is now in this container.
+    if (child->parent() == this) {
+        child->setParent(nullptr);
+        const auto it = std::ranges::find(_children, child);
+        if (it != _children.end())
+            _children.erase(it);
+    }
+    if (dispose)
+        child->dispose();
+    return child;
+}
+
+void DisplayObjectContainer::removeChildren(int beginIndex, int endIndex, bool dispose)
+{
+    if (endIndex < 0 || endIndex >= numChildren())
+        endIndex = numChildren() - 1;
+    for (int i = beginIndex; i <= endIndex && beginIndex < numChildren(); ++i)
+        removeChildAt(beginIndex, dispose);
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildAt(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(_children.size()))
+        badIndex(index);
+    return _children[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<DisplayObject> DisplayObjectContainer::getChildByName(const std::string& name) const
+{
+    for (const auto& child : _children)
+        if (child->name() == name)
+            return child;
+    return nullptr;
+}
+
+int DisplayObjectContainer::getChildIndex(const DisplayObject* child) const
+{
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        if (_children[i].get() == child)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index)
+{
+    const int old = DisplayObjectContainer::getChildIndex(child);
+    if (old < 0)
+        throw runtime::Error("Not a child of this container");
+    if (index < 0 || index >= static_cast<int>(_children.size()))
+        badIndex(index);
+    if (old == index)
+        return;
+    auto moved = std::move(_children[static_cast<std::size_t>(old)]);
+    _children.erase(_children.begin() + old);
+    _children.insert(_children.begin() + index, std::move(moved));
+}
+
+bool DisplayObjectContainer::contains(const DisplayObject* object) const
+{
+    for (const DisplayObject* o = object; o; o = o->parent())
+        if (o == this)
+            return true;
+    return false;
+}
+
+void DisplayObjectContainer::flatten()
+{
+    _flattened = true;
+    _flattenRequested = true;
+    broadcastEventWith(Event::FLATTEN);
+}
+
+void DisplayObjectContainer::unflatten()
+{
+    _flattened = false;
+    _flattenRequested = false;
+    _flattenedContents.clear();
+}
+
+Rectangle DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) const
+{
+    Rectangle result;
+    if (_children.empty()) {
+        const Point origin = getTransformationMatrix(targetSpace).transformPoint(0, 0);
+        result = {origin.x, origin.y, 0, 0};
+    } else {
+        result = _children.front()->getBounds(targetSpace);
+        for (std::size_t i = 1; i < _children.size(); ++i)
+            result = result.unite(_children[i]->getBounds(targetSpace));
+    }
+    if (_clipRect)
+        result = result.intersection(getTransformationMatrix(targetSpace).transformRect(*_clipRect));
+    return result;
+}
+
+DisplayObject* DisplayObjectContainer::hitTest(const Point& localPoint, bool forTouch)
+{
+    if (forTouch && (!visible() || !touchable()))
+        return nullptr;
+    if (_clipRect && !_clipRect->contains(localPoint))
+        return nullptr;
+    for (int i = static_cast<int>(_children.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int>(_children.size()))
+            continue;
+        const std::shared_ptr<DisplayObject> child = _children[static_cast<std::size_t>(i)];
+        const Point inChild = child->transformationMatrix().inverted().transformPoint(localPoint);
+        if (DisplayObject* hit = child->hitTest(inChild, forTouch))
+            return hit;
+    }
+    return nullptr;
+}
+
+void DisplayObjectContainer::render(RenderSupport& support, double parentAlpha)
+{
+    const double alpha = parentAlpha * this->alpha();
+    if (_clipRect) {
+        const Rectangle onStage = support.modelViewMatrix().transformRect(*_clipRect);
+        if (onStage.isEmpty())
+            return;
+        support.pushClipRect(onStage);
+    }
+    if (_flattened) {
+        if (_flattenRequested) {
+            QuadBatch::compile(*this, _flattenedContents);
+            _flattenRequested = false;
+        }
+        for (const auto& batch : _flattenedContents)
+            support.batchQuadBatch(*batch, alpha);
+    } else {
+        for (std::size_t i = 0; i < _children.size(); ++i) {
+            const std::shared_ptr<DisplayObject> child = _children[i];
+            if (child->hasVisibleArea())
+                support.renderObject(*child, alpha);
+        }
+    }
+    if (_clipRect)
+        support.popClipRect();
+}
+
+void DisplayObjectContainer::dispose()
+{
+    // Children first, last one first; then let go of them.
+    for (std::size_t i = _children.size(); i-- > 0;)
+        if (i < _children.size())
+            _children[i]->dispose();
+    auto children = std::move(_children);
+    _children.clear();
+    for (const auto& child : children)
+        if (child->parent() == this)
+            child->setParent(nullptr);
+    _flattenedContents.clear();
+    _flattened = _flattenRequested = false;
+    DisplayObject::dispose();
+}
+
+void DisplayObjectContainer::collectListeners(const std::string& type,
+                                              std::vector<std::shared_ptr<DisplayObject>>& out)
+{
+    DisplayObject::collectListeners(type, out);
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        _children[i]->collectListeners(type, out);
+}
+
+} // namespace platform::display

@@ -1,0 +1,383 @@
+#include "platform/display/GLRenderer.hpp"
+
+#include <GLES2/gl2.h>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/display/GLContext.hpp"
+#include "platform/display/GLProgram.hpp"
+#include "platform/display/GLTexture.hpp"
+
+namespace platform::display {
+
+namespace {
+
+const char* kVertexShader = R"(
+attribute vec2 aPosition;
+attribute vec2 aTexCoords;
+attribute vec4 aMultiplier;
+attribute vec4 aOffset;
+uniform vec4 uProjection;
+varying vec2 vTexCoords;
+varying vec4 vMultiplier;
+varying vec4 vOffset;
+void main() {
+    gl_Position = vec4(aPosition * uProjection.xy + uProjection.zw, 0.0, 1.0);
+    vTexCoords = aTexCoords;
+    vMultiplier = aMultiplier;
+    vOffset = aOffset;
+}
+)";
+
+// highp throughout: mediump halves the fill rate of Mesa's software rasteriser.
+const char* kColorFragmentShader = R"(
+precision highp float;
+varying vec4 vMultiplier;
+varying vec4 vOffset;
+void main() {
+    gl_FragColor = clamp(vMultiplier + vOffset, 0.0, 1.0);
+}
+)";
+
+const char* kTextureFragmentShader = R"(
+precision highp float;
+uniform sampler2D uTexture;
+varying vec2 vTexCoords;
+varying vec4 vMultiplier;
+void main() {
+    gl_FragColor = texture2D(uTexture, vTexCoords) * vMultiplier;
+}
+)";
+
+const char* kTintedFragmentShader = R"(
+precision highp float;
+uniform sampler2D uTexture;
+varying vec2 vTexCoords;
+varying vec4 vMultiplier;
+varying vec4 vOffset;
+void main() {
+    vec4 texel = texture2D(uTexture, vTexCoords);
+    gl_FragColor = clamp(texel * vMultiplier + vOffset * texel.a, 0.0, 1.0);
+}
+)";
+
+/// Source and destination factors for premultiplied colours.
+void blendFactors(BlendMode mode, GLenum& src, GLenum& dst)
+{
+    switch (mode) {
+    case BlendMode::None: src = GL_ONE; dst = GL_ZERO; break;
+    case BlendMode::Add: src = GL_ONE; dst = GL_ONE; break;
+    case BlendMode::Multiply: src = GL_DST_COLOR; dst = GL_ONE_MINUS_SRC_ALPHA; break;
+    case BlendMode::Screen: src = GL_ONE; dst = GL_ONE_MINUS_SRC_COLOR; break;
+    case BlendMode::Erase: src = GL_ZERO; dst = GL_ONE_MINUS_SRC_ALPHA; break;
+    case BlendMode::Auto:
+    case BlendMode::Normal: src = GL_ONE; dst = GL_ONE_MINUS_SRC_ALPHA; break;
+    }
+}
+
+bool isAxisAligned(const Point (&c)[4])
+{
+    constexpr double eps = 1e-6;
+    return (std::abs(c[0].y - c[1].y) < eps && std::abs(c[2].y - c[3].y) < eps && std::abs(c[0].x - c[2].x) < eps &&
+            std::abs(c[1].x - c[3].x) < eps) ||
+           (std::abs(c[0].x - c[1].x) < eps && std::abs(c[2].x - c[3].x) < eps && std::abs(c[0].y - c[2].y) < eps &&
+            std::abs(c[1].y - c[3].y) < eps);
+}
+
+} // namespace
+
+GLRenderer::GLRenderer(GLContext& context) : _context(context)
+{
+    _vertices.resize(static_cast<std::size_t>(MAX_QUADS_PER_BATCH) * 4);
+    createResources();
+    _rebuildHandler = _context.addRebuildHandler([this] {
+        releaseResources(false);
+        createResources();
+    });
+}
+
+GLRenderer::~GLRenderer()
+{
+    _context.removeRebuildHandler(_rebuildHandler);
+    releaseResources(true);
+}
+
+void GLRenderer::createResources()
+{
+    _colorProgram = std::make_unique<GLProgram>(kVertexShader, kColorFragmentShader);
+    _textureProgram = std::make_unique<GLProgram>(kVertexShader, kTextureFragmentShader);
+    _tintedProgram = std::make_unique<GLProgram>(kVertexShader, kTintedFragmentShader);
+    for (GLProgram* p : {_textureProgram.get(), _tintedProgram.get()}) {
+        glUseProgram(p->name());
+        glUniform1i(p->uniformLocation("uTexture"), 0);
+    }
+    std::vector<GLushort> indices(static_cast<std::size_t>(MAX_QUADS_PER_BATCH) * 6);
+    for (int q = 0; q < MAX_QUADS_PER_BATCH; ++q) {
+        const auto v = static_cast<GLushort>(q * 4);
+        GLushort* i = &indices[static_cast<std::size_t>(q) * 6];
+        i[0] = v;
+        i[1] = static_cast<GLushort>(v + 1);
+        i[2] = static_cast<GLushort>(v + 2);
+        i[3] = static_cast<GLushort>(v + 1);
+        i[4] = static_cast<GLushort>(v + 3);
+        i[5] = static_cast<GLushort>(v + 2);
+    }
+    glGenBuffers(1, &_indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &_vertexBuffer);
+    for (GLuint a : {GLProgram::POSITION, GLProgram::TEX_COORDS, GLProgram::MULTIPLIER, GLProgram::OFFSET})
+        glEnableVertexAttribArray(a);
+}
+
+void GLRenderer::releaseResources(bool contextAlive)
+{
+    if (!contextAlive) {
+        for (auto* p : {&_colorProgram, &_textureProgram, &_tintedProgram})
+            if (*p)
+                (*p)->forget();
+    } else {
+        glDeleteBuffers(1, &_vertexBuffer);
+        glDeleteBuffers(1, &_indexBuffer);
+    }
+    _colorProgram.reset();
+    _textureProgram.reset();
+    _tintedProgram.reset();
+    _vertexBuffer = _indexBuffer = 0;
+    _quads = 0;
+}
+
+void GLRenderer::beginFrame(double stageWidth, double stageHeight, const Rectangle& viewPort)
+{
+    _quads = 0;
+    _drawCount = 0;
+    _quadCount = 0;
+    _clips.clear();
+    _stencilDepth = 0;
+    _hasBaseScissor = false;
+    _stageWidth = stageWidth > 0 ? stageWidth : 1;
+    _stageHeight = stageHeight > 0 ? stageHeight : 1;
+    _viewPort = viewPort;
+    _surfaceHeight = _context.drawableHeight();
+    _projection[0] = static_cast<float>(2.0 / _stageWidth);
+    _projection[1] = static_cast<float>(-2.0 / _stageHeight);
+    _projection[2] = -1.0f;
+    _projection[3] = 1.0f;
+
+    glViewport(static_cast<GLint>(std::lround(viewPort.x)),
+               static_cast<GLint>(std::lround(_surfaceHeight - viewPort.y - viewPort.height)),
+               static_cast<GLsizei>(std::lround(viewPort.width)), static_cast<GLsizei>(std::lround(viewPort.height)));
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GLRenderer::clear(std::uint32_t clearColor, double clearAlpha)
+{
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(static_cast<float>(((clearColor >> 16) & 0xFF) / 255.0),
+                 static_cast<float>(((clearColor >> 8) & 0xFF) / 255.0), static_cast<float>((clearColor & 0xFF) / 255.0),
+                 static_cast<float>(clearAlpha));
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    applyScissor();
+}
+
+QuadVertex* GLRenderer::addQuad(const GLRenderState& state)
+{
+    if (_quads > 0 && (!(state == _state) || _quads == MAX_QUADS_PER_BATCH))
+        flush();
+    _state = state;
+    QuadVertex* v = &_vertices[static_cast<std::size_t>(_quads) * 4];
+    ++_quads;
+    return v;
+}
+
+void GLRenderer::bindVertices(const QuadVertex* vertices, int quads)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads) * 4 * static_cast<GLsizeiptr>(sizeof(QuadVertex)),
+                 vertices, GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    glVertexAttribPointer(GLProgram::POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(GLProgram::TEX_COORDS, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
+    glVertexAttribPointer(GLProgram::MULTIPLIER, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, multiplier)));
+    glVertexAttribPointer(GLProgram::OFFSET, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, offset)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+}
+
+void GLRenderer::applyState(const GLRenderState& state)
+{
+    GLProgram* program = !state.texture ? _colorProgram.get() : state.tinted ? _tintedProgram.get() : _textureProgram.get();
+    glUseProgram(program->name());
+    glUniform4fv(program->uniformLocation("uProjection"), 1, _projection);
+    if (state.texture)
+        state.texture->bind(state.smoothing);
+    GLenum src = GL_ONE, dst = GL_ONE_MINUS_SRC_ALPHA;
+    blendFactors(state.blendMode, src, dst);
+    glBlendFunc(src, dst);
+}
+
+void GLRenderer::flush()
+{
+    if (_quads == 0)
+        return;
+    applyState(_state);
+    bindVertices(_vertices.data(), _quads);
+    glDrawElements(GL_TRIANGLES, _quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    ++_drawCount;
+    _quadCount += _quads;
+    _quads = 0;
+}
+
+void GLRenderer::applyScissor()
+{
+    const Clip* scissor = nullptr;
+    for (auto it = _clips.rbegin(); it != _clips.rend(); ++it)
+        if (it->hasScissor) {
+            scissor = &*it;
+            break;
+        }
+    if (!scissor && !_hasBaseScissor) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    int box[4];
+    if (scissor && _hasBaseScissor) {
+        const int x0 = std::max(scissor->scissor[0], _baseScissor[0]);
+        const int y0 = std::max(scissor->scissor[1], _baseScissor[1]);
+        const int x1 = std::min(scissor->scissor[0] + scissor->scissor[2], _baseScissor[0] + _baseScissor[2]);
+        const int y1 = std::min(scissor->scissor[1] + scissor->scissor[3], _baseScissor[1] + _baseScissor[3]);
+        box[0] = x0;
+        box[1] = y0;
+        box[2] = std::max(0, x1 - x0);
+        box[3] = std::max(0, y1 - y0);
+    } else {
+        std::copy_n(scissor ? scissor->scissor : _baseScissor, 4, box);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(box[0], box[1], box[2], box[3]);
+}
+
+void GLRenderer::toScissor(double minX, double minY, double maxX, double maxY, int (&out)[4]) const
+{
+    const double sx = _viewPort.width / _stageWidth, sy = _viewPort.height / _stageHeight;
+    const int x0 = static_cast<int>(std::lround(_viewPort.x + minX * sx));
+    const int x1 = static_cast<int>(std::lround(_viewPort.x + maxX * sx));
+    const int y0 = static_cast<int>(std::lround(_surfaceHeight - (_viewPort.y + maxY * sy)));
+    const int y1 = static_cast<int>(std::lround(_surfaceHeight - (_viewPort.y + minY * sy)));
+    out[0] = x0;
+    out[1] = y0;
+    out[2] = std::max(0, x1 - x0);
+    out[3] = std::max(0, y1 - y0);
+}
+
+void GLRenderer::setClipRect(const std::optional<Rectangle>& stageRect)
+{
+    flush();
+    _hasBaseScissor = stageRect.has_value();
+    if (stageRect)
+        toScissor(stageRect->x, stageRect->y, stageRect->x + stageRect->width, stageRect->y + stageRect->height,
+                  _baseScissor);
+    applyScissor();
+}
+
+void GLRenderer::drawStencilQuad(const Point (&corners)[4], bool increment)
+{
+    QuadVertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        quad[i].x = static_cast<float>(corners[i].x);
+        quad[i].y = static_cast<float>(corners[i].y);
+    }
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, increment ? GL_INCR : GL_DECR);
+    glUseProgram(_colorProgram->name());
+    glUniform4fv(_colorProgram->uniformLocation("uProjection"), 1, _projection);
+    bindVertices(quad, 1);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    ++_drawCount;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    _stencilDepth += increment ? 1 : -1;
+    if (_stencilDepth == 0) {
+        glDisable(GL_STENCIL_TEST);
+    } else {
+        glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    }
+}
+
+void GLRenderer::pushClip(const Point (&corners)[4])
+{
+    flush();
+    Clip clip;
+    std::copy(std::begin(corners), std::end(corners), clip.corners);
+    clip.stencil = !isAxisAligned(corners);
+    if (clip.stencil) {
+        if (!_clips.empty() && _clips.back().hasScissor) {
+            clip.hasScissor = true;
+            std::copy(std::begin(_clips.back().scissor), std::end(_clips.back().scissor), clip.scissor);
+        }
+        _clips.push_back(clip);
+        drawStencilQuad(corners, true);
+        return;
+    }
+    double minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Point& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    int box[4];
+    toScissor(minX, minY, maxX, maxY, box);
+    int x0 = box[0], y0 = box[1], x1 = box[0] + box[2], y1 = box[1] + box[3];
+    for (auto it = _clips.rbegin(); it != _clips.rend(); ++it)
+        if (it->hasScissor) {
+            x0 = std::max(x0, it->scissor[0]);
+            y0 = std::max(y0, it->scissor[1]);
+            x1 = std::min(x1, it->scissor[0] + it->scissor[2]);
+            y1 = std::min(y1, it->scissor[1] + it->scissor[3]);
+            break;
+        }
+    clip.hasScissor = true;
+    clip.scissor[0] = x0;
+    clip.scissor[1] = y0;
+    clip.scissor[2] = std::max(0, x1 - x0);
+    clip.scissor[3] = std::max(0, y1 - y0);
+    _clips.push_back(clip);
+    applyScissor();
+}
+
+void GLRenderer::popClip()
+{
+    if (_clips.empty())
+        return;
+    flush();
+    const Clip clip = _clips.back();
+    if (clip.stencil)
+        drawStencilQuad(clip.corners, false);
+    _clips.pop_back();
+    applyScissor();
+}
+
+void GLRenderer::endFrame()
+{
+    flush();
+    while (!_clips.empty())
+        popClip();
+}
+
+} // namespace platform::display

@@ -1,0 +1,188 @@
+#include "platform/display/GLTexture.hpp"
+
+#include <GLES2/gl2.h>
+#include <vector>
+
+#include "platform/runtime/Error.hpp"
+
+namespace platform::display {
+
+namespace {
+
+bool isPowerOfTwo(int v)
+{
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+/// The bitmap's pixels with premultiplied alpha, as GL_RGBA bytes.
+std::vector<std::uint8_t> premultiplied(const BitmapData& bitmap)
+{
+    std::vector<std::uint8_t> out(bitmap.data(), bitmap.data() + bitmap.byteSize());
+    for (std::size_t i = 0; i < out.size(); i += 4) {
+        const unsigned a = out[i + 3];
+        if (a == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            out[i + c] = static_cast<std::uint8_t>((out[i + c] * a + 127) / 255);
+    }
+    return out;
+}
+
+/// Premultiplied RGBA bytes packed to 4 bits per channel (GL_UNSIGNED_SHORT_4_4_4_4).
+std::vector<std::uint16_t> packed4444(const std::vector<std::uint8_t>& rgba)
+{
+    std::vector<std::uint16_t> out(rgba.size() / 4);
+    auto nibble = [](std::uint8_t v) { return static_cast<std::uint16_t>((v * 15 + 127) / 255); };
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint8_t* p = &rgba[i * 4];
+        out[i] = static_cast<std::uint16_t>(nibble(p[0]) << 12 | nibble(p[1]) << 8 | nibble(p[2]) << 4 | nibble(p[3]));
+    }
+    return out;
+}
+
+} // namespace
+
+GLTexture::GLTexture(GLContext& context, int pixelWidth, int pixelHeight, GLTextureOptions options)
+    : _registry(context.textureRegistry()), _pixelWidth(pixelWidth), _pixelHeight(pixelHeight), _options(options)
+{
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        throw runtime::Error("Invalid texture size");
+    if (!(_options.scale > 0))
+        throw runtime::Error("Invalid texture scale");
+    const bool pot = isPowerOfTwo(pixelWidth) && isPowerOfTwo(pixelHeight);
+    _mipMapsUsable = pot || context.supportsNonPowerOfTwo();
+    _repeatUsable = _mipMapsUsable;
+    Texture::setRepeat(_options.repeat);
+    _registry->textures.insert(this);
+    createName();
+}
+
+GLTexture::~GLTexture()
+{
+    if (_registry->alive) {
+        _registry->textures.erase(this);
+        if (_name)
+            glDeleteTextures(1, &_name);
+    }
+}
+
+std::shared_ptr<GLTexture> GLTexture::fromBitmap(GLContext& context, std::shared_ptr<const BitmapData> bitmap,
+                                                 GLTextureOptions options)
+{
+    if (!bitmap || bitmap->empty())
+        throw runtime::Error("Invalid texture size");
+    auto texture = std::make_shared<GLTexture>(context, bitmap->width(), bitmap->height(), options);
+    texture->uploadBitmap(*bitmap);
+    texture->setRestoreAction([bitmap](GLTexture& t) { t.uploadBitmap(*bitmap); });
+    return texture;
+}
+
+std::shared_ptr<GLTexture> GLTexture::fromBitmap(GLContext& context, const BitmapData& bitmap,
+                                                 GLTextureOptions options)
+{
+    return fromBitmap(context, std::make_shared<const BitmapData>(bitmap), options);
+}
+
+void GLTexture::createName()
+{
+    glGenTextures(1, &_name);
+    glBindTexture(GL_TEXTURE_2D, _name);
+    _filter = -1;
+    _wrapSet = false;
+    applyWrap();
+    // Storage of the right size, so that a texture never filled still samples as defined.
+    const GLenum type = _options.format == TextureFormat::BgraPacked4444 ? GL_UNSIGNED_SHORT_4_4_4_4 : GL_UNSIGNED_BYTE;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelWidth, _pixelHeight, 0, GL_RGBA, type, nullptr);
+}
+
+void GLTexture::applyWrap() const
+{
+    const GLint wrap = repeat() ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    _wrapSet = true;
+}
+
+void GLTexture::setRepeat(bool value)
+{
+    if (value == Texture::repeat())
+        return;
+    Texture::setRepeat(value);
+    _wrapSet = false;
+}
+
+void GLTexture::uploadBitmap(const BitmapData& bitmap)
+{
+    if (bitmap.width() != _pixelWidth || bitmap.height() != _pixelHeight)
+        throw runtime::Error("Bitmap size does not match the texture");
+    if (_disposed || !_name)
+        return;
+    const std::vector<std::uint8_t> rgba = premultiplied(bitmap);
+    glBindTexture(GL_TEXTURE_2D, _name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (_options.format == TextureFormat::BgraPacked4444) {
+        const std::vector<std::uint16_t> packed = packed4444(rgba);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelWidth, _pixelHeight, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4,
+                     packed.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelWidth, _pixelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
+    if (mipMapping())
+        glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void GLTexture::bind(TextureSmoothing smoothing) const
+{
+    glBindTexture(GL_TEXTURE_2D, _name);
+    if (!_name)
+        return;
+    if (!_wrapSet)
+        applyWrap();
+    GLint mag = smoothing == TextureSmoothing::None ? GL_NEAREST : GL_LINEAR;
+    GLint min = mag;
+    if (mipMapping())
+        min = smoothing == TextureSmoothing::None        ? GL_NEAREST_MIPMAP_NEAREST
+              : smoothing == TextureSmoothing::Bilinear ? GL_LINEAR_MIPMAP_NEAREST
+                                                         : GL_LINEAR_MIPMAP_LINEAR;
+    if (min != _filter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        _filter = min;
+    }
+}
+
+void GLTexture::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    _restoreAction = nullptr;
+    if (_registry->alive) {
+        _registry->textures.erase(this);
+        if (_name)
+            glDeleteTextures(1, &_name);
+    }
+    _name = 0;
+}
+
+void GLTexture::contextLost()
+{
+    _name = 0;
+}
+
+void GLTexture::restore()
+{
+    if (_disposed)
+        return;
+    createName();
+    if (_restoreAction)
+        _restoreAction(*this);
+}
+
+void GLTexture::contextDestroyed()
+{
+    _name = 0;
+}
+
+} // namespace platform::display

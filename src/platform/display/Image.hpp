@@ -1,0 +1,41 @@
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "platform/display/Quad.hpp"
+#include "platform/display/Texture.hpp"
+#include "platform/display/TextureSmoothing.hpp"
+
+namespace platform::display {
+
+/// A quad drawn with a texture, tinted by its vertex colours. It shares its texture (textures
+/// are owned by whoever loaded them) and starts at the texture's size: for a trimmed texture,
+/// the size of its frame, with the pixels placed where the frame puts them.
+class Image : public Quad {
+public:
+    /// Throws runtime::Error for a null texture.
+    explicit Image(std::shared_ptr<Texture> texture);
+
+    const std::shared_ptr<Texture>& texture() const { return _texture; }
+    /// Replaces the texture and keeps the image's size and texture coordinates; throws for null.
+    void setTexture(std::shared_ptr<Texture> texture);
+    /// Sizes the image to its texture again.
+    void readjustSize();
+
+    TextureSmoothing smoothing() const { return _smoothing; }
+    void setSmoothing(TextureSmoothing smoothing) { _smoothing = smoothing; }
+    /// Takes "none", "bilinear" or "trilinear"; throws runtime::Error for anything else.
+    void setSmoothing(std::string_view name);
+
+    /// The texture coordinates of a vertex (0 top left, 1 top right, 2 bottom left, 3 bottom right).
+    Point texCoords(int vertexId) const;
+    void setTexCoords(int vertexId, const Point& coords);
+
+    void render(RenderSupport& support, double parentAlpha) override;
+
+private:
+    std::shared_ptr<Texture> _texture;
+    TextureSmoothing _smoothing = TextureSmoothing::Bilinear;
+};
+
+} // namespace platform::display

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/display/BitmapData.hpp"
+
+namespace platform::display {
+
+/// Reads and writes PNG images through libpng. Any PNG colour type and bit depth is
+/// decoded to 8-bit RGBA; writing always produces 8-bit RGBA. Failures throw DataError.
+class PngCodec {
+public:
+    static BitmapData decode(const std::vector<std::uint8_t>& bytes);
+    static BitmapData readFile(const std::string& path);
+    static std::vector<std::uint8_t> encode(const BitmapData& bitmap);
+    static void writeFile(const BitmapData& bitmap, const std::string& path);
+};
+
+} // namespace platform::display

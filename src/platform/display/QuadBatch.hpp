@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/display/ColorTransform.hpp"
+#include "platform/display/DisplayObject.hpp"
+#include "platform/display/Texture.hpp"
+#include "platform/display/TextureSmoothing.hpp"
+
+namespace platform::display {
+
+class Quad;
+
+/// Many quads that share one render state (texture, smoothing, tint, blend mode, colour
+/// multiplier and offset) and so draw in one call. The renderer fills batches while it walks
+/// the tree; flattened containers keep compiled ones; a batch can also sit in the tree itself.
+/// A batch shares the texture its quads use.
+class QuadBatch : public DisplayObject {
+public:
+    /// Vertex positions in the batch's own space, straight (not premultiplied) colours.
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+    };
+    /// The most quads one batch takes (16-bit vertex indices).
+    static constexpr int MAX_NUM_QUADS = 16383;
+
+    QuadBatch();
+
+    int numQuads() const { return _numQuads; }
+    /// Four vertices per quad, in the vertex order of Quad.
+    const std::vector<Vertex>& vertices() const { return _vertices; }
+    const std::shared_ptr<Texture>& texture() const { return _texture; }
+    TextureSmoothing smoothing() const { return _smoothing; }
+    /// Whether the quads need the colour path (vertex colours or alpha below 1).
+    bool tinted() const { return _tinted; }
+    /// The colour multiplier and offset every quad of the batch is drawn with.
+    const ColorTransform& batchColor() const { return _batchColor; }
+
+    /// Empties the batch; the render state is taken again from the next quad.
+    void reset();
+
+    /// Adds a quad: its corners through `modelViewMatrix` (the quad's own matrix when null),
+    /// its alpha times `parentAlpha`, drawn with `texture` and `smoothing`. The first quad sets
+    /// the batch's state: `blendMode` (Auto: the quad's) and `color` (null: the quad's own).
+    void addQuad(const Quad& quad, double parentAlpha = 1, const std::shared_ptr<Texture>& texture = nullptr,
+                 TextureSmoothing smoothing = TextureSmoothing::Bilinear, const Matrix* modelViewMatrix = nullptr,
+                 BlendMode blendMode = BlendMode::Auto, const ColorTransform* color = nullptr);
+    /// Adds every quad of another batch, the same way.
+    void addQuadBatch(const QuadBatch& batch, double parentAlpha = 1, const Matrix* modelViewMatrix = nullptr,
+                      BlendMode blendMode = BlendMode::Auto, const ColorTransform* color = nullptr);
+
+    /// Whether adding `numQuads` quads with that state needs another batch: an empty batch
+    /// takes anything; otherwise a full batch, another texture root, repeat flag, smoothing,
+    /// tint, blend mode or colour transform does.
+    bool isStateChange(bool tinted, double alpha, const Texture* texture, TextureSmoothing smoothing,
+                       BlendMode blendMode, const ColorTransform& color, int numQuads = 1) const;
+
+    Rectangle getBounds(const DisplayObject* targetSpace) const override;
+    void render(RenderSupport& support, double parentAlpha) override;
+
+    /// Bakes the visible content under `object` (its own transformation, alpha and colours
+    /// not included) into batches, in drawing order, replacing what `batches` held.
+    static void compile(DisplayObject& object, std::vector<std::shared_ptr<QuadBatch>>& batches);
+
+private:
+    void takeState(bool tinted, const std::shared_ptr<Texture>& texture, TextureSmoothing smoothing,
+                   BlendMode blendMode, const ColorTransform& color);
+
+    std::vector<Vertex> _vertices;
+    int _numQuads = 0;
+    std::shared_ptr<Texture> _texture;
+    TextureSmoothing _smoothing = TextureSmoothing::Bilinear;
+    bool _tinted = false;
+    ColorTransform _batchColor;
+};
+
+} // namespace platform::display
