@@ -7,11 +7,12 @@ scripts/setup.sh
 
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "${JOBS:-$(nproc)}" --target rivetfall
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
 GAME=build/ci/src/app/rivetfall
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$GAME" "$@"
 fi
 echo "run: no display found, running headless"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 exec "$GAME" --headless --fixed-step --ticks "${TICKS:-300}" --log "$@"

@@ -10,8 +10,11 @@
 #include "app/CommandLine.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/sound/NullSoundBackend.hpp"
+#include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/TindrelProperties.hpp"
+#include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
@@ -89,6 +92,21 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     const auto& vp = *properties.viewPort();
     Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\"", vp.x, vp.y, vp.width,
                                            vp.height, properties.scaleFactor(), *properties.assetPlatformPath));
+
+    // Sound: the SDL2_mixer output, or a silent one where no audio device opens.
+    std::shared_ptr<platform::runtime::sound::ISoundBackend> soundBackend;
+    try {
+        soundBackend = std::make_shared<platform::runtime::sound::SdlMixerSoundBackend>();
+    } catch (const platform::runtime::Error& e) {
+        Debugger::logWarning(&properties, std::string("No sound: ") + e.what());
+        soundBackend = std::make_shared<platform::runtime::sound::NullSoundBackend>();
+    }
+    application.setSoundBackend(soundBackend);
+    tindrel::core::AudioManager::createInstance(tindrel::core::AudioManager::Setup::fromProperties(properties, soundBackend));
+    // The manager and its output go before SDL shuts down with the application.
+    struct AudioShutdown {
+        ~AudioShutdown() { tindrel::core::AudioManager::destroyInstance(); }
+    } audioShutdown;
 
     tindrel::core::GameLoop loop(application.clock(), &application.timers(), properties.frameRate, properties.isMobile);
     TickCounter counter(application, cl.ticks);

@@ -43,6 +43,8 @@ Application::Application(ApplicationOptions options)
 
     if (_options.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        if (!SDL_getenv("SDL_AUDIODRIVER"))
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         if (SDL_Init(SDL_INIT_EVENTS) != 0)
             throw Error(std::string("SDL could not start: ") + SDL_GetError());
     } else {
@@ -70,6 +72,7 @@ Application::Application(ApplicationOptions options)
 
 Application::~Application()
 {
+    _soundBackend.reset(); // the sound output closes its device before SDL shuts down
     if (_window)
         SDL_DestroyWindow(_window);
     SDL_Quit();
@@ -136,6 +139,8 @@ int Application::run()
         if (_fixedClock)
             _fixedClock->step();
         _timers.pump();
+        if (_soundBackend)
+            _soundBackend->pump(); // each notice runs inside the uncaught-error boundary
         if (_exiting)
             break;
         const std::int64_t now = _clock->millis();

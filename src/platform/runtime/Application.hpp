@@ -9,6 +9,7 @@
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/TimerQueue.hpp"
 #include "platform/runtime/Value.hpp"
+#include "platform/runtime/sound/ISoundBackend.hpp"
 
 struct SDL_Window;
 
@@ -56,6 +57,9 @@ public:
     /// Called once per display frame with the seconds since the previous frame.
     void setFrameHandler(std::function<void(double)> handler) { _onFrame = std::move(handler); }
 
+    /// The sound output whose end-of-pass notices the main loop delivers; shared with the audio manager.
+    void setSoundBackend(std::shared_ptr<sound::ISoundBackend> backend) { _soundBackend = std::move(backend); }
+
     /// Runs the main loop until exit() is called or the window is closed. Returns the exit code.
     int run();
     /// Ends the main loop after the current pass.
@@ -76,6 +80,7 @@ private:
     std::function<void()> _onActivate;
     std::function<void()> _onDeactivate;
     std::function<void(double)> _onFrame;
+    std::shared_ptr<sound::ISoundBackend> _soundBackend;
     std::int64_t _lastFrame = 0;
     bool _active = true;
     bool _exiting = false;
