@@ -1,0 +1,71 @@
+#include "platform/display/PngCodec.hpp"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/display/GoldenImage.hpp"
+#include "platform/runtime/Error.hpp"
+
+using platform::display::BitmapData;
+using platform::display::GoldenImage;
+using platform::display::PngCodec;
+using platform::runtime::DataError;
+using testing::HasSubstr;
+using testing::StartsWith;
+using testing::ThrowsMessage;
+
+TEST(PngCodecTest, RoundTripKeepsEveryChannelIncludingPartialAlpha)
+{
+    BitmapData bitmap(3, 2, 0x00000000);
+    bitmap.setPixel(0, 0, 0xFFFF0000);
+    bitmap.setPixel(1, 0, 0x8000FF00);
+    bitmap.setPixel(2, 1, 0x01020304);
+    const BitmapData decoded = PngCodec::decode(PngCodec::encode(bitmap));
+    EXPECT_EQ(decoded, bitmap);
+    EXPECT_EQ(decoded.getPixel(1, 0), 0x8000FF00u);
+}
+
+TEST(PngCodecTest, RejectsWhatIsNoPng)
+{
+    EXPECT_THAT([] { PngCodec::decode({}); }, ThrowsMessage<DataError>(StartsWith("Invalid PNG image: ")));
+    EXPECT_THAT([] { PngCodec::decode({0x89, 'P', 'N', 'G', 1, 2, 3}); },
+                ThrowsMessage<DataError>(StartsWith("Invalid PNG image: ")));
+    EXPECT_THAT([] { PngCodec::readFile("/nonexistent/x.png"); },
+                ThrowsMessage<DataError>(testing::StrEq("PNG file not found: /nonexistent/x.png")));
+    EXPECT_THAT([] { PngCodec::encode(BitmapData()); }, ThrowsMessage<DataError>(HasSubstr("empty bitmap")));
+}
+
+TEST(GoldenImageTest, ToleratesSmallChannelDifferencesAndCountsTheRest)
+{
+    BitmapData expected(4, 4, 0xFF808080);
+    BitmapData actual = expected;
+    actual.setPixel(0, 0, 0xFF828080); // within tolerance 2
+    EXPECT_TRUE(GoldenImage::compare(actual, expected, 2).matches);
+
+    actual.setPixel(3, 2, 0xFF808090);
+    const auto strict = GoldenImage::compare(actual, expected, 2);
+    EXPECT_FALSE(strict.matches);
+    EXPECT_EQ(strict.differingPixels, 1);
+    EXPECT_EQ(strict.largestDifference, 16);
+    EXPECT_THAT(strict.message, HasSubstr("first at (3, 2)"));
+    EXPECT_TRUE(GoldenImage::compare(actual, expected, 2, 1).matches);
+
+    EXPECT_THAT(GoldenImage::compare(BitmapData(4, 3), expected).message, HasSubstr("size differs"));
+}
+
+TEST(GoldenImageTest, WritesTheActualImageWhenTheGoldenIsMissingOrDiffers)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "golden-image-test";
+    std::filesystem::remove_all(dir);
+    const BitmapData image(2, 2, 0xFF0000FF);
+    const auto missing = GoldenImage::compareWithFile(image, (dir / "none.png").string(), dir.string());
+    EXPECT_FALSE(missing.matches);
+    EXPECT_THAT(missing.message, HasSubstr("golden image missing"));
+    EXPECT_EQ(PngCodec::readFile((dir / "none.actual.png").string()), image);
+
+    PngCodec::writeFile(image, (dir / "same.png").string());
+    EXPECT_TRUE(GoldenImage::compareWithFile(image, (dir / "same.png").string(), dir.string()).matches);
+    EXPECT_FALSE(std::filesystem::exists(dir / "same.actual.png"));
+    std::filesystem::remove_all(dir);
+}
