@@ -183,7 +183,7 @@ int run(const Options& o)
         try {
             plain = TindrelEncryption::decryptBytes(bytes, key, true, o.compress)->toString();
         } catch (const platform::runtime::Error& e) {
-            throw Failure{"cannot decrypt " + o.in + " (wrong key, wrong --no-compress or damaged file): " + e.what()};
+            throw Failure{"cannot decrypt " + o.in + ": " + e.what()};
         }
         // Wrong content may end in valid padding by chance; never pass garbage on as data.
         requireJson(plain, "cannot decrypt " + o.in + ": the result is not JSON (wrong key or damaged file)");

@@ -41,8 +41,10 @@ public:
         type._factory = [factory = std::move(factory)](const platform::runtime::ValueList& args) {
             return std::static_pointer_cast<platform::runtime::Object>(factory(args));
         };
-        for (const auto& [name, setter] : properties.setters())
-            type._setters[name] = [setter](platform::runtime::Object& target, const platform::runtime::Value& value) {
+        // Clang 14 cannot capture structured bindings, hence entry.first and entry.second.
+        for (const auto& entry : properties.setters())
+            type._setters[entry.first] = [setter = entry.second](platform::runtime::Object& target,
+                                                                 const platform::runtime::Value& value) {
                 setter(dynamic_cast<T&>(target), value);
             };
         return type;

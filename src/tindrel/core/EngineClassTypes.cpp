@@ -1,5 +1,13 @@
 #include "tindrel/core/EngineClassTypes.hpp"
 
+#include "tindrel/core/action/EventDelayAction.hpp"
+#include "tindrel/core/action/ScrollToAction.hpp"
+#include "tindrel/core/action/SendEventAction.hpp"
+#include "tindrel/core/action/WaitAction.hpp"
+#include "tindrel/core/action/WaitForEventAction.hpp"
+#include "tindrel/data/condition/ConditionOr.hpp"
+#include "tindrel/data/condition/EventCountCondition.hpp"
+
 namespace tindrel::core {
 
 const std::array<std::string_view, EngineClassTypes::COUNT> EngineClassTypes::KEYS = {
@@ -56,13 +64,58 @@ const std::array<std::string_view, EngineClassTypes::COUNT> EngineClassTypes::KE
     "com.quorvane.tindrel.ui.transition.TransitionSplitSlide",
 };
 
+namespace {
+
+using platform::runtime::Value;
+using namespace tindrel::core::action;
+using namespace tindrel::data::condition;
+
+// The members data may assign, per base class; each subclass's table starts from its base's.
+// Actions and conditions take everything through their constructors.
+PropertyTable<Action> actionProperties()
+{
+    return {};
+}
+
+PropertyTable<Condition> conditionProperties()
+{
+    return {};
+}
+
+} // namespace
+
 // One entry per class, in KEYS order, written as
 //     ClassType::of<T>("<package>::<Class>", ClassType::constructor<T, Params...>(defaults),
 //                      PropertyTable<T>().inherit(<base's table>).set("name", &T::setName) ...)
-// A base's table is a function beside its entries here, so each subclass inherits it.
+// The name is the one the class's qualifiedClassName() gives.
 std::vector<ClassType> EngineClassTypes::all()
 {
     std::vector<ClassType> types;
+    types.push_back(ClassType::of<EventDelayAction>(
+        Action::PACKAGE + "::EventDelayAction",
+        ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),
+        PropertyTable<EventDelayAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<WaitAction>(Action::PACKAGE + "::WaitAction",
+                                              ClassType::constructor<WaitAction, double>({0}),
+                                              PropertyTable<WaitAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<WaitForEventAction>(
+        Action::PACKAGE + "::WaitForEventAction",
+        ClassType::constructor<WaitForEventAction, std::string, Value>({"", Value()}),
+        PropertyTable<WaitForEventAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<ScrollToAction>(
+        Action::PACKAGE + "::ScrollToAction",
+        ClassType::constructor<ScrollToAction, std::string, double, bool, double, bool, bool>({false}),
+        PropertyTable<ScrollToAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<SendEventAction>(
+        Action::PACKAGE + "::SendEventAction",
+        ClassType::constructor<SendEventAction, std::string, bool, Value>({false, Value()}),
+        PropertyTable<SendEventAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<EventCountCondition>(
+        Condition::PACKAGE + "::EventCountCondition", ClassType::constructor<EventCountCondition, Value>(),
+        PropertyTable<EventCountCondition>().inherit(conditionProperties())));
+    types.push_back(ClassType::of<ConditionOr>(Condition::PACKAGE + "::ConditionOr",
+                                               ClassType::constructor<ConditionOr, Value>(),
+                                               PropertyTable<ConditionOr>().inherit(conditionProperties())));
     return types;
 }
 

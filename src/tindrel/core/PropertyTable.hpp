@@ -65,8 +65,8 @@ public:
         requires std::derived_from<T, B>
     PropertyTable& inherit(const PropertyTable<B>& base)
     {
-        for (const auto& [name, setter] : base.setters())
-            _setters[name] = [setter](T& target, const platform::runtime::Value& value) {
+        for (const auto& entry : base.setters())
+            _setters[entry.first] = [setter = entry.second](T& target, const platform::runtime::Value& value) {
                 setter(static_cast<B&>(target), value);
             };
         return *this;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "platform/display/EventDispatcher.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/core/EngineClassTypes.hpp"
 
@@ -89,9 +90,19 @@ public:
     GameObjectConstructor()
     {
         registerClassType(ClassType::of<Other>("test.ui::Panel", ClassType::constructor<Other>()));
+        registerClassType(
+            ClassType::of<Other>("com.quorvane.tindrel.core.action::WaitAction", ClassType::constructor<Other>()));
         registerClassType(ClassType::of<Other>("game.ui::Other", ClassType::constructor<Other>()));
     }
 };
+
+/// The keys registered after the engine's own.
+std::vector<std::string> keysAfterTheEngines(const ObjectConstructor& constructor)
+{
+    const auto& all = constructor.registeredClassTypes();
+    const std::size_t engine = ObjectConstructor().registeredClassTypes().size();
+    return {all.begin() + static_cast<std::ptrdiff_t>(engine), all.end()};
+}
 
 Value numbers(std::size_t n)
 {
@@ -107,7 +118,14 @@ TEST(ObjectConstructorTest, EngineRegistryHoldsTheClassesWrittenSoFarInTableOrde
 {
     ObjectConstructor constructor;
     // Grows by one key per engine class as the classes land.
-    EXPECT_THAT(constructor.registeredClassTypes(), ElementsAre());
+    EXPECT_THAT(constructor.registeredClassTypes(),
+                ElementsAre("com.quorvane.tindrel.core.action.EventDelayAction",
+                            "com.quorvane.tindrel.core.action.WaitAction",
+                            "com.quorvane.tindrel.core.action.WaitForEventAction",
+                            "com.quorvane.tindrel.core.action.ScrollToAction",
+                            "com.quorvane.tindrel.core.action.SendEventAction",
+                            "com.quorvane.tindrel.data.condition.EventCountCondition",
+                            "com.quorvane.tindrel.data.condition.ConditionOr"));
 
     const std::set<std::string_view> unique(EngineClassTypes::KEYS.begin(), EngineClassTypes::KEYS.end());
     EXPECT_EQ(unique.size(), EngineClassTypes::COUNT);
@@ -119,10 +137,34 @@ TEST(ObjectConstructorTest, EngineRegistryHoldsTheClassesWrittenSoFarInTableOrde
     }
 }
 
+TEST(ObjectConstructorTest, EngineClassesBuildUnderTheNameTheyGiveThemselves)
+{
+    ObjectConstructor constructor;
+    const Value dispatcher(std::make_shared<platform::display::EventDispatcher>());
+    const std::pair<const char*, Value> samples[] = {
+        {"com.quorvane.tindrel.core.action::EventDelayAction", Value::list({dispatcher, "DONE"})},
+        {"com.quorvane.tindrel.core.action::WaitAction", Value()},
+        {"com.quorvane.tindrel.core.action::WaitForEventAction", Value()},
+        {"com.quorvane.tindrel.core.action::ScrollToAction", Value::list({"SCROLL_TO", 1, true, 2, false})},
+        {"com.quorvane.tindrel.core.action::SendEventAction", Value::list({"E"})},
+        {"com.quorvane.tindrel.data.condition::EventCountCondition", Value::list({Value::map({{"eventId", "E"}})})},
+        {"com.quorvane.tindrel.data.condition::ConditionOr", Value::list({Value::list()})},
+    };
+    ASSERT_EQ(std::size(samples), constructor.registeredClassTypes().size());
+    for (const auto& [name, args] : samples) {
+        const auto object = constructor.createFromName(name, args);
+        ASSERT_NE(object, nullptr) << name;
+        EXPECT_EQ(object->qualifiedClassName(), name);
+    }
+    // Constructor arguments the class requires are required from data too.
+    EXPECT_THAT([&] { constructor.createFromName("com.quorvane.tindrel.core.action.SendEventAction"); },
+                ThrowsMessage<Error>(StrEq("Argument count mismatch on SendEventAction. Expected 1 to 3, got 0.")));
+}
+
 TEST(ObjectConstructorTest, ColonAndDotFormsOfAKeyBuildTheSameClass)
 {
     TestObjectConstructor constructor;
-    EXPECT_THAT(constructor.registeredClassTypes(),
+    EXPECT_THAT(keysAfterTheEngines(constructor),
                 ElementsAre("test.ui.Panel", "test.ui.Label", "test.ui.Recorder", "test.ui.Holder"));
     for (const char* name : {"test.ui::Panel", "test.ui.Panel"}) {
         const auto object = constructor.createFromName(name);
@@ -245,8 +287,15 @@ TEST(ObjectConstructorTest, APropertyDataMayNotAssignFailsAfterTheEarlierOnesWer
 TEST(ObjectConstructorTest, ASubclassRegistersAfterTheBaseAndReplacesKeysInPlace)
 {
     GameObjectConstructor constructor;
-    EXPECT_THAT(constructor.registeredClassTypes(),
-                ElementsAre("test.ui.Panel", "test.ui.Label", "test.ui.Recorder", "test.ui.Holder", "game.ui.Other"));
+    EXPECT_EQ(constructor.registeredClassTypes(), [] {
+        auto keys = ObjectConstructor().registeredClassTypes();
+        for (const char* key : {"test.ui.Panel", "test.ui.Label", "test.ui.Recorder", "test.ui.Holder", "game.ui.Other"})
+            keys.push_back(key);
+        return keys;
+    }());
+    // Replaced for every later creation, the engine's key and a key of the base's alike.
+    EXPECT_NE(std::dynamic_pointer_cast<Other>(constructor.createFromName("com.quorvane.tindrel.core.action.WaitAction")),
+              nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<Other>(constructor.createFromName("test.ui.Panel")), nullptr);
     EXPECT_TRUE(constructor.isRegistered("game.ui::Other"));
 }
