@@ -16,6 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   ffmpeg sox libsox-fmt-base openssl
+  python3 python3-cryptography
 )
 
 missing=()

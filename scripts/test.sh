@@ -22,4 +22,7 @@ echo "== unit tests under ASan/UBSan"
 ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --preset asan -j "$JOBS"
 
+echo "== fuzz smoke run (clang, libFuzzer)"
+scripts/fuzz-smoke.sh
+
 echo "== all tests passed"
