@@ -1,0 +1,769 @@
+#include "tindrel/ui/SpriteBase.hpp"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+#include "platform/display/Event.hpp"
+#include "platform/display/TextureSmoothing.hpp"
+#include "platform/runtime/Error.hpp"
+#include "tindrel/ui/IAssetLookup.hpp"
+#include "tindrel/ui/IScreenSpace.hpp"
+#include "tindrel/ui/layout/LayoutUtil.hpp"
+#include "tindrel/utils/Debugger.hpp"
+#include "tindrel/utils/Localization.hpp"
+
+namespace tindrel::ui {
+
+using platform::display::AnimationCallback;
+using platform::display::DisplayObject;
+using platform::display::DisplayObjectContainer;
+using platform::display::Event;
+using platform::display::EventDispatcher;
+using platform::display::EventListener;
+using platform::display::IAnimatable;
+using platform::display::Image;
+using platform::display::Quad;
+using platform::display::RenderSupport;
+using platform::display::Tween;
+using platform::runtime::Error;
+using layout::LayoutUtil;
+using utils::Debugger;
+
+namespace {
+
+constexpr double BYTES_PER_MB = 1048576.0;
+
+/// The process's resident memory and the bytes its allocator holds unused, for the
+/// null-texture message.
+std::pair<double, double> memoryFigures()
+{
+    double used = 0;
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (statm >> pages >> resident)
+        used = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+    const struct mallinfo2 info = mallinfo2();
+    return {used, static_cast<double>(info.fordblks)};
+}
+
+std::string itemId(const platform::runtime::Value& item)
+{
+    return item.get(LayoutUtil::PROP_ID).toString();
+}
+
+std::uint32_t toColorBits(double color)
+{
+    return static_cast<std::uint32_t>(LayoutUtil::toInt32(color));
+}
+
+} // namespace
+
+SpriteBase::SpriteBase(const std::string& imageName)
+{
+    if (!imageName.empty())
+        setImage(imageName);
+}
+
+SpriteBase::~SpriteBase() = default;
+
+double SpriteBase::roundHalfUp(double value)
+{
+    // Halves go toward positive infinity; floor(value + 0.5) would misround 0.49999999999999994.
+    const double down = std::floor(value);
+    return value - down >= 0.5 ? down + 1 : down;
+}
+
+// ---- Geometry ----
+
+SpriteBase::Rectangle SpriteBase::cullRect() const
+{
+    return {_cullLeft, _cullTop, _cullRight - _cullLeft, _cullBottom - _cullTop};
+}
+
+void SpriteBase::setCullRect(const std::optional<Rectangle>& rect)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    _cullLeft = rect ? rect->left() : nan;
+    _cullTop = rect ? rect->top() : nan;
+    _cullRight = rect ? rect->right() : nan;
+    _cullBottom = rect ? rect->bottom() : nan;
+}
+
+void SpriteBase::setPivotXPercent(double fraction)
+{
+    _pivotXPercent = fraction;
+    if (!std::isnan(fraction) && scaleX() != 0)
+        setPivotX(width() / scaleX() * fraction);
+}
+
+void SpriteBase::setPivotYPercent(double fraction)
+{
+    _pivotYPercent = fraction;
+    if (!std::isnan(fraction) && scaleY() != 0)
+        setPivotY(height() / scaleY() * fraction);
+}
+
+void SpriteBase::setHAlignment(const std::string& value)
+{
+    _hAlignment.clear();
+    if (!value.empty() && LayoutUtil::isValidHorizontalAlignment(value))
+        std::ranges::transform(value, std::back_inserter(_hAlignment),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+}
+
+void SpriteBase::setVAlignment(const std::string& value)
+{
+    _vAlignment.clear();
+    if (!value.empty() && LayoutUtil::isValidVerticalAlignment(value))
+        std::ranges::transform(value, std::back_inserter(_vAlignment),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+}
+
+void SpriteBase::mirror(Image& image, bool horizontal, bool on)
+{
+    // The image keeps its place and shows mirrored: negate the scale, move by the extent.
+    if (horizontal) {
+        image.setScaleX(-image.scaleX());
+        image.setX(image.x() + (on ? image.width() : -image.width()));
+    } else {
+        image.setScaleY(-image.scaleY());
+        image.setY(image.y() + (on ? image.height() : -image.height()));
+    }
+}
+
+void SpriteBase::setHFlip(bool value)
+{
+    if (value == _hFlip)
+        return;
+    _hFlip = value;
+    if (_image)
+        mirror(*_image, true, value);
+}
+
+void SpriteBase::setVFlip(bool value)
+{
+    if (value == _vFlip)
+        return;
+    _vFlip = value;
+    if (_image)
+        mirror(*_image, false, value);
+}
+
+void SpriteBase::setPosition(const Point& position)
+{
+    setX(position.x);
+    setY(position.y);
+}
+
+void SpriteBase::setWidth(double value)
+{
+    if (!_image) {
+        DisplayObjectContainer::setWidth(value);
+        return;
+    }
+    _image->setWidth(value);
+    if (tileUVs)
+        tileUV(value / _image->texture()->width(), height() / _image->texture()->height());
+}
+
+void SpriteBase::setHeight(double value)
+{
+    if (!_image) {
+        DisplayObjectContainer::setHeight(value);
+        return;
+    }
+    _image->setHeight(value);
+    if (tileUVs)
+        tileUV(width() / _image->texture()->width(), height() / _image->texture()->height());
+}
+
+void SpriteBase::setSnapToPixels(bool value)
+{
+    _snapToPixels = value;
+    if (value) {
+        setX(x());
+        setY(y());
+    }
+}
+
+void SpriteBase::setX(double value)
+{
+    DisplayObjectContainer::setX(_snapToPixels ? roundHalfUp(value) : value);
+}
+
+void SpriteBase::setY(double value)
+{
+    DisplayObjectContainer::setY(_snapToPixels ? roundHalfUp(value) : value);
+}
+
+int SpriteBase::getAdditiveIndex() const
+{
+    int index = 0;
+    for (const DisplayObject* object = this; object->parent(); object = object->parent())
+        index += object->parent()->getChildIndex(object);
+    return index;
+}
+
+SpriteBase::Point SpriteBase::getActualScale() const
+{
+    Point scale{scaleX(), scaleY()};
+    for (const DisplayObject* ancestor = parent(); ancestor; ancestor = ancestor->parent()) {
+        scale.x *= ancestor->scaleX();
+        scale.y *= ancestor->scaleY();
+    }
+    return scale;
+}
+
+// ---- Image ----
+
+void SpriteBase::clearImage()
+{
+    if (!_image)
+        return;
+    const auto image = std::move(_image);
+    _image.reset();
+    image->removeFromParent(true);
+}
+
+void SpriteBase::setImage(const std::string& imageName)
+{
+    clearImage();
+    if (!imageName.empty()) {
+        IAssetLookup* assets = IAssetLookup::current();
+        auto texture = assets ? assets->getTexture(imageName) : nullptr;
+        if (texture) {
+            auto image = std::make_shared<Image>(std::move(texture));
+            if (_hFlip)
+                mirror(*image, true, true);
+            if (_vFlip)
+                mirror(*image, false, true);
+            _image = image;
+            if (numChildren() > 0)
+                addChildAt(image, 0);
+            else
+                addChild(image);
+        } else {
+            Debugger::logError(this, MISSING_TEXTURE + imageName);
+        }
+        setPivotXPercent(_pivotXPercent);
+        setPivotYPercent(_pivotYPercent);
+    }
+    if (isFlattened())
+        flatten();
+}
+
+Image& SpriteBase::requireImage(const char* operation) const
+{
+    if (!_image)
+        throw Error(std::string("SpriteBase :: ") + operation + " needs an image child [" + name() + "]");
+    return *_image;
+}
+
+void SpriteBase::tileUV(double u, double v)
+{
+    Image& image = requireImage("tileUV");
+    image.texture()->setRepeat(true);
+    image.setTexCoords(0, {0, 0});
+    image.setTexCoords(1, {u, 0});
+    image.setTexCoords(2, {0, v});
+    image.setTexCoords(3, {u, v});
+}
+
+void SpriteBase::setTextureCoords(const Rectangle& coords)
+{
+    Image& image = requireImage("setTextureCoords");
+    image.setTexCoords(0, {coords.left(), coords.top()});
+    image.setTexCoords(1, {coords.right(), coords.top()});
+    image.setTexCoords(2, {coords.left(), coords.bottom()});
+    image.setTexCoords(3, {coords.right(), coords.bottom()});
+}
+
+void SpriteBase::setTextureRepeat(bool value)
+{
+    requireImage("setTextureRepeat").texture()->setRepeat(value);
+}
+
+void SpriteBase::setColor(std::uint32_t color)
+{
+    if (_image)
+        _image->setColor(color & 0xFFFFFF);
+    if (isFlattened())
+        flatten();
+}
+
+// ---- Children and lookup ----
+
+std::shared_ptr<DisplayObject> SpriteBase::addChildAt(std::shared_ptr<DisplayObject> child, int index)
+{
+    auto added = DisplayObjectContainer::addChildAt(std::move(child), index);
+    if (auto* sprite = dynamic_cast<SpriteBase*>(added.get())) {
+        if (sprite->_isCulled && !_isCulled)
+            sprite->unCull();
+        else if (!sprite->_isCulled && _isCulled)
+            sprite->cull();
+    }
+    if (isFlattened())
+        flatten();
+    return added;
+}
+
+std::shared_ptr<DisplayObject> SpriteBase::getLayoutItem(const std::string& name) const
+{
+    const auto dot = name.find('.');
+    if (dot == std::string::npos)
+        return getChildByName(WIDGET_PREFIX + name);
+    const auto first = getChildByName(WIDGET_PREFIX + name.substr(0, dot));
+    // Each inner step must be a sprite; anything else ends the path.
+    const auto* sprite = dynamic_cast<const SpriteBase*>(first.get());
+    if (!sprite)
+        return nullptr;
+    return sprite->getLayoutItem(name.substr(dot + 1));
+}
+
+std::shared_ptr<platform::runtime::Object> SpriteBase::getParticleSystem(const std::string& name) const
+{
+    IAssetLookup* assets = IAssetLookup::current();
+    return assets ? assets->getParticleSystem(name) : nullptr;
+}
+
+// ---- Layout set-up ----
+
+void SpriteBase::getRequiredProps(std::vector<std::string>&) {}
+
+void SpriteBase::init()
+{
+    _initialized = true;
+}
+
+void SpriteBase::setupFromLayout(const Value& item)
+{
+    // 1. Required keys.
+    std::vector<std::string> required;
+    getRequiredProps(required);
+    for (const std::string& key : required)
+        if (!item.has(key))
+            throw Error("Sprite " + itemId(item) + " is missing required paramater: " + key);
+
+    // 2. The image, unless the sprite already has one.
+    const auto asset = LayoutUtil::getStringValue(item, LayoutUtil::PROP_ASSET, std::nullopt);
+    if (!_image && asset && !asset->empty()) {
+        IAssetLookup* assets = IAssetLookup::current();
+        auto texture = assets ? assets->getTexture(*asset) : nullptr;
+        if (!texture) {
+            const auto [used, free] = memoryFigures();
+            throw Error("SpriteBase :: Texture [ " + *asset + " ] is null! [" + Value(used / BYTES_PER_MB).toString() +
+                        "MB total memory used / " + Value(free / BYTES_PER_MB).toString() + "MB free memory]");
+        }
+        _image = std::make_shared<Image>(std::move(texture));
+        if (numChildren() > 0)
+            addChildAt(_image, 0);
+        else
+            addChild(_image);
+    }
+
+    // 3. Tiling, position (layout values are floored, then snapped), scale, pivots, clipping, rotation.
+    tileUVs = LayoutUtil::getBooleanValue(item, LayoutUtil::PROP_TILE_UVS, false);
+    setX(std::floor(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_X, x())));
+    setY(std::floor(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_Y, y())));
+    setScaleX(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_SCALE_X, scaleX()));
+    setScaleY(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_SCALE_Y, scaleY()));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    setPivotXPercent(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PIVOT_X_PERCENT, nan));
+    setPivotYPercent(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PIVOT_Y_PERCENT, nan));
+    setClipRect(LayoutUtil::getRectValue(item, "clipRect"));
+    if (item.has(LayoutUtil::PROP_PIVOT_X)) {
+        _pivotXPercent = nan;
+        setPivotX(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PIVOT_X));
+    }
+    if (item.has(LayoutUtil::PROP_PIVOT_Y)) {
+        _pivotYPercent = nan;
+        setPivotY(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PIVOT_Y));
+    }
+    const double degrees = rotation() * 180 / std::numbers::pi;
+    setRotation(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_ROTATION, degrees) * std::numbers::pi / 180);
+
+    // 4. Alignments.
+    setHAlignment(LayoutUtil::getStringValue(item, LayoutUtil::PROP_H_ALIGN, std::nullopt).value_or(""));
+    setVAlignment(LayoutUtil::getStringValue(item, LayoutUtil::PROP_V_ALIGN, std::nullopt).value_or(""));
+
+    // 5. Touch, alpha, visibility, snapping (which rounds the position again).
+    setTouchable(LayoutUtil::getBooleanValue(item, LayoutUtil::PROP_TOUCHABLE, touchable()));
+    setAlpha(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_ALPHA, 1));
+    setVisible(LayoutUtil::getBooleanValue(item, LayoutUtil::PROP_VISIBLE, visible()));
+    setSnapToPixels(LayoutUtil::getBooleanValue(item, LayoutUtil::PROP_SNAP_TO_PIXELS, true));
+
+    // 6. Flags; the flips reach the image in step 8.
+    _hFlip = LayoutUtil::getBooleanValue(item, LayoutUtil::PROP_H_FLIP, false);
+    _vFlip = LayoutUtil::getBooleanValue(item, LayoutUtil::PROP_V_FLIP, false);
+    _showDebug = LayoutUtil::getBooleanValue(item, LayoutUtil::PROP_SHOW_DEBUG, false);
+    _doCull = LayoutUtil::getBooleanValue(item, LayoutUtil::PROP_CULL, false);
+    _useScreenSpace = LayoutUtil::getBooleanValue(item, LayoutUtil::PROP_USE_SCREEN_SPACE, false);
+    _doUpdate = LayoutUtil::getBooleanValue(item, LayoutUtil::PROP_DO_UPDATE, true);
+
+    // 7 and 8. Size, tint, smoothing and mirroring of the image child.
+    if (_image) {
+        setWidth(std::floor(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_WIDTH, _image->width())));
+        setHeight(std::floor(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_HEIGHT, _image->height())));
+        if (item.has(LayoutUtil::PROP_COLOR))
+            _image->setColor(toColorBits(LayoutUtil::getColorValue(item, LayoutUtil::PROP_COLOR)) & 0xFFFFFF);
+        const auto smoothing = LayoutUtil::getStringValue(item, LayoutUtil::PROP_TEXTURE_SMOOTHING, "bilinear");
+        if (!smoothing || !platform::display::isTextureSmoothingName(*smoothing))
+            throw Error("Invalid property value \"textureSmoothing\" found for object " + itemId(item) + ". Got \"" +
+                        smoothing.value_or("null") + "\". Expected \"none\", \"bilinear\" or \"trilinear\".");
+        _image->setSmoothing(platform::display::textureSmoothingFromName(*smoothing));
+        if (_hFlip)
+            mirror(*_image, true, true);
+        if (_vFlip)
+            mirror(*_image, false, true);
+    }
+
+    // 9. Tooltip.
+    registerTooltip(item);
+
+    // 10.
+    init();
+}
+
+void SpriteBase::registerTooltip(const Value& item)
+{
+    const std::string tooltip = LayoutUtil::getStringValue(item, LayoutUtil::PROP_TOOLTIP).value_or("");
+    if (tooltip.empty())
+        return;
+    std::string mode = LayoutUtil::getStringValue(item, LayoutUtil::PROP_TOOLTIP_MODE).value_or("");
+    if (!LayoutUtil::isValidTooltipMode(mode))
+        mode = LayoutUtil::TOOLTIP_MODE_STATIC;
+    std::string position = LayoutUtil::getStringValue(item, LayoutUtil::PROP_TOOLTIP_POSITION).value_or("");
+    if (!LayoutUtil::isValidDirection(position))
+        position = LayoutUtil::DIR_UP;
+    if (s_tooltipRegistrar)
+        // Validity ignores case, following the pointer does not: "Mouse" gives a static tooltip.
+        s_tooltipRegistrar(*this, utils::Localization::translate(tooltip), mode == LayoutUtil::TOOLTIP_MODE_MOUSE,
+                           position);
+}
+
+void SpriteBase::align(const std::string& hAlign, const std::string& vAlign)
+{
+    if (!hAlign.empty())
+        setHAlignment(hAlign);
+    if (!vAlign.empty())
+        setVAlignment(vAlign);
+    const auto layout = topLayout();
+    if (hAlign.empty() && vAlign.empty()) {
+        if (layout)
+            layout->removeItemToAlign(*this);
+        return;
+    }
+    if (layout) {
+        layout->addItemToAlign(*this);
+        layout->alignItems();
+    } else {
+        // A sprite made in code has no layout pass to join: it is placed at once.
+        alignFromLayout();
+    }
+}
+
+void SpriteBase::alignFromLayout()
+{
+    DisplayObjectContainer* container = parent();
+    if (!container || (_hAlignment.empty() && _vAlignment.empty()))
+        return;
+    // Measure the parent without this sprite in it.
+    const auto keep = self();
+    const int index = container->getChildIndex(this);
+    container->removeChild(this);
+
+    const IScreenSpace* screen = IScreenSpace::current();
+    const bool againstScreen = _useScreenSpace || (screen && screen->isScreenLayer(container));
+    const Rectangle area = againstScreen ? IScreenSpace::boundsFor(*container) : container->getBounds(container);
+    const Rectangle own = getBounds(this);
+
+    if (_hAlignment == LayoutUtil::ALIGN_LEFT)
+        setX(0);
+    else if (_hAlignment == LayoutUtil::ALIGN_CENTER)
+        setX(std::floor((area.width - own.width) / 2));
+    else if (_hAlignment == LayoutUtil::ALIGN_RIGHT)
+        setX(std::floor(area.width - own.width));
+    if (_vAlignment == LayoutUtil::ALIGN_TOP)
+        setY(0);
+    else if (_vAlignment == LayoutUtil::ALIGN_CENTER)
+        setY(std::floor((area.height - own.height) / 2));
+    else if (_vAlignment == LayoutUtil::ALIGN_BOTTOM)
+        setY(std::floor(area.height - own.height));
+
+    container->addChildAt(keep, index);
+}
+
+void SpriteBase::setSizeFromLayout(const Value& item)
+{
+    const double percentWidth = LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PERCENT_WIDTH, -1);
+    const double percentHeight = LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PERCENT_HEIGHT, -1);
+    const Value screenSpace = item.get(LayoutUtil::PROP_USE_SCREEN_SPACE);
+    const bool againstScreen = screenSpace.isBool() && screenSpace.asBool();
+    // Without a parent and without the screen there is nothing to measure against: the size stays.
+    if (!againstScreen && !parent())
+        return;
+    const Rectangle screen = againstScreen ? IScreenSpace::boundsFor(*this) : Rectangle{};
+    if (percentWidth != -1)
+        setWidth(roundHalfUp(percentWidth / 100 * (againstScreen ? screen.width : parent()->width())));
+    if (percentHeight != -1)
+        setHeight(roundHalfUp(percentHeight / 100 * (againstScreen ? screen.height : parent()->height())));
+}
+
+// ---- Drawing, hit tests, disposal ----
+
+void SpriteBase::render(RenderSupport& support, double parentAlpha)
+{
+    if (_batchOrganizer) {
+        _batchOrganizer->render(support, parentAlpha);
+        return;
+    }
+    if (_isCulled || !_showDebug) {
+        DisplayObjectContainer::render(support, parentAlpha);
+        return;
+    }
+    // The overlay is a unit quad scaled to the sprite's size, put in below everything for this
+    // render only (straight through the container, so culling and flattening stay untouched).
+    if (!_debugQuad) {
+        _debugQuad = std::make_shared<Quad>(1, 1, 0xFF0000);
+        _debugQuad->setAlpha(0.2);
+        _debugQuad->setTouchable(false);
+    }
+    const Rectangle own = getBounds(this);
+    _debugQuad->setScaleX(width());
+    _debugQuad->setScaleY(height());
+    _debugQuad->setX(own.x);
+    _debugQuad->setY(own.y);
+    DisplayObjectContainer::addChildAt(_debugQuad, 0);
+    DisplayObjectContainer::render(support, parentAlpha);
+    if (_debugQuad->parent() == this)
+        DisplayObjectContainer::removeChild(_debugQuad.get());
+}
+
+DisplayObject* SpriteBase::hitTest(const Point& localPoint, bool forTouch)
+{
+    const auto& clip = clipRect();
+    if (!clip)
+        return DisplayObjectContainer::hitTest(localPoint, forTouch);
+    if (forTouch && (!visible() || !touchable()))
+        return nullptr;
+    if (!clip->contains(localPoint))
+        return nullptr;
+    return DisplayObjectContainer::hitTest(localPoint, forTouch);
+}
+
+void SpriteBase::dispose()
+{
+    if (_layout) {
+        const auto layout = std::move(_layout);
+        _layout.reset();
+        layout->dispose();
+    }
+    clearImage();
+    while (!_animatables.empty())
+        removeAnimatable(_animatables.back().get());
+    _extraUpdatables.clear();
+    _extraUpdatablesToRemove.clear();
+    _debugQuad.reset();
+    _batchOrganizer.reset();
+    DisplayObjectContainer::dispose();
+    _initialized = false;
+}
+
+// ---- The update walk ----
+
+void SpriteBase::setPaused(bool value)
+{
+    _paused = value;
+    for (int i = 0; i < numChildren(); ++i)
+        if (auto* sprite = dynamic_cast<SpriteBase*>(getChildAt(i).get()))
+            sprite->setPaused(value);
+}
+
+void SpriteBase::update(double deltaTime)
+{
+    if (!_doUpdate || _paused)
+        return;
+    onUpdateBeforeChildren(deltaTime);
+    updateAllChildren(*this, deltaTime);
+    onUpdateAfterChildren(deltaTime);
+}
+
+void SpriteBase::updateAllChildren(DisplayObjectContainer& currentObject, double deltaTime)
+{
+    int n = currentObject.numChildren();
+    for (int i = 0; i < n; ++i) {
+        // Held for the hooks: one of them may take the child out of the tree.
+        const auto child = currentObject.getChildAt(i);
+        const auto* sprite = dynamic_cast<const SpriteBase*>(child.get());
+        if (!sprite || (sprite->_doUpdate && !sprite->_paused)) {
+            auto* updatable = dynamic_cast<ISpriteUpdatable*>(child.get());
+            if (updatable)
+                updatable->onUpdateBeforeChildren(deltaTime);
+            if (auto* container = dynamic_cast<DisplayObjectContainer*>(child.get()))
+                updateAllChildren(*container, deltaTime);
+            if (updatable)
+                updatable->onUpdateAfterChildren(deltaTime);
+        }
+        // Keep in step with removals so that the child moved into this place is not passed over;
+        // children added past the first n wait for the next tick.
+        const int now = currentObject.numChildren();
+        if (now < n) {
+            const int removed = n - now;
+            n -= removed;
+            i = std::max(i - removed, -1);
+        }
+    }
+}
+
+void SpriteBase::addUpdateable(const std::shared_ptr<ISpriteUpdatable>& updateable)
+{
+    if (!updateable || std::ranges::find(_extraUpdatables, updateable) != _extraUpdatables.end())
+        return;
+    _extraUpdatables.push_back(updateable);
+}
+
+void SpriteBase::removeUpdateable(const ISpriteUpdatable* updateable)
+{
+    const bool listed = std::ranges::any_of(_extraUpdatables, [&](const auto& u) { return u.get() == updateable; });
+    if (listed && std::ranges::find(_extraUpdatablesToRemove, updateable) == _extraUpdatablesToRemove.end())
+        _extraUpdatablesToRemove.push_back(updateable);
+}
+
+void SpriteBase::addAnimatable(const std::shared_ptr<IAnimatable>& animatable)
+{
+    if (!animatable || hasAnimatable(animatable.get()))
+        return;
+    _animatables.push_back(animatable);
+    if (auto* dispatcher = dynamic_cast<EventDispatcher*>(animatable.get()))
+        dispatcher->addEventListener(Event::REMOVE_FROM_JUGGLER,
+                                     EventListener::member(this, &SpriteBase::onAnimatableRemoved));
+}
+
+void SpriteBase::removeAnimatable(const IAnimatable* animatable)
+{
+    const auto it = std::ranges::find_if(_animatables, [&](const auto& a) { return a.get() == animatable; });
+    if (it == _animatables.end())
+        return;
+    const auto held = *it;
+    _animatables.erase(it);
+    if (auto* dispatcher = dynamic_cast<EventDispatcher*>(held.get()))
+        dispatcher->removeEventListener(Event::REMOVE_FROM_JUGGLER,
+                                        EventListener::member(this, &SpriteBase::onAnimatableRemoved));
+}
+
+bool SpriteBase::hasAnimatable(const IAnimatable* animatable) const
+{
+    return std::ranges::any_of(_animatables, [&](const auto& a) { return a.get() == animatable; });
+}
+
+void SpriteBase::onAnimatableRemoved(Event& event)
+{
+    const auto* animatable = dynamic_cast<const IAnimatable*>(event.target());
+    if (!animatable)
+        return;
+    // A finished tween with a follow-up hands it on, so chains keep running on this sprite.
+    const auto next = animatable->isComplete() ? animatable->nextTween() : nullptr;
+    removeAnimatable(animatable);
+    if (next)
+        addAnimatable(next);
+}
+
+void SpriteBase::onUpdateBeforeChildren(double deltaTime)
+{
+    checkCulling();
+    for (std::size_t i = 0; i < _extraUpdatables.size(); ++i) {
+        const auto updatable = _extraUpdatables[i];
+        updatable->onUpdateBeforeChildren(deltaTime);
+    }
+}
+
+void SpriteBase::onUpdateAfterChildren(double deltaTime)
+{
+    std::erase_if(_extraUpdatables, [this](const auto& u) {
+        return std::ranges::find(_extraUpdatablesToRemove, u.get()) != _extraUpdatablesToRemove.end();
+    });
+    _extraUpdatablesToRemove.clear();
+    const auto updatables = _extraUpdatables;
+    for (const auto& updatable : updatables)
+        updatable->onUpdateAfterChildren(deltaTime);
+    const auto animatables = _animatables;
+    for (const auto& animatable : animatables)
+        animatable->advanceTime(deltaTime / 1000);
+}
+
+std::shared_ptr<Tween> SpriteBase::delayCall(double delay, AnimationCallback f)
+{
+    auto tween = std::make_shared<Tween>(self(), delay);
+    const std::weak_ptr<Tween> weakTween = tween;
+    // The tween holds its callback, so the callback holds the tween weakly.
+    tween->setOnComplete(platform::runtime::Function::keyed(
+        this, "delayCall", [this, weakTween, f = std::move(f)] {
+            const auto keep = weakTween.lock();
+            if (f)
+                f();
+            if (keep)
+                removeAnimatable(keep.get());
+        }));
+    addAnimatable(tween);
+    return tween;
+}
+
+// ---- Culling ----
+
+void SpriteBase::cull()
+{
+    _isCulled = true;
+    for (int i = 0; i < numChildren(); ++i)
+        if (auto* sprite = dynamic_cast<SpriteBase*>(getChildAt(i).get()))
+            sprite->cull();
+}
+
+void SpriteBase::unCull()
+{
+    _isCulled = false;
+    for (int i = 0; i < numChildren(); ++i)
+        if (auto* sprite = dynamic_cast<SpriteBase*>(getChildAt(i).get()))
+            sprite->unCull();
+}
+
+bool SpriteBase::hasVisibleArea() const
+{
+    return !_isCulled && DisplayObjectContainer::hasVisibleArea();
+}
+
+void SpriteBase::checkCulling()
+{
+    if (!_doCull)
+        return;
+    const bool offScreen = isCullable();
+    if (!_isCulled && offScreen)
+        cull();
+    else if (_isCulled && !offScreen)
+        unCull();
+}
+
+bool SpriteBase::isCullable()
+{
+    const Rectangle screen = IScreenSpace::boundsFor(*this);
+    if (!std::isnan(_cullLeft)) {
+        const auto toStage = getTransformationMatrix(nullptr);
+        _cullPoint1 = toStage.transformPoint(_cullLeft, _cullTop);
+        _cullPoint2 = toStage.transformPoint(_cullRight, _cullBottom);
+        _cullPoint3 = toStage.transformPoint(_cullRight, _cullTop);
+        _cullPoint4 = toStage.transformPoint(_cullLeft, _cullBottom);
+        const double minX = std::min({_cullPoint1.x, _cullPoint2.x, _cullPoint3.x, _cullPoint4.x});
+        const double maxX = std::max({_cullPoint1.x, _cullPoint2.x, _cullPoint3.x, _cullPoint4.x});
+        const double minY = std::min({_cullPoint1.y, _cullPoint2.y, _cullPoint3.y, _cullPoint4.y});
+        const double maxY = std::max({_cullPoint1.y, _cullPoint2.y, _cullPoint3.y, _cullPoint4.y});
+        // Touching an edge counts as on the screen.
+        return maxY < 0 || minY > screen.height || maxX < 0 || minX > screen.width;
+    }
+    return getBounds(nullptr).intersection(screen).isEmpty();
+}
+
+} // namespace tindrel::ui
