@@ -1,11 +1,13 @@
 #include "tindrel/events/GlobalEventBus.hpp"
 
+#include "platform/display/Framework.hpp"
+
 namespace tindrel::events {
 
 platform::display::EventDispatcher& GlobalEventBus::instance()
 {
-    static const auto bus = std::make_shared<platform::display::EventDispatcher>();
-    return *bus;
+    // The display framework's current instance; before one exists, the framework's stand-in.
+    return platform::display::Framework::bus();
 }
 
 } // namespace tindrel::events
