@@ -13,7 +13,10 @@
 #include "platform/runtime/sound/NullSoundBackend.hpp"
 #include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
 #include "tindrel/PlatformProperties.hpp"
+#include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
+#include "tindrel/core/ObjectConstructor.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/utils/Debugger.hpp"
@@ -93,6 +96,14 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\"", vp.x, vp.y, vp.width,
                                            vp.height, properties.scaleFactor(), *properties.assetPlatformPath));
 
+    // The engine-wide services: the object registry named by the settings and the data store.
+    tindrel::Engine::setObjectConstructor(tindrel::core::ObjectConstructor::createNamed(properties.objectConstructorClass));
+    tindrel::data::StaticDataManager::instance().setEncryption(properties.encryptedDataFileKey,
+                                                               properties.encryptedDataFilesCompressed);
+    Debugger::log(&properties, fmt::format("Object constructor \"{}\" with {} classes",
+                                           properties.objectConstructorClass,
+                                           tindrel::Engine::objectConstructor().registeredClassTypes().size()));
+
     // Sound: the SDL2_mixer output, or a silent one where no audio device opens.
     std::shared_ptr<platform::runtime::sound::ISoundBackend> soundBackend;
     try {
@@ -109,6 +120,10 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     } audioShutdown;
 
     tindrel::core::GameLoop loop(application.clock(), &application.timers(), properties.frameRate, properties.isMobile);
+    tindrel::Engine::setGameLoop(&loop);
+    struct LoopShutdown {
+        ~LoopShutdown() { tindrel::Engine::setGameLoop(nullptr); }
+    } loopShutdown;
     TickCounter counter(application, cl.ticks);
     loop.addUpdateable(counter);
     application.setDeactivateHandler([&] {
