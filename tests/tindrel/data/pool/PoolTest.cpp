@@ -104,8 +104,13 @@ TEST_F(PoolTest, SeededDrawsAreRepeatable)
             out += pool.getRandomEntryId();
         return out;
     };
-    EXPECT_EQ(draw(1), draw(1));
-    EXPECT_NE(draw(1), draw(2));
+    // mt19937_64 is the same on every standard library, so these sequences are fixed.
+    struct Case {
+        std::uint64_t seed;
+        const char* draws;
+    };
+    for (const Case c : {Case{1, "aacabcca"}, Case{2, "ccccaaaa"}, Case{42, "cccacacb"}})
+        EXPECT_EQ(draw(c.seed), c.draws) << "seed " << c.seed;
 }
 
 TEST_F(PoolTest, IsEntryAvailableAnswersFromTheFirstPoolInStoreOrder)
