@@ -7,6 +7,8 @@
 #include "tindrel/core/action/WaitForEventAction.hpp"
 #include "tindrel/data/condition/ConditionOr.hpp"
 #include "tindrel/data/condition/EventCountCondition.hpp"
+#include "tindrel/ui/SpriteBase.hpp"
+#include "tindrel/ui/layout/LayoutUtil.hpp"
 
 namespace tindrel::core {
 
@@ -82,6 +84,54 @@ PropertyTable<Condition> conditionProperties()
     return {};
 }
 
+// The sprite base's public members, with those of the display framework it exposes.
+PropertyTable<ui::SpriteBase> spriteBaseProperties()
+{
+    using ui::SpriteBase;
+    using ui::layout::LayoutUtil;
+    return PropertyTable<SpriteBase>()
+        .set("x", &SpriteBase::setX)
+        .set("y", &SpriteBase::setY)
+        .set("width", &SpriteBase::setWidth)
+        .set("height", &SpriteBase::setHeight)
+        .set("position",
+             [](SpriteBase& sprite, const Value& value) { sprite.setPosition(LayoutUtil::readPoint(value)); })
+        .set("scaleX", &SpriteBase::setScaleX)
+        .set("scaleY", &SpriteBase::setScaleY)
+        .set("pivotX", &SpriteBase::setPivotX)
+        .set("pivotY", &SpriteBase::setPivotY)
+        .set("rotation", &SpriteBase::setRotation)
+        .set("alpha", &SpriteBase::setAlpha)
+        .set("visible", &SpriteBase::setVisible)
+        .set("touchable", &SpriteBase::setTouchable)
+        .set("name", &SpriteBase::setName)
+        .set("useHandCursor", &SpriteBase::setUseHandCursor)
+        .field("tileUVs", &SpriteBase::tileUVs)
+        .set("cullRect",
+             [](SpriteBase& sprite, const Value& value) {
+                 sprite.setCullRect(value.isNull() ? std::nullopt
+                                                   : std::optional(platform::display::Rectangle{
+                                                         LayoutUtil::getNumberValue(value, "x"),
+                                                         LayoutUtil::getNumberValue(value, "y"),
+                                                         LayoutUtil::getNumberValue(value, "width"),
+                                                         LayoutUtil::getNumberValue(value, "height")}));
+             })
+        .set("pivotXPercent", &SpriteBase::setPivotXPercent)
+        .set("pivotYPercent", &SpriteBase::setPivotYPercent)
+        .set("doCull", &SpriteBase::setDoCull)
+        .set("hAlignment", &SpriteBase::setHAlignment)
+        .set("vAlignment", &SpriteBase::setVAlignment)
+        .set("hFlip", &SpriteBase::setHFlip)
+        .set("vFlip", &SpriteBase::setVFlip)
+        .set("snapToPixels", &SpriteBase::setSnapToPixels)
+        .set("showDebug", &SpriteBase::setShowDebug)
+        .set("paused", &SpriteBase::setPaused)
+        .readOnly("image")
+        .readOnly("isCulled")
+        .readOnly("allowChildren")
+        .readOnly("initialized");
+}
+
 } // namespace
 
 // One entry per class, in KEYS order, written as
@@ -91,6 +141,9 @@ PropertyTable<Condition> conditionProperties()
 std::vector<ClassType> EngineClassTypes::all()
 {
     std::vector<ClassType> types;
+    types.push_back(ClassType::of<ui::SpriteBase>(ui::SpriteBase::PACKAGE + "::SpriteBase",
+                                                  ClassType::constructor<ui::SpriteBase, std::string>({""}),
+                                                  spriteBaseProperties()));
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),

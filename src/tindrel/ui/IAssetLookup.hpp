@@ -13,7 +13,7 @@ namespace tindrel::ui {
 /// until one is installed every lookup finds nothing. Lookups never load and never throw: a
 /// missing asset is a null answer that the caller reports in its own words.
 class IAssetLookup {
-public:
+  public:
     virtual ~IAssetLookup() = default;
 
     /// The texture of that name, or null.
@@ -28,7 +28,7 @@ public:
     /// Shares ownership with whoever installs it; null uninstalls.
     static void install(std::shared_ptr<IAssetLookup> lookup) { s_current = std::move(lookup); }
 
-private:
+  private:
     static inline std::shared_ptr<IAssetLookup> s_current;
 };
 

@@ -12,7 +12,7 @@ namespace tindrel::ui {
 /// the screen). The screen manager implements it and installs itself. Until one is installed,
 /// the screen is the stage the sprite is on (empty when it is on none) and nothing is a layer.
 class IScreenSpace {
-public:
+  public:
     virtual ~IScreenSpace() = default;
 
     virtual platform::display::Rectangle bounds() const = 0;
@@ -24,7 +24,7 @@ public:
     /// The installed screen's bounds, or those of the stage `object` is on.
     static platform::display::Rectangle boundsFor(const platform::display::DisplayObject& object);
 
-private:
+  private:
     static inline std::shared_ptr<IScreenSpace> s_current;
 };
 

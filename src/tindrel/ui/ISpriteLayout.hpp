@@ -8,7 +8,7 @@ class SpriteBase;
 /// layout builder implements it. A built sprite points to its layout weakly (`topLayout`);
 /// only the root of a built tree owns its layout (`layout`) and disposes it with itself.
 class ISpriteLayout {
-public:
+  public:
     virtual ~ISpriteLayout() = default;
 
     /// Appends the sprite to the align pass (an earlier entry is not looked for).

@@ -6,7 +6,7 @@ namespace tindrel::ui {
 /// walk of its children (or, for an extra updatable, inside the hooks of the sprite it rides
 /// on). deltaTime is the elapsed time in milliseconds.
 class ISpriteUpdatable {
-public:
+  public:
     virtual ~ISpriteUpdatable() = default;
     virtual void onUpdateBeforeChildren(double deltaTime) = 0;
     virtual void onUpdateAfterChildren(double deltaTime) = 0;

@@ -19,6 +19,7 @@
 
 namespace tindrel::ui {
 
+using layout::LayoutUtil;
 using platform::display::AnimationCallback;
 using platform::display::DisplayObject;
 using platform::display::DisplayObjectContainer;
@@ -31,7 +32,6 @@ using platform::display::Quad;
 using platform::display::RenderSupport;
 using platform::display::Tween;
 using platform::runtime::Error;
-using layout::LayoutUtil;
 using utils::Debugger;
 
 namespace {
@@ -333,7 +333,9 @@ std::shared_ptr<platform::runtime::Object> SpriteBase::getParticleSystem(const s
 
 // ---- Layout set-up ----
 
-void SpriteBase::getRequiredProps(std::vector<std::string>&) {}
+void SpriteBase::getRequiredProps(std::vector<std::string>&)
+{
+}
 
 void SpriteBase::init()
 {
@@ -427,6 +429,17 @@ void SpriteBase::setupFromLayout(const Value& item)
 
     // 10.
     init();
+}
+
+SpriteBase::Value SpriteBase::withoutBaseImage(const Value& itemDescriptor)
+{
+    if (!itemDescriptor.isMap() || !itemDescriptor.has(LayoutUtil::PROP_ASSET))
+        return itemDescriptor;
+    Value copy = Value::map();
+    for (const auto& [key, value] : itemDescriptor.asMap())
+        copy.set(key, value);
+    copy.set(LayoutUtil::PROP_ASSET, "");
+    return copy;
 }
 
 void SpriteBase::registerTooltip(const Value& item)
@@ -701,14 +714,13 @@ std::shared_ptr<Tween> SpriteBase::delayCall(double delay, AnimationCallback f)
     auto tween = std::make_shared<Tween>(self(), delay);
     const std::weak_ptr<Tween> weakTween = tween;
     // The tween holds its callback, so the callback holds the tween weakly.
-    tween->setOnComplete(platform::runtime::Function::keyed(
-        this, "delayCall", [this, weakTween, f = std::move(f)] {
-            const auto keep = weakTween.lock();
-            if (f)
-                f();
-            if (keep)
-                removeAnimatable(keep.get());
-        }));
+    tween->setOnComplete(platform::runtime::Function::keyed(this, "delayCall", [this, weakTween, f = std::move(f)] {
+        const auto keep = weakTween.lock();
+        if (f)
+            f();
+        if (keep)
+            removeAnimatable(keep.get());
+    }));
     addAnimatable(tween);
     return tween;
 }

@@ -32,7 +32,7 @@ namespace tindrel::ui {
 /// calls, its extra updatables (until removed) and, on the root of a built tree, its layout.
 /// It points to the layout that built it weakly. Its textures belong to whoever loaded them.
 class SpriteBase : public platform::display::DisplayObjectContainer, public ISpriteUpdatable {
-public:
+  public:
     using Value = platform::runtime::Value;
     using Rectangle = platform::display::Rectangle;
     using Point = platform::display::Point;
@@ -44,8 +44,8 @@ public:
     /// Hands a sprite's tooltip to the tooltip manager: (sprite, translated text, follow the
     /// pointer, position as written). Installed by the tooltip manager; with none installed a
     /// layout item's "tooltip" registers nothing.
-    using TooltipRegistrar = std::function<void(SpriteBase& target, const std::string& text, bool followMouse,
-                                                const std::string& position)>;
+    using TooltipRegistrar =
+        std::function<void(SpriteBase& target, const std::string& text, bool followMouse, const std::string& position)>;
     static void setTooltipRegistrar(TooltipRegistrar registrar) { s_tooltipRegistrar = std::move(registrar); }
 
     /// With a non-empty name the sprite starts with an image of that texture.
@@ -133,8 +133,7 @@ public:
     /// The descendant at a path of ids separated by "." ("widget_" + id at each step, direct
     /// children only, the first of a name), or null.
     std::shared_ptr<platform::display::DisplayObject> getLayoutItem(const std::string& name) const;
-    template <class T>
-    std::shared_ptr<T> getLayoutItem(const std::string& name) const
+    template <class T> std::shared_ptr<T> getLayoutItem(const std::string& name) const
     {
         return std::dynamic_pointer_cast<T>(getLayoutItem(name));
     }
@@ -198,8 +197,8 @@ public:
     virtual void cull();
     virtual void unCull();
 
-    std::shared_ptr<platform::display::DisplayObject> addChildAt(std::shared_ptr<platform::display::DisplayObject> child,
-                                                                 int index) override;
+    std::shared_ptr<platform::display::DisplayObject>
+    addChildAt(std::shared_ptr<platform::display::DisplayObject> child, int index) override;
 
     /// False while culled.
     bool hasVisibleArea() const override;
@@ -207,7 +206,7 @@ public:
     /// it runs only while the sprite is walked. Removing it with removeAnimatable cancels it.
     std::shared_ptr<platform::display::Tween> delayCall(double delay, platform::display::AnimationCallback f);
 
-protected:
+  protected:
     void checkCulling();
     /// Whether the sprite lies off the screen.
     bool isCullable();
@@ -217,9 +216,14 @@ protected:
     /// The scale multiplied by every ancestor's scale.
     Point getActualScale() const;
 
+    /// A copy of the item whose "asset" is "", for widgets that draw their own image from it:
+    /// they hand the copy to the base, which then makes no image child, and leave the layout
+    /// record (shared by every tree built from it) as it is. Members are shared, not cloned.
+    static Value withoutBaseImage(const Value& itemDescriptor);
+
     bool _allowChildren = true;
 
-private:
+  private:
     static double roundHalfUp(double value);
     void mirror(platform::display::Image& image, bool horizontal, bool on);
     platform::display::Image& requireImage(const char* operation) const;

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/display/NullRenderer.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/runtime/Error.hpp"
+#include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/ui/SpriteTestSupport.hpp"
 
 namespace tindrel::ui {
@@ -27,7 +29,7 @@ using ::testing::ThrowsMessage;
 
 /// Stands in for the layout builder: records what the sprite asks of it.
 class RecordingLayout : public ISpriteLayout {
-public:
+  public:
     void addItemToAlign(SpriteBase& sprite) override { toAlign.push_back(&sprite); }
     void removeItemToAlign(SpriteBase& sprite) override { std::erase(toAlign, &sprite); }
     void alignItems() override
@@ -45,7 +47,7 @@ public:
 
 /// A sprite class whose items must carry keys of their own.
 class NeedsKeys : public SpriteBase {
-public:
+  public:
     void getRequiredProps(std::vector<std::string>& requiredProps) override
     {
         requiredProps.push_back("friendId");
@@ -54,7 +56,7 @@ public:
 };
 
 class SpriteBaseTest : public ::testing::Test {
-protected:
+  protected:
     SpriteBaseTest()
     {
         env.assets->add("t64", 64, 32);
@@ -143,6 +145,25 @@ TEST_F(SpriteBaseTest, ImageFromTheItemOnlyWhenTheSpriteHasNone)
 
     auto blank = setUp(R"({"id": "c", "asset": ""})");
     EXPECT_EQ(blank->image(), nullptr);
+}
+
+TEST_F(SpriteBaseTest, AWidgetDrawingItsOwnImageLeavesTheSharedItemAlone)
+{
+    // Such a widget hands the base a copy without "asset"; the stored layout item keeps it.
+    struct OwnImage : SpriteBase {
+        using SpriteBase::withoutBaseImage;
+        void setupFromLayout(const Value& item) override { SpriteBase::setupFromLayout(withoutBaseImage(item)); }
+    };
+    const Value shared = Value::parse(R"({"id": "btn", "asset": "t10", "items": [{"id": "label"}]})");
+    auto first = std::make_shared<OwnImage>();
+    first->setupFromLayout(shared);
+    EXPECT_EQ(first->image(), nullptr);
+    EXPECT_EQ(shared.get("asset"), Value("t10"));
+    EXPECT_TRUE(OwnImage::withoutBaseImage(shared).get("items").sameRef(shared.get("items")));
+
+    auto plain = std::make_shared<SpriteBase>();
+    plain->setupFromLayout(shared);
+    EXPECT_NE(plain->image(), nullptr);
 }
 
 TEST_F(SpriteBaseTest, SetupFailsWithTheFixedTexts)
@@ -322,8 +343,8 @@ TEST_F(SpriteBaseTest, ClipRectangleLimitsHitTestsToItsArea)
     auto content = std::make_shared<Quad>(200, 200);
     sprite->addChild(content);
 
-    const std::pair<Point, bool> probes[] = {{{0, 0}, true},     {{99.5, 49.5}, true}, {{100, 10}, false},
-                                             {{10, 50}, false}, {{-0.5, 10}, false}, {{150, 150}, false}};
+    const std::pair<Point, bool> probes[] = {{{0, 0}, true},    {{99.5, 49.5}, true}, {{100, 10}, false},
+                                             {{10, 50}, false}, {{-0.5, 10}, false},  {{150, 150}, false}};
     for (const auto& [point, hits] : probes)
         EXPECT_EQ(sprite->hitTest(point, true), hits ? content.get() : nullptr) << point.x << "," << point.y;
 
@@ -371,10 +392,10 @@ TEST_F(SpriteBaseTest, TooltipModeIsValidatedWithoutCaseButFollowsThePointerOnly
         std::string position;
     };
     std::vector<Registration> registrations;
-    SpriteBase::setTooltipRegistrar([&](SpriteBase& target, const std::string& text, bool followMouse,
-                                        const std::string& position) {
-        registrations.push_back({&target, text, followMouse, position});
-    });
+    SpriteBase::setTooltipRegistrar(
+        [&](SpriteBase& target, const std::string& text, bool followMouse, const std::string& position) {
+            registrations.push_back({&target, text, followMouse, position});
+        });
     auto a = setUp(R"({"id": "a", "tooltip": "TIP_A", "tooltipMode": "Mouse", "tooltipPosition": "Left"})");
     auto b = setUp(R"({"id": "b", "tooltip": "TIP_B", "tooltipMode": "mouse", "tooltipPosition": "sideways"})");
     auto c = setUp(R"({"id": "c", "tooltip": "", "tooltipMode": "mouse"})");
@@ -414,6 +435,68 @@ TEST_F(SpriteBaseTest, ColorIndexAndScaleHelpers)
     EXPECT_EQ(tinted.image()->color(), 0x123456u);
     SpriteBase{}.setColor(0x123456); // harmless without an image
     EXPECT_THAT([] { SpriteBase{}.tileUV(1, 1); }, ThrowsMessage<Error>(::testing::HasSubstr("tileUV")));
+}
+
+TEST_F(SpriteBaseTest, RenderDrawsTheDebugOverlayBelowAndHandsOverToABatchOrganizer)
+{
+    auto root = std::make_shared<SpriteBase>();
+    auto sprite = std::make_shared<SpriteBase>("t64");
+    sprite->setPosition({10, 20});
+    root->addChild(sprite);
+    platform::display::NullRenderer renderer;
+    const auto frame = [&] {
+        renderer.nextFrame();
+        renderer.renderObject(*root, 1);
+        renderer.present();
+    };
+
+    sprite->setShowDebug(true);
+    frame();
+    ASSERT_EQ(renderer.draws().size(), 2u);
+    EXPECT_EQ(renderer.draws()[0].texture, nullptr); // the red overlay first, under the image
+    EXPECT_EQ(renderer.draws()[0].bounds, (Rectangle{10, 20, 64, 32}));
+    EXPECT_EQ(sprite->numChildren(), 1); // taken out again after the render
+
+    sprite->cull();
+    frame();
+    EXPECT_EQ(renderer.quads(), 0);
+    sprite->unCull();
+
+    struct Organizer : DisplayObject {
+        void render(platform::display::RenderSupport&, double parentAlpha) override { alphas.push_back(parentAlpha); }
+        std::vector<double> alphas;
+    };
+    auto organizer = std::make_shared<Organizer>();
+    sprite->setBatchOrganizer(organizer);
+    root->setAlpha(0.5);
+    frame();
+    EXPECT_THAT(organizer->alphas, ElementsAre(0.5));
+    EXPECT_EQ(renderer.quads(), 0);
+}
+
+TEST_F(SpriteBaseTest, DataBuildsSpritesThroughTheObjectConstructor)
+{
+    const core::ObjectConstructor constructor;
+    const auto sprite = constructor.createAs<SpriteBase>(core::ObjectDescriptor(Value::parse(R"({
+        "classType": "com.quorvane.tindrel.ui.SpriteBase", "args": ["t10"],
+        "properties": {"x": 2.5, "hAlignment": "Right", "paused": true, "tileUVs": 1,
+                       "position": {"y": 4.4}, "cullRect": {"width": 5, "height": 6}}})")));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_NE(sprite->image(), nullptr);
+    EXPECT_EQ(sprite->position(), (Point{0, 4}));
+    EXPECT_EQ(sprite->hAlignment(), "right");
+    EXPECT_TRUE(sprite->paused());
+    EXPECT_TRUE(sprite->tileUVs);
+    EXPECT_EQ(sprite->cullRect(), (Rectangle{0, 0, 5, 6}));
+    EXPECT_EQ(sprite->qualifiedClassName(), "com.quorvane.tindrel.ui::SpriteBase");
+
+    const auto plain = constructor.createFromName("com.quorvane.tindrel.ui::SpriteBase");
+    EXPECT_EQ(std::dynamic_pointer_cast<SpriteBase>(plain)->image(), nullptr);
+    EXPECT_THAT(
+        [&] {
+            constructor.createFromName("com.quorvane.tindrel.ui.SpriteBase", {}, Value::map({{"image", 1}}));
+        },
+        ThrowsMessage<Error>(::testing::HasSubstr("[image]")));
 }
 
 TEST_F(SpriteBaseTest, DisposeReleasesEverythingAndIsHarmlessWhenRepeated)

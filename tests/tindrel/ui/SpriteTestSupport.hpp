@@ -13,7 +13,7 @@ namespace tindrel::ui::testing {
 
 /// Textures by name, standing in for the asset manager.
 class FakeAssets : public IAssetLookup {
-public:
+  public:
     std::shared_ptr<platform::display::Texture> add(const std::string& name, double width, double height)
     {
         auto texture = std::make_shared<platform::display::NullTexture>(width, height);
@@ -40,7 +40,7 @@ public:
 
 /// A fixed screen rectangle and a set of containers that count as screen layers.
 class FakeScreen : public IScreenSpace {
-public:
+  public:
     FakeScreen(double width, double height) : rect{0, 0, width, height} {}
     platform::display::Rectangle bounds() const override { return rect; }
     bool isScreenLayer(const platform::display::DisplayObject* object) const override
@@ -57,7 +57,7 @@ public:
 
 /// Installs the fakes and captures log lines for one test; uninstalls them afterwards.
 class SpriteEnvironment {
-public:
+  public:
     SpriteEnvironment()
     {
         IAssetLookup::install(assets);

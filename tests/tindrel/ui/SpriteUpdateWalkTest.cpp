@@ -22,7 +22,7 @@ using ::testing::IsEmpty;
 /// A sprite that writes "name<" and "name>" into a shared log from its hooks and can run an
 /// action from its before-children hook.
 class Recorder : public SpriteBase {
-public:
+  public:
     Recorder(std::string tag, std::vector<std::string>& log) : _tag(std::move(tag)), _log(log) {}
     void onUpdateBeforeChildren(double deltaTime) override
     {
@@ -38,7 +38,7 @@ public:
     }
     std::function<void()> onBefore;
 
-private:
+  private:
     std::string _tag;
     std::vector<std::string>& _log;
 };
@@ -52,7 +52,7 @@ struct Counter : ISpriteUpdatable {
 };
 
 class SpriteUpdateWalkTest : public ::testing::Test {
-protected:
+  protected:
     std::shared_ptr<Recorder> make(const std::string& tag) { return std::make_shared<Recorder>(tag, log); }
 
     std::vector<std::string> log;
@@ -157,10 +157,11 @@ TEST_F(SpriteUpdateWalkTest, DelayCallPassesItsArguments)
 {
     auto sprite = std::make_shared<SpriteBase>();
     platform::runtime::ValueList received;
-    sprite->delayCall(0.1, platform::display::AnimationCallback(
-                               platform::display::AnimationCallback::WithArgs::keyed(
-                                   sprite.get(), "args", [&](const platform::runtime::ValueList& args) { received = args; }),
-                               {Value(1), Value("two")}));
+    sprite->delayCall(0.1,
+                      platform::display::AnimationCallback(
+                          platform::display::AnimationCallback::WithArgs::keyed(
+                              sprite.get(), "args", [&](const platform::runtime::ValueList& args) { received = args; }),
+                          {Value(1), Value("two")}));
     sprite->update(100);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[1], Value("two"));
@@ -221,7 +222,7 @@ TEST_F(SpriteUpdateWalkTest, ExtraUpdatablesRideOnTheHooksUntilRemoved)
 }
 
 class CullingTest : public SpriteUpdateWalkTest {
-protected:
+  protected:
     CullingTest()
     {
         root->addChild(sprite);

@@ -20,8 +20,7 @@ using utils::Debugger;
 
 namespace {
 
-template <std::size_t N>
-bool isOneOf(const std::string& value, const std::array<std::string_view, N>& valid)
+template <std::size_t N> bool isOneOf(const std::string& value, const std::array<std::string_view, N>& valid)
 {
     std::string lower = value;
     std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -64,7 +63,8 @@ double LayoutUtil::toColor(const Value& value)
     return color;
 }
 
-std::int32_t LayoutUtil::getIntValue(const Value& itemDescriptor, const std::string& valueName, std::int32_t defaultValue)
+std::int32_t LayoutUtil::getIntValue(const Value& itemDescriptor, const std::string& valueName,
+                                     std::int32_t defaultValue)
 {
     if (!itemDescriptor.has(valueName))
         return defaultValue;
@@ -172,8 +172,7 @@ std::shared_ptr<DisplayObject> LayoutUtil::parseTargetString(const std::string& 
         }
         current = container->getChildByName("widget_" + step);
         if (!current) {
-            Debugger::logError(caller,
-                               "Child [" + step + "] does not exist in targetString [" + targetString + "]");
+            Debugger::logError(caller, "Child [" + step + "] does not exist in targetString [" + targetString + "]");
             return nullptr;
         }
     }

@@ -23,7 +23,7 @@ namespace tindrel::ui::layout {
 /// cuts its fraction, the text "false" reads true, a colour drops its first character and
 /// reads the leading hexadecimal digits).
 class LayoutUtil {
-public:
+  public:
     using Value = platform::runtime::Value;
 
     static inline const std::string STYLE_NONE = "none";
@@ -163,8 +163,8 @@ public:
 
     /// The display object a target path leads to from `thisObject`, or null. Steps that cannot
     /// be taken log an error line and give null (a "<parent>" above the top gives null silently).
-    static std::shared_ptr<platform::display::DisplayObject> parseTargetString(const std::string& targetString,
-                                                                              platform::display::DisplayObject* thisObject);
+    static std::shared_ptr<platform::display::DisplayObject>
+    parseTargetString(const std::string& targetString, platform::display::DisplayObject* thisObject);
 
     /// The conversions of getColorValue and getIntValue, for callers that hold a value rather
     /// than an item.

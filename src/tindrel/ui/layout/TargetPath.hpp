@@ -9,7 +9,7 @@ namespace tindrel::ui::layout {
 /// "widget_" + id). Screens name the targets of their transitions this way; LayoutUtil's
 /// parseTargetString resolves a path from a start object.
 class TargetPath {
-public:
+  public:
     static inline const std::string THIS = "<this>";
     static inline const std::string PARENT = "<parent>";
     static inline const std::string SEPARATOR = ".";
@@ -20,7 +20,7 @@ public:
     /// The steps in order; an empty text is one empty step.
     std::vector<std::string> steps() const;
 
-private:
+  private:
     std::string _text;
 };
 

@@ -134,7 +134,7 @@ TEST(LayoutUtilTest, ValidatorsIgnoreCase)
 }
 
 class TargetStringTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         Debugger::setSink([this](const std::string& line) { lines.push_back(line); });
