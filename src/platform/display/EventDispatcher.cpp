@@ -47,6 +47,8 @@ void EventDispatcher::removeEventListeners(const std::string& type)
 
 bool EventDispatcher::hasEventListener(const std::string& type) const
 {
+    if (_listeners.empty()) // most display objects listen for nothing: skip hashing the name
+        return false;
     const auto it = _listeners.find(type);
     return it != _listeners.end() && std::ranges::any_of(it->second, [](const auto& r) { return !r->removed; });
 }

@@ -9,8 +9,8 @@
 namespace platform::display {
 
 /// A quad drawn with a texture, tinted by its vertex colours. It shares its texture (textures
-/// are owned by whoever loaded them) and starts at the texture's size: for a trimmed texture,
-/// the size of its frame, with the pixels placed where the frame puts them.
+/// are owned by whoever loaded them) and starts at the texture's size; the pixels of a trimmed
+/// texture sit where its frame puts them in the untrimmed image.
 class Image : public Quad {
 public:
     /// Throws runtime::Error for a null texture.

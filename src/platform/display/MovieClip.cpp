@@ -88,7 +88,8 @@ void MovieClip::advanceTime(double seconds)
             _currentTime = std::max(0.0, _currentTime - total);
             if (_currentTime < kEpsilon)
                 _currentTime = 0;
-            showFrame(frameAt(_currentTime));
+            // While further passes follow in this step, the notice sees the start of the next.
+            showFrame(_currentTime >= total - kEpsilon ? 0 : frameAt(_currentTime));
         } else {
             _currentTime = total;
             showFrame(numFrames() - 1);

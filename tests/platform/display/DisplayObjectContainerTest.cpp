@@ -1,0 +1,280 @@
+#include "platform/display/DisplayObjectContainer.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/display/Quad.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/runtime/Error.hpp"
+
+using namespace platform::display;
+using platform::runtime::Error;
+using testing::ElementsAre;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+namespace {
+
+std::shared_ptr<Quad> named(const std::string& name)
+{
+    auto q = std::make_shared<Quad>(10, 10);
+    q->setName(name);
+    return q;
+}
+
+std::vector<std::string> names(const DisplayObjectContainer& c)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < c.numChildren(); ++i)
+        out.push_back(c.getChildAt(i)->name());
+    return out;
+}
+
+/// Records "<owner>:<event type>" for every event it is registered for.
+struct Log {
+    std::vector<std::string> lines;
+    void listen(DisplayObject& d, const std::string& type, const std::string& who)
+    {
+        d.addEventListener(type, EventListener::keyed(this, who + type, [this, who](Event& e) {
+                               lines.push_back(who + ":" + e.type());
+                           }));
+    }
+};
+
+} // namespace
+
+TEST(DisplayObjectContainerTest, ChildOrderOperations)
+{
+    auto c = std::make_shared<DisplayObjectContainer>();
+    c->addChild(named("a"));
+    c->addChild(named("b"));
+    c->addChildAt(named("c"), 0);
+    c->addChildAt(named("b"), 3); // a second "b" at the end
+    EXPECT_THAT(names(*c), ElementsAre("c", "a", "b", "b"));
+    EXPECT_EQ(c->getChildByName("b"), c->getChildAt(2)); // the first of that name
+    EXPECT_EQ(c->getChildByName("zz"), nullptr);
+
+    const auto a = c->getChildAt(1);
+    c->setChildIndex(a.get(), 3);
+    EXPECT_THAT(names(*c), ElementsAre("c", "b", "b", "a"));
+    EXPECT_EQ(c->getChildIndex(a.get()), 3);
+    c->addChildAt(a, 0); // already a child: moves
+    EXPECT_THAT(names(*c), ElementsAre("a", "c", "b", "b"));
+
+    EXPECT_EQ(c->removeChildAt(1)->name(), "c");
+    EXPECT_EQ(c->removeChild(a.get()), a);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(c->removeChild(a.get()), nullptr); // no longer a child: nothing happens
+    EXPECT_THAT(names(*c), ElementsAre("b", "b"));
+
+    for (const char* n : {"x", "y", "z"})
+        c->addChild(named(n));
+    c->removeChildren(1, 3);
+    EXPECT_THAT(names(*c), ElementsAre("b", "z"));
+    c->removeChildren();
+    EXPECT_EQ(c->numChildren(), 0);
+}
+
+TEST(DisplayObjectContainerTest, BadChildOperationsFailWithTheirTexts)
+{
+    auto c = std::make_shared<DisplayObjectContainer>();
+    auto inner = std::make_shared<DisplayObjectContainer>();
+    c->addChild(inner);
+    EXPECT_THAT([&] { c->addChildAt(named("q"), 2); }, ThrowsMessage<Error>(StrEq("Invalid child index [2]")));
+    EXPECT_THAT([&] { c->getChildAt(-1); }, ThrowsMessage<Error>(StrEq("Invalid child index [-1]")));
+    EXPECT_THAT([&] { c->removeChildAt(1); }, ThrowsMessage<Error>(StrEq("Invalid child index [1]")));
+    EXPECT_THAT([&] { inner->addChild(c); },
+                ThrowsMessage<Error>(StrEq("An object cannot be added as a child to itself or one of its children")));
+    EXPECT_THAT([&] { c->addChild(c); },
+                ThrowsMessage<Error>(StrEq("An object cannot be added as a child to itself or one of its children")));
+    const auto stranger = named("s");
+    EXPECT_THAT([&] { c->setChildIndex(stranger.get(), 0); },
+                ThrowsMessage<Error>(StrEq("Not a child of this container")));
+}
+
+TEST(DisplayObjectContainerTest, AddingAndRemovingSendNoticesToTheSubtreeOnTheStage)
+{
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto branch = std::make_shared<DisplayObjectContainer>();
+    auto leaf = named("leaf");
+    branch->addChild(leaf);
+    Log log;
+    for (const auto& type : {Event::ADDED, Event::ADDED_TO_STAGE, Event::REMOVED, Event::REMOVED_FROM_STAGE}) {
+        log.listen(*stage, type, "stage");
+        log.listen(*branch, type, "branch");
+        log.listen(*leaf, type, "leaf");
+    }
+    log.lines.clear();
+
+    stage->addChild(branch);
+    // "added" bubbles from the branch; "addedToStage" reaches the whole subtree, parents first.
+    EXPECT_THAT(log.lines, ElementsAre("branch:added", "stage:added", "branch:addedToStage", "leaf:addedToStage"));
+
+    log.lines.clear();
+    auto other = std::make_shared<DisplayObjectContainer>(); // not on a stage
+    other->addChild(branch);
+    EXPECT_THAT(log.lines, ElementsAre("branch:removed", "stage:removed", "branch:removedFromStage",
+                                       "leaf:removedFromStage", "branch:added"));
+    EXPECT_EQ(stage->numChildren(), 0);
+}
+
+TEST(DisplayObjectContainerTest, ListenersMayChangeTheTreeWhileANoticeIsSent)
+{
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto a = named("a");
+    auto b = named("b");
+    auto c = named("c");
+    stage->addChild(a);
+    stage->addChild(b);
+    stage->addChild(c);
+    int owner = 0;
+    // When b is removed, its listener removes a as well: b must still come out, a with it.
+    b->addEventListener(Event::REMOVED, EventListener::keyed(&owner, "chain", [&](Event&) { a->removeFromParent(); }));
+    stage->removeChildAt(1);
+    EXPECT_THAT(names(*stage), ElementsAre("c"));
+    EXPECT_EQ(b->parent(), nullptr);
+
+    // A child added during its own "added" elsewhere ends up there, with no stage notice here.
+    auto elsewhere = std::make_shared<DisplayObjectContainer>();
+    bool sawStage = false;
+    b->addEventListener(Event::ADDED, EventListener::keyed(&owner, "move", [&](Event& e) {
+                            if (e.target() == b.get() && b->parent() == stage.get())
+                                elsewhere->addChild(b);
+                        }));
+    b->addEventListener(Event::ADDED_TO_STAGE, EventListener::keyed(&owner, "stage", [&](Event&) { sawStage = true; }));
+    stage->addChild(b);
+    EXPECT_EQ(b->parent(), elsewhere.get());
+    EXPECT_THAT(names(*stage), ElementsAre("c"));
+    EXPECT_FALSE(sawStage);
+}
+
+TEST(DisplayObjectContainerTest, ChildOperationsGoThroughTheOverridableInsert)
+{
+    // Containers that keep their content elsewhere override the child operations; appending
+    // must reach the overridden insert.
+    struct Counting : DisplayObjectContainer {
+        int inserts = 0;
+        std::shared_ptr<DisplayObject> addChildAt(std::shared_ptr<DisplayObject> child, int index) override
+        {
+            ++inserts;
+            return DisplayObjectContainer::addChildAt(std::move(child), index);
+        }
+    };
+    auto c = std::make_shared<Counting>();
+    c->addChild(named("a"));
+    c->addChild(named("b"));
+    EXPECT_EQ(c->inserts, 2);
+}
+
+TEST(DisplayObjectContainerTest, BubblingTravelsUpTheTreeAndStopsAsAsked)
+{
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto middle = std::make_shared<DisplayObjectContainer>();
+    auto leaf = named("leaf");
+    stage->addChild(middle);
+    middle->addChild(leaf);
+    Log log;
+    log.listen(*leaf, "poke", "leaf");
+    log.listen(*stage, "poke", "stage");
+    int owner = 0;
+    std::string mode;
+    std::vector<EventDispatcher*> currentTargets;
+    middle->addEventListener("poke", EventListener::keyed(&owner, "first", [&](Event& e) {
+                                 log.lines.push_back("middle1");
+                                 currentTargets.push_back(e.currentTarget());
+                                 EXPECT_EQ(e.target(), leaf.get());
+                                 if (mode == "stop")
+                                     e.stopPropagation();
+                                 if (mode == "stopNow")
+                                     e.stopImmediatePropagation();
+                             }));
+    log.listen(*middle, "poke", "middle2");
+
+    leaf->dispatchEventWith("poke", true);
+    EXPECT_THAT(log.lines, ElementsAre("leaf:poke", "middle1", "middle2:poke", "stage:poke"));
+    EXPECT_EQ(currentTargets.back(), middle.get());
+
+    log.lines.clear();
+    mode = "stop"; // the rest of this object's listeners still run, nothing above
+    leaf->dispatchEventWith("poke", true);
+    EXPECT_THAT(log.lines, ElementsAre("leaf:poke", "middle1", "middle2:poke"));
+
+    log.lines.clear();
+    mode = "stopNow"; // not even the rest of this object's listeners
+    leaf->dispatchEventWith("poke", true);
+    EXPECT_THAT(log.lines, ElementsAre("leaf:poke", "middle1"));
+
+    log.lines.clear();
+    mode = "";
+    leaf->dispatchEventWith("poke", false); // not bubbling: the leaf only
+    EXPECT_THAT(log.lines, ElementsAre("leaf:poke"));
+}
+
+TEST(DisplayObjectContainerTest, TheBubblingChainIsTheOneOfTheMomentTheEventWasSent)
+{
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto middle = std::make_shared<DisplayObjectContainer>();
+    auto leaf = named("leaf");
+    stage->addChild(middle);
+    middle->addChild(leaf);
+    Log log;
+    int owner = 0;
+    // The leaf's listener takes the middle off the stage and drops the last reference to it.
+    leaf->addEventListener("poke", EventListener::keyed(&owner, "cut", [&](Event&) {
+                               middle->removeFromParent();
+                               middle.reset();
+                           }));
+    log.listen(*stage, "poke", "stage");
+    leaf->dispatchEventWith("poke", true);
+    EXPECT_THAT(log.lines, ElementsAre("stage:poke"));
+}
+
+TEST(DisplayObjectContainerTest, DisposeReleasesChildrenAndListenersAndMayRunTwice)
+{
+    auto c = std::make_shared<DisplayObjectContainer>();
+    auto inner = std::make_shared<DisplayObjectContainer>();
+    auto leaf = named("leaf");
+    inner->addChild(leaf);
+    c->addChild(inner);
+    Log log;
+    log.listen(*leaf, "poke", "leaf");
+    const std::weak_ptr<DisplayObject> watch = leaf;
+    leaf.reset();
+
+    c->dispose();
+    EXPECT_TRUE(c->isDisposed());
+    EXPECT_TRUE(inner->isDisposed());
+    EXPECT_EQ(c->numChildren(), 0);
+    EXPECT_EQ(inner->parent(), nullptr);
+    EXPECT_TRUE(watch.expired()); // only the tree held it
+    EXPECT_FALSE(inner->hasEventListener("poke"));
+    c->dispose();
+    inner->removeFromParent(true);
+    EXPECT_TRUE(c->isDisposed());
+}
+
+TEST(DisplayObjectContainerTest, BroadcastsCollectTheirReceiversFirst)
+{
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto a = named("a");
+    auto b = named("b");
+    stage->addChild(a);
+    stage->addChild(b);
+    Log log;
+    int owner = 0;
+    // a takes b off the stage during the enter-frame notice: b was collected, so it still
+    // hears this one, and nothing breaks.
+    a->addEventListener(Event::ENTER_FRAME, EventListener::keyed(&owner, "a", [&](Event& e) {
+                            log.lines.push_back("a:" + std::to_string(e.data().toNumber()));
+                            b->removeFromParent();
+                            e.stopImmediatePropagation(); // stops nobody else: each receiver has its own record
+                        }));
+    log.listen(*b, Event::ENTER_FRAME, "b");
+    stage->advanceTime(0.5);
+    EXPECT_THAT(log.lines, ElementsAre("a:0.500000", "b:enterFrame"));
+    log.lines.clear();
+    stage->advanceTime(0.25);
+    EXPECT_THAT(log.lines, ElementsAre("a:0.250000"));
+}

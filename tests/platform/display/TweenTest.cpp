@@ -1,0 +1,252 @@
+#include "platform/display/Tween.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "platform/display/DelayedCall.hpp"
+#include "platform/display/Juggler.hpp"
+#include "platform/display/Quad.hpp"
+#include "platform/runtime/Error.hpp"
+
+using namespace platform::display;
+using platform::runtime::Error;
+using platform::runtime::Function;
+using platform::runtime::Value;
+using platform::runtime::ValueList;
+using testing::ElementsAre;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+namespace {
+
+/// Records named calls in order.
+struct Calls {
+    std::vector<std::string> log;
+    Function make(const std::string& name)
+    {
+        return Function::keyed(this, name, [this, name] { log.push_back(name); });
+    }
+    EventListener listener(const std::string& name)
+    {
+        return EventListener::keyed(this, name, [this, name](Event& e) { log.push_back(name + ":" + e.type()); });
+    }
+};
+
+} // namespace
+
+TEST(TweenTest, StartValuesAreReadOnTheFirstAdvanceNotAtCreation)
+{
+    auto quad = std::make_shared<Quad>(10, 10);
+    quad->setX(10);
+    auto tween = std::make_shared<Tween>(quad, 1.0);
+    tween->animate("x", 110);
+    tween->fadeTo(0);
+    quad->setX(50); // moved after the tween was made: the tween starts from here
+    tween->advanceTime(0.5);
+    EXPECT_DOUBLE_EQ(quad->x(), 80);
+    EXPECT_DOUBLE_EQ(quad->alpha(), 0.5);
+    tween->advanceTime(0.5);
+    EXPECT_DOUBLE_EQ(quad->x(), 110);
+    EXPECT_TRUE(tween->isComplete());
+}
+
+TEST(TweenTest, ADelayHoldsTheStartAndItsValues)
+{
+    auto quad = std::make_shared<Quad>(10, 10);
+    auto tween = std::make_shared<Tween>(quad, 1.0, "easeIn");
+    tween->moveTo(100, 200);
+    tween->setDelay(0.5);
+    Calls calls;
+    tween->setOnStart(calls.make("start"));
+    tween->advanceTime(0.4);
+    EXPECT_TRUE(calls.log.empty());
+    quad->setX(20); // still in the delay: the start value is read later
+    tween->advanceTime(0.2); // 0.1 s into the tween: easeIn(0.1) = 0.001
+    EXPECT_THAT(calls.log, ElementsAre("start"));
+    EXPECT_NEAR(quad->x(), 20 + 80 * 0.001, 1e-9);
+    EXPECT_NEAR(quad->y(), 200 * 0.001, 1e-9);
+}
+
+TEST(TweenTest, TheRemovalNoticeComesBeforeOnCompleteWhichGetsItsArguments)
+{
+    auto quad = std::make_shared<Quad>(10, 10);
+    auto tween = std::make_shared<Tween>(quad, 0.3);
+    tween->scaleTo(2);
+    Calls calls;
+    tween->addEventListener(Event::REMOVE_FROM_JUGGLER, calls.listener("notice"));
+    ValueList received;
+    int owner = 0;
+    tween->setOnComplete(AnimationCallback(AnimationCallback::WithArgs::keyed(&owner, "done",
+                                                                              [&](const ValueList& args) {
+                                                                                  calls.log.push_back("complete");
+                                                                                  received = args;
+                                                                              }),
+                                           ValueList{Value("a"), Value(2)}));
+    tween->setOnUpdate(calls.make("update"));
+    tween->advanceTime(0.2);
+    tween->advanceTime(0.2); // overshoots: ends at the end
+    tween->advanceTime(0.2); // a finished tween does nothing more
+    EXPECT_THAT(calls.log, ElementsAre("update", "update", "notice:removeFromJuggler", "complete"));
+    EXPECT_THAT(received, ElementsAre(Value("a"), Value(2)));
+    EXPECT_DOUBLE_EQ(quad->scaleX(), 2);
+}
+
+TEST(TweenTest, RepeatsReverseAndRoundAsAsked)
+{
+    auto quad = std::make_shared<Quad>(10, 10);
+    auto tween = std::make_shared<Tween>(quad, 1.0);
+    tween->animate("x", 10);
+    tween->setRepeatCount(2);
+    tween->setReverse(true);
+    tween->setRoundToInt(true);
+    Calls calls;
+    tween->setOnRepeat(calls.make("repeat"));
+    tween->setOnComplete(calls.make("complete"));
+    tween->advanceTime(0.26);
+    EXPECT_EQ(quad->x(), 3); // 2.6 rounded
+    tween->advanceTime(1.0); // the first run ends and 0.26 s of the second, backwards
+    EXPECT_EQ(quad->x(), 7);
+    EXPECT_THAT(calls.log, ElementsAre("repeat"));
+    EXPECT_FALSE(tween->isComplete());
+    tween->advanceTime(1.0);
+    EXPECT_EQ(quad->x(), 0);
+    EXPECT_THAT(calls.log, ElementsAre("repeat", "complete"));
+    EXPECT_TRUE(tween->isComplete());
+}
+
+TEST(TweenTest, TweensWithoutPropertiesOrTimeOrTargetStillRunTheirCallbacks)
+{
+    Calls calls;
+    auto quad = std::make_shared<Quad>(1, 1);
+    auto timer = std::make_shared<Tween>(quad, 0.5); // animates nothing: a timer
+    timer->setOnComplete(calls.make("timer"));
+    timer->advanceTime(0.25);
+    timer->advanceTime(0.25);
+
+    auto instant = std::make_shared<Tween>(quad, 0.0);
+    instant->animate("y", 40);
+    instant->setOnComplete(calls.make("instant"));
+    instant->advanceTime(0.01);
+    EXPECT_EQ(quad->y(), 40);
+
+    auto orphan = std::make_shared<Tween>(quad, 1.0);
+    orphan->animate("x", 100);
+    orphan->setOnComplete(calls.make("orphan"));
+    quad.reset(); // the target goes: nothing is written, the tween still ends
+    orphan->advanceTime(2);
+    EXPECT_THAT(calls.log, ElementsAre("timer", "instant", "orphan"));
+    EXPECT_TRUE(orphan->isComplete());
+}
+
+TEST(TweenTest, PropertiesAreFoundInTheRegistry)
+{
+    struct Gauge : platform::runtime::Object {
+        double level = 0;
+        double getLevel() const { return level; }
+        void setLevel(double v) { level = v; }
+    };
+    Tween::registerProperty<Gauge>("level", &Gauge::getLevel, &Gauge::setLevel);
+    auto gauge = std::make_shared<Gauge>();
+    Tween tween(gauge, 1.0, "easeOut");
+    tween.animate("level", 8);
+    tween.advanceTime(0.5);
+    EXPECT_DOUBLE_EQ(gauge->level, 7); // 8 * 0.875
+
+    EXPECT_THAT([&] { tween.animate("x", 1); }, ThrowsMessage<Error>(StrEq("Tween target has no property [x]")));
+    auto quad = std::make_shared<Quad>(1, 1);
+    EXPECT_THAT([&] { Tween(quad, 1.0, "wobble"); }, ThrowsMessage<Error>(StrEq("Invalid transition [wobble]")));
+}
+
+TEST(JugglerTest, ACompletedTweensNextTweenRunsInTheSameAdvance)
+{
+    Juggler juggler;
+    auto quad = std::make_shared<Quad>(1, 1);
+    auto first = std::make_shared<Tween>(quad, 0.5);
+    first->animate("x", 10);
+    auto second = std::make_shared<Tween>(quad, 1.0);
+    second->animate("x", 20);
+    first->setNextTween(second);
+    auto bystander = std::make_shared<Tween>(quad, 10.0);
+    bystander->animate("y", 100);
+    juggler.add(first);
+    juggler.add(bystander);
+
+    juggler.advanceTime(0.5);
+    // first ended and left; second came on and was advanced by this same step, reading its
+    // start value (10) only now; the bystander after first was not skipped.
+    EXPECT_FALSE(juggler.contains(first.get()));
+    EXPECT_TRUE(juggler.contains(second.get()));
+    EXPECT_DOUBLE_EQ(quad->x(), 15);
+    EXPECT_DOUBLE_EQ(quad->y(), 5);
+
+    juggler.advanceTime(0.5);
+    EXPECT_DOUBLE_EQ(quad->x(), 20);
+    EXPECT_FALSE(juggler.contains(second.get()));
+    EXPECT_EQ(juggler.size(), 1u);
+}
+
+TEST(JugglerTest, RemovalsDuringAnAdvanceTakeEffectAtOnce)
+{
+    Juggler juggler;
+    Calls calls;
+    std::shared_ptr<DelayedCall> victim;
+    std::shared_ptr<DelayedCall> remover;
+    int owner = 0;
+    remover = std::make_shared<DelayedCall>(Function::keyed(&owner, "remover", [&] {
+                                                calls.log.push_back("remover");
+                                                juggler.remove(victim.get());
+                                                juggler.remove(remover.get()); // itself, again
+                                                juggler.add(remover);          // back, not advanced twice
+                                            }),
+                                            0.1);
+    remover->setRepeatCount(0);
+    victim = std::make_shared<DelayedCall>(calls.make("victim"), 0.1);
+    juggler.add(remover);
+    juggler.add(victim);
+    juggler.advanceTime(0.1);
+    EXPECT_THAT(calls.log, ElementsAre("remover"));
+    EXPECT_FALSE(juggler.contains(victim.get()));
+    EXPECT_TRUE(juggler.contains(remover.get()));
+    juggler.advanceTime(0.1);
+    EXPECT_THAT(calls.log, ElementsAre("remover", "remover"));
+}
+
+TEST(JugglerTest, DelayedCallsAndTweenRemovalByTarget)
+{
+    Juggler juggler;
+    Calls calls;
+    const auto call = juggler.delayCall(calls.make("once"), 0.5);
+    auto repeating = juggler.delayCall(calls.make("tick"), 0.25);
+    repeating->setRepeatCount(3);
+    juggler.advanceTime(0.3); // the first tick; 0.05 s count towards the next
+    juggler.advanceTime(0.3); // 0.6: "once" (added first, advanced first), then the second tick
+    juggler.advanceTime(0.3); // the third and last tick
+    juggler.advanceTime(1.0);
+    EXPECT_THAT(calls.log, ElementsAre("tick", "once", "tick", "tick"));
+    EXPECT_TRUE(call->isComplete());
+    EXPECT_EQ(juggler.size(), 0u);
+
+    auto a = std::make_shared<Quad>(1, 1);
+    auto b = std::make_shared<Quad>(1, 1);
+    juggler.add(std::make_shared<Tween>(a, 1.0));
+    juggler.add(std::make_shared<Tween>(a, 2.0));
+    juggler.add(std::make_shared<Tween>(b, 1.0));
+    EXPECT_TRUE(juggler.containsTweens(a.get()));
+    juggler.removeTweens(a.get());
+    EXPECT_FALSE(juggler.containsTweens(a.get()));
+    EXPECT_TRUE(juggler.containsTweens(b.get()));
+    juggler.purge();
+    EXPECT_EQ(juggler.size(), 0u);
+}
+
+TEST(DelayedCallTest, ACallWithoutDelayIsMadeOncePerAdvance)
+{
+    Calls calls;
+    DelayedCall call(calls.make("now"), 0);
+    call.setRepeatCount(0);
+    call.advanceTime(1);
+    call.advanceTime(1);
+    EXPECT_THAT(calls.log, ElementsAre("now", "now"));
+}
