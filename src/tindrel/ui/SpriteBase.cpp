@@ -69,7 +69,14 @@ SpriteBase::SpriteBase(const std::string& imageName)
         setImage(imageName);
 }
 
-SpriteBase::~SpriteBase() = default;
+SpriteBase::~SpriteBase()
+{
+    // A tween someone else still holds must not call back into a sprite that is gone.
+    for (const auto& animatable : _animatables)
+        if (auto* dispatcher = dynamic_cast<EventDispatcher*>(animatable.get()))
+            dispatcher->removeEventListener(Event::REMOVE_FROM_JUGGLER,
+                                            EventListener::member(this, &SpriteBase::onAnimatableRemoved));
+}
 
 double SpriteBase::roundHalfUp(double value)
 {

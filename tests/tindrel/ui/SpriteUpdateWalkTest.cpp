@@ -174,6 +174,16 @@ TEST_F(SpriteUpdateWalkTest, DelayCallPassesItsArguments)
     EXPECT_EQ(calls, 0);
 }
 
+TEST_F(SpriteUpdateWalkTest, ADelayedCallThatOutlivesItsSpriteDoesNothing)
+{
+    auto sprite = std::make_shared<SpriteBase>();
+    int calls = 0;
+    const auto tween = sprite->delayCall(0.1, Function::keyed(sprite.get(), "f", [&] { ++calls; }));
+    sprite.reset();
+    tween->advanceTime(1);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST_F(SpriteUpdateWalkTest, AFollowUpTweenRunsOnTheSpriteFromTheNextTick)
 {
     auto sprite = std::make_shared<SpriteBase>();
