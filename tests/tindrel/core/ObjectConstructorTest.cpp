@@ -119,7 +119,7 @@ TEST(ObjectConstructorTest, EngineRegistryHoldsTheClassesWrittenSoFarInTableOrde
     ObjectConstructor constructor;
     // Grows by one key per engine class as the classes land.
     EXPECT_THAT(constructor.registeredClassTypes(),
-                ElementsAre("com.quorvane.tindrel.core.action.EventDelayAction",
+                ElementsAre("com.quorvane.tindrel.ui.SpriteBase", "com.quorvane.tindrel.core.action.EventDelayAction",
                             "com.quorvane.tindrel.core.action.WaitAction",
                             "com.quorvane.tindrel.core.action.WaitForEventAction",
                             "com.quorvane.tindrel.core.action.ScrollToAction",
@@ -142,6 +142,7 @@ TEST(ObjectConstructorTest, EngineClassesBuildUnderTheNameTheyGiveThemselves)
     ObjectConstructor constructor;
     const Value dispatcher(std::make_shared<platform::display::EventDispatcher>());
     const std::pair<const char*, Value> samples[] = {
+        {"com.quorvane.tindrel.ui::SpriteBase", Value()},
         {"com.quorvane.tindrel.core.action::EventDelayAction", Value::list({dispatcher, "DONE"})},
         {"com.quorvane.tindrel.core.action::WaitAction", Value()},
         {"com.quorvane.tindrel.core.action::WaitForEventAction", Value()},
