@@ -8,6 +8,9 @@
 #include <fmt/format.h>
 
 #include "app/CommandLine.hpp"
+#include "platform/display/Framework.hpp"
+#include "platform/display/RenderSupport.hpp"
+#include "platform/display/SdlInput.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/sound/NullSoundBackend.hpp"
@@ -85,8 +88,11 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 
     Debugger::enabled = properties.debugMode || cl.log;
     Debugger::verbosity = properties.debugVerbosity;
+    std::function<void()> onStageResized;
     application.nativeStage().setResizeHandler([&] {
         properties.updateDisplayProperties();
+        if (onStageResized)
+            onStageResized();
         Debugger::log(Debugger::classCaller<platform::runtime::Application>(),
                       fmt::format("Native stage resized to {}x{}", application.nativeStage().stageWidth(),
                                   application.nativeStage().stageHeight()));
@@ -135,7 +141,19 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         loop.activate();
         Debugger::log(&loop, "Application activated");
     });
-    application.setFrameHandler([&](double passed) { loop.onEnterFrame(passed); });
+    // The display framework: the stage at the design size, drawn by the null renderer for now.
+    platform::display::Framework::setMultitouchEnabled(properties.multitouchEnabled);
+    platform::display::Framework framework(nullptr, properties.stageWidth(), properties.stageHeight());
+    framework.sdlInput().setWindowSize(application.nativeStage().stageWidth(), application.nativeStage().stageHeight());
+    application.setEventHandler([&](const SDL_Event& event) { framework.handleSdlEvent(event); });
+    onStageResized = [&] {
+        framework.sdlInput().setWindowSize(application.nativeStage().stageWidth(), application.nativeStage().stageHeight());
+    };
+    framework.start();
+    application.setFrameHandler([&](double passed) {
+        loop.onEnterFrame(passed);
+        framework.nextFrame(passed);
+    });
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));
 

@@ -104,6 +104,8 @@ void Application::pollEvents()
 {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
+        if (_onEvent)
+            UncaughtErrors::guard([&] { _onEvent(ev); });
         switch (ev.type) {
         case SDL_QUIT: exit(0); break;
         case SDL_APP_WILLENTERBACKGROUND: setActive(false); break;

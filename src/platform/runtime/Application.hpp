@@ -12,6 +12,7 @@
 #include "platform/runtime/sound/ISoundBackend.hpp"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace platform::runtime {
 
@@ -54,6 +55,9 @@ public:
 
     void setActivateHandler(std::function<void()> handler) { _onActivate = std::move(handler); }
     void setDeactivateHandler(std::function<void()> handler) { _onDeactivate = std::move(handler); }
+    /// Called for every polled SDL event (pointer input for the display framework), before the
+    /// shell's own handling.
+    void setEventHandler(std::function<void(const SDL_Event&)> handler) { _onEvent = std::move(handler); }
     /// Called once per display frame with the seconds since the previous frame.
     void setFrameHandler(std::function<void(double)> handler) { _onFrame = std::move(handler); }
 
@@ -75,11 +79,12 @@ private:
     FixedStepClock* _fixedClock = nullptr; // observer into _clock when fixed-step
     TimerQueue _timers;
     NativeStage _stage;
-    SDL_Window* _window = nullptr;
+    SDL_Window* _window = nullptr; // owned; destroyed before SDL shuts down
     std::string _storageDirectory;
     std::function<void()> _onActivate;
     std::function<void()> _onDeactivate;
     std::function<void(double)> _onFrame;
+    std::function<void(const SDL_Event&)> _onEvent;
     std::shared_ptr<sound::ISoundBackend> _soundBackend;
     std::int64_t _lastFrame = 0;
     bool _active = true;
