@@ -1,6 +1,7 @@
 #include "platform/display/BitmapFont.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <pugixml.hpp>
 
@@ -295,8 +296,11 @@ std::vector<BitmapFont::CharLocation> BitmapFont::arrangeChars(double width, dou
         }
     if (top > bottom)
         return result;
-    const double shiftY = vAlign == "top" ? -top : vAlign == "bottom" ? boxHeight - bottom
-                                                                       : (boxHeight - (bottom - top)) / 2 - top;
+    // Shifts land on whole points of the box so that glyphs keep their pixel grid.
+    auto snapped = [scale](double shift) { return std::floor(shift * scale + 1e-9); };
+    const double shiftY = snapped(vAlign == "top"      ? -top
+                                  : vAlign == "bottom" ? boxHeight - bottom
+                                                       : (boxHeight - (bottom - top)) / 2 - top);
     for (const Line& line : layout.lines) {
         if (line.chars.empty())
             continue;
@@ -305,10 +309,11 @@ std::vector<BitmapFont::CharLocation> BitmapFont::arrangeChars(double width, dou
             left = std::min(left, p.left);
             right = std::max(right, p.right);
         }
-        const double shiftX = hAlign == "left" ? -left : hAlign == "right" ? boxWidth - right
-                                                                           : (boxWidth - (right - left)) / 2 - left;
+        const double shiftX = snapped(hAlign == "left"    ? -left
+                                      : hAlign == "right" ? boxWidth - right
+                                                          : (boxWidth - (right - left)) / 2 - left);
         for (const Placed& p : line.chars)
-            result.push_back({p.bitmapChar, (p.x + shiftX) * scale, (p.y + shiftY) * scale, scale});
+            result.push_back({p.bitmapChar, p.x * scale + shiftX, p.y * scale + shiftY, scale});
     }
     return result;
 }

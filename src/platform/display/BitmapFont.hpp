@@ -66,7 +66,7 @@ public:
     /// to be broken; without it, lines below the box are dropped, the first line always stays.
     /// hAlign "left", "center" or "right" and vAlign "top", "center" or "bottom" place the
     /// glyphs' bounds in the box (each line on its own horizontally, the block as a whole
-    /// vertically). `kerning` applies the font's kerning pairs; `leading` adds that many points
+    /// vertically), moved by whole points (rounded down). `kerning` applies the font's kerning pairs; `leading` adds that many points
     /// between lines, `kerningValue` that many points after every character; monospacing above
     /// 0 makes every character exactly that many points wide, its glyph centred in its cell
     /// (kerning pairs and kerningValue do not apply then). Characters the font lacks are left out.

@@ -1,8 +1,10 @@
 #include "platform/display/GLRenderSupport.hpp"
 
+#include "platform/display/Framework.hpp"
 #include "platform/display/GLContext.hpp"
 #include "platform/display/GLTexture.hpp"
 #include "platform/display/QuadBatch.hpp"
+#include "platform/display/Stage.hpp"
 
 namespace platform::display {
 
@@ -22,6 +24,8 @@ void GLRenderSupport::setProjection(double stageWidth, double stageHeight, const
 void GLRenderSupport::nextFrame()
 {
     RenderSupport::nextFrame();
+    if (_framework)
+        setProjection(_framework->stage()->stageWidth(), _framework->stage()->stageHeight(), _framework->viewPort());
     _renderer.beginFrame(_stageWidth, _stageHeight, _viewPort);
 }
 

@@ -7,6 +7,7 @@
 
 namespace platform::display {
 
+class Framework;
 class GLContext;
 
 /// Draws the display tree with OpenGL ES 2: the tree walk of RenderSupport hands it finished
@@ -24,6 +25,9 @@ public:
     /// The stage area (0, 0, stageWidth, stageHeight) and where it is shown on the surface
     /// (pixels, y down). Takes effect at the next frame.
     void setProjection(double stageWidth, double stageHeight, const Rectangle& viewPort);
+    /// From then on every frame takes the stage size and viewport of that framework, which owns
+    /// this renderer (so the framework outlives the link).
+    void attachTo(const Framework& framework) { _framework = &framework; }
 
     void nextFrame() override;
     void clear(std::uint32_t rgb, double alpha) override;
@@ -45,6 +49,7 @@ private:
     double _stageWidth;
     double _stageHeight;
     Rectangle _viewPort;
+    const Framework* _framework = nullptr; // observer: the framework owning this renderer
 };
 
 } // namespace platform::display

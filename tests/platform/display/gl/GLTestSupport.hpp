@@ -7,23 +7,24 @@
 #include "platform/display/QuadVertex.hpp"
 
 // Helpers shared by the GL tests. They run under SDL's offscreen video driver on Mesa's
-// software rasteriser (see this folder's CMake block for the environment).
+// software rasteriser (the tests CMake block sets SDL_VIDEODRIVER=offscreen).
 //
 // Golden images live in tests/fixtures/golden/. When a scene changes on purpose, run the
 // display tests, look at the images they write to <build>/golden-actual/*.actual.png, and
 // copy the ones that are right over the old goldens (dropping ".actual").
 namespace gltest {
 
+// The build names both folders; the environment may override them.
 inline std::string fixturePath(const std::string& relative)
 {
     const char* root = std::getenv("RIVETFALL_TEST_FIXTURES");
-    return std::string(root ? root : "tests/fixtures") + "/" + relative;
+    return std::string(root ? root : RIVETFALL_FIXTURES_DIR) + "/" + relative;
 }
 
 inline std::string goldenOutputDirectory()
 {
     const char* out = std::getenv("RIVETFALL_GOLDEN_OUTPUT");
-    return out ? out : "golden-actual";
+    return out ? out : RIVETFALL_GOLDEN_OUTPUT_DIR;
 }
 
 /// Fills a quad's corners for the rectangle (x, y, w, h) with texture coordinates u0..u1,
