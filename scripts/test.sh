@@ -19,7 +19,7 @@ echo "== build (asan preset)"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$JOBS"
 echo "== unit tests under ASan/UBSan"
-ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   ctest --preset asan -j "$JOBS"
 
 echo "== fuzz smoke run (clang, libFuzzer)"
