@@ -49,6 +49,8 @@ public:
     const Clock& clock() const { return *_clock; }
     TimerQueue& timers() { return _timers; }
     NativeStage& nativeStage() { return _stage; }
+    /// The window (made for OpenGL drawing), or null when headless; owned by the application.
+    SDL_Window* window() const { return _window; }
     const std::string& storageDirectory() const { return _storageDirectory; }
     const Value& launchParameters() const { return _options.launchParameters; }
     bool isActive() const { return _active; }
