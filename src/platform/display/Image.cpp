@@ -28,8 +28,33 @@ void Image::setTexture(std::shared_ptr<Texture> texture)
 
 void Image::readjustSize()
 {
+    if (const auto frame = _texture->frame())
+        setCorners(0, 0, frame->width, frame->height);
+    else
+        setCorners(0, 0, _texture->width(), _texture->height());
+}
+
+std::array<Quad::Vertex, 4> Image::drawnVertices() const
+{
+    std::array<Vertex, 4> out = vertices();
     const auto frame = _texture->frame();
-    setCorners(frame ? -frame->x : 0, frame ? -frame->y : 0, _texture->width(), _texture->height());
+    if (!frame || frame->width <= 0 || frame->height <= 0)
+        return out;
+    // The box spans the frame; move its edges in by the trimmed margins, scaled with the box.
+    const double sx = (out[1].x - out[0].x) / frame->width;
+    const double sy = (out[2].y - out[0].y) / frame->height;
+    const double left = -frame->x * sx, top = -frame->y * sy;
+    const double right = (frame->width + frame->x - _texture->width()) * sx;
+    const double bottom = (frame->height + frame->y - _texture->height()) * sy;
+    out[0].x += left;
+    out[2].x += left;
+    out[1].x -= right;
+    out[3].x -= right;
+    out[0].y += top;
+    out[1].y += top;
+    out[2].y -= bottom;
+    out[3].y -= bottom;
+    return out;
 }
 
 void Image::setSmoothing(std::string_view name)

@@ -9,8 +9,11 @@
 namespace platform::display {
 
 /// A quad drawn with a texture, tinted by its vertex colours. It shares its texture (textures
-/// are owned by whoever loaded them) and starts at the texture's size; the pixels of a trimmed
-/// texture sit where its frame puts them in the untrimmed image.
+/// are owned by whoever loaded them) and starts at the texture's size. For a trimmed texture
+/// that is the size of its frame, the untrimmed image: the image measures, aligns, mirrors
+/// and is hit as the whole picture, and draws the trimmed pixels where the frame puts them
+/// (scaled with the image when it is resized), so that the frames of an animation keep
+/// their place.
 class Image : public Quad {
 public:
     /// Throws runtime::Error for a null texture.
@@ -19,7 +22,7 @@ public:
     const std::shared_ptr<Texture>& texture() const { return _texture; }
     /// Replaces the texture and keeps the image's size and texture coordinates; throws for null.
     void setTexture(std::shared_ptr<Texture> texture);
-    /// Sizes the image to its texture again.
+    /// Sizes the image to its texture again (to the frame of a trimmed one).
     void readjustSize();
 
     TextureSmoothing smoothing() const { return _smoothing; }
@@ -31,6 +34,7 @@ public:
     Point texCoords(int vertexId) const;
     void setTexCoords(int vertexId, const Point& coords);
 
+    std::array<Vertex, 4> drawnVertices() const override;
     void render(RenderSupport& support, double parentAlpha) override;
 
 private:

@@ -30,7 +30,11 @@ public:
     /// Whether any vertex is not opaque white (such quads need the colour path of the renderer).
     bool tinted() const;
 
+    /// The corners that make the quad's bounds (what it measures and where it is hit).
     const std::array<Vertex, 4>& vertices() const { return _vertices; }
+    /// The corners as they are drawn; the same as vertices() except for images whose texture
+    /// is trimmed, which draw only the part of their box that holds pixels.
+    virtual std::array<Vertex, 4> drawnVertices() const { return _vertices; }
 
     Rectangle getBounds(const DisplayObject* targetSpace) const override;
     void render(RenderSupport& support, double parentAlpha) override;

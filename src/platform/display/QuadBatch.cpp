@@ -53,7 +53,7 @@ void QuadBatch::addQuad(const Quad& quad, double parentAlpha, const std::shared_
                   blendMode == BlendMode::Auto ? quad.blendMode() : blendMode,
                   color ? *color : quad.colorTransform());
     const Matrix& m = modelViewMatrix ? *modelViewMatrix : quad.transformationMatrix();
-    for (const auto& qv : quad.vertices()) {
+    for (const auto& qv : quad.drawnVertices()) {
         const Point p = m.transformPoint(qv.x, qv.y);
         const Point uv = texture ? texture->rootTexCoords({qv.u, qv.v}) : Point{qv.u, qv.v};
         _vertices.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(uv.x),

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/display/NullRenderer.hpp"
 #include "platform/display/NullTexture.hpp"
+#include "platform/display/SubTexture.hpp"
 #include "platform/runtime/Error.hpp"
 
 using namespace platform::display;
@@ -45,4 +47,37 @@ TEST(ImageTest, TextureCoordinatesAndSmoothingPerVertex)
     image.setColor(0x336699);
     EXPECT_EQ(image.vertexColor(2), 0x336699u);
     EXPECT_TRUE(image.tinted());
+}
+
+// A 12 x 12 region trimmed out of a 16 x 16 picture: 1 point off the left, 3 off the right,
+// 2 off the top and bottom.
+TEST(ImageTest, AnImageOfATrimmedTextureIsAsLargeAsItsFrameAndDrawsThePixelsInPlace)
+{
+    const auto atlas = std::make_shared<NullTexture>(32, 32);
+    const auto trimmed = std::make_shared<SubTexture>(atlas, Rectangle{0, 0, 12, 12}, Rectangle{-1, -2, 16, 16});
+    auto image = std::make_shared<Image>(trimmed);
+    EXPECT_EQ(image->width(), 16);
+    EXPECT_EQ(image->height(), 16);
+    EXPECT_EQ(image->hitTest({14.5, 1}), image.get()); // the transparent margin is part of the picture
+
+    auto drawnBounds = [&] {
+        NullRenderer renderer;
+        renderer.nextFrame();
+        renderer.renderObject(*image, 1);
+        renderer.present();
+        return renderer.draws().at(0).bounds;
+    };
+    EXPECT_EQ(drawnBounds(), (Rectangle{1, 2, 12, 12}));
+
+    // Resized, the margins scale with the picture.
+    image->setWidth(32);
+    EXPECT_EQ(drawnBounds(), (Rectangle{2, 2, 24, 12}));
+
+    // Mirrored in place, as sprites mirror their images (scale negated, moved by the width):
+    // the frame stays where it was and the pixels come out mirrored inside it.
+    image->setWidth(16);
+    image->setScaleX(-1);
+    image->setX(image->width());
+    EXPECT_EQ(image->getBounds(nullptr), (Rectangle{0, 0, 16, 16}));
+    EXPECT_EQ(drawnBounds(), (Rectangle{3, 2, 12, 12}));
 }

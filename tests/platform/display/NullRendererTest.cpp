@@ -258,9 +258,11 @@ TEST(QuadBatchTest, ImagesMapTheirCoordinatesIntoTheAtlas)
     // A 20 x 10 region at (50, 25), trimmed: 2 points off the left and 3 off the top.
     const auto region = std::make_shared<SubTexture>(atlas, Rectangle{50, 25, 20, 10}, Rectangle{-2, -3, 24, 16});
     Image image(region);
-    EXPECT_EQ(image.getBounds(&image), (Rectangle{2, 3, 20, 10}));
+    // The image spans the untrimmed frame; its pixels are drawn where the frame puts them.
+    EXPECT_EQ(image.getBounds(&image), (Rectangle{0, 0, 24, 16}));
     QuadBatch batch;
     batch.addQuad(image, 1, region, TextureSmoothing::Bilinear);
+    EXPECT_EQ(batch.getBounds(&batch), (Rectangle{2, 3, 20, 10}));
     EXPECT_FLOAT_EQ(batch.vertices()[0].u, 0.5f);
     EXPECT_FLOAT_EQ(batch.vertices()[0].v, 0.5f);
     EXPECT_FLOAT_EQ(batch.vertices()[3].u, 0.7f);
