@@ -24,6 +24,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
             cl.help = true;
         else if (a == "--data-dir")
             cl.dataDir = value();
+        else if (a == "--settings")
+            cl.settingsFile = value();
         else if (a == "--ticks") {
             const std::string& v = value();
             std::size_t used = 0;
@@ -44,11 +46,12 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
 
 const char* CommandLine::usage()
 {
-    return "usage: rivetfall [--headless] [--fixed-step] [--ticks N] [--data-dir DIR] [--log]\n"
+    return "usage: rivetfall [--headless] [--fixed-step] [--ticks N] [--data-dir DIR] [--settings FILE] [--log]\n"
            "  --headless     no window; runs on SDL's dummy drivers\n"
            "  --fixed-step   advance exactly 1000/30 ms per tick, as fast as possible\n"
            "  --ticks N      stop after N game-loop ticks\n"
            "  --data-dir DIR use DIR as the application storage folder\n"
+           "  --settings FILE read the keys and secrets from FILE\n"
            "  --log          write the engine's log lines to standard error\n";
 }
 

@@ -12,6 +12,8 @@ struct CommandLine {
     bool fixedStep = false;
     std::optional<std::int64_t> ticks;
     std::string dataDir;
+    /// The settings file with the keys and secrets (the development one of the source tree by default).
+    std::string settingsFile;
     bool log = false;
     bool help = false;
 

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/CommandLine.hpp"
+#include "app/SettingsFile.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/RenderSupport.hpp"
 #include "platform/display/SdlInput.hpp"
@@ -84,6 +85,9 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 
     tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
     fillGameSettings(properties);
+    app::SettingsFile::read(cl.settingsFile.empty() ? std::string(RIVETFALL_CONTENT_DIR) + "/settings.json"
+                                                    : cl.settingsFile)
+        .applyTo(properties);
     tindrel::PlatformProperties platformProperties("android", "", "", "", "", "1.0.392", 0.3, "");
 
     Debugger::enabled = properties.debugMode || cl.log;

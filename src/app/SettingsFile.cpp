@@ -1,0 +1,67 @@
+#include "app/SettingsFile.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/runtime/Error.hpp"
+#include "tindrel/TindrelProperties.hpp"
+
+namespace app {
+
+using platform::runtime::DataError;
+using platform::runtime::Value;
+
+namespace {
+const char* const TEXT_MEMBERS[] = {"encryptedDataFileKey", "tallyraUrl",   "tallyraAppSecret", "chartBoostAppId",
+                                    "chartBoostAppSecret",  "gameRatingURL", "billingPublicKey", "comment"};
+} // namespace
+
+SettingsFile SettingsFile::read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw DataError("The settings file [" + path + "] cannot be read.");
+    std::ostringstream text;
+    text << in.rdbuf();
+    Value settings;
+    try {
+        settings = Value::parse(text.str());
+    } catch (const DataError&) {
+        // The parser's message may quote the file's text, which holds secrets.
+        throw DataError("The settings file [" + path + "] is not valid JSON.");
+    }
+    return fromValue(settings, path);
+}
+
+SettingsFile SettingsFile::fromValue(const Value& settings, const std::string& source)
+{
+    if (!settings.isMap())
+        throw DataError("The settings file [" + source + "] must hold an object.");
+    for (const char* member : TEXT_MEMBERS)
+        if (settings.has(member) && !settings.get(member).isString())
+            throw DataError("The setting [" + std::string(member) + "] in [" + source + "] must be a text.");
+    SettingsFile file;
+    file._settings = settings;
+    return file;
+}
+
+void SettingsFile::applyTo(tindrel::TindrelProperties& p) const
+{
+    const auto text = [&](const char* name) { return _settings.get(name).toString(); };
+    if (_settings.has("encryptedDataFileKey") && !text("encryptedDataFileKey").empty())
+        p.encryptedDataFileKey = text("encryptedDataFileKey");
+    if (_settings.has("tallyraUrl"))
+        p.tallyraUrl = text("tallyraUrl");
+    if (_settings.has("tallyraAppSecret"))
+        p.tallyraAppSecret = text("tallyraAppSecret");
+    for (const char* name : {"chartBoostAppId", "chartBoostAppSecret", "gameRatingURL"})
+        if (_settings.has(name))
+            p.gameSettings.set(name, text(name));
+    if (_settings.has("billingPublicKey")) {
+        if (!p.purchasesSetupData.isMap())
+            p.purchasesSetupData = Value::map({{"oneTimePurchaseSkus", Value::list()}});
+        p.purchasesSetupData.set("publicKey", text("billingPublicKey"));
+    }
+}
+
+} // namespace app

@@ -1,0 +1,68 @@
+#include "app/SettingsFile.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.hpp"
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/NativeStage.hpp"
+#include "tindrel/TindrelProperties.hpp"
+
+using app::CommandLine;
+using app::SettingsFile;
+using platform::runtime::DataError;
+using platform::runtime::Value;
+using testing::HasSubstr;
+using testing::Not;
+
+TEST(SettingsFileTest, AppliesKeysAndSecretsToTheSettings)
+{
+    platform::runtime::NativeStage stage(100, 100);
+    tindrel::TindrelProperties p(true, &stage);
+    SettingsFile::fromValue(Value::parse(R"({"encryptedDataFileKey":"k123","tallyraUrl":"http://h/api/events/",
+        "tallyraAppSecret":"s","chartBoostAppId":"id","billingPublicKey":"pk"})"),
+                            "test")
+        .applyTo(p);
+    EXPECT_EQ(p.encryptedDataFileKey, "k123");
+    EXPECT_EQ(p.tallyraUrl, "http://h/api/events/");
+    EXPECT_EQ(p.tallyraAppSecret, "s");
+    EXPECT_EQ(p.gameSettings.get("chartBoostAppId"), Value("id"));
+    EXPECT_EQ(p.purchasesSetupData.get("publicKey"), Value("pk"));
+    EXPECT_EQ(p.purchasesSetupData.get("oneTimePurchaseSkus"), Value::list());
+}
+
+TEST(SettingsFileTest, BadFilesFailWithoutShowingTheirContent)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "rivetfall-settings-test";
+    std::filesystem::create_directories(dir);
+    const auto bad = dir / "bad.json";
+    std::ofstream(bad) << R"({"encryptedDataFileKey": "secretvalue", )";
+    try {
+        SettingsFile::read(bad.string());
+        FAIL() << "a malformed file was accepted";
+    } catch (const DataError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("is not valid JSON"));
+        EXPECT_THAT(e.what(), Not(HasSubstr("secretvalue")));
+    }
+    EXPECT_THROW(SettingsFile::read((dir / "missing.json").string()), DataError);
+    EXPECT_THROW(SettingsFile::fromValue(Value::parse(R"({"encryptedDataFileKey": 5})"), "t"), DataError);
+    EXPECT_THROW(SettingsFile::fromValue(Value::list(), "t"), DataError);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CommandLineTest, FlagsAndTheirErrors)
+{
+    const auto cl = CommandLine::parse({"--headless", "--fixed-step", "--ticks", "12", "--data-dir", "/tmp/x",
+                                        "--settings", "s.json", "--log"});
+    EXPECT_TRUE(cl.headless);
+    EXPECT_TRUE(cl.fixedStep);
+    EXPECT_EQ(cl.ticks, 12);
+    EXPECT_EQ(cl.dataDir, "/tmp/x");
+    EXPECT_EQ(cl.settingsFile, "s.json");
+    EXPECT_TRUE(cl.log);
+    for (const auto& bad : std::vector<std::vector<std::string>>{
+             {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--bogus"}, {"--data-dir"}})
+        EXPECT_THROW(CommandLine::parse(bad), std::invalid_argument) << bad[0];
+}
