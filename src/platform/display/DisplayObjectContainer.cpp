@@ -192,10 +192,16 @@ void DisplayObjectContainer::render(RenderSupport& support, double parentAlpha)
 {
     const double alpha = parentAlpha * this->alpha();
     if (_clipRect) {
-        const Rectangle onStage = support.modelViewMatrix().transformRect(*_clipRect);
-        if (onStage.isEmpty())
+        // The clip's corners on the stage: a rotated container clips to the turned rectangle,
+        // not to the box around it.
+        const Matrix& m = support.modelViewMatrix();
+        const Rectangle& r = *_clipRect;
+        const Point corners[4] = {m.transformPoint(r.x, r.y), m.transformPoint(r.x + r.width, r.y),
+                                  m.transformPoint(r.x, r.y + r.height),
+                                  m.transformPoint(r.x + r.width, r.y + r.height)};
+        if (Rectangle::around(corners, 4).isEmpty())
             return;
-        support.pushClipRect(onStage);
+        support.pushClipQuad(corners);
     }
     if (_flattened) {
         if (_flattenRequested) {

@@ -1,32 +1,21 @@
 #include "platform/display/GLRenderSupport.hpp"
 
-#include "platform/display/Framework.hpp"
 #include "platform/display/GLContext.hpp"
 #include "platform/display/GLTexture.hpp"
 #include "platform/display/QuadBatch.hpp"
-#include "platform/display/Stage.hpp"
 
 namespace platform::display {
 
-GLRenderSupport::GLRenderSupport(GLContext& context)
-    : _renderer(context), _stageWidth(context.drawableWidth()), _stageHeight(context.drawableHeight()),
-      _viewPort{0, 0, static_cast<double>(context.drawableWidth()), static_cast<double>(context.drawableHeight())}
+GLRenderSupport::GLRenderSupport(GLContext& context) : _renderer(context)
 {
-}
-
-void GLRenderSupport::setProjection(double stageWidth, double stageHeight, const Rectangle& viewPort)
-{
-    _stageWidth = stageWidth;
-    _stageHeight = stageHeight;
-    _viewPort = viewPort;
+    setProjection(context.drawableWidth(), context.drawableHeight(),
+                  {0, 0, static_cast<double>(context.drawableWidth()), static_cast<double>(context.drawableHeight())});
 }
 
 void GLRenderSupport::nextFrame()
 {
     RenderSupport::nextFrame();
-    if (_framework)
-        setProjection(_framework->stage()->stageWidth(), _framework->stage()->stageHeight(), _framework->viewPort());
-    _renderer.beginFrame(_stageWidth, _stageHeight, _viewPort);
+    _renderer.beginFrame(stageWidth(), stageHeight(), viewPort());
 }
 
 void GLRenderSupport::clear(std::uint32_t rgb, double alpha)
@@ -49,6 +38,17 @@ void GLRenderSupport::present()
 void GLRenderSupport::applyClipRect()
 {
     _renderer.setClipRect(clipRect());
+}
+
+void GLRenderSupport::clipQuadPushed(const std::array<Point, 4>& corners)
+{
+    const Point c[4] = {corners[0], corners[1], corners[2], corners[3]};
+    _renderer.pushClip(c);
+}
+
+void GLRenderSupport::clipQuadPopping(const std::array<Point, 4>&)
+{
+    _renderer.popClip();
 }
 
 void GLRenderSupport::drawBatch(const QuadBatch& batch)

@@ -7,14 +7,15 @@
 
 namespace platform::display {
 
-class Framework;
 class GLContext;
 
 /// Draws the display tree with OpenGL ES 2: the tree walk of RenderSupport hands it finished
 /// quad batches, which it passes to a GLRenderer. Consecutive batches that need the same GL
 /// state (texture, smoothing, blend mode, with or without colour offset) share one draw call,
-/// since their colours travel in the vertices. Draws into the context it was made for and must
-/// not outlive it.
+/// since their colours travel in the vertices; rotated clips are masked with the stencil
+/// buffer. Starts with the projection of the whole drawing surface; the framework that owns
+/// it sets its stage size and viewport before every frame. Draws into the context it was made
+/// for and must not outlive it.
 class GLRenderSupport : public RenderSupport {
 public:
     explicit GLRenderSupport(GLContext& context);
@@ -22,34 +23,27 @@ public:
     GLRenderer& renderer() { return _renderer; }
     const GLRenderer& renderer() const { return _renderer; }
 
-    /// The stage area (0, 0, stageWidth, stageHeight) and where it is shown on the surface
-    /// (pixels, y down). Takes effect at the next frame.
-    void setProjection(double stageWidth, double stageHeight, const Rectangle& viewPort);
-    /// From then on every frame takes the stage size and viewport of that framework, which owns
-    /// this renderer (so the framework outlives the link).
-    void attachTo(const Framework& framework) { _framework = &framework; }
-
     void nextFrame() override;
     void clear(std::uint32_t rgb, double alpha) override;
     /// Draws what is pending and shows the frame.
     void present() override;
     /// Draws what is pending without showing it (for reading the frame back).
-    void finishFrame();
+    void finishFrame() override;
 
     /// GL draw calls and quads of the frame so far (of the last frame after present).
     int glDrawCount() const { return _renderer.drawCount(); }
-    int quadCount() const { return _renderer.quadCount(); }
+    int glQuadCount() const { return _renderer.quadCount(); }
+    int frameDrawCalls() const override { return glDrawCount(); }
+    int frameQuads() const override { return glQuadCount(); }
 
 protected:
     void drawBatch(const QuadBatch& batch) override;
     void applyClipRect() override;
+    void clipQuadPushed(const std::array<Point, 4>& corners) override;
+    void clipQuadPopping(const std::array<Point, 4>& corners) override;
 
 private:
     GLRenderer _renderer;
-    double _stageWidth;
-    double _stageHeight;
-    Rectangle _viewPort;
-    const Framework* _framework = nullptr; // observer: the framework owning this renderer
 };
 
 } // namespace platform::display

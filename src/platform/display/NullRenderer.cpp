@@ -7,7 +7,7 @@ namespace platform::display {
 bool NullRenderer::Draw::sameStateAs(const Draw& o) const
 {
     return texture == o.texture && repeat == o.repeat && smoothing == o.smoothing && tinted == o.tinted &&
-           blendMode == o.blendMode && color == o.color && clipRect == o.clipRect;
+           blendMode == o.blendMode && color == o.color && clipRect == o.clipRect && clipQuads == o.clipQuads;
 }
 
 void NullRenderer::nextFrame()
@@ -32,6 +32,7 @@ void NullRenderer::drawBatch(const QuadBatch& batch)
     draw.blendMode = batch.blendMode();
     draw.color = batch.batchColor();
     draw.clipRect = clipRect();
+    draw.clipQuads = clipQuads();
     if (!_last || !_last->sameStateAs(draw))
         ++_stateChanges;
     _quads += draw.numQuads;

@@ -9,7 +9,7 @@ namespace platform::display {
 /// A renderer that draws nothing: it walks and batches exactly as the GPU renderer does and
 /// records each batch it would draw, so headless runs and tests can see what would be on
 /// screen. A state change is a draw whose texture, smoothing, tint, blend mode, colour
-/// transform or clip rectangle differs from the previous draw of the frame (the first draw of
+/// transform or clips differ from the previous draw of the frame (the first draw of
 /// a frame counts as one).
 class NullRenderer : public RenderSupport {
 public:
@@ -22,6 +22,8 @@ public:
         BlendMode blendMode = BlendMode::Normal;
         ColorTransform color;
         std::optional<Rectangle> clipRect;
+        /// The rotated clips in force, outermost first.
+        std::vector<std::array<Point, 4>> clipQuads;
         /// The bounds of the batch's vertices on the stage.
         Rectangle bounds;
 

@@ -1,5 +1,7 @@
 #include "platform/display/RenderSupport.hpp"
 
+#include <cmath>
+
 #include "platform/display/DisplayObject.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/QuadBatch.hpp"
@@ -14,6 +16,13 @@ RenderSupport::RenderSupport()
 
 RenderSupport::~RenderSupport() = default;
 
+void RenderSupport::setProjection(double stageWidth, double stageHeight, const Rectangle& viewPort)
+{
+    _stageWidth = stageWidth;
+    _stageHeight = stageHeight;
+    _viewPort = viewPort;
+}
+
 void RenderSupport::nextFrame()
 {
     _modelView = {};
@@ -23,11 +32,13 @@ void RenderSupport::nextFrame()
     _colorStack.clear();
     _clip.reset();
     _clipStack.clear();
+    _clipQuads.clear();
     // Let go of last frame's textures as well as its vertices.
     for (std::size_t i = 0; i <= _currentBatch && i < _batches.size(); ++i)
         _batches[i]->reset();
     _currentBatch = 0;
     _drawCount = 0;
+    _quadCount = 0;
 }
 
 void RenderSupport::renderObject(DisplayObject& object, double parentAlpha)
@@ -82,9 +93,24 @@ void RenderSupport::popColorTransform()
 void RenderSupport::pushClipRect(const Rectangle& stageRect)
 {
     finishQuadBatch();
-    _clipStack.push_back(_clip);
+    _clipStack.push_back({_clip, false});
     _clip = _clip ? _clip->intersection(stageRect) : stageRect;
     applyClipRect();
+}
+
+void RenderSupport::pushClipQuad(const Point (&corners)[4])
+{
+    const Rectangle box = Rectangle::around(corners, 4);
+    if (isAxisAligned(corners)) {
+        pushClipRect(box);
+        return;
+    }
+    finishQuadBatch();
+    _clipStack.push_back({_clip, true});
+    _clip = _clip ? _clip->intersection(box) : box;
+    applyClipRect();
+    _clipQuads.push_back({corners[0], corners[1], corners[2], corners[3]});
+    clipQuadPushed(_clipQuads.back());
 }
 
 void RenderSupport::popClipRect()
@@ -92,9 +118,24 @@ void RenderSupport::popClipRect()
     if (_clipStack.empty())
         return;
     finishQuadBatch();
-    _clip = _clipStack.back();
+    const SavedClip saved = _clipStack.back();
     _clipStack.pop_back();
+    if (saved.quad && !_clipQuads.empty()) {
+        clipQuadPopping(_clipQuads.back());
+        _clipQuads.pop_back();
+    }
+    _clip = saved.rect;
     applyClipRect();
+}
+
+bool RenderSupport::isAxisAligned(const Point (&c)[4])
+{
+    // Corners that differ by less than this are taken as lined up (rotations by right angles
+    // leave rounding residue in the matrix).
+    constexpr double eps = 1e-6;
+    auto same = [](double a, double b) { return std::abs(a - b) < eps; };
+    return (same(c[0].y, c[1].y) && same(c[2].y, c[3].y) && same(c[0].x, c[2].x) && same(c[1].x, c[3].x)) ||
+           (same(c[0].x, c[1].x) && same(c[2].x, c[3].x) && same(c[0].y, c[2].y) && same(c[1].y, c[3].y));
 }
 
 QuadBatch& RenderSupport::currentBatch()
@@ -129,6 +170,7 @@ void RenderSupport::finishQuadBatch()
         return;
     drawBatch(currentBatch());
     ++_drawCount;
+    _quadCount += currentBatch().numQuads();
     ++_currentBatch;
     if (_currentBatch == _batches.size())
         _batches.push_back(std::make_unique<QuadBatch>());

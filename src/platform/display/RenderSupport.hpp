@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "platform/display/BlendMode.hpp"
 #include "platform/display/ColorTransform.hpp"
 #include "platform/display/Matrix.hpp"
+#include "platform/display/Point.hpp"
 #include "platform/display/Rectangle.hpp"
 #include "platform/display/TextureSmoothing.hpp"
 
@@ -28,12 +30,22 @@ public:
     RenderSupport(const RenderSupport&) = delete;
     RenderSupport& operator=(const RenderSupport&) = delete;
 
-    /// Starts a frame: empties the stacks and the pending batch, zeroes the draw count.
+    /// The stage area (0, 0, stageWidth, stageHeight) and where it is shown on the drawing
+    /// surface (pixels, y down). The framework sets both before every frame; they take effect
+    /// at the next nextFrame.
+    void setProjection(double stageWidth, double stageHeight, const Rectangle& viewPort);
+    double stageWidth() const { return _stageWidth; }
+    double stageHeight() const { return _stageHeight; }
+    const Rectangle& viewPort() const { return _viewPort; }
+
+    /// Starts a frame: empties the stacks and the pending batch, zeroes the counts.
     virtual void nextFrame();
     /// Fills the picture with a colour (0xRRGGBB) and alpha.
     virtual void clear(std::uint32_t rgb, double alpha) {}
-    /// Ends the frame: draws the pending batch and shows the picture.
-    virtual void present() { finishQuadBatch(); }
+    /// Draws what is pending without showing it (the frame can then be read back).
+    virtual void finishFrame() { finishQuadBatch(); }
+    /// Ends the frame: draws what is pending and shows the picture.
+    virtual void present() { finishFrame(); }
 
     /// Draws `object` with its transformation, blend mode and colours applied on top of the
     /// current ones; `parentAlpha` is the product of its ancestors' alphas.
@@ -56,8 +68,20 @@ public:
 
     /// Limits drawing to a rectangle in stage coordinates (cut by the one in force).
     void pushClipRect(const Rectangle& stageRect);
+    /// Limits drawing to the quad with these corners in stage coordinates (top left, top
+    /// right, bottom left, bottom right of the clipped area, as transformed), inside the clip
+    /// in force: a clip rectangle of a rotated or skewed container. An axis-aligned quad is the
+    /// same as pushClipRect of its box; any other cuts clipRect() to its box and is kept in
+    /// clipQuads() (the GPU renderer masks it with the stencil buffer).
+    void pushClipQuad(const Point (&corners)[4]);
+    /// Lifts the clip pushed last, rectangle or quad.
     void popClipRect();
+    /// The axis-aligned limit in force (the box of the quads among the clips).
     const std::optional<Rectangle>& clipRect() const { return _clip; }
+    /// Whether four corners (in the order of pushClipQuad) make an axis-aligned rectangle.
+    static bool isAxisAligned(const Point (&corners)[4]);
+    /// The rotated clips in force, outermost first.
+    const std::vector<std::array<Point, 4>>& clipQuads() const { return _clipQuads; }
 
     /// Adds a quad (or an image, with its texture) to the pending batch, drawing the pending
     /// batch first when the quad's render state differs from it.
@@ -70,12 +94,23 @@ public:
 
     /// Batches drawn since nextFrame.
     int drawCount() const { return _drawCount; }
+    /// Quads in the batches drawn since nextFrame.
+    int quadCount() const { return _quadCount; }
+    /// Draw calls and quads of the frame as the renderer counts them (for the statistics
+    /// display): batches by default; the GPU renderer counts its GL draw calls.
+    virtual int frameDrawCalls() const { return _drawCount; }
+    virtual int frameQuads() const { return _quadCount; }
 
 protected:
-    /// Draws one finished batch: vertices in stage coordinates, clipRect() in force.
+    /// Draws one finished batch: vertices in stage coordinates, clipRect() and clipQuads() in
+    /// force.
     virtual void drawBatch(const QuadBatch& batch) = 0;
     /// The clip rectangle in force changed (the pending batch has been drawn first).
     virtual void applyClipRect() {}
+    /// A rotated clip was added to the back of clipQuads(), or its last one is about to be
+    /// taken away (the pending batch has been drawn first).
+    virtual void clipQuadPushed(const std::array<Point, 4>& corners) {}
+    virtual void clipQuadPopping(const std::array<Point, 4>& corners) {}
 
 private:
     QuadBatch& currentBatch();
@@ -86,10 +121,19 @@ private:
     ColorTransform _color;
     std::vector<ColorTransform> _colorStack;
     std::optional<Rectangle> _clip;
-    std::vector<std::optional<Rectangle>> _clipStack;
+    struct SavedClip {
+        std::optional<Rectangle> rect; // the limit in force before the push
+        bool quad = false;             // the push added to _clipQuads
+    };
+    std::vector<SavedClip> _clipStack;
+    std::vector<std::array<Point, 4>> _clipQuads;
+    double _stageWidth = 0;
+    double _stageHeight = 0;
+    Rectangle _viewPort;
     std::vector<std::unique_ptr<QuadBatch>> _batches; // reused from frame to frame
     std::size_t _currentBatch = 0;
     int _drawCount = 0;
+    int _quadCount = 0;
 };
 
 } // namespace platform::display

@@ -7,8 +7,14 @@
 #include "tindrel/core/action/WaitForEventAction.hpp"
 #include "tindrel/data/condition/ConditionOr.hpp"
 #include "tindrel/data/condition/EventCountCondition.hpp"
+#include "platform/display/Quad.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
+#include "tindrel/ui/widget/AnimatedSprite.hpp"
+#include "tindrel/ui/widget/ParallaxSprite.hpp"
+#include "tindrel/ui/widget/QuadSprite.hpp"
+#include "tindrel/ui/widget/TiledLayoutSprite.hpp"
+#include "tindrel/ui/widget/TiledSprite.hpp"
 
 namespace tindrel::core {
 
@@ -132,6 +138,27 @@ PropertyTable<ui::SpriteBase> spriteBaseProperties()
         .readOnly("initialized");
 }
 
+// The framework's quad: its place, look and colour.
+PropertyTable<platform::display::Quad> quadProperties()
+{
+    using platform::display::Quad;
+    return PropertyTable<Quad>()
+        .set("x", &Quad::setX)
+        .set("y", &Quad::setY)
+        .set("width", &Quad::setWidth)
+        .set("height", &Quad::setHeight)
+        .set("scaleX", &Quad::setScaleX)
+        .set("scaleY", &Quad::setScaleY)
+        .set("pivotX", &Quad::setPivotX)
+        .set("pivotY", &Quad::setPivotY)
+        .set("rotation", &Quad::setRotation)
+        .set("alpha", &Quad::setAlpha)
+        .set("visible", &Quad::setVisible)
+        .set("touchable", &Quad::setTouchable)
+        .set("name", &Quad::setName)
+        .set("color", &Quad::setColor);
+}
+
 } // namespace
 
 // One entry per class, in KEYS order, written as
@@ -144,6 +171,43 @@ std::vector<ClassType> EngineClassTypes::all()
     types.push_back(ClassType::of<ui::SpriteBase>(ui::SpriteBase::PACKAGE + "::SpriteBase",
                                                   ClassType::constructor<ui::SpriteBase, std::string>({""}),
                                                   spriteBaseProperties()));
+    {
+        using namespace ui::widget;
+        types.push_back(ClassType::of<QuadSprite>(
+            QuadSprite::PACKAGE + "::QuadSprite", ClassType::constructor<QuadSprite>(),
+            PropertyTable<QuadSprite>().inherit(spriteBaseProperties()).set("color", &QuadSprite::setColor)));
+        types.push_back(ClassType::of<AnimatedSprite>(
+            AnimatedSprite::PACKAGE + "::AnimatedSprite", ClassType::constructor<AnimatedSprite>(),
+            PropertyTable<AnimatedSprite>()
+                .inherit(spriteBaseProperties())
+                .set("fps", &AnimatedSprite::setFps)
+                .set("numDigitsInFrameIndex", &AnimatedSprite::setNumDigitsInFrameIndex)
+                .set("onCompleteCallbackArgs", &AnimatedSprite::setOnCompleteCallbackArgs)
+                .readOnly("clip")
+                .readOnly("totalFrames")));
+        types.push_back(ClassType::of<TiledSprite>(TiledSprite::PACKAGE + "::TiledSprite",
+                                                   ClassType::constructor<TiledSprite>(),
+                                                   PropertyTable<TiledSprite>()
+                                                       .inherit(spriteBaseProperties())
+                                                       .set("repeatX", &TiledSprite::setRepeatX)
+                                                       .set("repeatY", &TiledSprite::setRepeatY)
+                                                       .set("fillWidth", &TiledSprite::setFillWidth)
+                                                       .set("fillHeight", &TiledSprite::setFillHeight)));
+        types.push_back(ClassType::of<TiledLayoutSprite>(TiledLayoutSprite::PACKAGE + "::TiledLayoutSprite",
+                                                         ClassType::constructor<TiledLayoutSprite>(),
+                                                         PropertyTable<TiledLayoutSprite>()
+                                                             .inherit(spriteBaseProperties())
+                                                             .set("repeatX", &TiledLayoutSprite::setRepeatX)
+                                                             .set("repeatY", &TiledLayoutSprite::setRepeatY)
+                                                             .set("fillWidth", &TiledLayoutSprite::setFillWidth)
+                                                             .set("fillHeight", &TiledLayoutSprite::setFillHeight)));
+        types.push_back(ClassType::of<ParallaxSprite>(ParallaxSprite::PACKAGE + "::ParallaxSprite",
+                                                      ClassType::constructor<ParallaxSprite>(),
+                                                      PropertyTable<ParallaxSprite>()
+                                                          .inherit(spriteBaseProperties())
+                                                          .field("offsetX", &ParallaxSprite::offsetX)
+                                                          .field("offsetY", &ParallaxSprite::offsetY)));
+    }
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),
@@ -169,6 +233,10 @@ std::vector<ClassType> EngineClassTypes::all()
     types.push_back(ClassType::of<ConditionOr>(Condition::PACKAGE + "::ConditionOr",
                                                ClassType::constructor<ConditionOr, Value>(),
                                                PropertyTable<ConditionOr>().inherit(conditionProperties())));
+    types.push_back(ClassType::of<platform::display::Quad>(
+        "platform.display::Quad",
+        ClassType::constructor<platform::display::Quad, double, double, std::uint32_t>({0xFFFFFF}),
+        quadProperties()));
     return types;
 }
 

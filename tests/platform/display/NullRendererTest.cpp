@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <numbers>
 
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Image.hpp"
@@ -189,6 +191,47 @@ TEST(NullRendererTest, ClipRectanglesCutDrawsInStageCoordinates)
     box->setClipRect(Rectangle{0, 0, 0, 10}); // nothing to show: nothing drawn
     s.draw();
     EXPECT_EQ(s.renderer.quads(), 1);
+}
+
+TEST(NullRendererTest, ARotatedClipPassesItsTurnedCornersAndItsBox)
+{
+    Scene s;
+    auto turned = s.add(std::make_shared<DisplayObjectContainer>(), 100, 100);
+    turned->setRotation(std::numbers::pi / 2); // a right angle: still a rectangle on the stage
+    turned->addChild(std::make_shared<Quad>(50, 50));
+    turned->setClipRect(Rectangle{0, 0, 40, 20});
+    s.draw();
+    ASSERT_EQ(s.renderer.batches(), 1);
+    EXPECT_TRUE(s.renderer.draws()[0].clipQuads.empty());
+    ASSERT_TRUE(s.renderer.draws()[0].clipRect);
+    EXPECT_NEAR(s.renderer.draws()[0].clipRect->x, 80, 1e-9);
+    EXPECT_NEAR(s.renderer.draws()[0].clipRect->height, 40, 1e-9);
+
+    // Turned by 45 degrees, inside an axis-aligned clip of an outer container.
+    auto outer = s.add(std::make_shared<DisplayObjectContainer>());
+    outer->setClipRect(Rectangle{0, 0, 400, 110});
+    outer->addChild(turned);
+    turned->setRotation(std::numbers::pi / 4);
+    s.add(std::make_shared<Quad>(5, 5)); // after both clips: unclipped again
+    s.draw();
+    ASSERT_EQ(s.renderer.batches(), 2);
+    const auto& clipped = s.renderer.draws()[0];
+    ASSERT_EQ(clipped.clipQuads.size(), 1u);
+    const double r = std::sqrt(0.5);
+    const Point expected[4] = {{100, 100}, {100 + 40 * r, 100 + 40 * r}, {100 - 20 * r, 100 + 20 * r},
+                               {100 + 20 * r, 100 + 60 * r}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(clipped.clipQuads[0][static_cast<std::size_t>(i)].x, expected[i].x, 1e-9) << i;
+        EXPECT_NEAR(clipped.clipQuads[0][static_cast<std::size_t>(i)].y, expected[i].y, 1e-9) << i;
+    }
+    // The axis-aligned limit is the turned clip's box cut by the outer clip.
+    ASSERT_TRUE(clipped.clipRect);
+    EXPECT_NEAR(clipped.clipRect->x, 100 - 20 * r, 1e-9);
+    EXPECT_NEAR(clipped.clipRect->right(), 100 + 40 * r, 1e-9);
+    EXPECT_NEAR(clipped.clipRect->y, 100, 1e-9);
+    EXPECT_NEAR(clipped.clipRect->bottom(), 110, 1e-9);
+    EXPECT_TRUE(s.renderer.draws()[1].clipQuads.empty());
+    EXPECT_EQ(s.renderer.draws()[1].clipRect, std::nullopt);
 }
 
 TEST(NullRendererTest, AFlattenedContainerDrawsWhatItHeldWhenFlattened)
