@@ -77,12 +77,25 @@ void LayoutData::addLayout(const Value& name)
 
 const std::vector<std::string>& LayoutData::getSubLayouts()
 {
+    // The base chain is followed record by record; a chain that comes back to a layout still
+    // being expanded would never end, so it fails naming the chain.
+    static std::vector<std::string> expanding;
+    if (std::find(expanding.begin(), expanding.end(), key()) != expanding.end()) {
+        std::string chain;
+        for (const auto& n : expanding)
+            chain += n + " -> ";
+        throw platform::runtime::Error("Cycle of layout references [" + chain + key() + "]");
+    }
+    expanding.push_back(key());
+    struct Pop {
+        std::vector<std::string>& list;
+        ~Pop() { list.pop_back(); }
+    } pop{expanding};
+
     const Value base = rawData().get("layout");
     if (usable(base)) {
         addLayout(base);
         const auto baseRecord = getLayoutData(base.toString());
-        // Copy: the base's list may be this very list when a layout names itself (a cycle the
-        // data must not have, but it must not corrupt the walk).
         const std::vector<std::string> names = baseRecord->getSubLayouts();
         for (const auto& n : names)
             addLayout(n);

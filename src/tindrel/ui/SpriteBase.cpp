@@ -363,11 +363,8 @@ void SpriteBase::setupFromLayout(const Value& item)
     if (!_image && asset && !asset->empty()) {
         IAssetLookup* assets = IAssetLookup::current();
         auto texture = assets ? assets->getTexture(*asset) : nullptr;
-        if (!texture) {
-            const auto [used, free] = memoryFigures();
-            throw Error("SpriteBase :: Texture [ " + *asset + " ] is null! [" + Value(used / BYTES_PER_MB).toString() +
-                        "MB total memory used / " + Value(free / BYTES_PER_MB).toString() + "MB free memory]");
-        }
+        if (!texture)
+            throw Error(nullTextureMessage(*asset));
         _image = std::make_shared<Image>(std::move(texture));
         if (numChildren() > 0)
             addChildAt(_image, 0);
@@ -436,6 +433,31 @@ void SpriteBase::setupFromLayout(const Value& item)
 
     // 10.
     init();
+}
+
+std::string SpriteBase::nullTextureMessage(const std::string& textureName)
+{
+    const auto [used, free] = memoryFigures();
+    return "SpriteBase :: Texture [ " + textureName + " ] is null! [" + Value(used / BYTES_PER_MB).toString() +
+           "MB total memory used / " + Value(free / BYTES_PER_MB).toString() + "MB free memory]";
+}
+
+void SpriteBase::adoptImage(std::shared_ptr<Image> image)
+{
+    clearImage();
+    if (!image)
+        return;
+    if (_hFlip)
+        mirror(*image, true, true);
+    if (_vFlip)
+        mirror(*image, false, true);
+    _image = image;
+    if (numChildren() > 0)
+        addChildAt(std::move(image), 0);
+    else
+        addChild(std::move(image));
+    setPivotXPercent(_pivotXPercent);
+    setPivotYPercent(_pivotYPercent);
 }
 
 SpriteBase::Value SpriteBase::withoutBaseImage(const Value& itemDescriptor)

@@ -220,6 +220,11 @@ class SpriteBase : public platform::display::DisplayObjectContainer, public ISpr
     /// they hand the copy to the base, which then makes no image child, and leave the layout
     /// record (shared by every tree built from it) as it is. Members are shared, not cloned.
     static Value withoutBaseImage(const Value& itemDescriptor);
+    /// Makes `image` (a clip, for instance) the image child at the bottom, replacing and
+    /// disposing the present one; null only removes the present one.
+    void adoptImage(std::shared_ptr<platform::display::Image> image);
+    /// The error text for a texture the assets lack, with the process's memory figures.
+    static std::string nullTextureMessage(const std::string& textureName);
 
     bool _allowChildren = true;
 

@@ -119,13 +119,18 @@ TEST(ObjectConstructorTest, EngineRegistryHoldsTheClassesWrittenSoFarInTableOrde
     ObjectConstructor constructor;
     // Grows by one key per engine class as the classes land.
     EXPECT_THAT(constructor.registeredClassTypes(),
-                ElementsAre("com.quorvane.tindrel.ui.SpriteBase", "com.quorvane.tindrel.core.action.EventDelayAction",
+                ElementsAre("com.quorvane.tindrel.ui.SpriteBase", "com.quorvane.tindrel.ui.widget.QuadSprite",
+                            "com.quorvane.tindrel.ui.widget.AnimatedSprite",
+                            "com.quorvane.tindrel.ui.widget.TiledSprite",
+                            "com.quorvane.tindrel.ui.widget.TiledLayoutSprite",
+                            "com.quorvane.tindrel.ui.widget.ParallaxSprite",
+                            "com.quorvane.tindrel.core.action.EventDelayAction",
                             "com.quorvane.tindrel.core.action.WaitAction",
                             "com.quorvane.tindrel.core.action.WaitForEventAction",
                             "com.quorvane.tindrel.core.action.ScrollToAction",
                             "com.quorvane.tindrel.core.action.SendEventAction",
                             "com.quorvane.tindrel.data.condition.EventCountCondition",
-                            "com.quorvane.tindrel.data.condition.ConditionOr"));
+                            "com.quorvane.tindrel.data.condition.ConditionOr", "platform.display.Quad"));
 
     const std::set<std::string_view> unique(EngineClassTypes::KEYS.begin(), EngineClassTypes::KEYS.end());
     EXPECT_EQ(unique.size(), EngineClassTypes::COUNT);
@@ -141,8 +146,19 @@ TEST(ObjectConstructorTest, EngineClassesBuildUnderTheNameTheyGiveThemselves)
 {
     ObjectConstructor constructor;
     const Value dispatcher(std::make_shared<platform::display::EventDispatcher>());
-    const std::pair<const char*, Value> samples[] = {
+    struct Sample {
+        const char* name;
+        Value args;
+        // The framework's classes keep their C++ names; the engine's give the registry name.
+        const char* builtAs = nullptr;
+    };
+    const Sample samples[] = {
         {"com.quorvane.tindrel.ui::SpriteBase", Value()},
+        {"com.quorvane.tindrel.ui.widget::QuadSprite", Value()},
+        {"com.quorvane.tindrel.ui.widget::AnimatedSprite", Value()},
+        {"com.quorvane.tindrel.ui.widget::TiledSprite", Value()},
+        {"com.quorvane.tindrel.ui.widget::TiledLayoutSprite", Value()},
+        {"com.quorvane.tindrel.ui.widget::ParallaxSprite", Value()},
         {"com.quorvane.tindrel.core.action::EventDelayAction", Value::list({dispatcher, "DONE"})},
         {"com.quorvane.tindrel.core.action::WaitAction", Value()},
         {"com.quorvane.tindrel.core.action::WaitForEventAction", Value()},
@@ -150,12 +166,13 @@ TEST(ObjectConstructorTest, EngineClassesBuildUnderTheNameTheyGiveThemselves)
         {"com.quorvane.tindrel.core.action::SendEventAction", Value::list({"E"})},
         {"com.quorvane.tindrel.data.condition::EventCountCondition", Value::list({Value::map({{"eventId", "E"}})})},
         {"com.quorvane.tindrel.data.condition::ConditionOr", Value::list({Value::list()})},
+        {"platform.display::Quad", Value::list({10, 20}), "platform::display::Quad"},
     };
     ASSERT_EQ(std::size(samples), constructor.registeredClassTypes().size());
-    for (const auto& [name, args] : samples) {
+    for (const auto& [name, args, builtAs] : samples) {
         const auto object = constructor.createFromName(name, args);
         ASSERT_NE(object, nullptr) << name;
-        EXPECT_EQ(object->qualifiedClassName(), name);
+        EXPECT_EQ(object->qualifiedClassName(), builtAs ? builtAs : name);
     }
     // Constructor arguments the class requires are required from data too.
     EXPECT_THAT([&] { constructor.createFromName("com.quorvane.tindrel.core.action.SendEventAction"); },

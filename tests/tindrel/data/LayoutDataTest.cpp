@@ -61,6 +61,23 @@ TEST_F(LayoutDataTest, SubLayoutsFollowTheBaseChainAndTheRecordList)
     EXPECT_THROW(LayoutData::getLayoutData("missing"), platform::runtime::Error);
 }
 
+TEST_F(LayoutDataTest, ABaseChainThatComesBackFailsNamingTheChain)
+{
+    store("a", R"({"layout": {"layout": "b"}})");
+    store("b", R"({"layout": {"layout": "c"}})");
+    store("c", R"({"layout": {"layout": "a"}})");
+    EXPECT_THAT([] { LayoutData::getLayoutData("a")->getSubLayouts(); },
+                testing::ThrowsMessage<platform::runtime::Error>(
+                    testing::StrEq("Cycle of layout references [a -> b -> c -> a]")));
+    auto self = store("self", R"({"layout": {"layout": "self"}})");
+    EXPECT_THAT([&] { self->getSubLayouts(); }, testing::ThrowsMessage<platform::runtime::Error>(
+                                                    testing::StrEq("Cycle of layout references [self -> self]")));
+    // The guard is released after a failure: a sound chain still expands.
+    store("d", R"({"layout": {}})");
+    auto fine = store("e", R"({"layout": {"layout": "d"}})");
+    EXPECT_THAT(fine->getSubLayouts(), ElementsAre("d"));
+}
+
 TEST_F(LayoutDataTest, ItemsMergeById)
 {
     const Value merged = LayoutData::addItemArraysTogether(
