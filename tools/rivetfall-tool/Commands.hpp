@@ -5,3 +5,4 @@
 // Each subcommand of rivetfall-tool takes the arguments after its name and returns the exit status.
 int runViewportCommand(const std::vector<std::string>& args);
 int runDataFileCommand(const std::vector<std::string>& args);
+int runLayoutCommand(const std::vector<std::string>& args);

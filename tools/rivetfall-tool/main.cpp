@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"viewport", runViewportCommand, "viewport WIDTH HEIGHT [showAll|noBorder]  the viewport for a screen size"},
     {"datafile", runDataFileCommand,
      "datafile encrypt|decrypt|dump [--key-file FILE] [--no-compress] [--attribute KEY] [--class NAME] IN OUT"},
+    {"layout", runLayoutCommand, "layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]  the widget tree of a layout"},
 };
 
 int usage()

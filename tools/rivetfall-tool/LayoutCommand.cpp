@@ -1,0 +1,212 @@
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Commands.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/display/Framework.hpp"
+#include "platform/display/NullTexture.hpp"
+#include "platform/display/RenderSupport.hpp"
+#include "platform/runtime/ByteArray.hpp"
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/Value.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/core/LayoutManager.hpp"
+#include "tindrel/core/ObjectConstructor.hpp"
+#include "tindrel/data/LayoutData.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/data/parser/StaticDataJSONParser.hpp"
+#include "tindrel/ui/IAssetLookup.hpp"
+#include "tindrel/ui/IScreenSpace.hpp"
+#include "tindrel/ui/SpriteBase.hpp"
+#include "tindrel/utils/Debugger.hpp"
+
+// rivetfall-tool layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]
+// Builds the named layout of a layout file headless (null renderer; every texture asked for is
+// a blank one of the --texture size, 64x64 unless given) on a stage of the --stage size (1280x800
+// unless given) and prints the widget tree, one line per object built from a layout item: its
+// name indented two blanks per level, its class, and x, y, width and height in its parent's
+// space; then the layout's preload lists ("assets" and "layouts", each followed by its entries).
+// Warnings and errors of the build go to standard error.
+
+namespace {
+
+const char* USAGE = "usage: rivetfall-tool layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]\n";
+
+struct Size {
+    double width = 0;
+    double height = 0;
+};
+
+struct Options {
+    std::string file;
+    std::string name;
+    Size stage{1280, 800};
+    Size texture{64, 64};
+};
+
+std::optional<Size> parseSize(const std::string& text)
+{
+    const auto x = text.find('x');
+    if (x == std::string::npos)
+        return std::nullopt;
+    try {
+        std::size_t used = 0;
+        const double w = std::stod(text.substr(0, x), &used);
+        if (used != x)
+            return std::nullopt;
+        const std::string rest = text.substr(x + 1);
+        const double h = std::stod(rest, &used);
+        if (used != rest.size() || !(w > 0) || !(h > 0))
+            return std::nullopt;
+        return Size{w, h};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Options> parseArguments(const std::vector<std::string>& args)
+{
+    if (args.empty() || args[0] != "dump")
+        return std::nullopt;
+    Options o;
+    std::vector<std::string> positional;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--stage" || a == "--texture") {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            const auto size = parseSize(args[++i]);
+            if (!size)
+                return std::nullopt;
+            (a == "--stage" ? o.stage : o.texture) = *size;
+        } else if (a.rfind("--", 0) == 0) {
+            return std::nullopt;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2)
+        return std::nullopt;
+    o.file = positional[0];
+    o.name = positional[1];
+    return o;
+}
+
+/// Every texture exists, blank, at one size; an animation finds one frame.
+class StandInAssets : public tindrel::ui::IAssetLookup {
+  public:
+    explicit StandInAssets(Size size) : _texture(std::make_shared<platform::display::NullTexture>(size.width, size.height))
+    {
+    }
+    std::shared_ptr<platform::display::Texture> getTexture(const std::string&) override { return _texture; }
+    std::vector<std::shared_ptr<platform::display::Texture>> getTextures(const std::string&) override
+    {
+        return {_texture};
+    }
+    std::shared_ptr<platform::runtime::Object> getParticleSystem(const std::string&) override { return nullptr; }
+
+  private:
+    std::shared_ptr<platform::display::Texture> _texture;
+};
+
+/// The stage is the screen; nothing counts as a screen layer.
+class StageScreen : public tindrel::ui::IScreenSpace {
+  public:
+    explicit StageScreen(Size size) : _size(size) {}
+    platform::display::Rectangle bounds() const override { return {0, 0, _size.width, _size.height}; }
+    bool isScreenLayer(const platform::display::DisplayObject*) const override { return false; }
+
+  private:
+    Size _size;
+};
+
+std::string number(double value)
+{
+    return platform::runtime::Value(value).toString();
+}
+
+/// The class as layout files name it: the qualified name with dots throughout.
+std::string classKey(const platform::display::DisplayObject& object)
+{
+    std::string name = object.qualifiedClassName();
+    for (auto at = name.find("::"); at != std::string::npos; at = name.find("::", at))
+        name.replace(at, 2, ".");
+    return name;
+}
+
+/// Objects built from layout items carry the widget prefix; the rest (images, a quad sprite's
+/// quad) belong to their widget and are not listed, but the walk goes through them.
+void dumpTree(const platform::display::DisplayObject& object, int depth, std::string& out)
+{
+    int childDepth = depth;
+    if (object.name().rfind(tindrel::ui::SpriteBase::WIDGET_PREFIX, 0) == 0) {
+        out += std::string(static_cast<std::size_t>(depth) * 2, ' ') + object.name() + " " + classKey(object) + " " +
+               number(object.x()) + " " + number(object.y()) + " " + number(object.width()) + " " +
+               number(object.height()) + "\n";
+        childDepth = depth + 1;
+    }
+    if (const auto* container = dynamic_cast<const platform::display::DisplayObjectContainer*>(&object))
+        for (int i = 0; i < container->numChildren(); ++i)
+            dumpTree(*container->getChildAt(i), childDepth, out);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        throw platform::runtime::Error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+int run(const Options& o)
+{
+    namespace data = tindrel::data;
+    auto bytes = platform::runtime::ByteArray::fromString(readFile(o.file));
+    data::StaticDataManager::instance().addStaticData(bytes, data::parser::StaticDataJSONParser::parserClass(),
+                                                      {{"", data::StaticDataClass::of<data::LayoutData>()}});
+
+    platform::display::Framework framework(nullptr, o.stage.width, o.stage.height);
+    tindrel::ui::IAssetLookup::install(std::make_shared<StandInAssets>(o.texture));
+    tindrel::ui::IScreenSpace::install(std::make_shared<StageScreen>(o.stage));
+    tindrel::Engine::setObjectConstructor(std::make_shared<tindrel::core::ObjectConstructor>());
+
+    const auto record = data::LayoutData::getLayoutData(o.name);
+    const auto root = tindrel::core::LayoutManager::instance().createLayout(o.name);
+    std::string out;
+    if (root)
+        dumpTree(*root, 0, out);
+    out += "assets";
+    for (const auto& path : record->getAssetPaths())
+        out += " " + path;
+    out += "\nlayouts";
+    for (const auto& layout : record->getSubLayouts())
+        out += " " + layout;
+    out += "\n";
+    std::fputs(out.c_str(), stdout);
+
+    if (root)
+        root->dispose();
+    tindrel::Engine::setObjectConstructor(nullptr);
+    tindrel::ui::IScreenSpace::install(nullptr);
+    tindrel::ui::IAssetLookup::install(nullptr);
+    return root ? 0 : 1;
+}
+
+} // namespace
+
+int runLayoutCommand(const std::vector<std::string>& args)
+{
+    const auto options = parseArguments(args);
+    if (!options) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    // The build's progress lines would bury the warnings that matter to a content author.
+    tindrel::utils::Debugger::verbosity = tindrel::utils::Debugger::VERBOSITY_WARNING;
+    return run(*options);
+}
