@@ -100,7 +100,8 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
 /// Every texture exists, blank, at one size; an animation finds one frame.
 class StandInAssets : public tindrel::ui::IAssetLookup {
   public:
-    explicit StandInAssets(Size size) : _texture(std::make_shared<platform::display::NullTexture>(size.width, size.height))
+    explicit StandInAssets(Size size)
+        : _texture(std::make_shared<platform::display::NullTexture>(size.width, size.height))
     {
     }
     std::shared_ptr<platform::display::Texture> getTexture(const std::string&) override { return _texture; }

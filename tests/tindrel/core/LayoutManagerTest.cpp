@@ -189,7 +189,8 @@ TEST_F(LayoutManagerTest, ARequestNeedingAMissingLayoutFailsBeforeLoadingAnythin
 TEST_F(LayoutManagerTest, UnloadingKeepsWhatAnotherLoadedLayoutStillUses)
 {
     useScriptedLoader();
-    env.store("shop", R"({"layout": {"asset": "textures/shop.png", "items": [{"id": "c", "asset": "textures/common.png"},
+    env.store("shop",
+              R"({"layout": {"asset": "textures/shop.png", "items": [{"id": "c", "asset": "textures/common.png"},
                                        {"id": "s", "layout": "coin"}]}})");
     env.store("bank", R"({"layout": {"asset": "textures/common.png", "items": [{"id": "s", "layout": "coin"}]}})");
     env.storeRoot("coin", R"({"asset": "textures/coin.png"})");

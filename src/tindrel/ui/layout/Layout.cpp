@@ -90,7 +90,7 @@ Layout::Value Layout::resolveReferences(const Value& item) const
 }
 
 std::shared_ptr<Layout::DisplayObject> Layout::createObjectFromItem(const Value& givenItem,
-                                                                     DisplayObjectContainer* parent)
+                                                                    DisplayObjectContainer* parent)
 {
     const Value item = resolveReferences(givenItem);
 
@@ -228,7 +228,8 @@ void Layout::addItemToAlign(SpriteBase& sprite)
 
 void Layout::removeItemToAlign(SpriteBase& sprite)
 {
-    const auto it = std::ranges::find_if(_itemsToAlign, [&](const auto& entry) { return entry.lock().get() == &sprite; });
+    const auto it =
+        std::ranges::find_if(_itemsToAlign, [&](const auto& entry) { return entry.lock().get() == &sprite; });
     if (it != _itemsToAlign.end())
         _itemsToAlign.erase(it);
 }

@@ -37,7 +37,8 @@ void QuadSprite::setupFromLayout(const Value& item)
     setWidth(std::floor(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_WIDTH, _quad->width())));
     setHeight(std::floor(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_HEIGHT, _quad->height())));
     if (item.has(LayoutUtil::PROP_COLOR))
-        setColor(static_cast<std::uint32_t>(LayoutUtil::toInt32(LayoutUtil::getColorValue(item, LayoutUtil::PROP_COLOR))));
+        setColor(
+            static_cast<std::uint32_t>(LayoutUtil::toInt32(LayoutUtil::getColorValue(item, LayoutUtil::PROP_COLOR))));
 }
 
 void QuadSprite::invalid(const std::string& function)

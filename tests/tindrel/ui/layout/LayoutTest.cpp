@@ -53,10 +53,11 @@ class LayoutTest : public testing::Test {
 
 TEST_F(LayoutTest, ARowPlacesEachChildAtTheCaretAndWrapsPastTheRootWidth)
 {
-    const std::string items = "[" + box("a", 100, 40) + "," + box("b", 150, 60) + "," + box("c", 100, 30) + "," +
-                              box("d", 10, 10) + "]";
+    const std::string items =
+        "[" + box("a", 100, 40) + "," + box("b", 150, 60) + "," + box("c", 100, 30) + "," + box("d", 10, 10) + "]";
     env.storeRoot("wrapped", R"({"classType": ")" + SPRITE +
-                                 R"(", "id": "root", "width": 300, "style": "linearHorizontal", "items": )" + items + "}");
+                                 R"(", "id": "root", "width": 300, "style": "linearHorizontal", "items": )" + items +
+                                 "}");
     env.storeRoot("unbounded", R"({"classType": ")" + SPRITE +
                                    R"(", "id": "root", "style": "linearHorizontal", "items": )" + items + "}");
 
@@ -103,10 +104,11 @@ TEST_F(LayoutTest, OwnPositionsWinAndOtherStylesLeaveChildrenAtTheOrigin)
 
 TEST_F(LayoutTest, NestedContainersStartAtTheirOwnOriginAndTheOuterRowGoesOn)
 {
-    env.storeRoot("nested", R"({"classType": ")" + SPRITE + R"(", "id": "root", "style": "linearHorizontal", "items": [)" +
-                                box("first", 30, 10) + R"(, {"classType": ")" + SPRITE +
-                                R"(", "id": "inner", "style": "linearVertical", "items": [)" + box("i1", 20, 20) +
-                                "," + box("i2", 20, 20) + "]}," + box("last", 10, 10) + "]}");
+    env.storeRoot("nested", R"({"classType": ")" + SPRITE +
+                                R"(", "id": "root", "style": "linearHorizontal", "items": [)" + box("first", 30, 10) +
+                                R"(, {"classType": ")" + SPRITE +
+                                R"(", "id": "inner", "style": "linearVertical", "items": [)" + box("i1", 20, 20) + "," +
+                                box("i2", 20, 20) + "]}," + box("last", 10, 10) + "]}");
     const auto root = std::dynamic_pointer_cast<SpriteBase>(build("nested"));
     EXPECT_EQ(at(root, "inner"), std::pair(30.0, 0.0));
     EXPECT_EQ(at(root, "inner.i1"), std::pair(0.0, 0.0));
@@ -135,9 +137,10 @@ TEST_F(LayoutTest, ACycleOfReferencesFailsNamingTheChain)
 {
     env.storeRoot("A", R"({"layout": "B"})");
     env.storeRoot("B", R"({"layout": "A", "classType": "com.quorvane.tindrel.ui.SpriteBase"})");
-    env.storeRoot("screen", R"({"classType": ")" + SPRITE + R"(", "id": "root", "items": [{"layout": "A", "id": "x"}]})");
-    EXPECT_THAT([&] { build("screen"); }, ThrowsMessage<Error>(StrEq(
-                                              "Cycle of layout references [A -> B -> A] found in layout: screen")));
+    env.storeRoot("screen",
+                  R"({"classType": ")" + SPRITE + R"(", "id": "root", "items": [{"layout": "A", "id": "x"}]})");
+    EXPECT_THAT([&] { build("screen"); },
+                ThrowsMessage<Error>(StrEq("Cycle of layout references [A -> B -> A] found in layout: screen")));
 }
 
 TEST_F(LayoutTest, BuildErrorsCarryTheirFixedTexts)
@@ -151,7 +154,8 @@ TEST_F(LayoutTest, BuildErrorsCarryTheirFixedTexts)
     env.storeRoot("quadParent", R"({"classType": "platform.display.Quad", "args": [10, 10], "id": "q", "items": []})");
     EXPECT_THAT([&] { build("quadParent"); }, ThrowsMessage<Error>(StrEq("Item: q does not allow children (items).")));
 
-    env.storeRoot("unknownLayout", R"({"classType": ")" + SPRITE + R"(", "id": "root", "items": [{"layout": "nowhere"}]})");
+    env.storeRoot("unknownLayout",
+                  R"({"classType": ")" + SPRITE + R"(", "id": "root", "items": [{"layout": "nowhere"}]})");
     EXPECT_THROW(build("unknownLayout"), Error);
 }
 
@@ -189,8 +193,9 @@ TEST_F(LayoutTest, TheBuildLogsItsStepsAndNamesEveryObject)
 TEST_F(LayoutTest, ChildrenAreSizedBeforeTheirParents)
 {
     env.storeRoot("sized", R"({"classType": ")" + SPRITE + R"(", "id": "root", "items": [)" +
-                               box("outer", 400, 10, R"(, "percentWidth": 50, "items": [)" +
-                                                         box("child", 10, 10, R"(, "percentWidth": 50)") + "]") +
+                               box("outer", 400, 10,
+                                   R"(, "percentWidth": 50, "items": [)" +
+                                       box("child", 10, 10, R"(, "percentWidth": 50)") + "]") +
                                "]}");
     const auto root = std::dynamic_pointer_cast<SpriteBase>(build("sized"));
     // The child measured its parent at 400 before the parent became 200.

@@ -109,8 +109,8 @@ TEST_F(AnimatedSpriteTest, ACallbackSetBeforeTheClipIsCalledWhenTheClipCompletes
 {
     auto sprite = std::make_shared<AnimatedSprite>();
     std::vector<Value> calls;
-    sprite->setOnCompleteCallback(
-        AnimatedSprite::CompleteCallback::keyed(sprite.get(), "done", [&](const Value& args) { calls.push_back(args); }));
+    sprite->setOnCompleteCallback(AnimatedSprite::CompleteCallback::keyed(
+        sprite.get(), "done", [&](const Value& args) { calls.push_back(args); }));
     sprite->setOnCompleteCallbackArgs(Value::list({"shield", 2}));
     sprite->setImage(SHIELD + "0001");
 
@@ -144,16 +144,17 @@ TEST_F(AnimatedSpriteTest, AnAnimationWithoutFramesIsRefused)
     auto sprite = std::make_shared<AnimatedSprite>();
     EXPECT_THAT([&] { sprite->setupFromLayout(Value::parse(R"({"id": "fx", "assetArray": []})")); },
                 ThrowsMessage<Error>(StrEq("AnimatedSprite :: Empty assetArray on item [fx]")));
-    EXPECT_THAT([&] { sprite->setImage("textures/shared/fx_sheet.atf:missing_0001"); },
-                ThrowsMessage<Error>(StrEq("AnimatedSprite :: No frames found for [textures/shared/fx_sheet.atf:missing_]")));
+    EXPECT_THAT(
+        [&] { sprite->setImage("textures/shared/fx_sheet.atf:missing_0001"); },
+        ThrowsMessage<Error>(StrEq("AnimatedSprite :: No frames found for [textures/shared/fx_sheet.atf:missing_]")));
     // A name no longer than the frame number gives no prefix and changes nothing.
     sprite->setImage("0001");
     EXPECT_EQ(sprite->clip(), nullptr);
 
     // A still image made from "asset" stays; no clip is built.
     auto still = std::make_shared<AnimatedSprite>();
-    still->setupFromLayout(Value::parse(R"({"id": "s", "asset": ")" + SHIELD + R"(0001", "assetArray": [")" + SHIELD +
-                                        R"(0001"]})"));
+    still->setupFromLayout(
+        Value::parse(R"({"id": "s", "asset": ")" + SHIELD + R"(0001", "assetArray": [")" + SHIELD + R"(0001"]})"));
     EXPECT_EQ(still->clip(), nullptr);
     EXPECT_NE(still->image(), nullptr);
 }

@@ -39,7 +39,8 @@ class ParallaxSpriteTest : public testing::Test {
     std::shared_ptr<platform::display::Quad> target = std::make_shared<platform::display::Quad>(1, 1);
 };
 
-const std::string LAYERS = R"("layers": [{"items": ["near", "missing"], "ratio": 0.5}, {"items": ["group.far"], "ratio": 0}])";
+const std::string LAYERS =
+    R"("layers": [{"items": ["near", "missing"], "ratio": 0.5}, {"items": ["group.far"], "ratio": 0}])";
 
 } // namespace
 

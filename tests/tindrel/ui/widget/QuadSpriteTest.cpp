@@ -45,12 +45,15 @@ TEST(QuadSpriteTest, ImageAndFlipOperationsAreRefused)
         {"get vFlip", [&] { static_cast<void>(sprite.vFlip()); }},
         {"get image", [&] { static_cast<void>(sprite.image()); }},
         {"setImage", [&] { sprite.setImage("a.png"); }},
-        {"setTextureCoords", [&] { sprite.setTextureCoords({0, 0, 1, 1}); }},
+        {"setTextureCoords",
+         [&] {
+             sprite.setTextureCoords({0, 0, 1, 1});
+         }},
         {"setTextureRepeat", [&] { sprite.setTextureRepeat(true); }},
         {"tileUV", [&] { sprite.tileUV(2, 2); }},
     };
     for (const auto& [name, call] : cases)
-        EXPECT_THAT(call, ThrowsMessage<Error>(StrEq(std::string("Function [") + name +
-                                                     "] is invalid for use on QuadSprite")))
+        EXPECT_THAT(
+            call, ThrowsMessage<Error>(StrEq(std::string("Function [") + name + "] is invalid for use on QuadSprite")))
             << name;
 }

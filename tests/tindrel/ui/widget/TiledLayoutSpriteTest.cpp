@@ -30,7 +30,8 @@ class TiledLayoutSpriteTest : public testing::Test {
     {
         const std::string name = "grid" + std::to_string(++_grids);
         env.storeRoot(name, R"({"classType": "com.quorvane.tindrel.ui.widget.TiledLayoutSprite", "id": "grid",
-                                  "tiledLayout": "tile")" + keys + "}");
+                                  "tiledLayout": "tile")" +
+                                keys + "}");
         return std::dynamic_pointer_cast<TiledLayoutSprite>(LayoutManager::instance().createLayout(name));
     }
     /// The x of each copy in a row.
