@@ -10,11 +10,13 @@ struct TopLevelThing {
     virtual ~TopLevelThing() = default;
 };
 
-namespace tindrel::core {
+// A class of the same short name as the engine's, in a namespace of the test's own (the real
+// one must not be redefined).
+namespace loggertest::core {
 struct ScreenManager {
     virtual ~ScreenManager() = default;
 };
-} // namespace tindrel::core
+} // namespace loggertest::core
 
 namespace {
 
@@ -41,12 +43,12 @@ protected:
 
 TEST_F(DebuggerTest, LineFormatUsesTheShortClassName)
 {
-    tindrel::core::ScreenManager manager;
+    loggertest::core::ScreenManager manager;
     TopLevelThing thing;
     Debugger::log(&manager, "Initializing ScreenManager...");
     Debugger::logWarning(&thing, "two\nlines");
     Debugger::log(nullptr, "from nowhere", "ERROR");
-    Debugger::logError(Debugger::classCaller<tindrel::core::ScreenManager>(), "static");
+    Debugger::logError(Debugger::classCaller<loggertest::core::ScreenManager>(), "static");
     EXPECT_EQ(lines, (std::vector<std::string>{"[INFO][ScreenManager] Initializing ScreenManager...",
                                                "[WARNING][TopLevelThing] two\nlines", "[ERROR][null] from nowhere",
                                                "[ERROR][ScreenManager] static"}));
