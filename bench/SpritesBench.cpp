@@ -116,7 +116,6 @@ int main(int argc, char** argv)
     auto renderer = std::make_unique<GLRenderSupport>(context);
     GLRenderSupport& gl = *renderer;
     Framework framework(nullptr, kWidth, kHeight, std::move(renderer));
-    gl.attachTo(framework);
     framework.stage()->setColor(0xA0A0A0);
 
     TextureAtlas atlas(GLTexture::fromBitmap(context, atlasBitmap()), kAtlasXml);

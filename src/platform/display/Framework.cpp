@@ -1,13 +1,23 @@
 #include "platform/display/Framework.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "platform/display/BitmapFont.hpp"
+#include "platform/display/GLContext.hpp"
+#include "platform/display/GLRenderSupport.hpp"
+#include "platform/display/GLTexture.hpp"
 #include "platform/display/Juggler.hpp"
+#include "platform/display/MiniBitmapFont.hpp"
 #include "platform/display/NullRenderer.hpp"
+#include "platform/display/NullTexture.hpp"
 #include "platform/display/ScriptedTouchSource.hpp"
 #include "platform/display/SdlInput.hpp"
 #include "platform/display/Stage.hpp"
+#include "platform/display/StatsDisplay.hpp"
 #include "platform/display/TouchProcessor.hpp"
+#include "platform/runtime/Error.hpp"
 
 namespace platform::display {
 
@@ -21,11 +31,32 @@ std::vector<Framework*>& frameworks()
 }
 
 bool g_multitouchEnabled = false;
+bool g_handleLostContext = true;
 
 EventDispatcher& fallbackBus()
 {
     static const auto bus = std::make_shared<EventDispatcher>();
     return *bus;
+}
+
+std::unordered_map<std::string, std::any>& fallbackContextData()
+{
+    static std::unordered_map<std::string, std::any> data;
+    return data;
+}
+
+std::unique_ptr<GLContext> openContext(SDL_Window* window, const Rectangle& viewPort, const std::string& renderMode,
+                                       const std::string& profile)
+{
+    if (renderMode != "auto")
+        throw runtime::Error("Unsupported render mode [" + renderMode + "]");
+    if (profile != "baseline" && profile != "baselineConstrained" && profile != "baselineExtended")
+        throw runtime::Error("Unsupported context profile [" + profile + "]");
+    GLContextOptions options;
+    options.window = window;
+    options.width = std::max(1, static_cast<int>(std::lround(viewPort.x + viewPort.width)));
+    options.height = std::max(1, static_cast<int>(std::lround(viewPort.y + viewPort.height)));
+    return std::make_unique<GLContext>(options);
 }
 
 } // namespace
@@ -54,13 +85,53 @@ void Framework::setMultitouchEnabled(bool value)
         f->_touchProcessor->setMultitouchEnabled(value);
 }
 
+bool Framework::handleLostContext()
+{
+    return g_handleLostContext;
+}
+
+void Framework::setHandleLostContext(bool value)
+{
+    g_handleLostContext = value;
+    for (Framework* f : frameworks())
+        if (f->_glContext)
+            f->_glContext->setRestoresTextures(value);
+}
+
 Framework::Framework(RootFactory rootFactory, double stageWidth, double stageHeight, std::unique_ptr<RenderSupport> renderer)
+    : Framework(std::move(rootFactory), stageWidth, stageHeight, nullptr, std::move(renderer))
+{
+}
+
+Framework::Framework(RootFactory rootFactory, SDL_Window* window, const Rectangle& viewPort,
+                     const std::string& renderMode, const std::string& profile)
+    : Framework(std::move(rootFactory), viewPort.width, viewPort.height,
+                openContext(window, viewPort, renderMode, profile), nullptr)
+{
+    _profile = profile;
+    setViewPort(viewPort);
+}
+
+Framework::Framework(RootFactory rootFactory, double stageWidth, double stageHeight, std::unique_ptr<GLContext> context,
+                     std::unique_ptr<RenderSupport> renderer)
     : _rootFactory(std::move(rootFactory)), _stage(std::make_shared<Stage>(stageWidth, stageHeight)),
       _juggler(std::make_unique<Juggler>()), _touchProcessor(std::make_unique<TouchProcessor>(_stage)),
-      _sdlInput(std::make_unique<SdlInput>(*_touchProcessor, *_stage)),
-      _renderer(renderer ? std::move(renderer) : std::make_unique<NullRenderer>()),
-      _viewPort{0, 0, stageWidth, stageHeight}
+      _sdlInput(std::make_unique<SdlInput>(*_touchProcessor, *_stage)), _ownedContext(std::move(context)),
+      _renderer(std::move(renderer)), _viewPort{0, 0, stageWidth, stageHeight}
 {
+    if (_ownedContext) {
+        _glContext = _ownedContext.get();
+        if (!_renderer)
+            _renderer = std::make_unique<GLRenderSupport>(*_ownedContext);
+    } else if (auto* gl = dynamic_cast<GLRenderSupport*>(_renderer.get())) {
+        _glContext = &gl->renderer().context();
+    }
+    if (!_renderer)
+        _renderer = std::make_unique<NullRenderer>();
+    if (_glContext) {
+        _glContext->setRestoresTextures(g_handleLostContext);
+        _restoredHandler = _glContext->addRestoredHandler([this] { onContextRestored(); });
+    }
     _touchProcessor->setMultitouchEnabled(g_multitouchEnabled);
     // Whoever listened on the bus before this framework existed now listens here.
     fallbackBus().moveListenersTo(*this);
@@ -70,8 +141,59 @@ Framework::Framework(RootFactory rootFactory, double stageWidth, double stageHei
 Framework::~Framework()
 {
     std::erase(frameworks(), this);
+    if (_glContext)
+        _glContext->removeRestoredHandler(_restoredHandler);
     // The stage and its objects may still be shared by others; they go with their last owner.
     _juggler->purge();
+}
+
+std::unordered_map<std::string, std::any>& Framework::contextData()
+{
+    return _glContext ? _glContext->data() : _nullContextData;
+}
+
+std::unordered_map<std::string, std::any>& Framework::currentContextData()
+{
+    if (Framework* f = current())
+        return f->contextData();
+    return fallbackContextData();
+}
+
+const std::shared_ptr<BitmapFont>& Framework::miniFont()
+{
+    if (!_miniFont) {
+        const BitmapData bitmap = MiniBitmapFont::bitmap();
+        std::shared_ptr<Texture> page;
+        if (_glContext)
+            page = GLTexture::fromBitmap(*_glContext, bitmap);
+        else
+            page = std::make_shared<NullTexture>(bitmap.width(), bitmap.height());
+        _miniFont = MiniBitmapFont::create(std::move(page));
+    }
+    return _miniFont;
+}
+
+void Framework::reportContextCreated()
+{
+    _contextReported = true;
+    dispatchEventWith(CONTEXT_CREATED);
+}
+
+void Framework::onContextRestored()
+{
+    // The framework's own font page is the framework's to refill, whoever restores the rest.
+    if (_miniFont && _glContext && !_glContext->restoresTextures())
+        if (auto* page = dynamic_cast<GLTexture*>(_miniFont->texture().get()); page && page->restoreAction())
+            page->restoreAction()(*page);
+    reportContextCreated();
+}
+
+void Framework::simulateContextLoss()
+{
+    if (_glContext)
+        _glContext->simulateContextLoss(); // reports through the restored handler
+    else
+        reportContextCreated();
 }
 
 void Framework::makeCurrent()
@@ -85,6 +207,8 @@ void Framework::initializeRoot()
 {
     if (_rootCreated)
         return;
+    if (!_contextReported)
+        reportContextCreated();
     _rootCreated = true;
     if (!_rootFactory)
         return;
@@ -113,6 +237,32 @@ void Framework::setViewPort(const Rectangle& viewPort)
     _sdlInput->setViewPort(viewPort);
 }
 
+double Framework::contentScaleFactor() const
+{
+    const double stageWidth = _stage->stageWidth();
+    return stageWidth > 0 ? _viewPort.width / stageWidth : 1;
+}
+
+StatsDisplay& Framework::statsDisplay()
+{
+    if (!_stats)
+        _stats = std::make_shared<StatsDisplay>(miniFont());
+    return *_stats;
+}
+
+void Framework::showStatsAt(const std::string& hAlign, const std::string& vAlign, double scale)
+{
+    if (hAlign != "left" && hAlign != "center" && hAlign != "right")
+        throw runtime::Error("Invalid horizontal align: " + hAlign);
+    if (vAlign != "top" && vAlign != "center" && vAlign != "bottom")
+        throw runtime::Error("Invalid vertical align: " + vAlign);
+    _statsHAlign = hAlign;
+    _statsVAlign = vAlign;
+    statsDisplay().setScaleX(scale);
+    statsDisplay().setScaleY(scale);
+    _showStats = true;
+}
+
 bool Framework::simulateMultitouch() const
 {
     return _touchProcessor->simulateMultitouch();
@@ -138,6 +288,7 @@ void Framework::nextFrame(double passedSeconds)
     initializeRoot();
     if (_started)
         advanceTime(passedSeconds);
+    _statsSeconds += passedSeconds;
     if (_rendering)
         render();
 }
@@ -153,10 +304,29 @@ void Framework::advanceTime(double passedSeconds)
 
 void Framework::render()
 {
+    drawFrame();
+    _renderer->present();
+}
+
+void Framework::drawFrame()
+{
+    _renderer->setProjection(_stage->stageWidth(), _stage->stageHeight(), _viewPort);
     _renderer->nextFrame();
     _renderer->clear(_stage->color(), 1);
     _renderer->renderObject(*_stage, 1);
-    _renderer->present();
+    _renderer->finishQuadBatch();
+    if (_showStats) {
+        // The figures are the stage's, counted before the panel itself is drawn.
+        StatsDisplay& stats = statsDisplay();
+        stats.update(_statsSeconds, _renderer->frameDrawCalls(), _renderer->frameQuads());
+        const double w = stats.width(), h = stats.height();
+        const double sw = _stage->stageWidth(), sh = _stage->stageHeight();
+        stats.setX(_statsHAlign == "left" ? 0 : _statsHAlign == "right" ? sw - w : std::floor((sw - w) / 2));
+        stats.setY(_statsVAlign == "top" ? 0 : _statsVAlign == "bottom" ? sh - h : std::floor((sh - h) / 2));
+        _renderer->renderObject(stats, 1);
+    }
+    _statsSeconds = 0;
+    _renderer->finishFrame();
 }
 
 } // namespace platform::display

@@ -1,34 +1,54 @@
 #pragma once
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/display/EventDispatcher.hpp"
 #include "platform/display/Rectangle.hpp"
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace platform::display {
 
+class BitmapFont;
 class DisplayObject;
+class GLContext;
 class Juggler;
 class RenderSupport;
 class ScriptedTouchSource;
 class SdlInput;
 class Stage;
+class StatsDisplay;
 class TouchProcessor;
 
 /// One running instance of the display framework: the stage, the framework's own animation
 /// clock (its juggler, advanced once per frame, independently of the engine's game loop), the
-/// touch input and the renderer. It is also the application's event bus: the engine's
-/// GlobalEventBus is the current framework.
+/// touch input and the renderer, and with a GPU the GL context it draws into. It is also the
+/// application's event bus: the engine's GlobalEventBus is the current framework.
 ///
-/// The framework owns its stage, juggler, touch processor, SDL adapter and renderer. Its
-/// creator owns the framework; the newest one is current() until it is destroyed.
+/// Life of a framework: made with a root factory, it reports "contextCreated" and then makes
+/// the root and reports "rootCreated" on its first frame (so its creator can listen first);
+/// start() runs frames' logic; stop() halts it, with or without drawing. When the GPU context
+/// is lost it is made again and "contextCreated" is reported again; with the global
+/// lost-context switch on, the framework has refilled every texture through its restore
+/// action by then, with it off the owners of the textures refill them on that report.
+///
+/// The framework owns its stage, juggler, touch processor, SDL adapter, renderer, GL context
+/// (when it made one), statistics display and built-in font. Its creator owns the framework;
+/// the newest one is current() until it is destroyed.
 class Framework : public EventDispatcher {
 public:
     /// Sent on the framework, with the root object as data, once the root has been created.
     static inline const std::string ROOT_CREATED = "rootCreated";
+    /// Sent on the framework, without data, when its GPU context exists: on the first frame,
+    /// before the root is made, and again each time the context was lost and made anew. A
+    /// framework drawing with the null renderer reports it the same way.
+    static inline const std::string CONTEXT_CREATED = "contextCreated";
+    /// The key of the per-context data store under which text fields keep their fonts.
+    static inline const std::string BITMAP_FONTS_KEY = "platform.display.TextField.bitmapFonts";
 
     using RootFactory = std::function<std::shared_ptr<DisplayObject>()>;
 
@@ -43,11 +63,31 @@ public:
     static bool multitouchEnabled();
     static void setMultitouchEnabled(bool value);
 
+    /// The global switch for the framework's own lost-context handling, read when a context
+    /// is lost (and applied to existing frameworks at once). On (the default), a lost context
+    /// is made anew and every texture with a restore action is refilled by it before
+    /// "contextCreated"; off, textures come back empty and only "contextCreated" is sent, for
+    /// their owners (the engine's asset manager) to reload them.
+    static bool handleLostContext();
+    static void setHandleLostContext(bool value);
+
     /// `rootFactory` builds the root object (none: no root) on the first frame, after the
     /// constructor's caller has had the chance to listen for "rootCreated". The renderer
-    /// defaults to a NullRenderer; the viewport to the stage's size at (0, 0).
+    /// defaults to a NullRenderer; the viewport to the stage's size at (0, 0). A GLRenderSupport
+    /// given here ties the framework to its context (reports, data store, loss hook); that
+    /// context must outlive the framework.
     Framework(RootFactory rootFactory, double stageWidth, double stageHeight,
               std::unique_ptr<RenderSupport> renderer = nullptr);
+    /// A framework that draws with OpenGL ES 2 through a GL context of its own, in `window`
+    /// (made by the caller with SDL_WINDOW_OPENGL and outliving the framework; null: a window
+    /// of the framework's own of the viewport's extent, off screen under
+    /// SDL_VIDEODRIVER=offscreen). The stage starts at the viewport's size. `renderMode`
+    /// "auto" takes the GPU the system offers (Mesa's software rasteriser where there is none);
+    /// the profiles "baseline", "baselineConstrained" and "baselineExtended" all ask for
+    /// GL ES 2.0. Throws runtime::Error "Unsupported render mode [x]", "Unsupported context
+    /// profile [x]", or SDL's reason when no context can be made.
+    Framework(RootFactory rootFactory, SDL_Window* window, const Rectangle& viewPort,
+              const std::string& renderMode = "auto", const std::string& profile = "baseline");
     ~Framework() override;
     Framework(const Framework&) = delete;
     Framework& operator=(const Framework&) = delete;
@@ -60,6 +100,16 @@ public:
     TouchProcessor& touchProcessor() { return *_touchProcessor; }
     SdlInput& sdlInput() { return *_sdlInput; }
     RenderSupport& renderer() { return *_renderer; }
+    /// The GL context drawn into, or null with the null renderer.
+    GLContext* context() const { return _glContext; }
+    const std::string& profile() const { return _profile; }
+    /// Values kept per GPU context (fonts and other per-context tables); they survive a loss
+    /// of the context. With the null renderer, the framework's own store.
+    std::unordered_map<std::string, std::any>& contextData();
+    /// The data store of the current framework, or a process-wide one while none exists.
+    static std::unordered_map<std::string, std::any>& currentContextData();
+    /// The built-in "mini" font, its page made on this framework's context on first use.
+    const std::shared_ptr<BitmapFont>& miniFont();
     /// The root object, once created.
     const std::shared_ptr<DisplayObject>& root() const { return _root; }
     /// Creates the root now when it does not exist yet: adds it to the stage at the bottom and
@@ -73,9 +123,28 @@ public:
     void stop(bool suspendRendering = false);
     bool isStarted() const { return _started; }
 
-    /// The window area the stage is shown in, in window coordinates.
+    /// The window area the stage is shown in, in window coordinates (pixels of the drawing
+    /// surface). The renderer takes it, with the stage's size, at every frame.
     const Rectangle& viewPort() const { return _viewPort; }
     void setViewPort(const Rectangle& viewPort);
+    /// Pixels of the viewport per stage point across: viewport width / stage width.
+    double contentScaleFactor() const;
+
+    /// The statistics display: frames per second, draw calls and quads per frame as the
+    /// renderer counts them, drawn last over the stage in the built-in font.
+    bool showStats() const { return _showStats; }
+    void setShowStats(bool value) { _showStats = value; }
+    /// Shows the statistics display at a corner or edge of the stage ("left", "center",
+    /// "right"; "top", "center", "bottom") at that scale. Throws runtime::Error
+    /// "Invalid horizontal align: x" / "Invalid vertical align: x".
+    void showStatsAt(const std::string& hAlign = "left", const std::string& vAlign = "top", double scale = 1);
+    /// The statistics display (made on first use).
+    StatsDisplay& statsDisplay();
+
+    /// Test hook: loses the GPU context and makes it anew, as a device does when the system
+    /// takes the GPU away; textures are restored as handleLostContext() says and
+    /// "contextCreated" is reported. With the null renderer only the report happens.
+    void simulateContextLoss();
     bool simulateMultitouch() const;
     void setSimulateMultitouch(bool value);
     /// Whether the pointer is over something that asks for the hand cursor.
@@ -91,16 +160,36 @@ public:
     void nextFrame(double passedSeconds);
     /// The logic of a frame: scripted input, touches, "enterFrame" on the stage, the juggler.
     void advanceTime(double passedSeconds);
-    /// Draws the stage.
+    /// Draws the stage and shows the picture.
     void render();
+    /// Draws the stage and the statistics display without showing the picture (it can then be
+    /// read back, see Screenshot).
+    void drawFrame();
 
 private:
+    Framework(RootFactory rootFactory, double stageWidth, double stageHeight, std::unique_ptr<GLContext> context,
+              std::unique_ptr<RenderSupport> renderer);
+    void reportContextCreated();
+    void onContextRestored();
+
     RootFactory _rootFactory;
     std::shared_ptr<Stage> _stage;
     std::unique_ptr<Juggler> _juggler;
     std::unique_ptr<TouchProcessor> _touchProcessor;
     std::unique_ptr<SdlInput> _sdlInput;
+    std::unique_ptr<GLContext> _ownedContext; // before the renderer, which must go first
     std::unique_ptr<RenderSupport> _renderer;
+    GLContext* _glContext = nullptr; // the owned context or the given renderer's
+    int _restoredHandler = 0;
+    std::string _profile = "baseline";
+    std::unordered_map<std::string, std::any> _nullContextData;
+    std::shared_ptr<BitmapFont> _miniFont;
+    std::shared_ptr<StatsDisplay> _stats;
+    bool _showStats = false;
+    std::string _statsHAlign = "left";
+    std::string _statsVAlign = "top";
+    double _statsSeconds = 0; // frame time not yet handed to the statistics display
+    bool _contextReported = false;
     std::shared_ptr<ScriptedTouchSource> _script;
     std::shared_ptr<DisplayObject> _root;
     Rectangle _viewPort;

@@ -153,7 +153,7 @@ void GLContext::simulateContextLoss()
     const std::vector<GLTexture*> textures(_registry->textures.begin(), _registry->textures.end());
     for (GLTexture* texture : textures)
         if (_registry->textures.contains(texture))
-            texture->restore();
+            texture->restore(_restoresTextures);
     runHandlers(_restoredHandlers);
 }
 

@@ -57,9 +57,15 @@ public:
 
     /// Throws the GL context away and makes a new one, as the system does when the GPU
     /// context is lost: every GL object is gone. Then the renderers rebuild their programs,
-    /// every live texture is refilled by its restore action, and the restored handlers run
-    /// (in the order they were added). Used by the framework's test hook.
+    /// every live texture gets new (empty) storage and, while restoresTextures() holds, is
+    /// refilled by its restore action; then the restored handlers run (in the order they were
+    /// added). Used by the framework's test hook.
     void simulateContextLoss();
+    /// Whether a loss refills the textures through their restore actions (on by default).
+    /// Off, the owners of the textures refill them themselves once the restored handlers
+    /// tell them the context is back.
+    bool restoresTextures() const { return _restoresTextures; }
+    void setRestoresTextures(bool value) { _restoresTextures = value; }
 
     /// Called after a loss once the context is back and the textures are refilled.
     /// Returns an id for removeRestoredHandler; the owner of the handler removes it before
@@ -91,6 +97,7 @@ private:
     void* _context = nullptr; // SDL_GLContext
     bool _npot = false;
     std::uint32_t _generation = 0;
+    bool _restoresTextures = true;
     std::shared_ptr<TextureRegistry> _registry = std::make_shared<TextureRegistry>();
     std::vector<std::pair<int, std::function<void()>>> _rebuildHandlers;
     std::vector<std::pair<int, std::function<void()>>> _restoredHandlers;

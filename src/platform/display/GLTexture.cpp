@@ -171,12 +171,12 @@ void GLTexture::contextLost()
     _name = 0;
 }
 
-void GLTexture::restore()
+void GLTexture::restore(bool runRestoreAction)
 {
     if (_disposed)
         return;
     createName();
-    if (_restoreAction)
+    if (runRestoreAction && _restoreAction)
         _restoreAction(*this);
 }
 

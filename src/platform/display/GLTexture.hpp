@@ -73,7 +73,8 @@ public:
 
     // Called by the GLContext.
     void contextLost();
-    void restore();
+    /// New GL storage after a lost context, filled by the restore action when asked.
+    void restore(bool runRestoreAction = true);
     void contextDestroyed();
 
 private:

@@ -65,7 +65,6 @@ protected:
         auto renderer = std::make_unique<GLRenderSupport>(*context);
         support = renderer.get();
         framework = std::make_unique<Framework>(nullptr, width, height, std::move(renderer));
-        support->attachTo(*framework);
         stage()->setColor(0x203040);
     }
 
@@ -74,10 +73,7 @@ protected:
     /// The framework's frame, read back before it is shown.
     BitmapData renderFrame()
     {
-        support->nextFrame();
-        support->clear(stage()->color(), 1);
-        support->renderObject(*stage(), 1);
-        support->finishFrame();
+        framework->drawFrame();
         return Screenshot::capture(*context);
     }
 
@@ -262,4 +258,33 @@ TEST_F(GLRenderSupportTest, TheNullRendererSeesTheSameBatchesForTheSameTree)
     EXPECT_EQ(null.quads(), support->quadCount());
     EXPECT_EQ(null.batches(), support->drawCount());
     EXPECT_EQ(support->glDrawCount(), 3);
+}
+
+TEST_F(GLRenderSupportTest, ARotatedClipMasksItsChildrenToTheTurnedRectangle)
+{
+    auto atlas = makeAtlas();
+    auto turned = std::make_shared<DisplayObjectContainer>();
+    turned->setX(32);
+    turned->setY(32);
+    turned->setRotation(std::numbers::pi / 6);
+    turned->setClipRect(Rectangle{-20, -10, 40, 20});
+    auto fill = std::make_shared<Quad>(64, 64, 0x40C080);
+    fill->setX(-32);
+    fill->setY(-32);
+    turned->addChild(fill);
+    turned->addChild(imageAt(atlas->getTexture("disc"), -8, -8));
+    stage()->addChild(turned);
+    // Drawn after the clipped container: not clipped.
+    stage()->addChild(imageAt(atlas->getTexture("square"), 44, 44));
+
+    const BitmapData frame = renderFrame();
+    expectGolden("gl_rotated_clip", frame);
+    // Inside the box around the turned clip but outside the clip itself: the stage colour.
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(11, 15), 0xFF203040), 2);
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(53, 45), 0xFF203040), 2);
+    // Inside the clip: the fill and the disc.
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(45, 37), 0xFF40C080), 2);
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(32, 32), 0xFFE02020), 2);
+    // The unclipped square after it.
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(52, 52), 0xFF3050F0), 2);
 }
