@@ -3,13 +3,20 @@
 #include "tindrel/core/action/EventDelayAction.hpp"
 #include "tindrel/core/action/ScrollToAction.hpp"
 #include "tindrel/core/action/SendEventAction.hpp"
+#include "tindrel/core/action/ToggleInteractionAction.hpp"
 #include "tindrel/core/action/WaitAction.hpp"
 #include "tindrel/core/action/WaitForEventAction.hpp"
+#include "tindrel/core/action/WaitForScreenRevealedAction.hpp"
 #include "tindrel/data/condition/ConditionOr.hpp"
 #include "tindrel/data/condition/EventCountCondition.hpp"
 #include "platform/display/Quad.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
+#include "tindrel/ui/screen/ScreenBase.hpp"
+#include "tindrel/ui/transition/TransitionFade.hpp"
+#include "tindrel/ui/transition/TransitionScale.hpp"
+#include "tindrel/ui/transition/TransitionSlide.hpp"
+#include "tindrel/ui/transition/TransitionSplitSlide.hpp"
 #include "tindrel/ui/widget/AnimatedSprite.hpp"
 #include "tindrel/ui/widget/ParallaxSprite.hpp"
 #include "tindrel/ui/widget/QuadSprite.hpp"
@@ -159,6 +166,29 @@ PropertyTable<platform::display::Quad> quadProperties()
         .set("color", &Quad::setColor);
 }
 
+// A screen's flags; its transitions are built from its layout item, not assigned by data.
+PropertyTable<ui::screen::ScreenBase> screenBaseProperties()
+{
+    using ui::screen::ScreenBase;
+    return PropertyTable<ScreenBase>()
+        .inherit(spriteBaseProperties())
+        .field("layerName", &ScreenBase::layerName)
+        .field("isModal", &ScreenBase::isModal)
+        .field("playTransitionSoundOnce", &ScreenBase::playTransitionSoundOnce)
+        .readOnly("inTransition")
+        .readOnly("outTransition");
+}
+
+// The public flags of every transition kind.
+PropertyTable<ui::transition::TransitionBase> transitionProperties()
+{
+    using ui::transition::TransitionBase;
+    return PropertyTable<TransitionBase>()
+        .field("blocksOthers", &TransitionBase::blocksOthers)
+        .field("blocksInput", &TransitionBase::blocksInput)
+        .field("blocksScreenInput", &TransitionBase::blocksScreenInput);
+}
+
 } // namespace
 
 // One entry per class, in KEYS order, written as
@@ -208,10 +238,17 @@ std::vector<ClassType> EngineClassTypes::all()
                                                           .field("offsetX", &ParallaxSprite::offsetX)
                                                           .field("offsetY", &ParallaxSprite::offsetY)));
     }
+    types.push_back(ClassType::of<ui::screen::ScreenBase>(ui::screen::ScreenBase::PACKAGE + "::ScreenBase",
+                                                          ClassType::constructor<ui::screen::ScreenBase>(),
+                                                          screenBaseProperties()));
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),
         PropertyTable<EventDelayAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<ToggleInteractionAction>(
+        Action::PACKAGE + "::ToggleInteractionAction",
+        ClassType::constructor<ToggleInteractionAction, bool, bool>({true}),
+        PropertyTable<ToggleInteractionAction>().inherit(actionProperties())));
     types.push_back(ClassType::of<WaitAction>(Action::PACKAGE + "::WaitAction",
                                               ClassType::constructor<WaitAction, double>({0}),
                                               PropertyTable<WaitAction>().inherit(actionProperties())));
@@ -227,6 +264,10 @@ std::vector<ClassType> EngineClassTypes::all()
         Action::PACKAGE + "::SendEventAction",
         ClassType::constructor<SendEventAction, std::string, bool, Value>({false, Value()}),
         PropertyTable<SendEventAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<WaitForScreenRevealedAction>(
+        Action::PACKAGE + "::WaitForScreenRevealedAction",
+        ClassType::constructor<WaitForScreenRevealedAction, std::string>(),
+        PropertyTable<WaitForScreenRevealedAction>().inherit(actionProperties())));
     types.push_back(ClassType::of<EventCountCondition>(
         Condition::PACKAGE + "::EventCountCondition", ClassType::constructor<EventCountCondition, Value>(),
         PropertyTable<EventCountCondition>().inherit(conditionProperties())));
@@ -237,6 +278,26 @@ std::vector<ClassType> EngineClassTypes::all()
         "platform.display::Quad",
         ClassType::constructor<platform::display::Quad, double, double, std::uint32_t>({0xFFFFFF}),
         quadProperties()));
+    {
+        using namespace ui::transition;
+        using Target = TransitionBase::Target;
+        types.push_back(ClassType::of<TransitionFade>(
+            TransitionBase::PACKAGE + "::TransitionFade", ClassType::constructor<TransitionFade, Target, double, bool>(),
+            PropertyTable<TransitionFade>().inherit(transitionProperties())));
+        types.push_back(ClassType::of<TransitionScale>(
+            TransitionBase::PACKAGE + "::TransitionScale",
+            ClassType::constructor<TransitionScale, Target, double, double, double, std::string>({"linear"}),
+            PropertyTable<TransitionScale>().inherit(transitionProperties())));
+        types.push_back(ClassType::of<TransitionSlide>(
+            TransitionBase::PACKAGE + "::TransitionSlide",
+            ClassType::constructor<TransitionSlide, Target, double, std::string, double, double, double, double>(),
+            PropertyTable<TransitionSlide>().inherit(transitionProperties())));
+        types.push_back(ClassType::of<TransitionSplitSlide>(
+            TransitionBase::PACKAGE + "::TransitionSplitSlide",
+            std::function<std::shared_ptr<TransitionSplitSlide>(const platform::runtime::ValueList&)>(
+                &TransitionSplitSlide::fromArguments),
+            PropertyTable<TransitionSplitSlide>().inherit(transitionProperties())));
+    }
     return types;
 }
 

@@ -124,13 +124,20 @@ TEST(ObjectConstructorTest, EngineRegistryHoldsTheClassesWrittenSoFarInTableOrde
                             "com.quorvane.tindrel.ui.widget.TiledSprite",
                             "com.quorvane.tindrel.ui.widget.TiledLayoutSprite",
                             "com.quorvane.tindrel.ui.widget.ParallaxSprite",
+                            "com.quorvane.tindrel.ui.screen.ScreenBase",
                             "com.quorvane.tindrel.core.action.EventDelayAction",
+                            "com.quorvane.tindrel.core.action.ToggleInteractionAction",
                             "com.quorvane.tindrel.core.action.WaitAction",
                             "com.quorvane.tindrel.core.action.WaitForEventAction",
                             "com.quorvane.tindrel.core.action.ScrollToAction",
                             "com.quorvane.tindrel.core.action.SendEventAction",
+                            "com.quorvane.tindrel.core.action.WaitForScreenRevealedAction",
                             "com.quorvane.tindrel.data.condition.EventCountCondition",
-                            "com.quorvane.tindrel.data.condition.ConditionOr", "platform.display.Quad"));
+                            "com.quorvane.tindrel.data.condition.ConditionOr", "platform.display.Quad",
+                            "com.quorvane.tindrel.ui.transition.TransitionFade",
+                            "com.quorvane.tindrel.ui.transition.TransitionScale",
+                            "com.quorvane.tindrel.ui.transition.TransitionSlide",
+                            "com.quorvane.tindrel.ui.transition.TransitionSplitSlide"));
 
     const std::set<std::string_view> unique(EngineClassTypes::KEYS.begin(), EngineClassTypes::KEYS.end());
     EXPECT_EQ(unique.size(), EngineClassTypes::COUNT);
@@ -159,14 +166,22 @@ TEST(ObjectConstructorTest, EngineClassesBuildUnderTheNameTheyGiveThemselves)
         {"com.quorvane.tindrel.ui.widget::TiledSprite", Value()},
         {"com.quorvane.tindrel.ui.widget::TiledLayoutSprite", Value()},
         {"com.quorvane.tindrel.ui.widget::ParallaxSprite", Value()},
+        {"com.quorvane.tindrel.ui.screen::ScreenBase", Value()},
         {"com.quorvane.tindrel.core.action::EventDelayAction", Value::list({dispatcher, "DONE"})},
+        {"com.quorvane.tindrel.core.action::ToggleInteractionAction", Value::list({true})},
         {"com.quorvane.tindrel.core.action::WaitAction", Value()},
         {"com.quorvane.tindrel.core.action::WaitForEventAction", Value()},
         {"com.quorvane.tindrel.core.action::ScrollToAction", Value::list({"SCROLL_TO", 1, true, 2, false})},
         {"com.quorvane.tindrel.core.action::SendEventAction", Value::list({"E"})},
+        {"com.quorvane.tindrel.core.action::WaitForScreenRevealedAction", Value::list({"SCREEN_LAYER_DIALOG"})},
         {"com.quorvane.tindrel.data.condition::EventCountCondition", Value::list({Value::map({{"eventId", "E"}})})},
         {"com.quorvane.tindrel.data.condition::ConditionOr", Value::list({Value::list()})},
         {"platform.display::Quad", Value::list({10, 20}), "platform::display::Quad"},
+        {"com.quorvane.tindrel.ui.transition::TransitionFade", Value::list({Value(), 0.5, true})},
+        {"com.quorvane.tindrel.ui.transition::TransitionScale", Value::list({Value(), 0.5, 1, 0})},
+        {"com.quorvane.tindrel.ui.transition::TransitionSlide", Value::list({Value(), 0.5, "linear", 0, 0, 0, 0})},
+        {"com.quorvane.tindrel.ui.transition::TransitionSplitSlide",
+         Value::list({Value(), Value(), 0.5, "linear", Value::map({{"x", 0}}), Value::map({{"x", 1}})})},
     };
     ASSERT_EQ(std::size(samples), constructor.registeredClassTypes().size());
     for (const auto& [name, args, builtAs] : samples) {
