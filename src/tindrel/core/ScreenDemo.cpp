@@ -1,0 +1,109 @@
+#include "tindrel/core/ScreenDemo.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/runtime/ByteArray.hpp"
+#include "platform/runtime/Error.hpp"
+#include "tindrel/core/LayoutManager.hpp"
+#include "tindrel/data/LayoutData.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/data/parser/StaticDataJSONParser.hpp"
+#include "tindrel/events/Events.hpp"
+#include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/utils/Debugger.hpp"
+
+namespace tindrel::core {
+
+using events::Events;
+using events::GlobalEventBus;
+using platform::display::Event;
+using platform::display::EventListener;
+using utils::Debugger;
+
+namespace {
+/// "[object ScreenBase] widget_name", or the text form alone for a screen without a name.
+std::string describe(const ui::screen::ScreenBase& screen)
+{
+    const std::string text = "[object " + screen.className() + "]";
+    return screen.name().empty() ? text : text + " " + screen.name();
+}
+
+const std::string* const SCREEN_EVENTS[] = {&Events::SCREEN_LAYER_REVEALED, &Events::SCREEN_LAYER_OBSCURED,
+                                            &Events::SCREEN_ADDED, &Events::SCREEN_REMOVED};
+} // namespace
+
+std::shared_ptr<ScreenDemo> ScreenDemo::run(GameLoop& loop, platform::display::DisplayObjectContainer& root,
+                                            const std::string& layoutFile, int holdTicks)
+{
+    std::ifstream in(layoutFile, std::ios::binary);
+    if (!in)
+        throw platform::runtime::Error("Cannot read layout file: " + layoutFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    platform::runtime::ByteArray bytes = platform::runtime::ByteArray::fromString(text.str());
+    const auto names = data::StaticDataManager::instance().addStaticData(
+        bytes, data::parser::StaticDataJSONParser::parserClass(), {{"", data::StaticDataClass::of<data::LayoutData>()}});
+    if (names.empty())
+        throw platform::runtime::Error("No layout in file: " + layoutFile);
+
+    ScreenManager& screens = ScreenManager::instance();
+    if (screens.screenOrder().empty())
+        screens.init(root, {ScreenManager::SCREEN_LAYER_GAME, ScreenManager::SCREEN_LAYER_HUD,
+                            ScreenManager::SCREEN_LAYER_MENU, ScreenManager::SCREEN_LAYER_DIALOG,
+                            ScreenManager::SCREEN_LAYER_TUTORIAL, ScreenManager::SCREEN_LAYER_BLOCKER,
+                            ScreenManager::SCREEN_LAYER_SYSTEM});
+    if (!loop.hasUpdateable(screens))
+        loop.addUpdateable(screens);
+
+    auto demo = std::make_shared<ScreenDemo>(Token{}, loop, holdTicks);
+    for (const std::string* name : SCREEN_EVENTS)
+        GlobalEventBus::addEventListener(*name, demo->listener());
+    loop.addUpdateable(*demo);
+
+    const auto screen = LayoutManager::instance().createScreen(names.front());
+    if (!screen)
+        throw platform::runtime::Error("Layout " + names.front() + " does not build a screen");
+    ScreenDemo* self = demo.get();
+    screens.pushScreen(ScreenManager::SCREEN_LAYER_DIALOG, screen, [self](const ScreenManager::Screen& available) {
+        Debugger::log(self, "Screen available: " + describe(*available));
+        self->_screen = available;
+    });
+    return demo;
+}
+
+ScreenDemo::ScreenDemo(Token, GameLoop& loop, int holdTicks) : _loop(loop), _ticksLeft(holdTicks)
+{
+}
+
+ScreenDemo::~ScreenDemo()
+{
+    for (const std::string* name : SCREEN_EVENTS)
+        GlobalEventBus::removeEventListener(*name, listener());
+    _loop.removeUpdateable(*this);
+}
+
+EventListener ScreenDemo::listener()
+{
+    return EventListener::member(this, &ScreenDemo::onScreenEvent);
+}
+
+void ScreenDemo::onScreenEvent(Event& event)
+{
+    const auto& data = event.data();
+    if (data.has("layerName"))
+        Debugger::log(this, event.type() + " " + data.get("layerName").toString());
+    else if (const auto screen = data.get("screen").asObject<ui::screen::ScreenBase>())
+        Debugger::log(this, event.type() + " " + describe(*screen) + " on " + screen->layerName);
+}
+
+void ScreenDemo::update(double)
+{
+    if (_popped || !_screen || --_ticksLeft > 0)
+        return;
+    _popped = true;
+    ScreenManager::instance().popScreen(_screen->layerName, _screen);
+    _screen.reset();
+}
+
+} // namespace tindrel::core
