@@ -4,6 +4,24 @@
 
 namespace app {
 
+namespace {
+
+std::int64_t wholeNumber(const std::string& flag, const std::string& v)
+{
+    std::size_t used = 0;
+    long long n = -1;
+    try {
+        n = std::stoll(v, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != v.size() || n < 0)
+        throw std::invalid_argument(flag + " needs a whole number, not \"" + v + "\"");
+    return n;
+}
+
+} // namespace
+
 CommandLine CommandLine::parse(const std::vector<std::string>& args)
 {
     CommandLine cl;
@@ -26,18 +44,13 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
             cl.dataDir = value();
         else if (a == "--settings")
             cl.settingsFile = value();
-        else if (a == "--ticks") {
-            const std::string& v = value();
-            std::size_t used = 0;
-            long long n = -1;
-            try {
-                n = std::stoll(v, &used);
-            } catch (const std::exception&) {
-                used = 0;
-            }
-            if (used != v.size() || n < 0)
-                throw std::invalid_argument("--ticks needs a whole number, not \"" + v + "\"");
-            cl.ticks = n;
+        else if (a == "--ticks")
+            cl.ticks = wholeNumber(a, value());
+        else if (a == "--screenshot-at") {
+            ScreenshotRequest request;
+            request.tick = wholeNumber(a, value());
+            request.file = value();
+            cl.screenshotAt = request;
         } else
             throw std::invalid_argument("unknown flag " + a);
     }
@@ -47,12 +60,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
 const char* CommandLine::usage()
 {
     return "usage: rivetfall [--headless] [--fixed-step] [--ticks N] [--data-dir DIR] [--settings FILE] [--log]\n"
+           "                 [--screenshot-at TICK FILE]\n"
            "  --headless     no window; runs on SDL's dummy drivers\n"
            "  --fixed-step   advance exactly 1000/30 ms per tick, as fast as possible\n"
            "  --ticks N      stop after N game-loop ticks\n"
            "  --data-dir DIR use DIR as the application storage folder\n"
            "  --settings FILE read the keys and secrets from FILE\n"
-           "  --log          write the engine's log lines to standard error\n";
+           "  --log          write the engine's log lines to standard error\n"
+           "  --screenshot-at TICK FILE  write the frame drawn at game-loop tick TICK to FILE (PNG)\n";
 }
 
 } // namespace app

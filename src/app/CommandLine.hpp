@@ -16,6 +16,12 @@ struct CommandLine {
     std::string settingsFile;
     bool log = false;
     bool help = false;
+    /// --screenshot-at TICK FILE: the frame drawn at that game-loop tick, written as a PNG.
+    struct ScreenshotRequest {
+        std::int64_t tick = 0;
+        std::string file;
+    };
+    std::optional<ScreenshotRequest> screenshotAt;
 
     /// Throws std::invalid_argument with a message for an unknown flag or a bad value.
     static CommandLine parse(const std::vector<std::string>& args);

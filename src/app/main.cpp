@@ -10,7 +10,10 @@
 #include "app/CommandLine.hpp"
 #include "app/SettingsFile.hpp"
 #include "platform/display/Framework.hpp"
+#include "platform/display/GLContext.hpp"
 #include "platform/display/RenderSupport.hpp"
+#include "platform/display/Screenshot.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/display/SdlInput.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/Error.hpp"
@@ -145,18 +148,54 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         loop.activate();
         Debugger::log(&loop, "Application activated");
     });
-    // The display framework: the stage at the design size, drawn by the null renderer for now.
-    platform::display::Framework::setMultitouchEnabled(properties.multitouchEnabled);
-    platform::display::Framework framework(nullptr, properties.stageWidth(), properties.stageHeight());
-    framework.sdlInput().setWindowSize(application.nativeStage().stageWidth(), application.nativeStage().stageHeight());
-    application.setEventHandler([&](const SDL_Event& event) { framework.handleSdlEvent(event); });
-    onStageResized = [&] {
-        framework.sdlInput().setWindowSize(application.nativeStage().stageWidth(), application.nativeStage().stageHeight());
+    // The display framework: the stage at the design size, drawn with OpenGL ES 2 into the
+    // window, shown in the settings' viewport and following its changes; headless runs draw
+    // with the null renderer. The framework restores its textures itself after a lost context.
+    using platform::display::Framework;
+    Framework::setMultitouchEnabled(properties.multitouchEnabled);
+    Framework::setHandleLostContext(true);
+    auto viewPort = [&] {
+        return properties.viewPort().value_or(platform::display::Rectangle{
+            0, 0, static_cast<double>(application.nativeStage().stageWidth()),
+            static_cast<double>(application.nativeStage().stageHeight())});
     };
-    framework.start();
+    std::unique_ptr<Framework> framework =
+        application.window() ? std::make_unique<Framework>(nullptr, application.window(), viewPort(), "auto",
+                                                           properties.contextProfile)
+                             : std::make_unique<Framework>(nullptr, properties.stageWidth(), properties.stageHeight());
+    framework->stage()->setStageWidth(properties.stageWidth());
+    framework->stage()->setStageHeight(properties.stageHeight());
+    framework->setViewPort(viewPort());
+    framework->stage()->setColor(properties.bgColor);
+    properties.frameworkContentScaleFactor = [&framework] { return framework->contentScaleFactor(); };
+    struct FrameworkShutdown {
+        tindrel::TindrelProperties& properties;
+        ~FrameworkShutdown() { properties.frameworkContentScaleFactor = nullptr; }
+    } frameworkShutdown{properties};
+    if (framework->context())
+        Debugger::log(&properties, fmt::format("Drawing with {} ({})", framework->context()->version(),
+                                               framework->context()->rendererName()));
+    framework->sdlInput().setWindowSize(application.nativeStage().stageWidth(), application.nativeStage().stageHeight());
+    application.setEventHandler([&](const SDL_Event& event) { framework->handleSdlEvent(event); });
+    onStageResized = [&] {
+        framework->sdlInput().setWindowSize(application.nativeStage().stageWidth(),
+                                            application.nativeStage().stageHeight());
+        framework->setViewPort(viewPort());
+    };
+    if (cl.screenshotAt && !framework->context())
+        std::fprintf(stderr, "rivetfall: --screenshot-at needs a window; a headless run draws nothing\n");
+    framework->start();
+    bool screenshotTaken = false;
     application.setFrameHandler([&](double passed) {
         loop.onEnterFrame(passed);
-        framework.nextFrame(passed);
+        framework->nextFrame(passed);
+        if (cl.screenshotAt && !screenshotTaken && framework->context() && counter.ticks() >= cl.screenshotAt->tick) {
+            // The frame again, read back before it is shown.
+            screenshotTaken = true;
+            framework->drawFrame();
+            platform::display::Screenshot::writePng(*framework->context(), cl.screenshotAt->file);
+            Debugger::log(&properties, "Screenshot written to " + cl.screenshotAt->file);
+        }
     });
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));

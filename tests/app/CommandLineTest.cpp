@@ -1,0 +1,26 @@
+#include "app/CommandLine.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using app::CommandLine;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+TEST(CommandLineTest, AScreenshotIsAskedForWithATickAndAFile)
+{
+    const CommandLine cl = CommandLine::parse({"--ticks", "60", "--screenshot-at", "30", "shots/frame.png", "--log"});
+    ASSERT_TRUE(cl.screenshotAt);
+    EXPECT_EQ(cl.screenshotAt->tick, 30);
+    EXPECT_EQ(cl.screenshotAt->file, "shots/frame.png");
+    EXPECT_TRUE(cl.log);
+    EXPECT_FALSE(CommandLine::parse({}).screenshotAt);
+
+    EXPECT_THAT([] { CommandLine::parse({"--screenshot-at", "30"}); },
+                ThrowsMessage<std::invalid_argument>(StrEq("--screenshot-at needs a value")));
+    EXPECT_THAT([] { CommandLine::parse({"--screenshot-at", "soon", "a.png"}); },
+                ThrowsMessage<std::invalid_argument>(StrEq("--screenshot-at needs a whole number, not \"soon\"")));
+    EXPECT_THAT([] { CommandLine::parse({"--ticks", "-1"}); },
+                ThrowsMessage<std::invalid_argument>(StrEq("--ticks needs a whole number, not \"-1\"")));
+}
