@@ -28,7 +28,12 @@ ScreenManager::ScreenManager(Token)
 
 ScreenManager::~ScreenManager()
 {
-    detachLayers();
+    // Reached at exit when nobody called destroyInstance: the bus and the root may be gone
+    // already, so the layers only stop calling back (the resize listener watches the manager).
+    for (const auto& [name, layer] : _screenLayers) {
+        layer->setScreenOnStageCallback(nullptr);
+        layer->setScreenOffStageCallback(nullptr);
+    }
 }
 
 ScreenManager& ScreenManager::instance()

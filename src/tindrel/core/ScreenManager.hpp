@@ -27,7 +27,9 @@ namespace tindrel::core {
 ///
 /// One instance, made on first use; Engine start-up calls init. The manager owns the layers;
 /// they are children of the root, which the manager does not own and which must outlive it.
-class ScreenManager : public IUpdateable, public ui::IScreenSpace {
+class ScreenManager : public IUpdateable,
+                      public ui::IScreenSpace,
+                      public std::enable_shared_from_this<ScreenManager> {
     struct Token {
         explicit Token() = default;
     };
@@ -59,8 +61,9 @@ class ScreenManager : public IUpdateable, public ui::IScreenSpace {
 
     /// The manager; made on first use, and installed as the sprites' screen.
     static ScreenManager& instance();
-    /// Takes the layers off the root and forgets the manager; the next instance() makes a new
-    /// one. Tests call it in their tear-down.
+    /// Takes the layers off the root, disposes them with their screens and forgets the
+    /// manager; the next instance() makes a new one. Start-up calls it before the display
+    /// framework goes; tests call it in their tear-down.
     static void destroyInstance();
     static bool hasInstance();
 

@@ -39,7 +39,9 @@ ScreenBase::ScreenBase()
 
 ScreenBase::~ScreenBase()
 {
-    if (_listensForResize)
+    // A listener that watches this screen is inert once it is gone; only an unwatched one must
+    // be taken off the bus (which may itself be gone when screens die at exit).
+    if (_listensForResize && !_resizeListenerWatched)
         events::GlobalEventBus::removeEventListener(Event::RESIZE, resizeListener());
 }
 
@@ -52,6 +54,7 @@ void ScreenBase::init()
 {
     events::GlobalEventBus::addEventListener(Event::RESIZE, resizeListener());
     _listensForResize = true;
+    _resizeListenerWatched = !weak_from_this().expired();
     SpriteBase::init();
 }
 

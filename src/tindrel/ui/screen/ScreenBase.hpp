@@ -89,6 +89,7 @@ class ScreenBase : public SpriteBase, public ITransition {
     void playTransitionSound(const std::string& path, bool& played);
     platform::display::EventListener resizeListener();
     bool _listensForResize = false;
+    bool _resizeListenerWatched = false;
 };
 
 } // namespace tindrel::ui::screen
