@@ -34,12 +34,13 @@ void Image::readjustSize()
         setCorners(0, 0, _texture->width(), _texture->height());
 }
 
-std::array<Quad::Vertex, 4> Image::drawnVertices() const
+const std::array<Quad::Vertex, 4>& Image::drawnVertices() const
 {
-    std::array<Vertex, 4> out = vertices();
     const auto frame = _texture->frame();
     if (!frame || frame->width <= 0 || frame->height <= 0)
-        return out;
+        return vertices();
+    std::array<Vertex, 4>& out = _drawn;
+    out = vertices();
     // The box spans the frame; move its edges in by the trimmed margins, scaled with the box.
     const double sx = (out[1].x - out[0].x) / frame->width;
     const double sy = (out[2].y - out[0].y) / frame->height;

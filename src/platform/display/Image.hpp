@@ -34,12 +34,13 @@ public:
     Point texCoords(int vertexId) const;
     void setTexCoords(int vertexId, const Point& coords);
 
-    std::array<Vertex, 4> drawnVertices() const override;
+    const std::array<Vertex, 4>& drawnVertices() const override;
     void render(RenderSupport& support, double parentAlpha) override;
 
 private:
     std::shared_ptr<Texture> _texture;
     TextureSmoothing _smoothing = TextureSmoothing::Bilinear;
+    mutable std::array<Vertex, 4> _drawn; // the trimmed corners, made when asked
 };
 
 } // namespace platform::display

@@ -34,7 +34,8 @@ public:
     const std::array<Vertex, 4>& vertices() const { return _vertices; }
     /// The corners as they are drawn; the same as vertices() except for images whose texture
     /// is trimmed, which draw only the part of their box that holds pixels.
-    virtual std::array<Vertex, 4> drawnVertices() const { return _vertices; }
+    /// Valid until the quad changes.
+    virtual const std::array<Vertex, 4>& drawnVertices() const { return _vertices; }
 
     Rectangle getBounds(const DisplayObject* targetSpace) const override;
     void render(RenderSupport& support, double parentAlpha) override;
