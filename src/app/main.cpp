@@ -182,20 +182,47 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
                                             application.nativeStage().stageHeight());
         framework->setViewPort(viewPort());
     };
+    // --screenshot-at: the stage as it stands at the end of that game-loop tick, drawn and read
+    // back at once (the run may end with that very tick).
+    struct ScreenshotTaker : tindrel::core::IUpdateable {
+        const app::CommandLine::ScreenshotRequest& request;
+        Framework& framework;
+        const TickCounter& counter;
+        bool taken = false;
+        ScreenshotTaker(const app::CommandLine::ScreenshotRequest& r, Framework& f, const TickCounter& c)
+            : request(r), framework(f), counter(c)
+        {
+        }
+        void update(double) override
+        {
+            if (taken || counter.ticks() < request.tick)
+                return;
+            taken = true;
+            framework.drawFrame();
+            platform::display::Screenshot::writePng(*framework.context(), request.file);
+            Debugger::log(this, "Screenshot written to " + request.file);
+        }
+    };
+    std::unique_ptr<ScreenshotTaker> screenshotTaker;
     if (cl.screenshotAt && !framework->context())
         std::fprintf(stderr, "rivetfall: --screenshot-at needs a window; a headless run draws nothing\n");
+    else if (cl.screenshotAt) {
+        screenshotTaker = std::make_unique<ScreenshotTaker>(*cl.screenshotAt, *framework, counter);
+        loop.addUpdateable(*screenshotTaker);
+    }
+    struct ScreenshotShutdown {
+        tindrel::core::GameLoop& loop;
+        std::unique_ptr<ScreenshotTaker>& taker;
+        ~ScreenshotShutdown()
+        {
+            if (taker)
+                loop.removeUpdateable(*taker);
+        }
+    } screenshotShutdown{loop, screenshotTaker};
     framework->start();
-    bool screenshotTaken = false;
     application.setFrameHandler([&](double passed) {
         loop.onEnterFrame(passed);
         framework->nextFrame(passed);
-        if (cl.screenshotAt && !screenshotTaken && framework->context() && counter.ticks() >= cl.screenshotAt->tick) {
-            // The frame again, read back before it is shown.
-            screenshotTaken = true;
-            framework->drawFrame();
-            platform::display::Screenshot::writePng(*framework->context(), cl.screenshotAt->file);
-            Debugger::log(&properties, "Screenshot written to " + cl.screenshotAt->file);
-        }
     });
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));
