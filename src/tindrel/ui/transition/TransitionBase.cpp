@@ -95,9 +95,9 @@ void TransitionBase::makeInputBlocker(DisplayObjectContainer& target)
                 fromScreen.transformPoint(screen.right(), screen.top()),
                 fromScreen.transformPoint(screen.left(), screen.bottom()),
                 fromScreen.transformPoint(screen.right(), screen.bottom())};
-            const auto [minX, maxX] = std::ranges::minmax(
+            const auto [minX, maxX] = std::minmax(
                 {corners[0].x, corners[1].x, corners[2].x, corners[3].x});
-            const auto [minY, maxY] = std::ranges::minmax(
+            const auto [minY, maxY] = std::minmax(
                 {corners[0].y, corners[1].y, corners[2].y, corners[3].y});
             area = {minX, minY, maxX - minX, maxY - minY};
         }
