@@ -44,6 +44,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
             cl.dataDir = value();
         else if (a == "--settings")
             cl.settingsFile = value();
+        else if (a == "--screen-demo")
+            cl.screenDemo = value();
         else if (a == "--ticks")
             cl.ticks = wholeNumber(a, value());
         else if (a == "--screenshot-at") {
@@ -66,6 +68,7 @@ const char* CommandLine::usage()
            "  --ticks N      stop after N game-loop ticks\n"
            "  --data-dir DIR use DIR as the application storage folder\n"
            "  --settings FILE read the keys and secrets from FILE\n"
+           "  --screen-demo LAYOUTFILE push the screen of that layout file onto a layer, then pop it\n"
            "  --log          write the engine's log lines to standard error\n"
            "  --screenshot-at TICK FILE  write the frame drawn at game-loop tick TICK to FILE (PNG)\n";
 }

@@ -14,6 +14,8 @@ struct CommandLine {
     std::string dataDir;
     /// The settings file with the keys and secrets (the development one of the source tree by default).
     std::string settingsFile;
+    /// A layout file whose screen is pushed onto a layer and popped again (a headless check of the screens).
+    std::optional<std::string> screenDemo;
     bool log = false;
     bool help = false;
     /// --screenshot-at TICK FILE: the frame drawn at that game-loop tick, written as a PNG.

@@ -26,6 +26,8 @@
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/ScreenDemo.hpp"
+#include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
 namespace {
@@ -220,6 +222,16 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         }
     } screenshotShutdown{loop, screenshotTaker};
     framework->start();
+
+    // --screen-demo: the screen manager on the stage, one screen pushed and popped. The manager
+    // goes before the framework whose stage holds its layers.
+    std::shared_ptr<tindrel::core::ScreenDemo> screenDemo;
+    struct ScreenShutdown {
+        ~ScreenShutdown() { tindrel::core::ScreenManager::destroyInstance(); }
+    } screenShutdown;
+    if (cl.screenDemo)
+        screenDemo = tindrel::core::ScreenDemo::run(loop, *framework->stage(), *cl.screenDemo);
+
     application.setFrameHandler([&](double passed) {
         loop.onEnterFrame(passed);
         framework->nextFrame(passed);
