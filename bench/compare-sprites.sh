@@ -21,11 +21,8 @@ OURS="$BUILD_DIR/bench/sprites"
 find_peer() { dpkg -L libsdl2-tests 2>/dev/null | grep '/testsprite2$' | head -n 1 || true; }
 PEER="$(find_peer)"
 if [ -z "$PEER" ]; then
-  SUDO=""
-  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-  echo "compare-sprites: installing libsdl2-tests" >&2
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libsdl2-tests >/dev/null \
-    || { $SUDO apt-get update -qq && $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends libsdl2-tests >/dev/null; }
+  # The peer comes from Debian's libsdl2-tests, which the one install script lists.
+  scripts/setup.sh
   PEER="$(find_peer)"
 fi
 [ -x "$PEER" ] || { echo "compare-sprites: testsprite2 not found" >&2; exit 1; }

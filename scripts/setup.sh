@@ -17,6 +17,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   ffmpeg sox libsox-fmt-base openssl
   python3 python3-cryptography
+  libsdl2-tests
 )
 
 missing=()
