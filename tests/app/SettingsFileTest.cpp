@@ -54,12 +54,12 @@ TEST(SettingsFileTest, BadFilesFailWithoutShowingTheirContent)
 
 TEST(CommandLineTest, FlagsAndTheirErrors)
 {
-    const auto cl = CommandLine::parse({"--headless", "--fixed-step", "--ticks", "12", "--data-dir", "/tmp/x",
+    const auto cl = CommandLine::parse({"--headless", "--fixed-step", "--ticks", "12", "--data-dir", "saves",
                                         "--settings", "s.json", "--log"});
     EXPECT_TRUE(cl.headless);
     EXPECT_TRUE(cl.fixedStep);
     EXPECT_EQ(cl.ticks, 12);
-    EXPECT_EQ(cl.dataDir, "/tmp/x");
+    EXPECT_EQ(cl.dataDir, "saves");
     EXPECT_EQ(cl.settingsFile, "s.json");
     EXPECT_TRUE(cl.log);
     for (const auto& bad : std::vector<std::vector<std::string>>{
