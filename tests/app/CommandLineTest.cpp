@@ -24,3 +24,18 @@ TEST(CommandLineTest, AScreenshotIsAskedForWithATickAndAFile)
     EXPECT_THAT([] { CommandLine::parse({"--ticks", "-1"}); },
                 ThrowsMessage<std::invalid_argument>(StrEq("--ticks needs a whole number, not \"-1\"")));
 }
+
+TEST(CommandLineTest, FlagsAndTheirErrors)
+{
+    const auto cl = CommandLine::parse({"--headless", "--fixed-step", "--ticks", "12", "--data-dir", "saves",
+                                        "--settings", "s.json", "--log"});
+    EXPECT_TRUE(cl.headless);
+    EXPECT_TRUE(cl.fixedStep);
+    EXPECT_EQ(cl.ticks, 12);
+    EXPECT_EQ(cl.dataDir, "saves");
+    EXPECT_EQ(cl.settingsFile, "s.json");
+    EXPECT_TRUE(cl.log);
+    for (const auto& bad : std::vector<std::vector<std::string>>{
+             {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--bogus"}, {"--data-dir"}})
+        EXPECT_THROW(CommandLine::parse(bad), std::invalid_argument) << bad[0];
+}

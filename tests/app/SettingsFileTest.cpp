@@ -5,12 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/CommandLine.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/NativeStage.hpp"
 #include "tindrel/TindrelProperties.hpp"
 
-using app::CommandLine;
 using app::SettingsFile;
 using platform::runtime::DataError;
 using platform::runtime::Value;
@@ -50,19 +48,4 @@ TEST(SettingsFileTest, BadFilesFailWithoutShowingTheirContent)
     EXPECT_THROW(SettingsFile::fromValue(Value::parse(R"({"encryptedDataFileKey": 5})"), "t"), DataError);
     EXPECT_THROW(SettingsFile::fromValue(Value::list(), "t"), DataError);
     std::filesystem::remove_all(dir);
-}
-
-TEST(CommandLineTest, FlagsAndTheirErrors)
-{
-    const auto cl = CommandLine::parse({"--headless", "--fixed-step", "--ticks", "12", "--data-dir", "saves",
-                                        "--settings", "s.json", "--log"});
-    EXPECT_TRUE(cl.headless);
-    EXPECT_TRUE(cl.fixedStep);
-    EXPECT_EQ(cl.ticks, 12);
-    EXPECT_EQ(cl.dataDir, "saves");
-    EXPECT_EQ(cl.settingsFile, "s.json");
-    EXPECT_TRUE(cl.log);
-    for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--bogus"}, {"--data-dir"}})
-        EXPECT_THROW(CommandLine::parse(bad), std::invalid_argument) << bad[0];
 }
