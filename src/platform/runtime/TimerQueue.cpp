@@ -44,12 +44,20 @@ bool TimerQueue::isPending(TimerId id) const
 void TimerQueue::pump()
 {
     const std::int64_t now = _clock.millis();
-    // Collect the due ids first: a callback may add or clear timers.
+    // Collect the due ids first: a callback may add or clear timers. The list is reused so a
+    // pass allocates nothing once it has grown; a nested pump (from a callback) takes its own.
     std::vector<std::pair<std::int64_t, TimerId>> due;
+    due.swap(_due);
+    due.clear();
     for (const auto& e : _timers)
         if (e.due <= now)
             due.emplace_back(e.due, e.id);
     std::ranges::sort(due);
+    struct GiveBack {
+        std::vector<std::pair<std::int64_t, TimerId>>& from;
+        std::vector<std::pair<std::int64_t, TimerId>>& to;
+        ~GiveBack() { to.swap(from); }
+    } giveBack{due, _due};
     for (const auto& [when, id] : due) {
         const auto it = std::ranges::find_if(_timers, [id = id](const Entry& e) { return e.id == id; });
         if (it == _timers.end())

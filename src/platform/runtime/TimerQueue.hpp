@@ -44,6 +44,7 @@ private:
 
     const Clock& _clock;
     std::vector<Entry> _timers;
+    std::vector<std::pair<std::int64_t, TimerId>> _due; // scratch list of pump()
     TimerId _nextId = 1;
 };
 

@@ -102,8 +102,11 @@ TEST_F(LayoutDataTest, ObjectsMergeMemberByMember)
         {R"({"x":1})", R"({"layout":"A","extra":[1]})", R"({"x":1,"extra":[1]})"},
         {R"({"list":[1],"obj":{"a":1}})", R"({"list":"text","obj":5})", R"({"list":[1],"obj":{"a":1}})"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(merge(c.base, c.over).dump(), c.merged) << c.base << " + " << c.over;
+    {
+        tindrel::testing::LogCapture quiet; // the clash cases log; the next block checks the line
+        for (const auto& c : cases)
+            EXPECT_EQ(merge(c.base, c.over).dump(), c.merged) << c.base << " + " << c.over;
+    }
 
     tindrel::testing::LogCapture log;
     merge(R"({"list":[1]})", R"({"list":"text"})");
