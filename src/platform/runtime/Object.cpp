@@ -16,11 +16,20 @@ std::string demangle(const char* mangled)
 
 std::string shortName(const std::string& qualified)
 {
-    // Template arguments may hold "::" themselves; look only at the part before the first '<'.
-    const auto angle = qualified.find('<');
-    const auto head = qualified.substr(0, angle);
-    const auto pos = head.rfind("::");
-    return pos == std::string::npos ? qualified : qualified.substr(pos + 2);
+    // The part after the last "::" that stands outside template arguments and parameter lists
+    // (a class local to a function demangles as "f(args)::Local").
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < qualified.size(); ++i) {
+        const char c = qualified[i];
+        if (c == '<' || c == '(')
+            ++depth;
+        else if ((c == '>' || c == ')') && depth > 0)
+            --depth;
+        else if (depth == 0 && c == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':')
+            start = i + 2;
+    }
+    return qualified.substr(start);
 }
 
 std::string Object::qualifiedClassName() const
