@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/Callback.hpp"
 #include "platform/runtime/Object.hpp"
@@ -23,6 +24,10 @@ public:
     using ChangeHandler = std::function<void(Condition&)>;
 
     explicit Condition(platform::runtime::Value params);
+
+    /// Builds each condition descriptor of a list, in order, with the engine's object
+    /// constructor; a descriptor of another kind of class throws Error. Anything but a list gives none.
+    static std::vector<std::shared_ptr<Condition>> createAll(const platform::runtime::Value& descriptors);
 
     const ChangeHandler& onChangeHandler() const { return _onChangeHandler; }
     void setOnChangeHandler(ChangeHandler handler) { _onChangeHandler = std::move(handler); }

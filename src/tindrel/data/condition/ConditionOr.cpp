@@ -1,8 +1,5 @@
 #include "tindrel/data/condition/ConditionOr.hpp"
 
-#include "platform/runtime/Error.hpp"
-#include "tindrel/Engine.hpp"
-#include "tindrel/core/ObjectConstructor.hpp"
 
 namespace tindrel::data::condition {
 
@@ -39,16 +36,7 @@ private:
 
 } // namespace
 
-ConditionOr::ConditionOr(Value params) : Condition(params)
-{
-    for (std::size_t i = 0; i < params.size() && params.isList(); ++i) {
-        auto condition = std::dynamic_pointer_cast<Condition>(Engine::objectConstructor().create(params.at(i)));
-        if (!condition)
-            throw platform::runtime::Error("Object with classType [" + params.at(i).get("classType").toString() +
-                                           "] is not a condition.");
-        _conditions.push_back(std::move(condition));
-    }
-}
+ConditionOr::ConditionOr(Value params) : Condition(params), _conditions(createAll(params)) {}
 
 bool ConditionOr::isSatisfied()
 {

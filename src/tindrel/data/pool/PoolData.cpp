@@ -1,8 +1,6 @@
 #include "tindrel/data/pool/PoolData.hpp"
 
 #include "platform/runtime/Error.hpp"
-#include "tindrel/Engine.hpp"
-#include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
 namespace tindrel::data::pool {
@@ -15,15 +13,7 @@ PoolEntry makeEntry(const std::string& poolKey, const Value& entry)
 {
     if (!entry.get("id").isString())
         throw platform::runtime::Error("Pool entry without an id in pool [" + poolKey + "].");
-    std::vector<std::shared_ptr<condition::Condition>> conditions;
-    const Value list = entry.get("conditions");
-    for (std::size_t i = 0; i < list.size() && list.isList(); ++i) {
-        auto c = std::dynamic_pointer_cast<condition::Condition>(Engine::objectConstructor().create(list.at(i)));
-        if (!c)
-            throw platform::runtime::Error("Object with classType [" + list.at(i).get("classType").toString() +
-                                           "] is not a condition.");
-        conditions.push_back(std::move(c));
-    }
+    auto conditions = condition::Condition::createAll(entry.get("conditions"));
     const Value weight = entry.get("weight");
     const auto w = weight.isNull() ? 1 : static_cast<std::int32_t>(weight.toInt());
     return PoolEntry(entry.get("id").asString(), std::move(conditions), w);
