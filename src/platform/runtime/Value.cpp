@@ -1,9 +1,11 @@
 #include "platform/runtime/Value.hpp"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
 #include <limits>
+#include <string_view>
 
 #include "platform/runtime/Error.hpp"
 
@@ -31,17 +33,61 @@ const char* typeName(Value::Type type)
     throw Error(fmt::format("Value is a {}, not a {}", typeName(have), want));
 }
 
+// Numbers print the way the scripting runtimes the data was written for print them: the
+// shortest digits that read back to the same double, in plain decimal from 1e-6 up to 1e21
+// and with an exponent ("1e-7", "1.5e+21") beyond.
 std::string numberText(double d)
 {
     if (std::isnan(d))
         return "NaN";
     if (std::isinf(d))
         return d > 0 ? "Infinity" : "-Infinity";
-    if (d == std::floor(d) && std::fabs(d) < 1e15)
-        return fmt::format("{}", static_cast<std::int64_t>(d));
-    return fmt::format("{}", d);
+    if (d == 0)
+        return "0";
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    (void)ec; // 64 bytes always hold a double's shortest scientific form
+    std::string_view sci(buf, static_cast<std::size_t>(end - buf));
+    std::string out;
+    if (sci.front() == '-') {
+        out += '-';
+        sci.remove_prefix(1);
+    }
+    const auto e = sci.find('e');
+    std::string digits;
+    for (const char c : sci.substr(0, e))
+        if (c != '.')
+            digits += c;
+    int exponent = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
+    const int k = static_cast<int>(digits.size());
+    const int n = exponent + 1; // the decimal point sits after n digits
+    if (k <= n && n <= 21) {
+        out += digits;
+        out.append(static_cast<std::size_t>(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        out += digits.substr(0, static_cast<std::size_t>(n));
+        out += '.';
+        out += digits.substr(static_cast<std::size_t>(n));
+    } else if (-6 < n && n <= 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-n), '0');
+        out += digits;
+    } else {
+        out += digits.front();
+        if (k > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
+        out += n - 1 >= 0 ? "e+" : "e-";
+        out += std::to_string(std::abs(n - 1));
+    }
+    return out;
 }
 
+// Only decimal texts (an optional sign, digits with an optional point, an optional exponent)
+// and "0x" hexadecimal read as numbers, and "Infinity" as the writer spells it; "inf", "nan"
+// and anything else give NaN.
 double parseNumber(const std::string& s)
 {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -58,6 +104,14 @@ double parseNumber(const std::string& s)
     }
     if (body.front() == '+')
         body.remove_prefix(1);
+    if (body.empty())
+        return std::numeric_limits<double>::quiet_NaN();
+    const bool negative = body.front() == '-';
+    const std::string_view unsignedBody = body.substr(negative ? 1 : 0);
+    if (unsignedBody == "Infinity")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (unsignedBody.empty() || !(std::isdigit(static_cast<unsigned char>(unsignedBody.front())) || unsignedBody.front() == '.'))
+        return std::numeric_limits<double>::quiet_NaN();
     double d = 0;
     auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), d);
     if (ec == std::errc() && p == body.data() + body.size())

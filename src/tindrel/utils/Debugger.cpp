@@ -40,11 +40,14 @@ void Debugger::log(const Caller& caller, const std::string& text, const std::str
     const std::string line = "[" + level + "][" + shortNameOf(caller) + "] " + text;
     if (sink())
         sink()(line);
-    else
-        std::fprintf(stderr, "%s\n", line.c_str());
+    else {
+        // Whole bytes: a text may hold NUL characters, and the line must not stop at them.
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
 }
 
-std::optional<std::string> Debugger::getObjectMemoryHash(const void* object)
+std::optional<std::string> Debugger::memoryHashOfAddress(const void* object)
 {
     if (!object)
         return std::nullopt;

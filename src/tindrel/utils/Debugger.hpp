@@ -74,13 +74,26 @@ public:
         log(Caller{}, text, level);
     }
 
-    /// "@" and hexadecimal digits, equal for the same live object; none for null.
-    static std::optional<std::string> getObjectMemoryHash(const void* object);
+    /// "@" and hexadecimal digits, equal for the same live object; none for null. A polymorphic
+    /// object hashes as its most-derived object, whichever base it is seen through.
+    template <class T>
+    static std::optional<std::string> getObjectMemoryHash(const T* object)
+    {
+        if constexpr (std::is_polymorphic_v<T>)
+            return memoryHashOfAddress(dynamic_cast<const void*>(object));
+        else
+            return memoryHashOfAddress(object);
+    }
+    static std::optional<std::string> getObjectMemoryHash(std::nullptr_t) { return std::nullopt; }
 
     /// Replaces where lines go (tests capture them); an empty sink restores standard error.
     using Sink = std::function<void(const std::string& line)>;
     static void setSink(Sink sink);
 
+private:
+    static std::optional<std::string> memoryHashOfAddress(const void* object);
+
+public:
     /// The short class name used in lines: the part after the last "::", or "null".
     static std::string shortNameOf(const Caller& caller);
 };

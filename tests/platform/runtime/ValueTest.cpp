@@ -89,6 +89,41 @@ TEST(ValueTest, LooseConversions)
     EXPECT_EQ(Value(NAN).toInt(), 0);
 }
 
+TEST(ValueTest, NumbersPrintInTheShortestDecimalFormAndExponentsOnlyPastTheirRange)
+{
+    const std::pair<double, const char*> cases[] = {
+        {1e16, "10000000000000000"},
+        {1e20, "100000000000000000000"},
+        {1e21, "1e+21"},
+        {1.5e21, "1.5e+21"},
+        {123456789012345680000.0, "123456789012345680000"},
+        {1e-6, "0.000001"},
+        {1e-7, "1e-7"},
+        {-2.5e-8, "-2.5e-8"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {-0.0, "0"},
+        {-1234.5, "-1234.5"},
+        {1e15 + 0.5, "1000000000000000.5"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {INFINITY, "Infinity"},
+        {-INFINITY, "-Infinity"},
+    };
+    for (const auto& [d, text] : cases) {
+        EXPECT_EQ(Value(d).toString(), text);
+        EXPECT_EQ(Value(text).toNumber(), d) << text;
+    }
+}
+
+TEST(ValueTest, OnlyDecimalAndHexTextsReadAsNumbers)
+{
+    for (const char* text : {"inf", "-inf", "infinity", "INFINITY", "nan", "NaN", "+inf", "1e", "e5", "--1", "1 2", "0x", "abc"})
+        EXPECT_TRUE(std::isnan(Value(text).toNumber())) << text;
+    const std::pair<const char*, double> numbers[] = {{"-1.5", -1.5}, {"+2", 2}, {".5", 0.5}, {"3.", 3}, {"1e3", 1000}, {" 7 ", 7}, {"0x10", 16}, {"-Infinity", -INFINITY}};
+    for (const auto& [text, d] : numbers)
+        EXPECT_EQ(Value(text).toNumber(), d) << text;
+}
+
 TEST(ValueTest, EqualityIsDeepAndNumericAcrossKinds)
 {
     EXPECT_EQ(Value(1), Value(1.0));

@@ -109,3 +109,34 @@ TEST_F(DebuggerTest, ObjectMemoryHash)
     EXPECT_NE(Debugger::getObjectMemoryHash(&a), Debugger::getObjectMemoryHash(&b));
     EXPECT_EQ(Debugger::getObjectMemoryHash(&a)->front(), '@');
 }
+
+namespace {
+struct Named {
+    virtual ~Named() = default;
+    int name = 0;
+};
+struct Counted {
+    virtual ~Counted() = default;
+    int count = 0;
+};
+struct Both : Named, Counted {};
+} // namespace
+
+TEST_F(DebuggerTest, ObjectMemoryHashIsTheSameThroughEveryBaseOfOneObject)
+{
+    Both both;
+    const Named* asNamed = &both;
+    const Counted* asCounted = &both;
+    ASSERT_NE(static_cast<const void*>(asNamed), static_cast<const void*>(asCounted));
+    EXPECT_EQ(Debugger::getObjectMemoryHash(asNamed), Debugger::getObjectMemoryHash(asCounted));
+    EXPECT_EQ(Debugger::getObjectMemoryHash(asCounted), Debugger::getObjectMemoryHash(&both));
+}
+
+TEST(DebuggerDefaultOutputTest, WritesTheWholeLineThroughNulCharacters)
+{
+    Debugger::setSink(nullptr);
+    testing::internal::CaptureStderr();
+    Debugger::log(nullptr, std::string("before\0after", 12));
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written, std::string("[INFO][null] before\0after\n", 26));
+}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/display/Framework.hpp"
 #include "platform/display/Juggler.hpp"
@@ -171,7 +173,15 @@ void AnimatedSprite::setupFromLayout(const Value& item)
         throw Error("AnimatedSprite :: Empty assetArray on item [" + item.get(LayoutUtil::PROP_ID).toString() + "]");
     // "fps" may be a number or a numeric text; a fraction is cut off.
     const double fps = LayoutUtil::getNumberValue(item, LayoutUtil::PROP_FPS, std::nan(""));
-    setFps(std::isnan(fps) ? LAYOUT_DEFAULT_FPS : static_cast<int>(std::trunc(fps)));
+    if (std::isnan(fps)) {
+        setFps(LAYOUT_DEFAULT_FPS);
+    } else {
+        // Range-checked before the conversion: a rate beyond an int has no int to become.
+        const double whole = std::trunc(fps);
+        if (!(whole >= 1 && whole <= std::numeric_limits<std::int32_t>::max()))
+            throw Error("AnimatedSprite :: Invalid fps [" + Value(whole).toString() + "]");
+        setFps(static_cast<int>(whole));
+    }
     _numDigitsInFrameIndex = LayoutUtil::getIntValue(item, "numDigitsInFrameIndex", _numDigitsInFrameIndex);
     setImage(frames.at(0).toString());
 }

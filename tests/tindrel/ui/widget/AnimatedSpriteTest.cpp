@@ -79,6 +79,19 @@ TEST_F(AnimatedSpriteTest, FrameRateIs12FromALayoutAnd30FromCode)
     EXPECT_EQ(shieldFromLayout(R"(, "numDigitsInFrameIndex": 2)")->totalFrames(), 4);
 }
 
+TEST_F(AnimatedSpriteTest, AFrameRateOutOfRangeIsRefusedWithTheRateAsWritten)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"3e9", "AnimatedSprite :: Invalid fps [3000000000]"},
+        {"-5", "AnimatedSprite :: Invalid fps [-5]"},
+        {"0.5", "AnimatedSprite :: Invalid fps [0]"},
+        {"1e300", "AnimatedSprite :: Invalid fps [1e+300]"},
+    };
+    for (const auto& [fps, message] : cases)
+        EXPECT_THAT([&] { shieldFromLayout(std::string(", \"fps\": ") + fps); }, ThrowsMessage<Error>(StrEq(message))) << fps;
+    EXPECT_EQ(shieldFromLayout(R"(, "fps": 2147483647)")->clip()->fps(), 2147483647);
+}
+
 TEST_F(AnimatedSpriteTest, StopAtFrameHoldsThatFrame)
 {
     const auto sprite = shieldFromLayout();
