@@ -1,10 +1,12 @@
 #include "app/SettingsFile.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/runtime/Error.hpp"
 #include "tindrel/TindrelProperties.hpp"
+#include "tindrel/data/encryption/TindrelEncryption.hpp"
 
 namespace app {
 
@@ -18,8 +20,9 @@ const char* const TEXT_MEMBERS[] = {"encryptedDataFileKey", "tallyraUrl",   "tal
 
 SettingsFile SettingsFile::read(const std::string& path)
 {
+    std::error_code ec;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in || std::filesystem::is_directory(path, ec))
         throw DataError("The settings file [" + path + "] cannot be read.");
     std::ostringstream text;
     text << in.rdbuf();
@@ -40,6 +43,12 @@ SettingsFile SettingsFile::fromValue(const Value& settings, const std::string& s
     for (const char* member : TEXT_MEMBERS)
         if (settings.has(member) && !settings.get(member).isString())
             throw DataError("The setting [" + std::string(member) + "] in [" + source + "] must be a text.");
+    // Checked here rather than at the first encrypted file, which may be long after start-up.
+    if (settings.has("encryptedDataFileKey")) {
+        const std::size_t length = settings.get("encryptedDataFileKey").asString().size();
+        if (length > tindrel::data::encryption::TindrelEncryption::MAX_KEY_LENGTH)
+            throw DataError("The setting [encryptedDataFileKey] in [" + source + "] must be 1 to 56 bytes long.");
+    }
     SettingsFile file;
     file._settings = settings;
     return file;

@@ -49,3 +49,28 @@ TEST(SettingsFileTest, BadFilesFailWithoutShowingTheirContent)
     EXPECT_THROW(SettingsFile::fromValue(Value::list(), "t"), DataError);
     std::filesystem::remove_all(dir);
 }
+
+TEST(SettingsFileTest, AKeyLongerThanTheCipherTakesIsRefusedWhenTheSettingsAreRead)
+{
+    const auto withKey = [](std::size_t length) {
+        return Value::map({{"encryptedDataFileKey", std::string(length, 'k')}});
+    };
+    EXPECT_NO_THROW(SettingsFile::fromValue(withKey(56), "t"));
+    for (const std::size_t length : {std::size_t{57}, std::size_t{100}})
+        EXPECT_THAT([&] { SettingsFile::fromValue(withKey(length), "t"); },
+                    testing::ThrowsMessage<DataError>(
+                        testing::StrEq("The setting [encryptedDataFileKey] in [t] must be 1 to 56 bytes long.")));
+}
+
+TEST(SettingsFileTest, AFolderOrADeeplyNestedFileIsRefusedByName)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "rivetfall-settings-nesting-test";
+    std::filesystem::create_directories(dir);
+    EXPECT_THAT([&] { SettingsFile::read(dir.string()); },
+                testing::ThrowsMessage<DataError>(testing::StrEq("The settings file [" + dir.string() + "] cannot be read.")));
+    const auto deep = dir / "deep.json";
+    std::ofstream(deep) << std::string(30000, '[') << std::string(30000, ']');
+    EXPECT_THAT([&] { SettingsFile::read(deep.string()); },
+                testing::ThrowsMessage<DataError>(testing::StrEq("The settings file [" + deep.string() + "] is not valid JSON.")));
+    std::filesystem::remove_all(dir);
+}

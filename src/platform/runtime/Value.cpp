@@ -441,10 +441,21 @@ nlohmann::ordered_json Value::toJson() const
 
 Value Value::parse(std::string_view text)
 {
+    struct TooDeep {};
     try {
-        return fromJson(nlohmann::ordered_json::parse(text));
+        const auto json = nlohmann::ordered_json::parse(
+            text, [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json&) {
+                using Event = nlohmann::ordered_json::parse_event_t;
+                // A list or map starting at depth d is the (d + 1)-th level of nesting.
+                if ((event == Event::array_start || event == Event::object_start) && depth >= MAX_PARSE_DEPTH)
+                    throw TooDeep{};
+                return true;
+            });
+        return fromJson(json);
     } catch (const nlohmann::json::exception& e) {
         throw DataError(e.what());
+    } catch (const TooDeep&) {
+        throw DataError(fmt::format("JSON is nested deeper than {} levels", MAX_PARSE_DEPTH));
     }
 }
 

@@ -118,7 +118,11 @@ public:
     static Value fromJson(const nlohmann::ordered_json& json);
     /// Object references become null.
     nlohmann::ordered_json toJson() const;
-    /// Parses JSON text; throws DataError with the parser's message on malformed input.
+    /// Deepest nesting of lists and maps that parse() accepts. Values are copied, compared,
+    /// written and released recursively; the limit keeps outside text from exhausting the stack.
+    static constexpr int MAX_PARSE_DEPTH = 512;
+    /// Parses JSON text; throws DataError with the parser's message on malformed input, and
+    /// "JSON is nested deeper than 512 levels" past MAX_PARSE_DEPTH.
     static Value parse(std::string_view text);
     std::string dump(int indent = -1) const;
 

@@ -1,6 +1,7 @@
 #include "platform/runtime/Value.hpp"
 
 #include <cmath>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Error.hpp"
@@ -9,6 +10,8 @@ using platform::runtime::DataError;
 using platform::runtime::Error;
 using platform::runtime::Object;
 using platform::runtime::Value;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 namespace {
 struct Widget : Object {
@@ -54,6 +57,38 @@ TEST(ValueTest, MalformedJsonIsADataError)
 {
     EXPECT_THROW(Value::parse("{\"a\":"), DataError);
     EXPECT_THROW(Value::parse(""), DataError);
+}
+
+namespace {
+std::string nestedLists(int depth)
+{
+    return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+std::string nestedMaps(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += R"({"a":)";
+    text += "1";
+    text.append(static_cast<std::size_t>(depth), '}');
+    return text;
+}
+} // namespace
+
+TEST(ValueTest, NestingPastTheParseDepthIsADataErrorAndNotAStackOverflow)
+{
+    const std::string message = "JSON is nested deeper than 512 levels";
+    for (const std::string& text : {nestedLists(Value::MAX_PARSE_DEPTH + 1), nestedMaps(Value::MAX_PARSE_DEPTH + 1),
+                                    nestedLists(30000), nestedMaps(30000) + "garbage"})
+        EXPECT_THAT([&] { Value::parse(text); }, ThrowsMessage<DataError>(StrEq(message)));
+
+    // The deepest value the parser gives can be copied, compared, written and released.
+    for (const std::string& text : {nestedLists(Value::MAX_PARSE_DEPTH), nestedMaps(Value::MAX_PARSE_DEPTH)}) {
+        const Value deep = Value::parse(text);
+        const Value copy = deep.clone();
+        EXPECT_EQ(copy, deep);
+        EXPECT_EQ(copy.dump(), text);
+    }
 }
 
 TEST(ValueTest, LooseConversions)

@@ -22,6 +22,9 @@ public:
     /// Largest plain or inflated size accepted, a guard against inflation bombs in damaged files.
     static constexpr std::size_t MAX_DATA_SIZE = std::size_t{64} * 1024 * 1024;
 
+    /// Longest key in bytes (Blowfish's limit); the shortest is 1.
+    static constexpr std::size_t MAX_KEY_LENGTH = 56;
+
     static inline const std::string ERROR_KEY_LENGTH = "The data-file key must be 1 to 56 bytes long.";
     static inline const std::string ERROR_INFLATE = "The encrypted data file does not inflate.";
     static inline const std::string ERROR_TOO_LARGE = "The data file is larger than 64 MiB.";

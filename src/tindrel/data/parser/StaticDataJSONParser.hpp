@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "platform/runtime/Value.hpp"
 #include "tindrel/data/parser/IStaticDataParser.hpp"
 
 namespace tindrel::data::parser {
@@ -11,8 +12,9 @@ namespace tindrel::data::parser {
 class StaticDataJSONParser : public IStaticDataParser {
 public:
     static inline const std::string PARSE_ERROR = "Could not parse JSON.";
-    /// Deepest nesting of lists and objects accepted; deeper text counts as unparseable.
-    static constexpr int MAX_DEPTH = 512;
+    /// Deepest nesting of lists and objects accepted (the value parser's own limit); deeper text
+    /// counts as unparseable.
+    static constexpr int MAX_DEPTH = platform::runtime::Value::MAX_PARSE_DEPTH;
 
     /// The parser class to name in a StaticDataLocation.
     static StaticDataParserClass parserClass();
