@@ -49,6 +49,10 @@ struct Options {
     Size texture{64, 64};
 };
 
+/// Largest stage or texture side taken: beyond any screen, and far from overflowing the
+/// arithmetic of a layout.
+constexpr double MAX_SIDE = 16384;
+
 std::optional<Size> parseSize(const std::string& text)
 {
     const auto x = text.find('x');
@@ -61,7 +65,8 @@ std::optional<Size> parseSize(const std::string& text)
             return std::nullopt;
         const std::string rest = text.substr(x + 1);
         const double h = std::stod(rest, &used);
-        if (used != rest.size() || !(w > 0) || !(h > 0))
+        // The comparisons also refuse NaN and infinity, which stod reads.
+        if (used != rest.size() || !(w > 0 && w <= MAX_SIDE) || !(h > 0 && h <= MAX_SIDE))
             return std::nullopt;
         return Size{w, h};
     } catch (const std::exception&) {

@@ -22,11 +22,16 @@ const Command kCommands[] = {
     {"layout", runLayoutCommand, "layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]  the widget tree of a layout"},
 };
 
+void printUsage(std::FILE* out)
+{
+    std::fprintf(out, "usage: rivetfall-tool COMMAND ...\n");
+    for (const auto& c : kCommands)
+        std::fprintf(out, "  %s\n", c.summary);
+}
+
 int usage()
 {
-    std::fprintf(stderr, "usage: rivetfall-tool COMMAND ...\n");
-    for (const auto& c : kCommands)
-        std::fprintf(stderr, "  %s\n", c.summary);
+    printUsage(stderr);
     return 2;
 }
 
@@ -36,6 +41,10 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return usage();
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
+        printUsage(stdout);
+        return 0;
+    }
     const std::vector<std::string> args(argv + 2, argv + argc);
     for (const auto& c : kCommands) {
         if (std::strcmp(argv[1], c.name) != 0)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <png.h>
 
 #include "platform/runtime/Error.hpp"
@@ -16,18 +17,25 @@ BitmapData PngCodec::decode(const std::vector<std::uint8_t>& bytes)
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-        const std::string why = image.message[0] ? image.message : "no data";
+    const auto fail = [&image](const std::string& why) {
         png_image_free(&image);
         throw DataError("Invalid PNG image: " + why);
-    }
+    };
+    if (bytes.empty() || !png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        fail(image.message[0] ? image.message : "no data");
+    // Checked before the pixels are allocated: the header alone may claim gigabytes.
+    if (image.width > MAX_SIDE || image.height > MAX_SIDE)
+        fail(std::to_string(image.width) + "x" + std::to_string(image.height) + " is larger than " +
+             std::to_string(MAX_SIDE) + " pixels on a side");
     image.format = PNG_FORMAT_RGBA;
-    BitmapData bitmap(static_cast<int>(image.width), static_cast<int>(image.height));
-    if (!png_image_finish_read(&image, nullptr, bitmap.data(), 0, nullptr)) {
-        const std::string why = image.message;
-        png_image_free(&image);
-        throw DataError("Invalid PNG image: " + why);
+    BitmapData bitmap;
+    try {
+        bitmap = BitmapData(static_cast<int>(image.width), static_cast<int>(image.height));
+    } catch (const std::bad_alloc&) {
+        fail("out of memory for its pixels");
     }
+    if (!png_image_finish_read(&image, nullptr, bitmap.data(), 0, nullptr))
+        fail(image.message);
     return bitmap;
 }
 

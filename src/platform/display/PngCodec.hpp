@@ -8,9 +8,13 @@
 namespace platform::display {
 
 /// Reads and writes PNG images through libpng. Any PNG colour type and bit depth is
-/// decoded to 8-bit RGBA; writing always produces 8-bit RGBA. Failures throw DataError.
+/// decoded to 8-bit RGBA; writing always produces 8-bit RGBA. Every failure, an image larger than
+/// MAX_SIDE on a side included, throws DataError.
 class PngCodec {
 public:
+    /// Largest width or height decoded, the largest texture side a GPU is sure to take.
+    static constexpr std::uint32_t MAX_SIDE = 8192;
+
     static BitmapData decode(const std::vector<std::uint8_t>& bytes);
     static BitmapData readFile(const std::string& path);
     static std::vector<std::uint8_t> encode(const BitmapData& bitmap);

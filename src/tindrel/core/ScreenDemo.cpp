@@ -11,6 +11,8 @@
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/ui/SpriteBase.hpp"
+#include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
 namespace tindrel::core {
@@ -61,7 +63,13 @@ std::shared_ptr<ScreenDemo> ScreenDemo::run(GameLoop& loop, platform::display::D
         GlobalEventBus::addEventListener(*name, demo->listener());
     loop.addUpdateable(*demo);
 
-    const auto screen = LayoutManager::instance().createScreen(names.front());
+    // A layout that is not loaded yet comes as a proxy, which would build a root of another kind
+    // quietly into nothing: build it once here so that such a layout is refused at once.
+    const auto probe = LayoutManager::instance().createLayout(names.front());
+    const bool isScreen = std::dynamic_pointer_cast<ui::screen::ScreenBase>(probe) != nullptr;
+    if (const auto sprite = std::dynamic_pointer_cast<ui::SpriteBase>(probe))
+        sprite->dispose();
+    const auto screen = isScreen ? LayoutManager::instance().createScreen(names.front()) : nullptr;
     if (!screen)
         throw platform::runtime::Error("Layout " + names.front() + " does not build a screen");
     ScreenDemo* self = demo.get();

@@ -36,6 +36,41 @@ TEST(PngCodecTest, RejectsWhatIsNoPng)
     EXPECT_THAT([] { PngCodec::encode(BitmapData()); }, ThrowsMessage<DataError>(HasSubstr("empty bitmap")));
 }
 
+namespace {
+// A valid 1x1 PNG whose header then claims another size, its checksum mended so that the
+// decoder believes it.
+std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height)
+{
+    std::vector<std::uint8_t> png = PngCodec::encode(BitmapData(1, 1, 0xFF00FF00));
+    const auto putBigEndian = [&png](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            png[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+    };
+    putBigEndian(16, width);
+    putBigEndian(20, height);
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 12; i < 29; ++i) { // chunk type and IHDR data
+        crc ^= png[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    putBigEndian(29, crc ^ 0xFFFFFFFFu);
+    return png;
+}
+} // namespace
+
+TEST(PngCodecTest, AHeaderClaimingAHugeImageIsRefusedBeforeItsPixelsAreAllocated)
+{
+    const std::pair<std::uint32_t, std::uint32_t> huge[] = {{30000, 30000}, {1000000, 1000000}, {8193, 1}, {1, 8193}};
+    for (const auto& [w, h] : huge)
+        EXPECT_THAT([&] { PngCodec::decode(pngClaiming(w, h)); },
+                    ThrowsMessage<DataError>(testing::StrEq("Invalid PNG image: " + std::to_string(w) + "x" +
+                                                            std::to_string(h) + " is larger than 8192 pixels on a side")));
+    // Within the limit, the same lie is found when the pixels run short.
+    EXPECT_THAT([] { PngCodec::decode(pngClaiming(64, 64)); }, ThrowsMessage<DataError>(StartsWith("Invalid PNG image: ")));
+    EXPECT_EQ(PngCodec::decode(pngClaiming(1, 1)).getPixel(0, 0), 0xFF00FF00u);
+}
+
 TEST(GoldenImageTest, ToleratesSmallChannelDifferencesAndCountsTheRest)
 {
     BitmapData expected(4, 4, 0xFF808080);
