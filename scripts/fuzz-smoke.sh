@@ -16,6 +16,10 @@ cmake --build "$BUILD" --target fuzz_datafile -j"$(nproc)"
 SCRATCH="$(mktemp -d)"
 trap 'rm -rf "$SCRATCH"' EXIT
 # Seeded so that a failing run can be repeated.
+# libFuzzer ends a run with the dictionary it would recommend, which says nothing to a test log.
 "$BUILD/fuzz/fuzz_datafile" -runs="$RUNS" -seed=1 -max_len=4096 -rss_limit_mb=2048 -print_final_stats=1 \
-  "$SCRATCH" "$ROOT/fuzz/corpus/datafile"
+  "$SCRATCH" "$ROOT/fuzz/corpus/datafile" 2>&1 |
+  sed '/^###### Recommended dictionary/,/^###### End of recommended dictionary/d'
+status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || { echo "fuzz-smoke: fuzz_datafile failed ($status)"; exit "$status"; }
 echo "fuzz-smoke: fuzz_datafile passed $RUNS runs"

@@ -1,5 +1,6 @@
 #include "tindrel/core/AudioManager.hpp"
 
+#include <cctype>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -140,7 +141,14 @@ TEST_P(AlreadyPlayingRuleTest, SecondPlayOfAPlayingSound)
 INSTANTIATE_TEST_SUITE_P(Rules, AlreadyPlayingRuleTest,
                          testing::Values(RuleCase{AudioManager::RESTART, 2, 1}, RuleCase{AudioManager::STACK, 2, 2},
                                          RuleCase{AudioManager::IGNORE, 1, 1}, RuleCase{"anything else", 2, 2}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                             // The rule's own text, letters only: "restart", "stack", "anythingelse".
+                             std::string name;
+                             for (const char ch : info.param.rule)
+                                 if (std::isalpha(static_cast<unsigned char>(ch)))
+                                     name += ch;
+                             return name;
+                         });
 
 TEST_F(AudioManagerTest, RestartKeepsTheNewCopyAndItsPassesComplete)
 {

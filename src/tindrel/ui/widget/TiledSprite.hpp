@@ -45,6 +45,8 @@ class TiledSprite : public SpriteBase {
     void init() override;
     /// Removes and disposes the tiled image, then disposes as a sprite.
     void dispose() override;
+    /// The update walk stays the sprite base's; the private update() below applies the fill.
+    using SpriteBase::update;
 
   private:
     void update();
