@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpus of the data-file fuzz target into fuzz/corpus/datafile/.
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/.
 
 Deterministic: fixed IVs and a fixed test key (the fuzz target's own, not the game's), so
 running it again gives the same files. Needs Debian's python3-cryptography.
@@ -32,23 +32,103 @@ def deflate(data: bytes) -> bytes:
     return c.compress(data) + c.flush()
 
 
-def main() -> None:
-    out = pathlib.Path(__file__).resolve().parent / "corpus" / "datafile"
-    out.mkdir(parents=True, exist_ok=True)
-    records = b'{"a": {"v": 1, "s": "text"}, "records": [1, {"b": null}], "c": [true, 2.5]}'
-    seeds = {
-        "plain.json": records,
-        "list.json": b'[{"x": 1}, "y"]',
-        "utf16le.json": b"\xff\xfe" + '{"\u00e9": 1}'.encode("utf-16-le"),
-        "utf8bom.json": b"\xef\xbb\xbf" + records,
-        "compressed.dat": MARKER + deflate(envelope(records, bytes(range(8)))),
-        "uncompressed.dat": MARKER + envelope(records, bytes(range(8, 16))),
-        "empty-plain.dat": MARKER + deflate(envelope(b"", bytes(8))),
-        "envelope-only.dat": envelope(b'{"a": 1}', bytes(range(16, 24))),
-        "marker-only.dat": MARKER,
+def png(width: int, height: int, color_type: int = 6, depth: int = 8) -> bytes:
+    """A small PNG of a gradient, written here so that the seeds need no image library."""
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[color_type]
+    rows = b"".join(b"\0" + bytes((x * 37 + y * 11 + c) & 0xFF for x in range(width) for c in range(channels))
+                    for y in range(height))
+
+    def chunk(kind: bytes, body: bytes) -> bytes:
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    header = struct.pack(">IIBBBBB", width, height, depth, color_type, 0, 0, 0)
+    palette = chunk(b"PLTE", bytes(range(48))) if color_type == 3 else b""
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + palette + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+
+
+ATLAS = b"""<TextureAtlas imagePath="sheet.png">
+  <SubTexture name="hand_touch_up" x="0" y="0" width="32" height="32"/>
+  <SubTexture name="hand_touch_down" x="32" y="0" width="30" height="28" frameX="-1" frameY="-2" frameWidth="32" frameHeight="32"/>
+  <SubTexture name="bolt_0001" x="64" y="0" width="16" height="16" rotated="true"/>
+</TextureAtlas>
+"""
+
+FONT = b"""<font>
+  <info face="Title" size="32"/>
+  <common lineHeight="38" base="30"/>
+  <pages><page id="0" file="title.png"/></pages>
+  <chars count="4">
+    <char id="32" x="0" y="0" width="0" height="0" xoffset="0" yoffset="0" xadvance="8"/>
+    <char id="65" x="0" y="0" width="20" height="26" xoffset="1" yoffset="4" xadvance="21"/>
+    <char id="97" x="20" y="0" width="16" height="18" xoffset="1" yoffset="12" xadvance="17"/>
+    <char id="87" x="40" y="0" width="28" height="26" xoffset="0" yoffset="4" xadvance="28"/>
+  </chars>
+  <kernings count="1"><kerning first="65" second="87" amount="-2"/></kernings>
+</font>
+"""
+
+LAYOUT = b"""{
+  "menu": {
+    "layout": {
+      "id": "menu", "classType": "com.quorvane.tindrel.ui.SpriteBase", "width": 400,
+      "items": [
+        {"id": "a", "classType": "com.quorvane.tindrel.ui.widget.QuadSprite", "width": 100, "height": 40, "color": "#3366cc"},
+        {"id": "b", "classType": "com.quorvane.tindrel.ui.widget.QuadSprite", "width": 150, "height": 60, "hAlign": "center"},
+        {"id": "icon", "asset": "textures/shared/board_FX.atf:hand_touch_up", "x": 10, "y": 100},
+        {"id": "badge", "layout": "badge"}
+      ]
     }
-    for name, data in seeds.items():
-        (out / name).write_bytes(data)
+  },
+  "badge": {"layout": {"id": "badge", "classType": "com.quorvane.tindrel.ui.SpriteBase",
+                       "items": [{"id": "dot", "classType": "com.quorvane.tindrel.ui.widget.QuadSprite", "width": 8, "height": 8}]}},
+  "child": {"base": "menu", "layout": {"id": "child", "items": [{"id": "a", "width": 50}]}}
+}
+"""
+
+
+def main() -> None:
+    root = pathlib.Path(__file__).resolve().parent / "corpus"
+    records = b'{"a": {"v": 1, "s": "text"}, "records": [1, {"b": null}], "c": [true, 2.5]}'
+    corpora = {
+        "datafile": {
+            "plain.json": records,
+            "list.json": b'[{"x": 1}, "y"]',
+            "utf16le.json": b"\xff\xfe" + '{"\u00e9": 1}'.encode("utf-16-le"),
+            "utf8bom.json": b"\xef\xbb\xbf" + records,
+            "compressed.dat": MARKER + deflate(envelope(records, bytes(range(8)))),
+            "uncompressed.dat": MARKER + envelope(records, bytes(range(8, 16))),
+            "empty-plain.dat": MARKER + deflate(envelope(b"", bytes(8))),
+            "envelope-only.dat": envelope(b'{"a": 1}', bytes(range(16, 24))),
+            "marker-only.dat": MARKER,
+        },
+        "value": {
+            "records.json": records,
+            "numbers.json": b'[0, -1, 1e16, 1e-7, 9007199254740993, 18446744073709551615, -0.0, 2.5e+308]',
+            "texts.json": '{"a": "\\u00e9\\n", "b": "\u2603", "": [], "c": {}}'.encode(),
+            "nested.json": b"[[[[{\"a\": [[{}]]}]]]]",
+        },
+        "settings": {
+            "settings.json": b'{"encryptedDataFileKey": "k123", "tallyraUrl": "http://127.0.0.1/api/events/", '
+                             b'"tallyraAppSecret": "s", "chartBoostAppId": "id", "chartBoostAppSecret": "x", '
+                             b'"gameRatingURL": "http://r/", "billingPublicKey": "pk", "comment": "c"}',
+            "empty.json": b"{}",
+        },
+        "png": {
+            "rgba.png": png(4, 3),
+            "rgb.png": png(3, 2, 2),
+            "gray.png": png(5, 1, 0),
+            "palette.png": png(2, 2, 3),
+            "gray-alpha16.png": png(2, 2, 4, 16),
+        },
+        "atlas": {"atlas.xml": ATLAS},
+        "bitmapfont": {"font.xml": FONT},
+        "layout": {"layouts.json": LAYOUT},
+    }
+    for target, seeds in corpora.items():
+        out = root / target
+        out.mkdir(parents=True, exist_ok=True)
+        for name, data in seeds.items():
+            (out / name).write_bytes(data)
 
 
 if __name__ == "__main__":

@@ -7,21 +7,16 @@
 #include <vector>
 
 #include "Commands.hpp"
+#include "HeadlessLayout.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
-#include "platform/display/Framework.hpp"
-#include "platform/display/NullTexture.hpp"
 #include "platform/display/RenderSupport.hpp"
 #include "platform/runtime/ByteArray.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/Value.hpp"
-#include "tindrel/Engine.hpp"
 #include "tindrel/core/LayoutManager.hpp"
-#include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/data/LayoutData.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
-#include "tindrel/ui/IAssetLookup.hpp"
-#include "tindrel/ui/IScreenSpace.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
@@ -102,35 +97,6 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
     return o;
 }
 
-/// Every texture exists, blank, at one size; an animation finds one frame.
-class StandInAssets : public tindrel::ui::IAssetLookup {
-  public:
-    explicit StandInAssets(Size size)
-        : _texture(std::make_shared<platform::display::NullTexture>(size.width, size.height))
-    {
-    }
-    std::shared_ptr<platform::display::Texture> getTexture(const std::string&) override { return _texture; }
-    std::vector<std::shared_ptr<platform::display::Texture>> getTextures(const std::string&) override
-    {
-        return {_texture};
-    }
-    std::shared_ptr<platform::runtime::Object> getParticleSystem(const std::string&) override { return nullptr; }
-
-  private:
-    std::shared_ptr<platform::display::Texture> _texture;
-};
-
-/// The stage is the screen; nothing counts as a screen layer.
-class StageScreen : public tindrel::ui::IScreenSpace {
-  public:
-    explicit StageScreen(Size size) : _size(size) {}
-    platform::display::Rectangle bounds() const override { return {0, 0, _size.width, _size.height}; }
-    bool isScreenLayer(const platform::display::DisplayObject*) const override { return false; }
-
-  private:
-    Size _size;
-};
-
 std::string number(double value)
 {
     return platform::runtime::Value(value).toString();
@@ -176,11 +142,7 @@ int run(const Options& o)
     data::StaticDataManager::instance().addStaticData(bytes, data::parser::StaticDataJSONParser::parserClass(),
                                                       {{"", data::StaticDataClass::of<data::LayoutData>()}});
 
-    platform::display::Framework framework(nullptr, o.stage.width, o.stage.height);
-    tindrel::ui::IAssetLookup::install(std::make_shared<StandInAssets>(o.texture));
-    tindrel::ui::IScreenSpace::install(std::make_shared<StageScreen>(o.stage));
-    tindrel::Engine::setObjectConstructor(std::make_shared<tindrel::core::ObjectConstructor>());
-
+    const tools::HeadlessLayout headless(o.stage.width, o.stage.height, o.texture.width, o.texture.height);
     const auto record = data::LayoutData::getLayoutData(o.name);
     const auto root = tindrel::core::LayoutManager::instance().createLayout(o.name);
     std::string out;
@@ -197,9 +159,6 @@ int run(const Options& o)
 
     if (root)
         root->dispose();
-    tindrel::Engine::setObjectConstructor(nullptr);
-    tindrel::ui::IScreenSpace::install(nullptr);
-    tindrel::ui::IAssetLookup::install(nullptr);
     return root ? 0 : 1;
 }
 
