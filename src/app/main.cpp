@@ -23,7 +23,6 @@
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
-#include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/ScreenDemo.hpp"
@@ -111,10 +110,13 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\"", vp.x, vp.y, vp.width,
                                            vp.height, properties.scaleFactor(), *properties.assetPlatformPath));
 
-    // The engine-wide services: the object registry named by the settings and the data store.
+    // The engine-wide services: the settings, read where they are used (the data store takes its
+    // data-file key from them), and the object registry that they name.
+    tindrel::Engine::setProperties(&properties);
+    struct PropertiesShutdown {
+        ~PropertiesShutdown() { tindrel::Engine::setProperties(nullptr); }
+    } propertiesShutdown;
     tindrel::Engine::setObjectConstructor(tindrel::core::ObjectConstructor::createNamed(properties.objectConstructorClass));
-    tindrel::data::StaticDataManager::instance().setEncryption(properties.encryptedDataFileKey,
-                                                               properties.encryptedDataFilesCompressed);
     Debugger::log(&properties, fmt::format("Object constructor \"{}\" with {} classes",
                                            properties.objectConstructorClass,
                                            tindrel::Engine::objectConstructor().registeredClassTypes().size()));

@@ -3,15 +3,24 @@
 
 namespace tindrel {
 
+class TindrelProperties;
+
 namespace core {
 class GameLoop;
 class ObjectConstructor;
 } // namespace core
 
 /// The engine's root: it owns the engine-wide services that every part reaches through it
-/// (the game loop and the object constructor). Start-up installs them; tests install their own.
+/// (the engine settings, the game loop and the object constructor). Start-up installs them;
+/// tests install their own.
 class Engine {
 public:
+    /// The engine settings, or null before start-up. Parts that follow a setting read it here
+    /// at each use rather than keeping a copy.
+    static TindrelProperties* properties() { return s_properties; }
+    /// Not owned: whoever installs the settings keeps them alive until it installs null.
+    static void setProperties(TindrelProperties* properties) { s_properties = properties; }
+
     /// The running game loop, or null before start-up.
     static core::GameLoop* gameLoop() { return s_gameLoop; }
     /// Not owned: whoever installs the loop keeps it alive until it installs null.
@@ -23,6 +32,7 @@ public:
     static void setObjectConstructor(std::shared_ptr<core::ObjectConstructor> constructor);
 
 private:
+    static inline TindrelProperties* s_properties = nullptr;
     static inline core::GameLoop* s_gameLoop = nullptr;
     static inline std::shared_ptr<core::ObjectConstructor> s_objectConstructor;
 };

@@ -9,7 +9,10 @@
 #include "Commands.hpp"
 #include "platform/runtime/ByteArray.hpp"
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/Value.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/TindrelProperties.hpp"
 #include "tindrel/data/FontData.hpp"
 #include "tindrel/data/LocalizationData.hpp"
 #include "tindrel/data/ParticleData.hpp"
@@ -196,17 +199,27 @@ int run(const Options& o)
         throw Failure{"unknown record class " + o.recordClass};
     if (encrypted && !o.keyFile)
         throw Failure{o.in + " is encrypted; give --key-file"};
-    auto& store = tindrel::data::StaticDataManager::instance();
-    store.setEncryption(o.keyFile ? std::optional<std::string>(readKey(*o.keyFile)) : std::nullopt, o.compress);
+    // The store reads the data-file key from the engine settings, as in the game.
+    platform::runtime::NativeStage stage(1, 1);
+    tindrel::TindrelProperties settings(false, &stage);
+    if (o.keyFile)
+        settings.encryptedDataFileKey = readKey(*o.keyFile);
+    settings.encryptedDataFilesCompressed = o.compress;
+    tindrel::Engine::setProperties(&settings);
+    struct Teardown {
+        ~Teardown()
+        {
+            tindrel::data::StaticDataManager::dispose();
+            tindrel::Engine::setProperties(nullptr);
+        }
+    } teardown;
     std::vector<std::string> names;
     try {
-        names = store.addStaticData(bytes, tindrel::data::parser::StaticDataJSONParser::parserClass(),
-                                    {{o.attribute, *type}});
+        names = tindrel::data::StaticDataManager::instance().addStaticData(
+            bytes, tindrel::data::parser::StaticDataJSONParser::parserClass(), {{o.attribute, *type}});
     } catch (const platform::runtime::Error& e) {
-        tindrel::data::StaticDataManager::dispose();
         throw Failure{"cannot read " + o.in + ": " + e.what()};
     }
-    tindrel::data::StaticDataManager::dispose();
     std::string listing;
     for (const auto& name : names)
         listing += name + "\t" + type->textForm() + "\n";

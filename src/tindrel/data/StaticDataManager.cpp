@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/runtime/Error.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/TindrelProperties.hpp"
 #include "tindrel/data/encryption/TindrelEncryption.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
@@ -95,19 +97,15 @@ void StaticDataManager::dispose()
     storage().reset();
 }
 
-void StaticDataManager::setEncryption(std::optional<std::string> key, bool compressed)
-{
-    _encryptedDataFileKey = std::move(key);
-    _encryptedDataFilesCompressed = compressed;
-}
-
 Value StaticDataManager::parseBytes(ByteArray& bytes, const parser::StaticDataParserClass& parserClass) const
 {
     ByteArray plain;
     ByteArray* source = &bytes;
-    if (_encryptedDataFileKey && TindrelEncryption::checkForSignature(bytes)) {
+    const TindrelProperties* settings = Engine::properties();
+    if (settings && settings->encryptedDataFileKey && TindrelEncryption::checkForSignature(bytes)) {
         // The marker was just seen, so decryption gives bytes or throws.
-        plain = *TindrelEncryption::decryptBytes(bytes, *_encryptedDataFileKey, true, _encryptedDataFilesCompressed);
+        plain = *TindrelEncryption::decryptBytes(bytes, *settings->encryptedDataFileKey, true,
+                                                 settings->encryptedDataFilesCompressed);
         source = &plain;
     }
     if (!parserClass)

@@ -19,8 +19,10 @@ namespace tindrel::data {
 /// bucket from its start and take the first record of the key. The store owns its records
 /// (shared with whoever looks them up) and never changes them.
 ///
-/// Encrypted data files are recognised by their marker and decrypted before parsing when a
-/// data-file key is set (setEncryption); the key stays in memory and is never logged.
+/// Encrypted data files are recognised by their marker and decrypted before parsing when the
+/// engine settings hold a data-file key (encryptedDataFileKey, with encryptedDataFilesCompressed
+/// telling whether bodies are compressed). The settings are read for every file, so a store
+/// made after dispose() reads encrypted files as the first did; the key is never logged.
 class StaticDataManager {
     struct Token {};
 
@@ -35,11 +37,8 @@ public:
     /// References to the old store and to its buckets are invalid afterwards.
     static void dispose();
 
-    /// The data-file settings: the key (none: no file is treated as encrypted) and whether
-    /// encrypted bodies are compressed.
-    void setEncryption(std::optional<std::string> key, bool compressed);
-
-    /// Decrypts the bytes if needed, parses them and files one record per member named by each
+    /// Decrypts the bytes if needed (no settings, or no key in them: every file is used as it
+    /// is), parses them and files one record per member named by each
     /// attribute, in attribute order. Returns the member names that became records, in order.
     /// Errors of decryption, parsing or a record class's constructor pass to the caller; records
     /// added before a constructor's error stay.
@@ -95,8 +94,6 @@ private:
              std::vector<std::string>& names);
 
     std::unordered_map<std::type_index, Bucket> _staticData;
-    std::optional<std::string> _encryptedDataFileKey;
-    bool _encryptedDataFilesCompressed = false;
 };
 
 } // namespace tindrel::data

@@ -2,10 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/NativeStage.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/TindrelProperties.hpp"
 #include "tindrel/data/LocalizationData.hpp"
 #include "tindrel/data/ParticleData.hpp"
 #include "tindrel/data/encryption/TindrelEncryption.hpp"
@@ -45,7 +50,19 @@ const std::string KEY = "TestKey0123456789abc";
 
 class StaticDataManagerTest : public testing::Test {
 protected:
-    void TearDown() override { StaticDataManager::dispose(); }
+    void SetUp() override { tindrel::Engine::setProperties(&settings); }
+    void TearDown() override
+    {
+        StaticDataManager::dispose();
+        tindrel::Engine::setProperties(nullptr);
+    }
+
+    /// The data-file settings of the engine settings, as the entry point fills them.
+    void useKey(std::optional<std::string> key, bool compressed)
+    {
+        settings.encryptedDataFileKey = std::move(key);
+        settings.encryptedDataFilesCompressed = compressed;
+    }
 
     std::vector<std::string> add(const std::string& text, std::vector<StaticDataAttributes> attributes)
     {
@@ -69,6 +86,8 @@ protected:
     const StaticDataClass plain = StaticDataClass::of<StaticData>();
     const StaticDataClass robots = StaticDataClass::of<RobotRecord>();
     tindrel::testing::LogCapture log;
+    platform::runtime::NativeStage stage{1280, 800};
+    tindrel::TindrelProperties settings{true, &stage};
 };
 
 } // namespace
@@ -193,9 +212,9 @@ TEST_F(StaticDataManagerTest, EncryptedFilesAreDecryptedWithTheKeySetting)
     const ByteArray compressed = TindrelEncryption::encryptBytes(text, KEY, true, true);
     const ByteArray uncompressed = TindrelEncryption::encryptBytes(text, KEY, true, false);
 
-    store().setEncryption(KEY, true);
+    useKey(KEY, true);
     EXPECT_THAT(addBytes(compressed), ElementsAre("secret"));
-    store().setEncryption(KEY, false);
+    useKey(KEY, false);
     EXPECT_THAT(addBytes(uncompressed), ElementsAre("secret"));
     // A plain file is used as it is while a key is set.
     EXPECT_THAT(addBytes(ByteArray::fromString(R"({"open": 1})")), ElementsAre("open"));
@@ -203,7 +222,7 @@ TEST_F(StaticDataManagerTest, EncryptedFilesAreDecryptedWithTheKeySetting)
         EXPECT_EQ(line.find(KEY), std::string::npos) << line;
 
     // Without a key the marker is not looked for, and the binary text does not parse.
-    store().setEncryption(std::nullopt, true);
+    useKey(std::nullopt, true);
     EXPECT_THAT([&] { addBytes(compressed); }, ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
     EXPECT_THAT(keysOf(plain), ElementsAre("secret", "secret", "open"));
 }
@@ -232,7 +251,7 @@ TEST_F(StaticDataManagerTest, DamagedEncryptedFilesFailAndAddNothing)
         {"compressed file, uncompressed setting", good, KEY, false, ""},
     };
     for (const auto& c : cases) {
-        store().setEncryption(c.key, c.compressed);
+        useKey(c.key, c.compressed);
         if (c.message.empty())
             EXPECT_THROW(addBytes(ByteArray(c.bytes)), DataError) << c.name;
         else
@@ -240,7 +259,7 @@ TEST_F(StaticDataManagerTest, DamagedEncryptedFilesFailAndAddNothing)
     }
 
     // A wrong key fails on the padding of the last block, or (rarely) yields garbage that does not parse.
-    store().setEncryption(otherKey, true);
+    useKey(otherKey, true);
     EXPECT_THROW(addBytes(ByteArray(good)), DataError);
     EXPECT_EQ(store().getAll(plain), nullptr);
 }
@@ -264,4 +283,20 @@ TEST_F(StaticDataManagerTest, AStoreWithoutParserClassRefusesTheBytes)
     ByteArray bytes = ByteArray::fromString("{}");
     EXPECT_THAT([&] { store().addStaticData(bytes, {}, {{"", plain}}); },
                 ThrowsMessage<Error>(StrEq("Static data without a parser class is not supported.")));
+}
+
+TEST_F(StaticDataManagerTest, ANewStoreAfterDisposeStillDecryptsWithTheKeySetting)
+{
+    ByteArray text = ByteArray::fromString(R"({"secret": {"v": 1}})");
+    const ByteArray encrypted = TindrelEncryption::encryptBytes(text, KEY, true, true);
+    useKey(KEY, true);
+    EXPECT_THAT(addBytes(encrypted), ElementsAre("secret"));
+    StaticDataManager::dispose();
+    EXPECT_THAT(addBytes(encrypted), ElementsAre("secret"));
+    EXPECT_THAT(keysOf(plain), ElementsAre("secret"));
+
+    // Without engine settings no file counts as encrypted.
+    StaticDataManager::dispose();
+    tindrel::Engine::setProperties(nullptr);
+    EXPECT_THAT([&] { addBytes(encrypted); }, ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
 }

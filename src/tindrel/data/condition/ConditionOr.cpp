@@ -1,5 +1,6 @@
 #include "tindrel/data/condition/ConditionOr.hpp"
 
+#include <utility>
 
 namespace tindrel::data::condition {
 
@@ -8,10 +9,11 @@ using platform::runtime::Value;
 namespace {
 
 /// Saves the records of the sub-conditions as a list, in their order; a sub-condition without
-/// a record is written as null.
+/// a record is written as null. The record shares the sub-conditions with the OR, so it can be
+/// kept, saved and restored after the OR itself is gone.
 class ConditionOrInfo : public ConditionInfo {
 public:
-    explicit ConditionOrInfo(const std::vector<std::shared_ptr<Condition>>& conditions) : _conditions(conditions) {}
+    explicit ConditionOrInfo(std::vector<std::shared_ptr<Condition>> conditions) : _conditions(std::move(conditions)) {}
     Value serialize() const override
     {
         auto saved = Value::list();
@@ -31,7 +33,7 @@ public:
     }
 
 private:
-    const std::vector<std::shared_ptr<Condition>>& _conditions; // the owning condition outlives its record
+    std::vector<std::shared_ptr<Condition>> _conditions;
 };
 
 } // namespace

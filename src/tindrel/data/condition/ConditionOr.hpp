@@ -18,7 +18,8 @@ public:
     void addEventListeners(const ChangeCallback& callback) override;
     void removeEventListeners(const ChangeCallback& callback) override;
     std::optional<std::string> descriptionId() const override { return std::nullopt; }
-    /// A record that saves the progress of every sub-condition, in order.
+    /// A record that saves the progress of every sub-condition, in order. It shares the
+    /// sub-conditions, so it stays usable after this condition is gone.
     std::shared_ptr<ConditionInfo> createInfo() override;
 
     const std::vector<std::shared_ptr<Condition>>& conditions() const { return _conditions; }

@@ -49,6 +49,8 @@ std::shared_ptr<Layout::DisplayObject> Layout::create()
     _itemsToAlign.clear();
     _itemsToSize.clear();
     _layoutItems.clear();
+    // The layout being built counts as the first on the path: an item naming it is a cycle.
+    _referencePath = {layoutName()};
     // The wrap limits are the root item's own numbers, as written before any reference is merged.
     _wrapWidth = _data->width();
     _wrapHeight = _data->height();
@@ -67,23 +69,22 @@ std::shared_ptr<Layout::DisplayObject> Layout::create()
     return root;
 }
 
-Layout::Value Layout::resolveReferences(const Value& item) const
+Layout::Value Layout::resolveReferences(const Value& item)
 {
-    if (!item.has("layout"))
-        return item;
     // Each step merges the named layout under the item in hand; the merge keeps the named
-    // layout's own "layout", so the chain goes on through its base until one has none.
-    std::vector<std::string> chain;
+    // layout's own "layout", so the chain goes on through its base until one has none. Every
+    // name joins the path of layouts being built, so that an item further down that names one
+    // of them again (a cycle, which would never end) fails naming the layouts that form it.
     Value current = item;
     while (current.has("layout")) {
         const std::string name = textOf(current.get("layout"));
-        if (std::ranges::find(chain, name) != chain.end()) {
-            std::string path;
-            for (const auto& n : chain)
-                path += n + " -> ";
-            throw Error("Cycle of layout references [" + path + name + "] found in layout: " + layoutName());
+        if (const auto again = std::ranges::find(_referencePath, name); again != _referencePath.end()) {
+            std::string cycle;
+            for (auto it = again; it != _referencePath.end(); ++it)
+                cycle += *it + " -> ";
+            throw Error("Cycle of layout references [" + cycle + name + "] found in layout: " + layoutName());
         }
-        chain.push_back(name);
+        _referencePath.push_back(name);
         current = data::LayoutData::getLayoutData(name, current)->rawData();
     }
     return current;
@@ -92,6 +93,13 @@ Layout::Value Layout::resolveReferences(const Value& item) const
 std::shared_ptr<Layout::DisplayObject> Layout::createObjectFromItem(const Value& givenItem,
                                                                     DisplayObjectContainer* parent)
 {
+    // The layouts this item's references name stay on the path while its children are built.
+    const std::size_t pathLength = _referencePath.size();
+    struct PathGuard {
+        std::vector<std::string>& path;
+        std::size_t length;
+        ~PathGuard() { path.resize(length); }
+    } guard{_referencePath, pathLength};
     const Value item = resolveReferences(givenItem);
 
     std::shared_ptr<DisplayObject> object;
@@ -272,6 +280,7 @@ void Layout::dispose()
     _caret = {0, 0};
     _itemsToAlign.clear();
     _itemsToSize.clear();
+    _referencePath.clear();
     _root.reset();
 }
 

@@ -74,7 +74,8 @@ class Layout : public ISpriteLayout, public std::enable_shared_from_this<Layout>
 
   private:
     /// The item with its "layout" references merged under it; the item itself when it has none.
-    Value resolveReferences(const Value& item) const;
+    /// Puts the names it follows on the reference path; throws Error on a cycle.
+    Value resolveReferences(const Value& item);
     std::string layoutName() const;
 
     std::shared_ptr<data::LayoutData> _data;
@@ -87,6 +88,8 @@ class Layout : public ISpriteLayout, public std::enable_shared_from_this<Layout>
     std::vector<std::weak_ptr<SpriteBase>> _itemsToAlign;
     std::vector<std::pair<std::weak_ptr<SpriteBase>, Value>> _itemsToSize;
     std::vector<std::weak_ptr<DisplayObject>> _layoutItems;
+    // The layouts whose items are being built, from the built layout down to the item in hand.
+    std::vector<std::string> _referencePath;
     std::weak_ptr<DisplayObject> _root;
 };
 

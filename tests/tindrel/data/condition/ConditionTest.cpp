@@ -136,6 +136,21 @@ TEST_F(ConditionTest, ConditionOrOfEventCounts)
     EXPECT_TRUE(restored.isSatisfied());
 }
 
+TEST_F(ConditionTest, AnOrRecordKeptPastItsConditionStillSavesAndRestores)
+{
+    std::shared_ptr<ConditionInfo> info;
+    {
+        auto either = std::make_shared<ConditionOr>(Value::list({countDescriptor("A", 2), countDescriptor("B", 1)}));
+        either->addEventListeners(retest());
+        send("A");
+        either->removeEventListeners(retest());
+        info = either->conditionInfo();
+    }
+    EXPECT_EQ(info->serialize().dump(), R"([{"count":1},{"count":0}])");
+    info->deserialize(Value::parse(R"([{"count":2},{"count":1}])"));
+    EXPECT_EQ(info->serialize().dump(), R"([{"count":2},{"count":1}])");
+}
+
 TEST_F(ConditionTest, BaseKindsHaveNoProgressAndUnregisteredSubConditionsFail)
 {
     Condition base(Value::map({{"descriptionId", "cond.desc"}}));

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/display/Quad.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
@@ -141,6 +145,61 @@ TEST_F(LayoutTest, ACycleOfReferencesFailsNamingTheChain)
                   R"({"classType": ")" + SPRITE + R"(", "id": "root", "items": [{"layout": "A", "id": "x"}]})");
     EXPECT_THAT([&] { build("screen"); },
                 ThrowsMessage<Error>(StrEq("Cycle of layout references [A -> B -> A] found in layout: screen")));
+}
+
+TEST_F(LayoutTest, ACycleThroughChildItemsFailsNamingTheChain)
+{
+    // A container item of the given id holding the given items.
+    const auto holder = [](const std::string& id, const std::string& items) {
+        return R"({"classType": ")" + SPRITE + R"(", "id": ")" + id + R"(", "items": [)" + items + "]}";
+    };
+    const auto use = [](const std::string& layout, const std::string& id) {
+        return R"({"layout": ")" + layout + R"(", "id": ")" + id + R"("})";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> layouts; // the first one is built
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a child naming its own layout",
+         {{"self", holder("root", use("self", "again"))}},
+         "Cycle of layout references [self -> self] found in layout: self"},
+        {"two layouts naming each other",
+         {{"ping", holder("root", use("pong", "p"))}, {"pong", holder("root", use("ping", "q"))}},
+         "Cycle of layout references [ping -> pong -> ping] found in layout: ping"},
+        {"a cycle reached several items deep",
+         {{"deepTop", holder("root", holder("one", holder("two", use("panel", "p"))))},
+          {"panel", holder("root", holder("three", use("row", "r")))},
+          {"row", holder("root", holder("four", holder("five", use("panel", "again"))))}},
+         "Cycle of layout references [panel -> row -> panel] found in layout: deepTop"},
+        {"a cycle through the base of a referenced layout",
+         {{"baseTop", holder("root", use("card", "c"))},
+          {"card", R"({"layout": "cardBase"})"},
+          {"cardBase", holder("root", use("card", "inner"))}},
+         "Cycle of layout references [card -> cardBase -> card] found in layout: baseTop"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [name, root] : c.layouts)
+            env.storeRoot(name, root);
+        EXPECT_THAT([&] { build(c.layouts.front().first); }, ThrowsMessage<Error>(StrEq(c.message))) << c.name;
+    }
+}
+
+TEST_F(LayoutTest, TheSameSubLayoutSideBySideIsNoCycle)
+{
+    env.storeRoot("dot", box("dot", 10, 10));
+    env.storeRoot("cell", R"({"classType": ")" + SPRITE + R"(", "id": "cell", "style": "linearHorizontal",
+        "items": [{"layout": "dot", "id": "a"}, {"layout": "dot", "id": "b"}]})");
+    env.storeRoot("grid", R"({"classType": ")" + SPRITE + R"(", "id": "root", "style": "linearVertical",
+        "items": [{"layout": "cell", "id": "top"}, {"layout": "cell", "id": "bottom"}]})");
+    const auto root = std::dynamic_pointer_cast<SpriteBase>(build("grid"));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(at(root, "top.a"), std::pair(0.0, 0.0));
+    EXPECT_EQ(at(root, "top.b"), std::pair(10.0, 0.0));
+    EXPECT_EQ(at(root, "bottom"), std::pair(0.0, 10.0));
+    EXPECT_EQ(at(root, "bottom.b"), std::pair(10.0, 0.0));
+    EXPECT_EQ(layout->numCreated(), 7U);
 }
 
 TEST_F(LayoutTest, BuildErrorsCarryTheirFixedTexts)
