@@ -8,6 +8,9 @@
 
 #include "platform/runtime/ByteArray.hpp"
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/NativeStage.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/TindrelProperties.hpp"
 #include "tindrel/data/StaticData.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/data/encryption/TindrelEncryption.hpp"
@@ -26,8 +29,13 @@ using tindrel::data::encryption::TindrelEncryption;
 
 void throughTheStore(const std::vector<std::uint8_t>& input, bool compressed)
 {
+    // The store reads the key from the engine settings, as in the game.
+    platform::runtime::NativeStage stage(1, 1);
+    tindrel::TindrelProperties settings(false, &stage);
+    settings.encryptedDataFileKey = FUZZ_KEY;
+    settings.encryptedDataFilesCompressed = compressed;
+    tindrel::Engine::setProperties(&settings);
     auto& store = StaticDataManager::instance();
-    store.setEncryption(FUZZ_KEY, compressed);
     ByteArray bytes(input);
     try {
         store.addStaticData(bytes, tindrel::data::parser::StaticDataJSONParser::parserClass(),
@@ -36,6 +44,7 @@ void throughTheStore(const std::vector<std::uint8_t>& input, bool compressed)
     } catch (const platform::runtime::Error&) {
     }
     StaticDataManager::dispose();
+    tindrel::Engine::setProperties(nullptr);
 }
 
 } // namespace
