@@ -40,6 +40,14 @@ std::vector<Registration>& registry()
     return properties;
 }
 
+// Halves go up (-2.5 gives -2), where std::round would take them away from zero. The
+// fraction x - floor(x) is exact, where floor(x + 0.5) can round up a value just under a half.
+double roundHalfUp(double value)
+{
+    const double whole = std::floor(value);
+    return value - whole >= 0.5 ? whole + 1 : whole;
+}
+
 } // namespace
 
 void Tween::registerProperty(const std::string& name, Accepts accepts, Getter get, Setter set)
@@ -124,7 +132,7 @@ void Tween::advanceTime(double seconds)
                 p.start = p.get(*target);
             double value = p.start + _progress * (p.end - p.start);
             if (_roundToInt)
-                value = std::round(value);
+                value = roundHalfUp(value);
             p.set(*target, value);
         }
     }

@@ -250,3 +250,28 @@ TEST(DelayedCallTest, ACallWithoutDelayIsMadeOncePerAdvance)
     call.advanceTime(1);
     EXPECT_THAT(calls.log, ElementsAre("now", "now"));
 }
+
+TEST(TweenTest, RoundedValuesTakeHalvesTowardsPlusInfinity)
+{
+    struct Case {
+        double end;      // from 0, over one second
+        double seconds;  // advanced
+        double expected;
+    };
+    const Case cases[] = {
+        {-10, 0.25, -2},  // -2.5
+        {10, 0.25, 3},    // 2.5
+        {-2, 0.25, 0},    // -0.5
+        {-14, 0.25, -3},  // -3.5
+        {-10, 0.375, -4}, // -3.75
+        {-6, 0.375, -2},  // -2.25
+    };
+    for (const auto& c : cases) {
+        auto quad = std::make_shared<Quad>(1, 1);
+        auto tween = std::make_shared<Tween>(quad, 1.0);
+        tween->animate("x", c.end);
+        tween->setRoundToInt(true);
+        tween->advanceTime(c.seconds);
+        EXPECT_EQ(quad->x(), c.expected) << c.end << " after " << c.seconds;
+    }
+}
