@@ -106,13 +106,19 @@ void Tween::advanceTime(double seconds)
     if (!(seconds > 0) || _ended)
         return;
 
+    const bool inDelay = _currentTime < 0;
     _currentTime += seconds;
+    if (inDelay && std::abs(_currentTime) < TIME_TOLERANCE)
+        _currentTime = 0; // the delay has just been reached
     // Still in the delay (a tween of no length ends as soon as its delay is over).
     if (_currentTime < 0 || (_currentTime == 0 && _totalTime > 0))
         return;
-    const double carryOverTime = _currentTime > _totalTime ? _currentTime - _totalTime : 0.0;
-    if (_currentTime > _totalTime)
+    double carryOverTime = 0;
+    if (_currentTime > _totalTime - TIME_TOLERANCE) {
+        if (_currentTime - _totalTime >= TIME_TOLERANCE)
+            carryOverTime = _currentTime - _totalTime;
         _currentTime = _totalTime;
+    }
 
     if (_currentCycle < 0) {
         ++_currentCycle;

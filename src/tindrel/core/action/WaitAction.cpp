@@ -22,7 +22,7 @@ public:
         if (_done)
             return;
         _elapsed += seconds;
-        if (_elapsed < _seconds)
+        if (_elapsed < _seconds - TIME_TOLERANCE)
             return;
         _done = true;
         dispatchEventWith(platform::display::Event::REMOVE_FROM_JUGGLER);

@@ -106,6 +106,30 @@ TEST_F(ActionKindsTest, WaitCountsGameLoopTimeOnly)
     EXPECT_EQ(completed, 1);
 }
 
+TEST_F(ActionKindsTest, AHalfSecondWaitEndsOnTheFirstTickThatReachesHalfASecond)
+{
+    struct Case {
+        double tickMillis;
+        int endTick;
+    };
+    // 1000 / 30 ms: the game loop's own period, 33 or 34 whole milliseconds a tick.
+    for (const Case c : {Case{50, 10}, Case{100, 5}, Case{1000.0 / 30, 15}, Case{10, 50}}) {
+        completed = 0;
+        auto wait = std::make_shared<WaitAction>(0.5);
+        completions(*wait);
+        wait->start();
+        const std::int64_t start = clock.millis();
+        int endTick = 0;
+        for (int k = 1; k <= 60 && endTick == 0; ++k) {
+            clock.set(start + std::llround(k * c.tickMillis));
+            loop.tick();
+            if (completed)
+                endTick = k;
+        }
+        EXPECT_EQ(endTick, c.endTick) << c.tickMillis << " ms a tick";
+    }
+}
+
 TEST_F(ActionKindsTest, SendEventListenerSeesTheSendingStepStillCurrent)
 {
     auto q = std::make_shared<ActionQueue>();
