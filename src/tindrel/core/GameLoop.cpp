@@ -148,6 +148,7 @@ void GameLoop::tick()
 
     // 4.
     _currentTime = _clock.millis();
+    ++_clockReadings;
     const std::int64_t elapsed = std::min(_currentTime - _previousTime, MAX_FRAME_TIME);
     _previousTime = _currentTime;
 

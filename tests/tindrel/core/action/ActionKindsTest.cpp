@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -127,6 +128,76 @@ TEST_F(ActionKindsTest, AHalfSecondWaitEndsOnTheFirstTickThatReachesHalfASecond)
                 endTick = k;
         }
         EXPECT_EQ(endTick, c.endTick) << c.tickMillis << " ms a tick";
+    }
+}
+
+TEST_F(ActionKindsTest, WaitsInARowEachCountFromTheirOwnStart)
+{
+    struct Case {
+        std::vector<double> waits;
+        std::vector<int> endTicks; // of 100 ms
+    };
+    const Case cases[] = {
+        {{0.5, 0.5, 0.5}, {5, 10, 15}},
+        {{0.1, 0}, {1, 2}},
+        {{0, 0, 0.2}, {1, 2, 4}},
+    };
+    for (const auto& c : cases) {
+        auto q = std::make_shared<ActionQueue>();
+        std::vector<int> endTicks;
+        int tickNumber = 0;
+        for (const double w : c.waits) {
+            auto wait = std::make_shared<WaitAction>(w);
+            wait->addEventListener(Events::ACTION_COMPLETE, EventListener::keyed(this, "end", [&](Event&) {
+                                       endTicks.push_back(tickNumber);
+                                   }));
+            q->enqueueAction(wait);
+        }
+        q->start(); // between ticks: the first wait counts from the next tick
+        for (tickNumber = 1; tickNumber <= 20; ++tickNumber)
+            tick(100);
+        EXPECT_EQ(endTicks, c.endTicks) << testing::PrintToString(c.waits);
+    }
+}
+
+TEST_F(ActionKindsTest, AWaitCountsTheTicksThatReadTheClockAfterItsStart)
+{
+    struct Case {
+        std::string startedBy;
+        double waitTime;
+        int endTick; // of 100 ms
+    };
+    // Each wait is started in tick 2 or just before it. A deferred function runs before its tick
+    // reads the clock, an updateable after.
+    const Case cases[] = {
+        {"between ticks", 0.1, 2},   {"a deferred function", 0.1, 2}, {"an updateable", 0.1, 3},
+        {"between ticks", 0, 2},     {"a deferred function", 0, 2},   {"an updateable", 0, 3},
+    };
+    for (const auto& c : cases) {
+        struct Starter : tindrel::core::IUpdateable {
+            std::function<void()> onUpdate;
+            void update(double) override { onUpdate(); }
+        } starter;
+        int tickNumber = 0;
+        int endTick = 0;
+        auto wait = std::make_shared<WaitAction>(c.waitTime);
+        wait->addEventListener(Events::ACTION_COMPLETE,
+                               EventListener::keyed(this, "end", [&](Event&) { endTick = tickNumber; }));
+        starter.onUpdate = [&] {
+            if (c.startedBy == "a deferred function" && tickNumber == 1)
+                loop.queueForNextRunLoop(platform::runtime::Function::keyed(this, "start", [&] { wait->start(); }));
+            if (c.startedBy == "an updateable" && tickNumber == 2)
+                wait->start();
+        };
+        loop.addUpdateable(starter);
+        for (tickNumber = 1; tickNumber <= 5; ++tickNumber) {
+            if (c.startedBy == "between ticks" && tickNumber == 2)
+                wait->start();
+            tick(100);
+        }
+        loop.removeUpdateable(starter);
+        tick(0);
+        EXPECT_EQ(endTick, c.endTick) << "started by " << c.startedBy << ", waiting " << c.waitTime;
     }
 }
 
