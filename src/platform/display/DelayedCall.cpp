@@ -13,9 +13,11 @@ void DelayedCall::advanceTime(double seconds)
     if (!(seconds > 0) || _done)
         return;
     const double reached = _currentTime + seconds;
-    _currentTime = std::min(_totalTime, reached);
-    if (_currentTime < _totalTime)
+    if (reached < _totalTime - TIME_TOLERANCE) {
+        _currentTime = reached;
         return;
+    }
+    _currentTime = _totalTime;
     if (_repeatCount == 0 || _repeatCount > 1) {
         const AnimationCallback call = _call;
         if (call)
@@ -25,7 +27,7 @@ void DelayedCall::advanceTime(double seconds)
         _currentTime = 0;
         // The rest of the step counts towards the next call; a call of no delay is made once
         // per advance rather than without end.
-        if (_totalTime > 0 && reached > _totalTime)
+        if (_totalTime > 0 && reached - _totalTime >= TIME_TOLERANCE)
             advanceTime(reached - _totalTime);
         return;
     }

@@ -8,6 +8,11 @@ namespace platform::display {
 /// to drop it.
 class IAnimatable {
 public:
+    /// Clocks add up their steps in floating point, so ten steps of 0.05 s come to a hair under
+    /// 0.5 s. A time within this many seconds of a mark has reached it: far below any tick, far
+    /// above the error of a sum of ticks.
+    static constexpr double TIME_TOLERANCE = 1e-6;
+
     virtual ~IAnimatable() = default;
     virtual void advanceTime(double seconds) = 0;
 

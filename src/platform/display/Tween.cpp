@@ -40,6 +40,14 @@ std::vector<Registration>& registry()
     return properties;
 }
 
+// Halves go up (-2.5 gives -2), where std::round would take them away from zero. The
+// fraction x - floor(x) is exact, where floor(x + 0.5) can round up a value just under a half.
+double roundHalfUp(double value)
+{
+    const double whole = std::floor(value);
+    return value - whole >= 0.5 ? whole + 1 : whole;
+}
+
 } // namespace
 
 void Tween::registerProperty(const std::string& name, Accepts accepts, Getter get, Setter set)
@@ -98,13 +106,19 @@ void Tween::advanceTime(double seconds)
     if (!(seconds > 0) || _ended)
         return;
 
+    const bool inDelay = _currentTime < 0;
     _currentTime += seconds;
+    if (inDelay && std::abs(_currentTime) < TIME_TOLERANCE)
+        _currentTime = 0; // the delay has just been reached
     // Still in the delay (a tween of no length ends as soon as its delay is over).
     if (_currentTime < 0 || (_currentTime == 0 && _totalTime > 0))
         return;
-    const double carryOverTime = _currentTime > _totalTime ? _currentTime - _totalTime : 0.0;
-    if (_currentTime > _totalTime)
+    double carryOverTime = 0;
+    if (_currentTime > _totalTime - TIME_TOLERANCE) {
+        if (_currentTime - _totalTime >= TIME_TOLERANCE)
+            carryOverTime = _currentTime - _totalTime;
         _currentTime = _totalTime;
+    }
 
     if (_currentCycle < 0) {
         ++_currentCycle;
@@ -124,7 +138,7 @@ void Tween::advanceTime(double seconds)
                 p.start = p.get(*target);
             double value = p.start + _progress * (p.end - p.start);
             if (_roundToInt)
-                value = std::round(value);
+                value = roundHalfUp(value);
             p.set(*target, value);
         }
     }

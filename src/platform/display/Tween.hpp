@@ -47,7 +47,7 @@ public:
     /// Every second run goes backwards.
     bool reverse() const { return _reverse; }
     void setReverse(bool value) { _reverse = value; }
-    /// Written values are rounded to whole numbers.
+    /// Written values are rounded to whole numbers, halves upwards (-2.5 gives -2).
     bool roundToInt() const { return _roundToInt; }
     void setRoundToInt(bool value) { _roundToInt = value; }
 

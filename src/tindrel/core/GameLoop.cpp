@@ -148,6 +148,7 @@ void GameLoop::tick()
 
     // 4.
     _currentTime = _clock.millis();
+    ++_clockReadings;
     const std::int64_t elapsed = std::min(_currentTime - _previousTime, MAX_FRAME_TIME);
     _previousTime = _currentTime;
 
@@ -180,9 +181,9 @@ void GameLoop::tick()
         }
     }
 
-    // 7.
-    _nextRunLoopMethods.insert(_nextRunLoopMethods.end(), _queuedRunLoopMethods.begin(), _queuedRunLoopMethods.end());
-    _queuedRunLoopMethods.clear();
+    // 7. The next list was emptied in step 1 and nothing adds to it since, so the two lists trade
+    // places: both keep their buffers, and no function is copied (copying one allocates).
+    _nextRunLoopMethods.swap(_queuedRunLoopMethods);
 }
 
 void GameLoop::onEnterFrame(double passedSeconds)

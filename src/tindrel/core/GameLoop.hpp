@@ -61,6 +61,10 @@ public:
 
     /// The runtime clock read by the last active tick.
     std::int64_t currentTime() const { return _currentTime; }
+    /// How many active ticks have read the clock. A tick reads it after its deferred functions
+    /// and before its updateables, so a call made by an updateable or an animatable sees its
+    /// own tick counted, and the elapsed time it is then given was read before that call.
+    std::uint64_t clockReadings() const { return _clockReadings; }
 
 protected:
     void onTimer() override { tick(); }
@@ -78,6 +82,7 @@ private:
     bool _isMobile;
     std::int64_t _previousTime;
     std::int64_t _currentTime = 0;
+    std::uint64_t _clockReadings = 0;
     std::array<double, DELTA_MOVING_AVERAGE_SAMPLES> _deltaList{};
     int _deltaIndex = 0;
     double _deltaSum = 0;

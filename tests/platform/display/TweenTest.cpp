@@ -1,5 +1,6 @@
 #include "platform/display/Tween.hpp"
 
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -249,4 +250,113 @@ TEST(DelayedCallTest, ACallWithoutDelayIsMadeOncePerAdvance)
     call.advanceTime(1);
     call.advanceTime(1);
     EXPECT_THAT(calls.log, ElementsAre("now", "now"));
+}
+
+TEST(TweenTest, RoundedValuesTakeHalvesTowardsPlusInfinity)
+{
+    struct Case {
+        double end;      // from 0, over one second
+        double seconds;  // advanced
+        double expected;
+    };
+    const Case cases[] = {
+        {-10, 0.25, -2},  // -2.5
+        {10, 0.25, 3},    // 2.5
+        {-2, 0.25, 0},    // -0.5
+        {-14, 0.25, -3},  // -3.5
+        {-10, 0.375, -4}, // -3.75
+        {-6, 0.375, -2},  // -2.25
+    };
+    for (const auto& c : cases) {
+        auto quad = std::make_shared<Quad>(1, 1);
+        auto tween = std::make_shared<Tween>(quad, 1.0);
+        tween->animate("x", c.end);
+        tween->setRoundToInt(true);
+        tween->advanceTime(c.seconds);
+        EXPECT_EQ(quad->x(), c.expected) << c.end << " after " << c.seconds;
+    }
+}
+
+namespace {
+
+/// Steps of a clock that reach half a second, the way the engine's clocks make them.
+struct HalfSecondSteps {
+    std::string name;
+    std::vector<double> seconds;
+};
+
+std::vector<HalfSecondSteps> halfSecondSteps()
+{
+    std::vector<HalfSecondSteps> all{{"ten of 50 ms", std::vector<double>(10, 0.05)},
+                                     {"five of 100 ms", std::vector<double>(5, 0.1)},
+                                     {"fifteen of a thirtieth", std::vector<double>(15, 1.0 / 30)},
+                                     {"fifty of 10 ms", std::vector<double>(50, 0.01)}};
+    // A timer of 1000 / 30 ms on a millisecond clock: 33 or 34 ms a tick.
+    HalfSecondSteps wholeMillis{"fifteen of 33 or 34 ms", {}};
+    for (int k = 1; k <= 15; ++k)
+        wholeMillis.seconds.push_back(static_cast<double>(std::lround(k * 1000.0 / 30) - std::lround((k - 1) * 1000.0 / 30)) / 1000);
+    all.push_back(wholeMillis);
+    return all;
+}
+
+} // namespace
+
+TEST(TweenTest, AHalfSecondFadeEndsOnTheStepThatReachesHalfASecond)
+{
+    for (const auto& steps : halfSecondSteps()) {
+        auto quad = std::make_shared<Quad>(1, 1);
+        auto fade = std::make_shared<Tween>(quad, 0.5);
+        fade->fadeTo(0);
+        for (std::size_t i = 0; i + 1 < steps.seconds.size(); ++i)
+            fade->advanceTime(steps.seconds[i]);
+        EXPECT_FALSE(fade->isComplete()) << steps.name;
+        fade->advanceTime(steps.seconds.back());
+        EXPECT_TRUE(fade->isComplete()) << steps.name;
+        EXPECT_EQ(quad->alpha(), 0) << steps.name;
+    }
+}
+
+TEST(TweenTest, AHalfSecondDelayThenAHalfSecondRunEndsOnTheStepThatReachesOneSecond)
+{
+    for (const auto& steps : halfSecondSteps()) {
+        auto quad = std::make_shared<Quad>(1, 1);
+        auto tween = std::make_shared<Tween>(quad, 0.5);
+        tween->animate("x", 10);
+        tween->setDelay(0.5);
+        Calls calls;
+        tween->setOnStart(calls.make("start"));
+        for (const double s : steps.seconds)
+            tween->advanceTime(s);
+        EXPECT_TRUE(calls.log.empty()) << steps.name; // the delay is over, the run not begun
+        for (std::size_t i = 0; i + 1 < steps.seconds.size(); ++i)
+            tween->advanceTime(steps.seconds[i]);
+        EXPECT_FALSE(tween->isComplete()) << steps.name;
+        tween->advanceTime(steps.seconds.back());
+        EXPECT_TRUE(tween->isComplete()) << steps.name;
+        EXPECT_EQ(quad->x(), 10) << steps.name;
+    }
+}
+
+TEST(DelayedCallTest, AHalfSecondCallIsMadeOnTheStepThatReachesHalfASecond)
+{
+    for (const auto& steps : halfSecondSteps()) {
+        Calls calls;
+        DelayedCall once(calls.make("once"), 0.5);
+        DelayedCall repeating(calls.make("again"), 0.5);
+        repeating.setRepeatCount(2);
+        for (std::size_t i = 0; i + 1 < steps.seconds.size(); ++i) {
+            once.advanceTime(steps.seconds[i]);
+            repeating.advanceTime(steps.seconds[i]);
+        }
+        EXPECT_TRUE(calls.log.empty()) << steps.name;
+        once.advanceTime(steps.seconds.back());
+        repeating.advanceTime(steps.seconds.back());
+        EXPECT_THAT(calls.log, ElementsAre("once", "again")) << steps.name;
+        for (std::size_t i = 0; i + 1 < steps.seconds.size(); ++i)
+            repeating.advanceTime(steps.seconds[i]);
+        EXPECT_THAT(calls.log, ElementsAre("once", "again")) << steps.name;
+        repeating.advanceTime(steps.seconds.back());
+        EXPECT_THAT(calls.log, ElementsAre("once", "again", "again")) << steps.name;
+        EXPECT_TRUE(once.isComplete() && repeating.isComplete()) << steps.name;
+    }
 }

@@ -1,11 +1,15 @@
 #include "tindrel/core/GameLoop.hpp"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/display/EventDispatcher.hpp"
+#include "platform/display/Quad.hpp"
+#include "platform/display/Tween.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 
@@ -17,6 +21,83 @@ using platform::runtime::Function;
 using platform::runtime::ManualClock;
 using tindrel::core::GameLoop;
 using tindrel::core::IUpdateable;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GAME_LOOP_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GAME_LOOP_TEST_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+/// Counts the allocations this thread makes while one is alive. Without a sanitizer the test
+/// program's own operator new (below) reports them; AddressSanitizer brings its own operator
+/// new, so under it the sanitizer's allocation hook does.
+class AllocationCount {
+public:
+    AllocationCount()
+    {
+        s_count = 0;
+        s_counting = true;
+    }
+    ~AllocationCount() { s_counting = false; }
+    AllocationCount(const AllocationCount&) = delete;
+    AllocationCount& operator=(const AllocationCount&) = delete;
+
+    long value() const { return s_count; }
+
+    static void record()
+    {
+        if (s_counting)
+            ++s_count;
+    }
+
+private:
+    static inline thread_local bool s_counting = false;
+    static inline thread_local long s_count = 0;
+};
+
+} // namespace
+
+#ifdef GAME_LOOP_TEST_UNDER_ASAN
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+namespace {
+const int allocationHooks = __sanitizer_install_malloc_and_free_hooks(
+    [](const volatile void*, std::size_t) { AllocationCount::record(); }, [](const volatile void*) {});
+} // namespace
+#else
+// Not inlined: GCC would then see free() taking what operator new returned, and warn.
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    AllocationCount::record();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return ::operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+#endif
 
 namespace {
 
@@ -201,6 +282,67 @@ TEST_F(GameLoopTest, AnErrorEndsTheTickAndTakenFunctionsAreGone)
     clock.advance(10);
     loop.tick(); // "after" was still waiting; elapsed covers both periods
     EXPECT_EQ(log, (Log{"u=0", "after", "u=20"}));
+}
+
+TEST_F(GameLoopTest, IdleAndBusyTicksAllocateNothing)
+{
+#ifdef GAME_LOOP_TEST_UNDER_ASAN
+    ASSERT_GT(allocationHooks, 0) << "the sanitizer took no allocation hook";
+#endif
+    tickAfter(33);
+    {
+        AllocationCount allocations;
+        for (int i = 0; i < 3; ++i)
+            tickAfter(33);
+        EXPECT_EQ(allocations.value(), 0) << "idle ticks";
+    }
+
+    // Bound operations, the loop's usual deferred functions: copying one allocates.
+    struct Busy : IUpdateable, IAnimatable {
+        explicit Busy(GameLoop& loop) : loop(loop) {}
+        void run() { ++calls; }
+        void update(double) override
+        {
+            ++updates;
+            for (auto& f : toQueue)
+                loop.queueForNextRunLoop(std::move(f));
+            toQueue.clear();
+        }
+        void advanceTime(double) override { ++advances; }
+        GameLoop& loop;
+        std::vector<Function> toQueue;
+        int calls = 0;
+        int updates = 0;
+        int advances = 0;
+    };
+    auto busy = std::make_shared<Busy>(loop);
+    loop.addUpdateable(*busy);
+    auto quad = std::make_shared<platform::display::Quad>(1, 1);
+    auto tween = std::make_shared<platform::display::Tween>(quad, 100.0);
+    tween->animate("x", 100);
+    loop.addAnimatable(busy);
+    loop.addAnimatable(tween);
+
+    // Eight queued between ticks and eight by an updateable during the first of two ticks; the
+    // first round sizes the lists, the second is counted.
+    for (int round = 0; round < 2; ++round) {
+        busy->toQueue.reserve(8);
+        for (int i = 0; i < 8; ++i) {
+            loop.queueForNextRunLoop(Function::member(busy.get(), &Busy::run));
+            busy->toQueue.push_back(Function::member(busy.get(), &Busy::run));
+        }
+        AllocationCount allocations;
+        tickAfter(33);
+        tickAfter(34);
+        const long counted = allocations.value();
+        if (round == 1) {
+            EXPECT_EQ(counted, 0) << "busy ticks";
+        }
+    }
+    EXPECT_EQ(busy->calls, 32);
+    EXPECT_EQ(busy->updates, 4);
+    EXPECT_EQ(busy->advances, 4);
+    EXPECT_GT(quad->x(), 0);
 }
 
 TEST(GameLoopFrameRateTest, BadFramerateIsSentOnceOnDesktopOnly)

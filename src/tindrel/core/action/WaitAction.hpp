@@ -7,7 +7,8 @@
 namespace tindrel::core::action {
 
 /// Waits a number of seconds of game-loop time: a delayed call on the game loop's animatables,
-/// so it does not advance while the loop is inactive. A wait of 0 ends on the next tick.
+/// so it does not advance while the loop is inactive. Time counts from start(): a tick that
+/// read the clock before start() does not count, and a wait of 0 ends on the next tick.
 class WaitAction : public Action {
 public:
     explicit WaitAction(double waitTime = 0);

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -104,6 +105,100 @@ TEST_F(ActionKindsTest, WaitCountsGameLoopTimeOnly)
     EXPECT_EQ(completed, 0);
     tick(0); // ends on the next tick
     EXPECT_EQ(completed, 1);
+}
+
+TEST_F(ActionKindsTest, AHalfSecondWaitEndsOnTheFirstTickThatReachesHalfASecond)
+{
+    struct Case {
+        double tickMillis;
+        int endTick;
+    };
+    // 1000 / 30 ms: the game loop's own period, 33 or 34 whole milliseconds a tick.
+    for (const Case c : {Case{50, 10}, Case{100, 5}, Case{1000.0 / 30, 15}, Case{10, 50}}) {
+        completed = 0;
+        auto wait = std::make_shared<WaitAction>(0.5);
+        completions(*wait);
+        wait->start();
+        const std::int64_t start = clock.millis();
+        int endTick = 0;
+        for (int k = 1; k <= 60 && endTick == 0; ++k) {
+            clock.set(start + std::llround(k * c.tickMillis));
+            loop.tick();
+            if (completed)
+                endTick = k;
+        }
+        EXPECT_EQ(endTick, c.endTick) << c.tickMillis << " ms a tick";
+    }
+}
+
+TEST_F(ActionKindsTest, WaitsInARowEachCountFromTheirOwnStart)
+{
+    struct Case {
+        std::vector<double> waits;
+        std::vector<int> endTicks; // of 100 ms
+    };
+    const Case cases[] = {
+        {{0.5, 0.5, 0.5}, {5, 10, 15}},
+        {{0.1, 0}, {1, 2}},
+        {{0, 0, 0.2}, {1, 2, 4}},
+    };
+    for (const auto& c : cases) {
+        auto q = std::make_shared<ActionQueue>();
+        std::vector<int> endTicks;
+        int tickNumber = 0;
+        for (const double w : c.waits) {
+            auto wait = std::make_shared<WaitAction>(w);
+            wait->addEventListener(Events::ACTION_COMPLETE, EventListener::keyed(this, "end", [&](Event&) {
+                                       endTicks.push_back(tickNumber);
+                                   }));
+            q->enqueueAction(wait);
+        }
+        q->start(); // between ticks: the first wait counts from the next tick
+        for (tickNumber = 1; tickNumber <= 20; ++tickNumber)
+            tick(100);
+        EXPECT_EQ(endTicks, c.endTicks) << testing::PrintToString(c.waits);
+    }
+}
+
+TEST_F(ActionKindsTest, AWaitCountsTheTicksThatReadTheClockAfterItsStart)
+{
+    struct Case {
+        std::string startedBy;
+        double waitTime;
+        int endTick; // of 100 ms
+    };
+    // Each wait is started in tick 2 or just before it. A deferred function runs before its tick
+    // reads the clock, an updateable after.
+    const Case cases[] = {
+        {"between ticks", 0.1, 2},   {"a deferred function", 0.1, 2}, {"an updateable", 0.1, 3},
+        {"between ticks", 0, 2},     {"a deferred function", 0, 2},   {"an updateable", 0, 3},
+    };
+    for (const auto& c : cases) {
+        struct Starter : tindrel::core::IUpdateable {
+            std::function<void()> onUpdate;
+            void update(double) override { onUpdate(); }
+        } starter;
+        int tickNumber = 0;
+        int endTick = 0;
+        auto wait = std::make_shared<WaitAction>(c.waitTime);
+        wait->addEventListener(Events::ACTION_COMPLETE,
+                               EventListener::keyed(this, "end", [&](Event&) { endTick = tickNumber; }));
+        starter.onUpdate = [&] {
+            if (c.startedBy == "a deferred function" && tickNumber == 1)
+                loop.queueForNextRunLoop(platform::runtime::Function::keyed(this, "start", [&] { wait->start(); }));
+            if (c.startedBy == "an updateable" && tickNumber == 2)
+                wait->start();
+        };
+        loop.addUpdateable(starter);
+        for (tickNumber = 1; tickNumber <= 5; ++tickNumber) {
+            if (c.startedBy == "between ticks" && tickNumber == 2)
+                wait->start();
+            tick(100);
+        }
+        loop.removeUpdateable(starter);
+        tick(0);
+        EXPECT_EQ(endTick, c.endTick) << "started by " << c.startedBy << ", waiting " << c.waitTime;
+    }
 }
 
 TEST_F(ActionKindsTest, SendEventListenerSeesTheSendingStepStillCurrent)
