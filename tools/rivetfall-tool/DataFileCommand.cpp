@@ -13,6 +13,7 @@
 #include "platform/runtime/Value.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
+#include "tindrel/data/DataFile.hpp"
 #include "tindrel/data/FontData.hpp"
 #include "tindrel/data/LocalizationData.hpp"
 #include "tindrel/data/ParticleData.hpp"
@@ -162,11 +163,17 @@ void requireJson(const std::string& text, const std::string& what)
 
 int run(const Options& o)
 {
-    const std::string input = readFile(o.in, "input");
-    ByteArray bytes = ByteArray::fromString(input);
+    ByteArray bytes;
+    try {
+        bytes = tindrel::data::DataFile::read(o.in);
+    } catch (const platform::runtime::DataError& e) {
+        throw Failure{e.what()};
+    }
+    const std::string input = bytes.toString();
 
     if (o.mode == "encrypt") {
-        requireJson(input, o.in + " is not JSON");
+        requireJson(input, "The data file [" + o.in + "] is not valid: " +
+                               tindrel::data::parser::StaticDataJSONParser::PARSE_ERROR);
         const std::string key = readKey(*o.keyFile);
         writeOutput(o.out, TindrelEncryption::encryptBytes(bytes, key, true, o.compress).toString());
         return 0;
@@ -176,7 +183,7 @@ int run(const Options& o)
     try {
         encrypted = bytes.length() >= 2 && TindrelEncryption::checkForSignature(bytes);
     } catch (const platform::runtime::Error& e) {
-        throw Failure{"cannot read " + o.in + ": " + e.what()};
+        throw Failure{"The data file [" + o.in + "] is not valid: " + e.what()};
     }
     if (o.mode == "decrypt") {
         if (!encrypted)
@@ -218,7 +225,7 @@ int run(const Options& o)
         names = tindrel::data::StaticDataManager::instance().addStaticData(
             bytes, tindrel::data::parser::StaticDataJSONParser::parserClass(), {{o.attribute, *type}});
     } catch (const platform::runtime::Error& e) {
-        throw Failure{"cannot read " + o.in + ": " + e.what()};
+        throw Failure{"The data file [" + o.in + "] is not valid: " + e.what()};
     }
     std::string listing;
     for (const auto& name : names)

@@ -14,6 +14,7 @@
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/Value.hpp"
 #include "tindrel/core/LayoutManager.hpp"
+#include "tindrel/data/DataFile.hpp"
 #include "tindrel/data/LayoutData.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
@@ -127,20 +128,11 @@ void dumpTree(const platform::display::DisplayObject& object, int depth, std::st
             dumpTree(*container->getChildAt(i), childDepth, out);
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        throw platform::runtime::Error("cannot read " + path);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 int run(const Options& o)
 {
     namespace data = tindrel::data;
-    auto bytes = platform::runtime::ByteArray::fromString(readFile(o.file));
-    data::StaticDataManager::instance().addStaticData(bytes, data::parser::StaticDataJSONParser::parserClass(),
-                                                      {{"", data::StaticDataClass::of<data::LayoutData>()}});
+    data::DataFile::add(o.file, data::parser::StaticDataJSONParser::parserClass(),
+                        {{"", data::StaticDataClass::of<data::LayoutData>()}});
 
     const tools::HeadlessLayout headless(o.stage.width, o.stage.height, o.texture.width, o.texture.height);
     const auto record = data::LayoutData::getLayoutData(o.name);

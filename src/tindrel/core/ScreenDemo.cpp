@@ -1,13 +1,9 @@
 #include "tindrel/core/ScreenDemo.hpp"
 
-#include <fstream>
-#include <sstream>
-
-#include "platform/runtime/ByteArray.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/core/LayoutManager.hpp"
+#include "tindrel/data/DataFile.hpp"
 #include "tindrel/data/LayoutData.hpp"
-#include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
@@ -38,14 +34,8 @@ const std::string* const SCREEN_EVENTS[] = {&Events::SCREEN_LAYER_REVEALED, &Eve
 std::shared_ptr<ScreenDemo> ScreenDemo::run(GameLoop& loop, platform::display::DisplayObjectContainer& root,
                                             const std::string& layoutFile, int holdTicks)
 {
-    std::ifstream in(layoutFile, std::ios::binary);
-    if (!in)
-        throw platform::runtime::Error("Cannot read layout file: " + layoutFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    platform::runtime::ByteArray bytes = platform::runtime::ByteArray::fromString(text.str());
-    const auto names = data::StaticDataManager::instance().addStaticData(
-        bytes, data::parser::StaticDataJSONParser::parserClass(), {{"", data::StaticDataClass::of<data::LayoutData>()}});
+    const auto names = data::DataFile::add(layoutFile, data::parser::StaticDataJSONParser::parserClass(),
+                                           {{"", data::StaticDataClass::of<data::LayoutData>()}});
     if (names.empty())
         throw platform::runtime::Error("No layout in file: " + layoutFile);
 

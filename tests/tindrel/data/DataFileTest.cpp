@@ -1,0 +1,71 @@
+#include "tindrel/data/DataFile.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "platform/runtime/Error.hpp"
+#include "tindrel/data/LayoutData.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/data/parser/StaticDataJSONParser.hpp"
+#include "tindrel/utils/LogCapture.hpp"
+
+using platform::runtime::DataError;
+using testing::ElementsAre;
+using testing::StrEq;
+using testing::ThrowsMessage;
+using tindrel::data::DataFile;
+using tindrel::data::LayoutData;
+using tindrel::data::StaticDataClass;
+using tindrel::data::StaticDataManager;
+using tindrel::data::parser::StaticDataJSONParser;
+
+namespace {
+
+class DataFileTest : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        StaticDataManager::dispose();
+        std::filesystem::remove_all(dir);
+    }
+    std::string file(const std::string& name, const std::string& content)
+    {
+        std::filesystem::create_directories(dir);
+        const auto path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    std::vector<std::string> addLayouts(const std::string& path)
+    {
+        return DataFile::add(path, StaticDataJSONParser::parserClass(), {{"", StaticDataClass::of<LayoutData>()}});
+    }
+
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "rivetfall-datafile-test";
+    tindrel::testing::LogCapture log; // the parser logs a bad file's text
+};
+
+} // namespace
+
+TEST_F(DataFileTest, EachWayAFileCanBeWrongIsNamedWithTheFile)
+{
+    std::filesystem::create_directories(dir / "folder");
+    const std::pair<std::string, std::string> cases[] = {
+        {(dir / "folder").string(), " cannot be read: it is a folder"},
+        {(dir / "missing.json").string(), " cannot be read: no such file"},
+        {file("empty.json", ""), " is empty"},
+        {file("one.json", "{"), " is not valid: Could not parse JSON."},
+        {file("junk.json", "\x01\x02\x03"), " is not valid: Could not parse JSON."},
+    };
+    for (const auto& [path, problem] : cases)
+        EXPECT_THAT([&] { addLayouts(path); }, ThrowsMessage<DataError>(StrEq("The data file [" + path + "]" + problem)));
+}
+
+TEST_F(DataFileTest, AGoodFileFilesItsRecords)
+{
+    const auto path = file("layouts.json", R"({"menu": {"layout": {"id": "menu"}}, "hud": {"layout": {"id": "hud"}}})");
+    EXPECT_THAT(addLayouts(path), ElementsAre("menu", "hud"));
+    EXPECT_TRUE(StaticDataManager::instance().hasStaticData(StaticDataClass::of<LayoutData>(), "hud"));
+}
