@@ -7,7 +7,6 @@
 #include "tindrel/data/LayoutData.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/ui/IScreenSpace.hpp"
-#include "tindrel/ui/layout/Layout.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
 #include "tindrel/ui/screen/ModalBackdrop.hpp"
 #include "tindrel/ui/transition/TransitionBase.hpp"
@@ -118,7 +117,7 @@ std::shared_ptr<TransitionBase> ScreenBase::buildTransition(const Value& descrip
 
 void ScreenBase::onResize(Event&)
 {
-    if (const auto layout = std::dynamic_pointer_cast<layout::Layout>(topLayout()))
+    if (const auto layout = topLayout())
         layout->resize();
 }
 
