@@ -102,13 +102,11 @@ void ScreenManager::init(DisplayObjectContainer& root, const std::vector<std::st
 
 void ScreenManager::update(double millis)
 {
-    // Snapshot: an update may change the layers' stacks.
-    std::vector<Screen> current;
+    // One screen's update may change another layer's stack: each layer's current screen is
+    // read when its turn comes, so a screen swapped out meanwhile is not updated and the one
+    // that took its place is. The copy keeps the screen alive through its own update.
     for (const auto& [name, layer] : _screenLayers)
-        if (Screen screen = layer->currentScreen())
-            current.push_back(std::move(screen));
-    for (const Screen& screen : current)
-        if (!screen->isDisposed())
+        if (const Screen screen = layer->currentScreen(); screen && !screen->isDisposed())
             screen->update(millis);
 }
 

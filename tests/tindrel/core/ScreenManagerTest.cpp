@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/display/Stage.hpp"
 #include "tindrel/ui/screen/ModalBackdrop.hpp"
 #include "tindrel/ui/screen/ScreenTestSupport.hpp"
@@ -222,6 +225,39 @@ TEST_F(ScreenManagerTest, EachTickUpdatesOnlyTheCurrentScreenOfEachLayer)
     EXPECT_EQ(covered->updates, 0);
     EXPECT_EQ(top->updates, 2);
     EXPECT_EQ(hud->updates, 2);
+}
+
+namespace {
+/// Runs its action once, on its first update.
+class ActingScreen : public RecordingScreen {
+  public:
+    using RecordingScreen::RecordingScreen;
+    void onUpdateBeforeChildren(double deltaTime) override
+    {
+        RecordingScreen::onUpdateBeforeChildren(deltaTime);
+        if (const auto act = std::exchange(onFirstUpdate, {}))
+            act();
+    }
+    std::function<void()> onFirstUpdate;
+};
+} // namespace
+
+TEST_F(ScreenManagerTest, AScreenSwappedByAnotherLayersUpdateIsReadWhenItsLayerComesUp)
+{
+    // The layers are visited in name order, so the dialog layer comes before the game layer.
+    const auto leaving = screen("leaving");
+    fades(*leaving, 0, 0.5);
+    const auto arriving = screen("arriving");
+    const auto dialog = std::make_shared<ActingScreen>("dialog", log);
+    dialog->onFirstUpdate = [&] { manager().swapScreen(GAME, arriving); };
+    manager().pushScreen(GAME, leaving);
+    manager().pushScreen(DIALOG, dialog);
+
+    manager().update(33);
+    EXPECT_EQ(dialog->updates, 1);
+    EXPECT_EQ(leaving->updates, 0) << "a leaving screen is no longer updated";
+    EXPECT_EQ(arriving->updates, 1) << "the layer's current screen when its turn came";
+    EXPECT_FALSE(leaving->isDisposed());
 }
 
 namespace {

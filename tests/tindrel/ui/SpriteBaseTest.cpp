@@ -38,6 +38,7 @@ class RecordingLayout : public ISpriteLayout {
         for (auto* sprite : toAlign)
             sprite->alignFromLayout();
     }
+    void resize() override {}
     void dispose() override { ++disposals; }
 
     std::vector<SpriteBase*> toAlign;

@@ -57,7 +57,7 @@ class Layout : public ISpriteLayout, public std::enable_shared_from_this<Layout>
     /// The align pass, in registration order.
     void alignItems() override;
     /// The size pass, then the align pass.
-    void resize();
+    void resize() override;
     /// Takes every built object except the root out of its parent and disposes it, parents
     /// first, then forgets the record and the lists.
     void dispose() override;

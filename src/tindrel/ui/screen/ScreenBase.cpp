@@ -7,7 +7,6 @@
 #include "tindrel/data/LayoutData.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/ui/IScreenSpace.hpp"
-#include "tindrel/ui/layout/Layout.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
 #include "tindrel/ui/screen/ModalBackdrop.hpp"
 #include "tindrel/ui/transition/TransitionBase.hpp"
@@ -64,17 +63,18 @@ void ScreenBase::dispose()
         events::GlobalEventBus::removeEventListener(Event::RESIZE, resizeListener());
         _listensForResize = false;
     }
-    if (_inTransition) {
-        const auto in = std::move(_inTransition);
-        _inTransition.reset();
-        in->dispose();
-    }
-    if (_outTransition) {
-        const auto out = std::move(_outTransition);
-        _outTransition.reset();
-        out->dispose();
-    }
+    // Forgotten first, disposed last: disposing a transition cuts short a run that a change of
+    // the layer may be playing, and that change goes on at once. It must find the screen
+    // disposed already, not run the screen's hooks halfway through its disposal.
+    const auto in = std::move(_inTransition);
+    _inTransition.reset();
+    const auto out = std::move(_outTransition);
+    _outTransition.reset();
     SpriteBase::dispose();
+    if (in)
+        in->dispose();
+    if (out)
+        out->dispose();
 }
 
 void ScreenBase::setInTransition(std::shared_ptr<TransitionBase> transition)
@@ -118,7 +118,7 @@ std::shared_ptr<TransitionBase> ScreenBase::buildTransition(const Value& descrip
 
 void ScreenBase::onResize(Event&)
 {
-    if (const auto layout = std::dynamic_pointer_cast<layout::Layout>(topLayout()))
+    if (const auto layout = topLayout())
         layout->resize();
 }
 

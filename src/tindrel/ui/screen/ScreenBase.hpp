@@ -40,7 +40,8 @@ class ScreenBase : public SpriteBase, public ITransition {
     /// Each transition sound plays only the first time.
     bool playTransitionSoundOnce = true;
 
-    /// Unsubscribes from stage resizes, disposes both transitions, then the sprite.
+    /// Unsubscribes from stage resizes, forgets both transitions, disposes the sprite and then
+    /// the transitions.
     void dispose() override;
     /// Subscribes to stage resizes, then the sprite's init.
     void init() override;

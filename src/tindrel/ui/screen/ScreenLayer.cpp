@@ -33,15 +33,16 @@ void ScreenLayer::popScreen(const Screen& screen)
     if (!screen || screen == _screens.back()) {
         const Screen removed = _screens.back();
         _screens.pop_back();
+        disposeIfNotOnDisplay(removed);
         change(removed, currentScreen(), true);
         return;
     }
     const auto it = std::ranges::find(_screens, screen);
     if (it == _screens.end())
         return;
-    // Covered: it is not on display, so it goes at once.
+    // Covered: it goes at once, and the changes still waiting for it pass it by.
     _screens.erase(it);
-    screen->dispose();
+    disposeAtOnce({screen});
 }
 
 void ScreenLayer::swapScreen(const Screen& screen)
@@ -50,6 +51,7 @@ void ScreenLayer::swapScreen(const Screen& screen)
     if (!_screens.empty()) {
         removed = _screens.back();
         _screens.pop_back();
+        disposeIfNotOnDisplay(removed);
     }
     _screens.push_back(screen);
     change(removed, screen, true);
@@ -63,25 +65,56 @@ bool ScreenLayer::swapScreenWith(const Screen& from, const Screen& to)
         return false;
     }
     *it = to;
-    if (to == _screens.back())
+    if (to == _screens.back()) {
+        disposeIfNotOnDisplay(from);
         change(from, to, true);
-    else
-        from->dispose();
+    } else {
+        disposeAtOnce({from});
+    }
     return true;
 }
 
 void ScreenLayer::popAllScreens()
 {
-    const Screen top = currentScreen();
-    std::vector<Screen> covered = std::move(_screens);
+    std::vector<Screen> removed = std::move(_screens);
     _screens.clear();
-    if (top)
-        covered.pop_back();
-    for (const Screen& screen : covered)
-        screen->dispose();
+    // The top leaves through its change only when it is on display already; otherwise it goes
+    // at once with the covered ones, before its arrival can begin.
+    Screen top;
+    if (!removed.empty() && isOnDisplay(removed.back())) {
+        top = removed.back();
+        removed.pop_back();
+    }
+    disposeAtOnce(std::move(removed));
     if (top)
         change(top, nullptr, true);
     removeModal();
+}
+
+bool ScreenLayer::isOnDisplay(const Screen& screen) const
+{
+    return std::ranges::find(_activeScreens, screen) != _activeScreens.end();
+}
+
+bool ScreenLayer::isInStack(const Screen& screen) const
+{
+    return std::ranges::find(_screens, screen) != _screens.end();
+}
+
+void ScreenLayer::disposeIfNotOnDisplay(const Screen& screen)
+{
+    // A screen popped or swapped out before it has arrived never arrives.
+    if (!isOnDisplay(screen))
+        screen->dispose();
+}
+
+void ScreenLayer::disposeAtOnce(std::vector<Screen> screens)
+{
+    // Those not on display first: disposing one on display cuts its transition short, and the
+    // change playing it goes on at once, so every screen it might bring in must be gone by then.
+    std::ranges::stable_partition(screens, [this](const Screen& s) { return !isOnDisplay(s); });
+    for (const Screen& screen : screens)
+        screen->dispose();
 }
 
 void ScreenLayer::change(const Screen& outScreen, const Screen& inScreen, bool dispose, bool reportOff)
@@ -91,6 +124,15 @@ void ScreenLayer::change(const Screen& outScreen, const Screen& inScreen, bool d
     _pendingChanges.push_back([weak, outScreen, inScreen, dispose, reportOff] {
         const auto layer = weak.lock();
         if (!layer)
+            return;
+        // Read at its turn: a screen that is not on display by then has nothing to leave (one
+        // popped meanwhile goes now), and one that has left the stack does not arrive. With
+        // neither left, the change does nothing and reports nothing.
+        const Screen out = outScreen && layer->isOnDisplay(outScreen) ? outScreen : nullptr;
+        if (outScreen && !out && dispose && !layer->isInStack(outScreen))
+            outScreen->dispose();
+        const Screen in = inScreen && layer->isInStack(inScreen) && !inScreen->isDisposed() ? inScreen : nullptr;
+        if (!out && !in)
             return;
         TransitionHandler::ObjectCallback on = [weak](const TransitionHandler::Object& object) {
             if (const auto l = weak.lock())
@@ -103,7 +145,7 @@ void ScreenLayer::change(const Screen& outScreen, const Screen& inScreen, bool d
                     l->screenOff(std::dynamic_pointer_cast<ScreenBase>(object));
             };
         layer->_changeRunning = true;
-        TransitionHandler::begin(*layer, outScreen, inScreen, dispose, std::move(on), std::move(off), [weak] {
+        TransitionHandler::begin(*layer, out, in, dispose, std::move(on), std::move(off), [weak] {
             if (const auto l = weak.lock()) {
                 l->_changeRunning = false;
                 l->runNextChange();

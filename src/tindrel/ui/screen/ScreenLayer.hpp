@@ -19,6 +19,9 @@ namespace tindrel::ui::screen {
 /// Changes of the display run one at a time: a stack operation issued while an earlier change
 /// is still playing its transitions changes the stack at once and plays its change when the
 /// earlier one is done, so the screens and transitions of two changes never get mixed up.
+/// A screen taken out of the stack while it is not on display (covered, or not arrived yet)
+/// is disposed at once and never arrives; a waiting change whose screens are gone by its turn
+/// does nothing and reports nothing.
 ///
 /// Ownership: the layer owns the screens of its stack (it disposes those popped or swapped
 /// out) and its backdrop. It must be made with std::make_shared. Its callbacks belong to the
@@ -91,6 +94,11 @@ class ScreenLayer : public platform::display::DisplayObjectContainer {
   private:
     void screenOn(const Screen& screen);
     void screenOff(const Screen& screen);
+    /// Reported as arrived and not yet as gone.
+    bool isOnDisplay(const Screen& screen) const;
+    bool isInStack(const Screen& screen) const;
+    void disposeIfNotOnDisplay(const Screen& screen);
+    void disposeAtOnce(std::vector<Screen> screens);
     /// Hands a change to a transition handler now, or after the change that is playing.
     void change(const Screen& outScreen, const Screen& inScreen, bool dispose, bool reportOff = true);
     void runNextChange();

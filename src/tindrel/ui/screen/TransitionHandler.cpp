@@ -89,7 +89,11 @@ void TransitionHandler::onOutComplete()
     _outComplete = true;
     if (_outEndCallback)
         _outEndCallback(_outObject);
-    _outObject->onOutComplete(_disposeOnComplete);
+    // A disposed object runs none of its hooks: it is only taken off the parent.
+    if (!isDisposed(_outObject))
+        _outObject->onOutComplete(_disposeOnComplete);
+    else if (auto* display = dynamic_cast<DisplayObject*>(_outObject.get()))
+        display->removeFromParent();
     if (_inObject && !_inStarted)
         startIn();
     else if (!_inObject || _inComplete)

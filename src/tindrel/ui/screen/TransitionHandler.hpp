@@ -17,8 +17,9 @@ namespace tindrel::ui::screen {
 /// A handler keeps itself alive from begin() until its own clean-up; the layer keeps no
 /// reference to it. It holds its two objects until then and the parent weakly. It cleans up
 /// only the transition runs it started itself, so a run that someone else cuts short still
-/// completes its change. An object disposed before its turn is left alone: it is not placed,
-/// started or completed (its departure is still reported).
+/// completes its change. A disposed object runs none of its hooks: it is not placed, started
+/// or completed; one that is leaving is only taken off the parent (its departure is still
+/// reported).
 class TransitionHandler : public std::enable_shared_from_this<TransitionHandler> {
   public:
     using Object = std::shared_ptr<ITransition>;

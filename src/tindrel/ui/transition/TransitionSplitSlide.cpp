@@ -37,10 +37,18 @@ std::shared_ptr<TransitionSplitSlide> TransitionSplitSlide::fromArguments(const 
             return std::nullopt;
         return layout::LayoutUtil::readPoint(args[i]);
     };
+    // The left target has no fallback position: without both of its points the slide would
+    // silently run from or to the origin.
+    const auto leftPoint = [&](std::size_t i, const char* role) {
+        if (!args[i].isMap())
+            throw platform::runtime::Error(
+                "Missing point on TransitionSplitSlide. Expected an {x, y} record as argument " +
+                std::to_string(i + 1) + " (" + role + "), got " + args[i].toString() + ".");
+        return layout::LayoutUtil::readPoint(args[i]);
+    };
     return std::make_shared<TransitionSplitSlide>(
         core::fromValue<Target>(args[0]), core::fromValue<Target>(args[1]), core::fromValue<double>(args[2]),
-        core::fromValue<std::string>(args[3]), point(4).value_or(Point{}), point(5).value_or(Point{}), point(6),
-        point(7));
+        core::fromValue<std::string>(args[3]), leftPoint(4, "left-from"), leftPoint(5, "left-to"), point(6), point(7));
 }
 
 void TransitionSplitSlide::init()

@@ -8,9 +8,9 @@
 namespace tindrel::ui::transition {
 
 /// Two slides of the same time and easing: the left target (the slide's own, which carries
-/// the shield and whose tween ends the run) and a right target. A missing right point is the
-/// right target's position at construction. Built by code (layouts cannot give points and a
-/// second sprite), though data may name it.
+/// the shield and whose tween ends the run) and a right target. Both left points are required;
+/// a missing right point is the right target's position at construction. Built by code
+/// (layouts cannot give points and a second sprite), though data may name it.
 class TransitionSplitSlide : public TransitionSlide {
   public:
     using Point = platform::display::Point;
@@ -20,7 +20,8 @@ class TransitionSplitSlide : public TransitionSlide {
                          std::optional<Point> rightTo = std::nullopt);
 
     /// The object constructor's factory: six to eight arguments, points as {x, y} records
-    /// (null for a missing right point). Throws runtime::Error for a wrong count.
+    /// (null for a missing right point). Throws runtime::Error for a wrong count and for a
+    /// left point that is not a record.
     static std::shared_ptr<TransitionSplitSlide> fromArguments(const platform::runtime::ValueList& args);
 
     ~TransitionSplitSlide() override;

@@ -63,6 +63,18 @@ class ScreenBaseTest : public ScreenWorld, public testing::Test {
     std::shared_ptr<LoadedSounds> sounds = std::make_shared<LoadedSounds>();
 };
 
+/// Stands in for the layout that built a screen: counts its resizes.
+class CountingLayout : public tindrel::ui::ISpriteLayout {
+  public:
+    void addItemToAlign(tindrel::ui::SpriteBase&) override {}
+    void removeItemToAlign(tindrel::ui::SpriteBase&) override {}
+    void alignItems() override {}
+    void resize() override { ++resizes; }
+    void dispose() override {}
+
+    int resizes = 0;
+};
+
 const char* FADE = "com.quorvane.tindrel.ui.transition.TransitionFade";
 const char* SLIDE = "com.quorvane.tindrel.ui.transition.TransitionSlide";
 
@@ -152,4 +164,18 @@ TEST_F(ScreenBaseTest, ArrivingScreenIsAlignedWithinTheScreen)
     manager().pushScreen("SCREEN_LAYER_DIALOG", dialog);
     EXPECT_EQ(dialog->x(), 540);
     EXPECT_EQ(dialog->y(), 700);
+}
+
+TEST_F(ScreenBaseTest, AStageResizeResizesTheLayoutThatBuiltTheScreen)
+{
+    const auto layout = std::make_shared<CountingLayout>();
+    const auto s = screen("s");
+    s->setTopLayout(layout);
+    s->init();
+    tindrel::events::GlobalEventBus::dispatchEventWith(platform::display::Event::RESIZE);
+    EXPECT_EQ(layout->resizes, 1);
+
+    s->dispose();
+    tindrel::events::GlobalEventBus::dispatchEventWith(platform::display::Event::RESIZE);
+    EXPECT_EQ(layout->resizes, 1) << "a disposed screen no longer listens";
 }

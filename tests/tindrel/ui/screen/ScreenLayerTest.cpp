@@ -186,49 +186,154 @@ TEST_F(ScreenLayerTest, SwappingOnAnEmptyLayerIsAPushWithoutDeparture)
 
 TEST_F(ScreenLayerTest, OverlappingChangesOfOneLayerEachFinish)
 {
-    // Push b over a and pop it again before a has even finished leaving: every change plays
-    // to its end and a ends up shown again, with no transition left running.
-    const auto a = screen("a");
+    // Push b over a and pop it again while a is still leaving, or while b is fading in: every
+    // change plays to its end and a ends up shown again, with no transition left running. A b
+    // popped before it has arrived is disposed at once and never arrives.
+    for (const bool bArrived : {false, true}) {
+        SCOPED_TRACE(bArrived ? "popped while b fades in" : "popped while a leaves");
+        manager().popAllScreens(GAME);
+        tick(1000);
+        const auto a = screen("a");
+        const auto b = screen("b");
+        fades(*a, 0.5, 0.5);
+        fades(*b, 0.5, 0.5);
+        manager().pushScreen(GAME, a);
+        tick(500);
+        log.clear();
+        events.clear();
+        lines.clear();
+
+        manager().pushScreen(GAME, b);
+        tick(250);
+        if (bArrived)
+            tick(250);
+        manager().popScreen(GAME);
+        EXPECT_EQ(b->isDisposed(), !bArrived);
+        for (int i = 0; i < 12; ++i)
+            tick(250);
+
+        if (bArrived) {
+            EXPECT_THAT(log, ElementsAre("a.startOut", "a.outComplete(keep)", "b.startIn", "b.inComplete",
+                                         "b.startOut", "b.outComplete(dispose)", "a.startIn", "a.inComplete"));
+            EXPECT_THAT(events, ElementsAre("REMOVED a", "ADDED b", "REMOVED b", "ADDED a"));
+        } else {
+            EXPECT_THAT(log, ElementsAre("a.startOut", "a.outComplete(keep)", "a.startIn", "a.inComplete"));
+            EXPECT_THAT(events, ElementsAre("REMOVED a", "ADDED a"));
+        }
+        EXPECT_EQ(linesWith("Transition created"), linesWith("Disposing: "));
+        EXPECT_TRUE(b->isDisposed());
+        EXPECT_EQ(b->parent(), nullptr);
+        EXPECT_EQ(a->parent(), layer(GAME).get());
+        EXPECT_DOUBLE_EQ(a->alpha(), 1);
+        EXPECT_THAT(layer(GAME)->activeScreens(), ElementsAre(a));
+        EXPECT_FALSE(layer(GAME)->isChanging());
+        EXPECT_FALSE(a->inTransition()->isStarted());
+    }
+}
+
+TEST_F(ScreenLayerTest, EmptyingALayerWhileItsTopHasNotArrivedBringsNothingIn)
+{
+    // a is covered (still in the stack) and mid-fade; b, and in the second case c queued
+    // behind it, wait to arrive. Emptying the layer disposes them all at once, which cuts a's
+    // fade short: a goes off the layer, and no popped screen arrives, plays or is announced.
+    for (const bool withQueuedChange : {false, true}) {
+        SCOPED_TRACE(withQueuedChange ? "b and c waiting" : "b waiting");
+        const auto a = screen("a");
+        const auto b = screen("b");
+        const auto c = screen("c");
+        fades(*a, 0, 0.5);
+        fades(*b, 0.5, 0.5);
+        fades(*c, 0.5, 0.5);
+        manager().pushScreen(GAME, a);
+        manager().pushScreen(GAME, b);
+        if (withQueuedChange)
+            manager().pushScreen(GAME, c);
+        tick(250);
+        log.clear();
+        events.clear();
+
+        manager().popAllScreens(GAME);
+        EXPECT_TRUE(a->isDisposed());
+        EXPECT_TRUE(b->isDisposed());
+        EXPECT_EQ(c->isDisposed(), withQueuedChange);
+        EXPECT_FALSE(layer(GAME)->isActive());
+        EXPECT_FALSE(layer(GAME)->isChanging());
+        EXPECT_EQ(layer(GAME)->numChildren(), 0);
+        for (int i = 0; i < 8; ++i)
+            tick(250);
+        EXPECT_THAT(log, IsEmpty()) << "no hook runs on a disposed screen";
+        EXPECT_THAT(events, ElementsAre("REMOVED a"));
+        EXPECT_EQ(manager().getTopLayerName(), std::nullopt);
+        EXPECT_EQ(linesWith("Transition created"), linesWith("Disposing: "));
+    }
+}
+
+TEST_F(ScreenLayerTest, ACoveredScreenPoppedByNameWhileAChangePlaysNeverComesOrLeavesAgain)
+{
+    // a leaves over 0.5 s for b, and c is pushed over b meanwhile. Popping b by name (it is
+    // covered by c in the stack) disposes it at once. Before b has arrived, it is never
+    // placed nor announced; once it has arrived, it is taken off the layer when its turn to
+    // leave comes, announced as removed, and none of its hooks runs after its disposal.
+    for (const bool bArrived : {false, true}) {
+        SCOPED_TRACE(bArrived ? "b shown" : "b not arrived");
+        manager().popAllScreens(GAME);
+        tick(1000);
+        const auto a = screen("a");
+        const auto b = screen("b");
+        const auto c = screen("c");
+        fades(*a, 0, 0.5);
+        fades(*b, 0.5, 0.5);
+        manager().pushScreen(GAME, a);
+        log.clear();
+        events.clear();
+        manager().pushScreen(GAME, b);
+        tick(250);
+        if (bArrived)
+            tick(250); // a has gone, b is fading in
+        manager().pushScreen(GAME, c);
+
+        manager().popScreen(GAME, b);
+        EXPECT_TRUE(b->isDisposed());
+        EXPECT_THAT(layer(GAME)->screens(), ElementsAre(a, c));
+        for (int i = 0; i < 4; ++i)
+            tick(250);
+        if (bArrived) {
+            EXPECT_THAT(log, ElementsAre("a.startOut", "a.outComplete(keep)", "b.startIn", "c.startIn",
+                                         "c.inComplete"));
+            EXPECT_THAT(events, ElementsAre("REMOVED a", "ADDED b", "REMOVED b", "ADDED c"));
+        } else {
+            EXPECT_THAT(log, ElementsAre("a.startOut", "a.outComplete(keep)", "c.startIn", "c.inComplete"));
+            EXPECT_THAT(events, ElementsAre("REMOVED a", "ADDED c"));
+        }
+        EXPECT_EQ(b->parent(), nullptr);
+        EXPECT_THAT(layer(GAME)->activeScreens(), ElementsAre(c));
+        EXPECT_FALSE(layer(GAME)->isChanging());
+    }
+}
+
+TEST_F(ScreenLayerTest, AScreenPoppedWhileItStillLeavesDoesNotComeBackForAWaitingChange)
+{
+    // b fades out for c; c is popped before it has arrived, which would bring b back, and b
+    // is popped too while it is still leaving. b leaves once and is disposed; nothing arrives.
     const auto b = screen("b");
-    fades(*a, 0.5, 0.5);
     fades(*b, 0.5, 0.5);
-    manager().pushScreen(GAME, a);
+    manager().pushScreen(GAME, b);
     tick(500);
     log.clear();
     events.clear();
 
-    manager().pushScreen(GAME, b);
+    manager().pushScreen(GAME, screen("c"));
     tick(250);
     manager().popScreen(GAME);
-    for (int i = 0; i < 12; ++i)
+    manager().popScreen(GAME);
+    EXPECT_FALSE(b->isDisposed()) << "still on display";
+    for (int i = 0; i < 4; ++i)
         tick(250);
 
-    EXPECT_THAT(log, ElementsAre("a.startOut", "a.outComplete(keep)", "b.startIn", "b.inComplete", "b.startOut",
-                                 "b.outComplete(dispose)", "a.startIn", "a.inComplete"));
-    EXPECT_EQ(linesWith("Transition created"), linesWith("Disposing: "));
+    EXPECT_THAT(log, ElementsAre("b.startOut", "b.outComplete(keep)"));
+    EXPECT_THAT(events, ElementsAre("REMOVED b"));
     EXPECT_TRUE(b->isDisposed());
-    EXPECT_EQ(a->parent(), layer(GAME).get());
-    EXPECT_DOUBLE_EQ(a->alpha(), 1);
-    EXPECT_THAT(layer(GAME)->activeScreens(), ElementsAre(a));
-    EXPECT_FALSE(layer(GAME)->isChanging());
-    EXPECT_FALSE(a->inTransition()->isStarted());
-    EXPECT_THAT(events, ElementsAre("REMOVED a", "ADDED b", "REMOVED b", "ADDED a"));
-}
-
-TEST_F(ScreenLayerTest, ACoveredScreenDisposedWhileItLeavesStillEndsItsChange)
-{
-    const auto a = screen("a");
-    const auto b = screen("b");
-    fades(*a, 0, 0.5);
-    manager().pushScreen(GAME, a);
-    manager().pushScreen(GAME, b);
-    tick(250);
-    // a is covered (still in the stack) and mid-fade: emptying the layer disposes it at once,
-    // which cuts its fade short, so b still arrives and then leaves.
-    manager().popAllScreens(GAME);
-    EXPECT_TRUE(a->isDisposed());
-    EXPECT_TRUE(b->isDisposed());
+    EXPECT_EQ(b->parent(), nullptr);
     EXPECT_FALSE(layer(GAME)->isActive());
     EXPECT_FALSE(layer(GAME)->isChanging());
-    EXPECT_EQ(layer(GAME)->numChildren(), 0);
 }

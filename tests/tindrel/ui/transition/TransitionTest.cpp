@@ -173,6 +173,33 @@ TEST_F(TransitionTest, SplitSlideMovesBothTargetsAndCleanUpLeavesThemAtTheirEnds
     EXPECT_EQ(built->rightFrom().x, 700);
 }
 
+TEST_F(TransitionTest, SplitSlideDataWithoutBothLeftPointsIsRefused)
+{
+    const auto left = sprite();
+    const auto right = sprite();
+    const Value point = Value::map({{"x", 1}, {"y", 2}});
+    const struct {
+        Value leftFrom;
+        Value leftTo;
+        const char* message;
+    } cases[] = {
+        {Value(), point,
+         "Missing point on TransitionSplitSlide. Expected an {x, y} record as argument 5 (left-from), got null."},
+        {point, Value(),
+         "Missing point on TransitionSplitSlide. Expected an {x, y} record as argument 6 (left-to), got null."},
+        {point, Value(40),
+         "Missing point on TransitionSplitSlide. Expected an {x, y} record as argument 6 (left-to), got 40."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_THAT(
+            [&] {
+                TransitionSplitSlide::fromArguments({Value(left), Value(right), 1, "linear", c.leftFrom, c.leftTo});
+            },
+            ThrowsMessage<Error>(StrEq(c.message)));
+    }
+}
+
 TEST_F(TransitionTest, WithoutATargetARunCompletesAtOnce)
 {
     TransitionFade fade(nullptr, 0.5, true);
