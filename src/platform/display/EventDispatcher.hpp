@@ -14,6 +14,10 @@ namespace platform::display {
 /// or remove listeners while it is called: those added are not called by that dispatch, those
 /// removed before their turn are not called any more. Bubbling events travel to each
 /// bubbleParent() in turn, along the chain as it stood when the dispatch began.
+///
+/// The dispatcher holds its listeners' owners weakly (see runtime::Callback): a registration
+/// whose owner has gone counts for nothing and is dropped by the next add, dispatch or
+/// question, so a dead owner's memory is not kept and a new owner at its address registers anew.
 class EventDispatcher : public runtime::Object {
 public:
     EventDispatcher() = default;
@@ -55,11 +59,15 @@ private:
 
     /// Calls this dispatcher's listeners; returns whether propagation was stopped.
     bool invokeListeners(Event& event);
-    void compact();
+    /// Drops the registrations whose owner has gone (only marks them during a dispatch).
+    void pruneExpired() const;
+    void compact() const;
 
-    std::unordered_map<std::string, Registrations> _listeners;
+    // Mutable so that a question (hasEventListener) can drop registrations of owners that
+    // have gone: that changes no answer and nothing that is delivered.
+    mutable std::unordered_map<std::string, Registrations> _listeners;
     int _dispatchDepth = 0;
-    bool _needsCompaction = false;
+    mutable bool _needsCompaction = false;
 };
 
 } // namespace platform::display
