@@ -160,24 +160,34 @@ void EventDispatcher::dispatchEvent(Event& event)
 
 void EventDispatcher::dispatchEventOnce(Event& event, std::vector<EventDispatcher*>& visited)
 {
-    event._target = this;
-    event._stopsPropagation = false;
-    event._stopsImmediatePropagation = false;
     std::vector<std::shared_ptr<runtime::Object>> keep;
-    std::vector<EventDispatcher*> chain{this};
+    std::vector<EventDispatcher*> above;
     if (event.bubbles()) {
         for (EventDispatcher* p = bubbleParent(); p; p = p->bubbleParent()) {
-            chain.push_back(p);
+            above.push_back(p);
             keep.push_back(p->weak_from_this().lock());
         }
     }
-    for (EventDispatcher* d : chain) {
+    dispatchEventOnce(event, above, visited);
+}
+
+void EventDispatcher::dispatchEventOnce(Event& event, const std::vector<EventDispatcher*>& above,
+                                        std::vector<EventDispatcher*>& visited)
+{
+    event._target = this;
+    event._stopsPropagation = false;
+    event._stopsImmediatePropagation = false;
+    const auto reach = [&](EventDispatcher* d) {
         if (std::ranges::find(visited, d) != visited.end())
-            continue;
+            return false;
         visited.push_back(d);
-        if (d->invokeListeners(event))
-            break;
-    }
+        return d->invokeListeners(event);
+    };
+    if (reach(this) || !event.bubbles())
+        return;
+    for (EventDispatcher* d : above)
+        if (reach(d))
+            return;
 }
 
 void EventDispatcher::moveListenersTo(EventDispatcher& target)

@@ -41,6 +41,11 @@ public:
     /// skipping dispatchers already in `visited` and appending those whose listeners it reached.
     /// Stopping propagation ends this target's chain only; the flags are cleared for each target.
     void dispatchEventOnce(Event& event, std::vector<EventDispatcher*>& visited);
+    /// As above, but a bubbling record travels on to `above`, a chain the caller fixed earlier
+    /// (a touch's, from when it began), instead of the current bubbleParent() chain. The caller
+    /// keeps the members of `above` alive for the call.
+    void dispatchEventOnce(Event& event, const std::vector<EventDispatcher*>& above,
+                           std::vector<EventDispatcher*>& visited);
 
     /// Hands every registration to `target`, in order, as if each had been added there; this
     /// dispatcher keeps none. Safe while this dispatcher is delivering.
