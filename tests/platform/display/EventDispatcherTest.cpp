@@ -200,7 +200,8 @@ TEST(EventDispatcherTest, AListenerBornWhereAGoneOneLivedIsANewRegistration)
     // block does; each owner's control block lives apart from it.
     alignas(HeavyListener) static std::array<std::byte, sizeof(HeavyListener)> storage;
     const auto placeOwner = [] {
-        return std::shared_ptr<HeavyListener>(new (storage.data()) HeavyListener, [](HeavyListener* o) { o->~HeavyListener(); });
+        return std::shared_ptr<HeavyListener>(new (storage.data()) HeavyListener,
+                                              [](HeavyListener* o) { o->~HeavyListener(); });
     };
     auto d = std::make_shared<EventDispatcher>();
     auto first = placeOwner();
