@@ -53,14 +53,16 @@ bool isSpace(int id)
 
 } // namespace
 
-/// One placed glyph while laying out: position in font units relative to its line, and the
-/// horizontal extent that alignment uses (the glyph, or its cell under monospacing).
+/// One placed glyph while laying out: position in font units relative to its line, the
+/// horizontal extent that wrapping tests against the box (the glyph, or its cell under
+/// monospacing) and where its advance (or cell) ends, which gives its line's width.
 struct Placed {
     std::shared_ptr<BitmapChar> bitmapChar;
     double x = 0;
     double y = 0;
     double left = 0;
     double right = 0;
+    double advanceEnd = 0;
 };
 
 struct Line {
@@ -153,6 +155,7 @@ bool BitmapFont::layoutAt(double fontSize, double width, double height, const st
             p.x = line.pen + (cell - c->xAdvance()) / 2 + c->xOffset();
             p.left = line.pen;
             p.right = line.pen + cell;
+            p.advanceEnd = p.right;
             line.pen += cell;
         } else {
             if (kerning && line.previous >= 0)
@@ -160,6 +163,7 @@ bool BitmapFont::layoutAt(double fontSize, double width, double height, const st
             p.x = line.pen + c->xOffset();
             p.left = p.x;
             p.right = p.x + c->width();
+            p.advanceEnd = line.pen + c->xAdvance();
             line.pen += c->xAdvance() + extra;
         }
         p.y = c->yOffset();
@@ -287,31 +291,27 @@ std::vector<BitmapFont::CharLocation> BitmapFont::arrangeChars(double width, dou
     const double scale = layout.scale;
     const double boxWidth = width / scale;
     const double boxHeight = height / scale;
-    double top = std::numeric_limits<double>::infinity();
-    double bottom = -std::numeric_limits<double>::infinity();
-    for (const Line& line : layout.lines)
-        for (const Placed& p : line.chars) {
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y + p.bitmapChar->height());
-        }
-    if (top > bottom)
+    if (std::ranges::all_of(layout.lines, [](const Line& line) { return line.chars.empty(); }))
         return result;
+    // Lines are placed by the font's metrics, never by their glyphs' ink, so that a glyph keeps
+    // its place (its baseline, its offset from the pen) whatever text is beside it: the block
+    // is its lines' heights tall, a line as wide as its advances.
+    const double lineStep = _lineHeight + leading / scale;
+    const double blockHeight = static_cast<double>(layout.lines.size() - 1) * lineStep + _lineHeight;
     // Shifts land on whole points of the box so that glyphs keep their pixel grid.
     auto snapped = [scale](double shift) { return std::floor(shift * scale + 1e-9); };
-    const double shiftY = snapped(vAlign == "top"      ? -top
-                                  : vAlign == "bottom" ? boxHeight - bottom
-                                                       : (boxHeight - (bottom - top)) / 2 - top);
+    const double shiftY = snapped(vAlign == "top"      ? 0
+                                  : vAlign == "bottom" ? boxHeight - blockHeight
+                                                       : (boxHeight - blockHeight) / 2);
     for (const Line& line : layout.lines) {
         if (line.chars.empty())
             continue;
-        double left = line.chars.front().left, right = line.chars.front().right;
-        for (const Placed& p : line.chars) {
-            left = std::min(left, p.left);
-            right = std::max(right, p.right);
-        }
-        const double shiftX = snapped(hAlign == "left"    ? -left
-                                      : hAlign == "right" ? boxWidth - right
-                                                          : (boxWidth - (right - left)) / 2 - left);
+        double lineWidth = 0;
+        for (const Placed& p : line.chars)
+            lineWidth = std::max(lineWidth, p.advanceEnd);
+        const double shiftX = snapped(hAlign == "left"    ? 0
+                                      : hAlign == "right" ? boxWidth - lineWidth
+                                                          : (boxWidth - lineWidth) / 2);
         for (const Placed& p : line.chars)
             result.push_back({p.bitmapChar, p.x * scale + shiftX, p.y * scale + shiftY, scale});
     }

@@ -64,9 +64,14 @@ public:
     /// (NATIVE_SIZE or any negative value: that many times the font's own size). With autoScale
     /// the size shrinks one point at a time, down to 1, until every line fits and no word had
     /// to be broken; without it, lines below the box are dropped, the first line always stays.
-    /// hAlign "left", "center" or "right" and vAlign "top", "center" or "bottom" place the
-    /// glyphs' bounds in the box (each line on its own horizontally, the block as a whole
-    /// vertically), moved by whole points (rounded down). `kerning` applies the font's kerning pairs; `leading` adds that many points
+    /// hAlign "left", "center" or "right" and vAlign "top", "center" or "bottom" place the text
+    /// by the font's metrics, not by its glyphs' ink: each line on its own horizontally, from
+    /// the pen's start to the end of its last glyph's advance (a trailing space does not count;
+    /// each glyph sits at its offset from the pen); the block as a whole vertically, its lines
+    /// lineHeight() and the leading apart (each glyph at its offset below its line's top, so
+    /// baselines lie baseline() below it); shifts are whole points (rounded down). A glyph thus
+    /// keeps its place whatever text is beside it; the glyphs' own bounds give the text's
+    /// extent. `kerning` applies the font's kerning pairs; `leading` adds that many points
     /// between lines, `kerningValue` that many points after every character; monospacing above
     /// 0 makes every character exactly that many points wide, its glyph centred in its cell
     /// (kerning pairs and kerningValue do not apply then). Characters the font lacks are left out.

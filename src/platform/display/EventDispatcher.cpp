@@ -4,11 +4,24 @@
 
 namespace platform::display {
 
+namespace {
+
+template <class R>
+bool isLive(const R& registration)
+{
+    return !registration.removed && !registration.listener.expired();
+}
+
+} // namespace
+
 void EventDispatcher::addEventListener(const std::string& type, EventListener listener)
 {
+    pruneExpired();
+    if (listener.expired())
+        return;
     auto& regs = _listeners[type];
     for (const auto& r : regs)
-        if (!r->removed && r->listener == listener)
+        if (isLive(*r) && r->listener == listener)
             return;
     regs.push_back(std::make_shared<Registration>(Registration{std::move(listener), false}));
 }
@@ -20,7 +33,7 @@ void EventDispatcher::removeEventListener(const std::string& type, const EventLi
         return;
     auto& regs = it->second;
     for (std::size_t i = 0; i < regs.size(); ++i) {
-        if (regs[i]->removed || !(regs[i]->listener == listener))
+        if (!isLive(*regs[i]) || !(regs[i]->listener == listener))
             continue;
         regs[i]->removed = true;
         if (_dispatchDepth == 0)
@@ -49,18 +62,39 @@ bool EventDispatcher::hasEventListener(const std::string& type) const
 {
     if (_listeners.empty()) // most display objects listen for nothing: skip hashing the name
         return false;
+    pruneExpired();
     const auto it = _listeners.find(type);
-    return it != _listeners.end() && std::ranges::any_of(it->second, [](const auto& r) { return !r->removed; });
+    return it != _listeners.end() && std::ranges::any_of(it->second, [](const auto& r) { return isLive(*r); });
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type, const EventListener& listener) const
 {
+    if (_listeners.empty())
+        return false;
+    pruneExpired();
     const auto it = _listeners.find(type);
     return it != _listeners.end() &&
-           std::ranges::any_of(it->second, [&](const auto& r) { return !r->removed && r->listener == listener; });
+           std::ranges::any_of(it->second, [&](const auto& r) { return isLive(*r) && r->listener == listener; });
 }
 
-void EventDispatcher::compact()
+void EventDispatcher::pruneExpired() const
+{
+    bool found = false;
+    for (auto& [name, regs] : _listeners)
+        for (auto& r : regs)
+            if (!r->removed && r->listener.expired()) {
+                r->removed = true;
+                found = true;
+            }
+    if (!found)
+        return;
+    if (_dispatchDepth == 0)
+        compact();
+    else
+        _needsCompaction = true;
+}
+
+void EventDispatcher::compact() const
 {
     for (auto it = _listeners.begin(); it != _listeners.end();) {
         std::erase_if(it->second, [](const auto& r) { return r->removed; });
@@ -71,6 +105,7 @@ void EventDispatcher::compact()
 
 bool EventDispatcher::invokeListeners(Event& event)
 {
+    pruneExpired();
     const auto it = _listeners.find(event.type());
     if (it == _listeners.end() || it->second.empty())
         return event.stopsPropagation();
@@ -83,7 +118,11 @@ bool EventDispatcher::invokeListeners(Event& event)
         EventDispatcher& d;
         ~DepthGuard()
         {
-            if (--d._dispatchDepth == 0 && d._needsCompaction)
+            if (--d._dispatchDepth != 0)
+                return;
+            // Owners may have gone while their neighbours were called.
+            d.pruneExpired();
+            if (d._needsCompaction)
                 d.compact();
         }
     } guard{*this};
@@ -91,7 +130,7 @@ bool EventDispatcher::invokeListeners(Event& event)
     const std::size_t count = regs.size(); // listeners added during this dispatch are not called
     for (std::size_t i = 0; i < count && i < regs.size(); ++i) {
         const std::shared_ptr<Registration> reg = regs[i];
-        if (reg->removed)
+        if (!isLive(*reg))
             continue;
         reg->listener(event);
         if (event.stopsImmediatePropagation())
@@ -121,24 +160,34 @@ void EventDispatcher::dispatchEvent(Event& event)
 
 void EventDispatcher::dispatchEventOnce(Event& event, std::vector<EventDispatcher*>& visited)
 {
-    event._target = this;
-    event._stopsPropagation = false;
-    event._stopsImmediatePropagation = false;
     std::vector<std::shared_ptr<runtime::Object>> keep;
-    std::vector<EventDispatcher*> chain{this};
+    std::vector<EventDispatcher*> above;
     if (event.bubbles()) {
         for (EventDispatcher* p = bubbleParent(); p; p = p->bubbleParent()) {
-            chain.push_back(p);
+            above.push_back(p);
             keep.push_back(p->weak_from_this().lock());
         }
     }
-    for (EventDispatcher* d : chain) {
+    dispatchEventOnce(event, above, visited);
+}
+
+void EventDispatcher::dispatchEventOnce(Event& event, const std::vector<EventDispatcher*>& above,
+                                        std::vector<EventDispatcher*>& visited)
+{
+    event._target = this;
+    event._stopsPropagation = false;
+    event._stopsImmediatePropagation = false;
+    const auto reach = [&](EventDispatcher* d) {
         if (std::ranges::find(visited, d) != visited.end())
-            continue;
+            return false;
         visited.push_back(d);
-        if (d->invokeListeners(event))
-            break;
-    }
+        return d->invokeListeners(event);
+    };
+    if (reach(this) || !event.bubbles())
+        return;
+    for (EventDispatcher* d : above)
+        if (reach(d))
+            return;
 }
 
 void EventDispatcher::moveListenersTo(EventDispatcher& target)
@@ -147,7 +196,7 @@ void EventDispatcher::moveListenersTo(EventDispatcher& target)
         return;
     for (auto& [name, regs] : _listeners)
         for (const auto& r : regs)
-            if (!r->removed)
+            if (isLive(*r))
                 target.addEventListener(name, r->listener);
     removeEventListeners();
 }

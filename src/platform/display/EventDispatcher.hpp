@@ -14,6 +14,10 @@ namespace platform::display {
 /// or remove listeners while it is called: those added are not called by that dispatch, those
 /// removed before their turn are not called any more. Bubbling events travel to each
 /// bubbleParent() in turn, along the chain as it stood when the dispatch began.
+///
+/// The dispatcher holds its listeners' owners weakly (see runtime::Callback): a registration
+/// whose owner has gone counts for nothing and is dropped by the next add, dispatch or
+/// question, so a dead owner's memory is not kept and a new owner at its address registers anew.
 class EventDispatcher : public runtime::Object {
 public:
     EventDispatcher() = default;
@@ -37,6 +41,11 @@ public:
     /// skipping dispatchers already in `visited` and appending those whose listeners it reached.
     /// Stopping propagation ends this target's chain only; the flags are cleared for each target.
     void dispatchEventOnce(Event& event, std::vector<EventDispatcher*>& visited);
+    /// As above, but a bubbling record travels on to `above`, a chain the caller fixed earlier
+    /// (a touch's, from when it began), instead of the current bubbleParent() chain. The caller
+    /// keeps the members of `above` alive for the call.
+    void dispatchEventOnce(Event& event, const std::vector<EventDispatcher*>& above,
+                           std::vector<EventDispatcher*>& visited);
 
     /// Hands every registration to `target`, in order, as if each had been added there; this
     /// dispatcher keeps none. Safe while this dispatcher is delivering.
@@ -55,11 +64,15 @@ private:
 
     /// Calls this dispatcher's listeners; returns whether propagation was stopped.
     bool invokeListeners(Event& event);
-    void compact();
+    /// Drops the registrations whose owner has gone (only marks them during a dispatch).
+    void pruneExpired() const;
+    void compact() const;
 
-    std::unordered_map<std::string, Registrations> _listeners;
+    // Mutable so that a question (hasEventListener) can drop registrations of owners that
+    // have gone: that changes no answer and nothing that is delivered.
+    mutable std::unordered_map<std::string, Registrations> _listeners;
     int _dispatchDepth = 0;
-    bool _needsCompaction = false;
+    mutable bool _needsCompaction = false;
 };
 
 } // namespace platform::display

@@ -20,7 +20,8 @@ public:
     TouchEvent(std::vector<std::shared_ptr<Touch>> touches, bool shiftKey = false, bool ctrlKey = false);
 
     const std::vector<std::shared_ptr<Touch>>& touches() const { return _touches; }
-    /// The touches whose target is `target` or lies under it, of that phase (any when empty).
+    /// The touches whose bubble chain holds `target` (their target, or a container it lay in
+    /// when the touch began), of that phase (any when empty).
     std::vector<std::shared_ptr<Touch>> getTouches(const DisplayObject* target, const std::string& phase = "") const;
     /// The first such touch, or null.
     std::shared_ptr<Touch> getTouch(const DisplayObject* target, const std::string& phase = "") const;

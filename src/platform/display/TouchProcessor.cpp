@@ -97,7 +97,7 @@ void TouchProcessor::advanceTime(double seconds)
     std::vector<int> processedIds;
     struct Hovering {
         std::shared_ptr<Touch> touch;
-        std::shared_ptr<DisplayObject> target;
+        std::vector<std::shared_ptr<DisplayObject>> chain; // the previous target first
     };
     std::vector<Hovering> hovering;
     std::vector<EventDispatcher*> visited;
@@ -113,9 +113,9 @@ void TouchProcessor::advanceTime(double seconds)
         while (!_queue.empty() && std::ranges::find(processedIds, _queue.front().id) == processedIds.end()) {
             const Change change = std::move(_queue.front());
             _queue.pop_front();
-            if (const auto touch = currentTouch(change.id); touch && touch->_phase == TouchPhase::HOVER)
-                if (auto target = touch->target())
-                    hovering.push_back({touch, std::move(target)});
+            if (const auto touch = currentTouch(change.id);
+                touch && touch->_phase == TouchPhase::HOVER && touch->target())
+                hovering.push_back({touch, touch->bubbleChain()});
             processTouch(change);
             processedIds.push_back(change.id);
         }
@@ -124,16 +124,25 @@ void TouchProcessor::advanceTime(double seconds)
         visited.clear();
         // A pointer that moved off its hover target tells that target first.
         for (const auto& h : hovering)
-            if (h.touch->target() != h.target)
-                h.target->dispatchEventOnce(event, visited);
+            if (h.touch->target() != h.chain.front())
+                dispatchAlong(h.chain, event, visited);
         for (const int id : processedIds)
-            if (const auto touch = currentTouch(id))
-                if (const auto target = touch->target())
-                    target->dispatchEventOnce(event, visited);
+            if (const auto touch = currentTouch(id); touch && touch->target())
+                dispatchAlong(touch->bubbleChain(), event, visited);
 
         std::erase_if(_currentTouches, [](const auto& t) { return t->_phase == TouchPhase::ENDED; });
     }
     updateHandCursor();
+}
+
+void TouchProcessor::dispatchAlong(const std::vector<std::shared_ptr<DisplayObject>>& chain, TouchEvent& event,
+                                   std::vector<EventDispatcher*>& visited)
+{
+    std::vector<EventDispatcher*> above;
+    above.reserve(chain.size());
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        above.push_back(chain[i].get());
+    chain.front()->dispatchEventOnce(event, above, visited);
 }
 
 void TouchProcessor::processTouch(const Change& change)
@@ -157,7 +166,7 @@ void TouchProcessor::processTouch(const Change& change)
 
     if (change.phase == TouchPhase::HOVER || change.phase == TouchPhase::BEGAN) {
         DisplayObject* hit = _stage->hitTest({change.x, change.y}, true);
-        touch->_target = hit ? hit->self() : std::shared_ptr<DisplayObject>{};
+        touch->setTarget(hit ? hit->self() : std::shared_ptr<DisplayObject>{});
     }
     if (change.phase == TouchPhase::BEGAN)
         processTap(*touch);

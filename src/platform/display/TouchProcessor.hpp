@@ -8,17 +8,23 @@
 
 namespace platform::display {
 
+class DisplayObject;
+class EventDispatcher;
 class Stage;
+class TouchEvent;
 
 /// Turns raw touch input (queued by the SDL adapter or a scripted source, in stage
 /// coordinates) into touch events on the display tree, once per frame.
 ///
 /// Each round takes at most one queued change per touch id: touches that began or moved in
 /// the round before become "stationary", each changed touch is updated (a touch that begins,
-/// and a hovering one, takes the object under it as target), and one touch event holding
-/// every current touch bubbles from each changed touch's target, reaching every object at
-/// most once. When a hovering touch moves onto another target, its previous target hears the
-/// event too, so it can tell the pointer has left. Ended touches are then dropped.
+/// and a hovering one, takes the object under it as target and the containers it lies in as
+/// its bubble chain), and one touch event holding every current touch bubbles from each
+/// changed touch's target up that touch's chain, reaching every object at most once. A touch
+/// keeps the chain it began with, so containers the target leaves mid-touch still hear its
+/// moves and its end. When a hovering touch moves onto another target, its previous target
+/// (and that target's chain) hears the event too, so it can tell the pointer has left. Ended
+/// touches are then dropped.
 ///
 /// Touch id 0 is the mouse (or the only finger when multitouch is off). The processor shares
 /// the stage with the framework.
@@ -65,6 +71,9 @@ private:
     };
 
     void push(Change change);
+    /// Sends the event from the chain's first object (its target) up the rest of the chain.
+    static void dispatchAlong(const std::vector<std::shared_ptr<DisplayObject>>& chain, TouchEvent& event,
+                              std::vector<EventDispatcher*>& visited);
     void processTouch(const Change& change);
     void processTap(Touch& touch);
     std::shared_ptr<Touch> currentTouch(int id) const;

@@ -219,3 +219,38 @@ TEST(TouchProcessorTest, SimulatedMultitouchMirrorsTheMouseWhileControlIsHeld)
 
     EXPECT_THAT([&] { s.touches.enqueue(0, "tap", 0, 0); }, ThrowsMessage<Error>(StrEq("Invalid touch phase [tap]")));
 }
+
+TEST(TouchProcessorTest, ATouchBubblesAlongTheChainItBeganInWhereverItsTargetMoves)
+{
+    TouchScene s;
+    auto other = std::make_shared<DisplayObjectContainer>();
+    s.stage->addChild(other);
+    s.listen(*other, "other");
+    s.touches.enqueue(0, TouchPhase::BEGAN, 20, 20);
+    s.frame();
+    other->addChild(s.a); // taken from the panel mid-touch
+
+    s.touches.enqueue(0, TouchPhase::MOVED, 30, 30);
+    EXPECT_THAT(s.frame(), ElementsAre("a:moved", "panel:moved", "stage:moved"));
+    s.touches.enqueue(0, TouchPhase::ENDED, 30, 30);
+    EXPECT_THAT(s.frame(), ElementsAre("a:ended", "panel:ended", "stage:ended"));
+
+    // The next touch begins in the new container.
+    s.touches.enqueue(0, TouchPhase::BEGAN, 20, 20);
+    EXPECT_THAT(s.frame(), ElementsAre("a:began", "other:began", "stage:began"));
+}
+
+TEST(TouchProcessorTest, AContainerDisposedMidTouchIsNotKeptByTheTouchesChain)
+{
+    TouchScene s;
+    s.touches.enqueue(0, TouchPhase::BEGAN, 20, 20);
+    s.frame();
+    s.stage->addChild(s.a);
+    const std::weak_ptr<DisplayObjectContainer> panel = s.panel;
+    s.panel->removeFromParent(true);
+    s.panel.reset();
+    EXPECT_TRUE(panel.expired());
+
+    s.touches.enqueue(0, TouchPhase::MOVED, 30, 30);
+    EXPECT_THAT(s.frame(), ElementsAre("a:moved", "stage:moved"));
+}

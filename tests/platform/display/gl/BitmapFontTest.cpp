@@ -18,16 +18,18 @@ using testing::ThrowsMessage;
 
 namespace {
 
-// Size 10, lines 14 apart. A and V: 8 wide, advance 9; B: 8 wide at offset 1, advance 10;
-// all capitals start 2 below the line's top; "g" hangs lower; "AV" kerns by -2.
+// Size 10, lines 14 apart, the baseline 12 below a line's top. A and V: 8 wide, advance 9;
+// B: 8 wide at offset 1, advance 10; all capitals start 2 below the line's top; "a" is 6 wide
+// at offset 1 and starts 7 below the top; "g" hangs lower; "AV" kerns by -2.
 const char* kFontXml = R"(<font>
   <info face="Test" size="10"/>
-  <common lineHeight="14" base="11"/>
+  <common lineHeight="14" base="12"/>
   <pages><page id="0" file="test.png"/></pages>
-  <chars count="5">
+  <chars count="6">
     <char id="65" x="0" y="0" width="8" height="10" xoffset="0" yoffset="2" xadvance="9"/>
     <char id="66" x="8" y="0" width="8" height="10" xoffset="1" yoffset="2" xadvance="10"/>
     <char id="86" x="16" y="0" width="8" height="10" xoffset="0" yoffset="2" xadvance="9"/>
+    <char id="97" x="30" y="0" width="6" height="5" xoffset="1" yoffset="7" xadvance="8"/>
     <char id="103" x="24" y="0" width="6" height="12" xoffset="0" yoffset="4" xadvance="7"/>
     <char id="32" x="0" y="0" width="0" height="0" xoffset="0" yoffset="0" xadvance="5"/>
   </chars>
@@ -68,8 +70,8 @@ TEST_F(BitmapFontTest, ReadsTheDescriptionInPointsOfItsTexture)
     EXPECT_EQ(font.name(), "Test");
     EXPECT_DOUBLE_EQ(font.size(), 10);
     EXPECT_DOUBLE_EQ(font.lineHeight(), 14);
-    EXPECT_DOUBLE_EQ(font.baseline(), 11);
-    EXPECT_EQ(font.getCharIds(), (std::vector<int>{32, 65, 66, 86, 103}));
+    EXPECT_DOUBLE_EQ(font.baseline(), 12);
+    EXPECT_EQ(font.getCharIds(), (std::vector<int>{32, 65, 66, 86, 97, 103}));
     ASSERT_TRUE(font.getChar('V'));
     EXPECT_DOUBLE_EQ(font.getChar('V')->getKerning('A'), -2);
     EXPECT_DOUBLE_EQ(font.getChar('V')->getKerning('B'), 0);
@@ -89,36 +91,36 @@ TEST_F(BitmapFontTest, ReadsTheDescriptionInPointsOfItsTexture)
 
 TEST_F(BitmapFontTest, KerningPairsKerningValueAndMonospacingMoveThePen)
 {
-    EXPECT_EQ(layout(100, 100, "AV"), (std::vector<Glyph>{{'A', 0, 0}, {'V', 7, 0}}));
-    EXPECT_EQ(layout(100, 100, "AV", -1, "left", "top", false, false), (std::vector<Glyph>{{'A', 0, 0}, {'V', 9, 0}}));
+    EXPECT_EQ(layout(100, 100, "AV"), (std::vector<Glyph>{{'A', 0, 2}, {'V', 7, 2}}));
+    EXPECT_EQ(layout(100, 100, "AV", -1, "left", "top", false, false), (std::vector<Glyph>{{'A', 0, 2}, {'V', 9, 2}}));
     // Three points after every character.
     EXPECT_EQ(layout(100, 100, "AB", -1, "left", "top", false, true, 0, 3),
-              (std::vector<Glyph>{{'A', 0, 0}, {'B', 13, 0}}));
+              (std::vector<Glyph>{{'A', 0, 2}, {'B', 13, 2}}));
     // 12-point cells, each glyph centred in its own; kerning pairs do not apply.
     EXPECT_EQ(layout(100, 100, "AVB", -1, "left", "top", false, true, 0, 3, 12),
-              (std::vector<Glyph>{{'A', 1.5, 0}, {'V', 13.5, 0}, {'B', 26, 0}}));
+              (std::vector<Glyph>{{'A', 1.5, 2}, {'V', 13.5, 2}, {'B', 26, 2}}));
     // Twice the size: everything scales, the kerning value stays in points.
     EXPECT_EQ(layout(100, 100, "AB", 20, "left", "top", false, true, 0, 3),
-              (std::vector<Glyph>{{'A', 0, 0}, {'B', 23, 0}}));
+              (std::vector<Glyph>{{'A', 0, 4}, {'B', 23, 4}}));
     EXPECT_EQ(layout(100, 100, "AB", -2), layout(100, 100, "AB", 20));
 }
 
 TEST_F(BitmapFontTest, WrapsBeforeTheWordThatWouldCrossTheEdge)
 {
     // "AB" spans 0..18, a space moves the pen to 24, the next "AB" would end at 42.
-    EXPECT_EQ(layout(30, 100, "AB AB"), (std::vector<Glyph>{{'A', 0, 0}, {'B', 10, 0}, {'A', 0, 14}, {'B', 10, 14}}));
+    EXPECT_EQ(layout(30, 100, "AB AB"), (std::vector<Glyph>{{'A', 0, 2}, {'B', 10, 2}, {'A', 0, 16}, {'B', 10, 16}}));
     EXPECT_EQ(layout(50, 100, "AB AB").size(), 4u);
     EXPECT_DOUBLE_EQ(layout(50, 100, "AB AB")[2].x, 24);
     // Explicit breaks, extra leading between lines.
     EXPECT_EQ(layout(100, 100, "A\nB", -1, "left", "top", false, true, 3),
-              (std::vector<Glyph>{{'A', 0, 0}, {'B', 0, 17}}));
+              (std::vector<Glyph>{{'A', 0, 2}, {'B', 1, 19}}));
     // A word wider than the box breaks where it crosses.
-    EXPECT_EQ(layout(20, 100, "ABAB"), (std::vector<Glyph>{{'A', 0, 0}, {'B', 10, 0}, {'A', 0, 14}, {'B', 10, 14}}));
+    EXPECT_EQ(layout(20, 100, "ABAB"), (std::vector<Glyph>{{'A', 0, 2}, {'B', 10, 2}, {'A', 0, 16}, {'B', 10, 16}}));
     // Lines below the box are dropped; the first one stays even when it does not fit.
     EXPECT_EQ(layout(100, 20, "A\nA\nA").size(), 1u);
     EXPECT_EQ(layout(100, 5, "A").size(), 1u);
     // Missing characters are left out, an empty text gives nothing.
-    EXPECT_EQ(layout(100, 100, "AxB"), (std::vector<Glyph>{{'A', 0, 0}, {'B', 10, 0}}));
+    EXPECT_EQ(layout(100, 100, "AxB"), (std::vector<Glyph>{{'A', 0, 2}, {'B', 10, 2}}));
     EXPECT_TRUE(layout(100, 100, "").empty());
 }
 
@@ -129,7 +131,7 @@ TEST_F(BitmapFontTest, AutoScaleShrinksUntilNoWordBreaksAndEveryLineFits)
     ASSERT_EQ(chars.size(), 4u);
     EXPECT_DOUBLE_EQ(chars[0].scale, 0.5);
     EXPECT_DOUBLE_EQ(chars[3].x, 14.5);
-    EXPECT_DOUBLE_EQ(chars[3].y, 0);
+    EXPECT_DOUBLE_EQ(chars[3].y, 1);
     // Three lines in a 30-point box: 14 + 14 + 14 is too tall at size 10; size 7 fits (9.8 apart).
     const auto lines = font.arrangeChars(100, 30, "A\nA\nA", 10, "left", "top", true);
     ASSERT_EQ(lines.size(), 3u);
@@ -138,29 +140,47 @@ TEST_F(BitmapFontTest, AutoScaleShrinksUntilNoWordBreaksAndEveryLineFits)
     EXPECT_DOUBLE_EQ(font.arrangeChars(100, 100, "AB", 10, "left", "top", true)[0].scale, 1);
 }
 
-TEST_F(BitmapFontTest, AlignsTheGlyphsBoundsInTheBox)
+TEST_F(BitmapFontTest, AlignsEachLineByItsAdvancesAndTheBlockByItsLineHeights)
 {
     struct Case {
         const char* h;
         const char* v;
         Glyph first;
     };
-    // "AB": glyphs from 0 to 18 across, 2 to 12 down (before alignment).
+    // "AB": advances of 9 and 10 make a line 19 wide; a line is 14 high.
     const Case cases[] = {
-        {"left", "top", {'A', 0, 0}},     {"center", "top", {'A', 11, 0}},  {"right", "top", {'A', 22, 0}},
-        {"left", "center", {'A', 0, 15}}, {"center", "center", {'A', 11, 15}}, {"right", "bottom", {'A', 22, 30}},
+        {"left", "top", {'A', 0, 2}},     {"center", "top", {'A', 10, 2}},     {"right", "top", {'A', 21, 2}},
+        {"left", "center", {'A', 0, 15}}, {"center", "center", {'A', 10, 15}}, {"right", "bottom", {'A', 21, 28}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(layout(40, 40, "AB", -1, c.h, c.v).front(), c.first) << c.h << " " << c.v;
-    // Each line on its own; the block as a whole, a descender included.
+    // Each line on its own, without the space it was wrapped at; the block as a whole.
     EXPECT_EQ(layout(40, 40, "AB\nA", -1, "right", "top"),
-              (std::vector<Glyph>{{'A', 22, 0}, {'B', 32, 0}, {'A', 32, 14}}));
-    EXPECT_EQ(layout(40, 40, "Ag", -1, "left", "bottom"), (std::vector<Glyph>{{'A', 0, 26}, {'g', 9, 28}}));
+              (std::vector<Glyph>{{'A', 21, 2}, {'B', 31, 2}, {'A', 31, 16}}));
+    EXPECT_EQ(layout(30, 100, "AB AB", -1, "right", "top"),
+              (std::vector<Glyph>{{'A', 11, 2}, {'B', 21, 2}, {'A', 11, 16}, {'B', 21, 16}}));
+    EXPECT_EQ(layout(40, 40, "Ag", -1, "left", "bottom"), (std::vector<Glyph>{{'A', 0, 28}, {'g', 9, 30}}));
 
     EXPECT_THAT([&] { layout(40, 40, "A", -1, "middle", "top"); },
                 ThrowsMessage<Error>(StrEq("Invalid horizontal align: middle")));
     EXPECT_THAT([&] { layout(40, 40, "A", -1, "left", "middle"); },
                 ThrowsMessage<Error>(StrEq("Invalid vertical align: middle")));
+}
+
+TEST_F(BitmapFontTest, AGlyphKeepsItsBaselineWhateverTheTextBesideIt)
+{
+    struct Case {
+        const char* v;
+        double y; // of "a", 7 below its line's top
+    };
+    for (const Case& c : {Case{"top", 7}, Case{"center", 20}, Case{"bottom", 33}})
+        for (const char* text : {"aa", "Aa", "ga"}) {
+            const auto glyphs = layout(40, 40, text, -1, "left", c.v);
+            ASSERT_EQ(glyphs.size(), 2u);
+            EXPECT_EQ(glyphs.back().y, c.y) << c.v << " " << text;
+        }
+    // The pen starts at the box's left edge: the glyph keeps its offset from it.
+    EXPECT_EQ(layout(40, 40, "a"), (std::vector<Glyph>{{'a', 1, 7}}));
 }
 
 TEST_F(BitmapFontTest, FillQuadBatchAddsOneTintedQuadPerGlyph)
