@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/core/action/EventDelayAction.hpp"
 #include "tindrel/core/action/ScrollToAction.hpp"
 #include "tindrel/core/action/SendEventAction.hpp"
@@ -100,21 +101,31 @@ std::optional<Rectangle> readRectangle(const Value& value)
                      LayoutUtil::getNumberValue(value, "width"), LayoutUtil::getNumberValue(value, "height")};
 }
 
-Value rectangleValue(const Rectangle& rect)
+Value rectangleValue(const std::optional<Rectangle>& rect)
 {
-    return Value::map({{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}});
+    if (!rect)
+        return {};
+    return Value::map({{"x", rect->x}, {"y", rect->y}, {"width", rect->width}, {"height", rect->height}});
 }
 
 // The members data may assign and read, per base class; each subclass's table starts from its
-// base's.
+// base's. Members whose type no dynamic value can hold (functions, layouts) are left out.
 
-// Actions take everything through their constructors.
+// Actions take their settings through their constructors; the holding queue is not owned.
 PropertyTable<Action> actionProperties()
 {
-    return {};
+    return PropertyTable<Action>()
+        .get("actionQueue",
+             [](const Action& action) {
+                 ActionQueue* queue = action.actionQueue();
+                 return queue ? Value(queue->weak_from_this().lock()) : Value();
+             })
+        .set("actionQueue", [](Action& action, const Value& value) {
+            action.setActionQueue(fromValue<std::shared_ptr<ActionQueue>>(value).get());
+        });
 }
 
-// Conditions take everything through their constructors.
+// Conditions take everything through their constructors; their change handler is a function.
 PropertyTable<Condition> conditionProperties()
 {
     return {};
@@ -137,17 +148,33 @@ PropertyTable<platform::display::DisplayObject> displayObjectProperties()
         .property("alpha", &DisplayObject::alpha, &DisplayObject::setAlpha)
         .property("visible", &DisplayObject::visible, &DisplayObject::setVisible)
         .property("touchable", &DisplayObject::touchable, &DisplayObject::setTouchable)
-        .property("name", &DisplayObject::name, &DisplayObject::setName);
+        .property("name", &DisplayObject::name, &DisplayObject::setName)
+        .property("blendMode", &DisplayObject::blendMode, &DisplayObject::setBlendMode)
+        .property("useHandCursor", &DisplayObject::useHandCursor, &DisplayObject::setUseHandCursor)
+        .property("colorMultiplier", &DisplayObject::colorMultiplier, &DisplayObject::setColorMultiplier)
+        .property("colorOffset", &DisplayObject::colorOffset, &DisplayObject::setColorOffset);
 }
 
-// The sprite base's public members, with those of the display framework it exposes.
+// A container adds its clip rectangle.
+PropertyTable<platform::display::DisplayObjectContainer> containerProperties()
+{
+    using platform::display::DisplayObjectContainer;
+    return PropertyTable<DisplayObjectContainer>()
+        .inherit(displayObjectProperties())
+        .get("clipRect", [](const DisplayObjectContainer& container) { return rectangleValue(container.clipRect()); })
+        .set("clipRect", [](DisplayObjectContainer& container, const Value& value) {
+            container.setClipRect(readRectangle(value));
+        });
+}
+
+// The sprite base's public members, with those of the display framework it exposes. The layouts
+// and the batch organizer are the engine's own business.
 PropertyTable<ui::SpriteBase> spriteBaseProperties()
 {
     using ui::SpriteBase;
     using ui::layout::LayoutUtil;
     return PropertyTable<SpriteBase>()
-        .inherit(displayObjectProperties())
-        .property("useHandCursor", &SpriteBase::useHandCursor, &SpriteBase::setUseHandCursor)
+        .inherit(containerProperties())
         .get("position",
              [](const SpriteBase& sprite) {
                  return Value::map({{"x", sprite.x()}, {"y", sprite.y()}});
@@ -184,7 +211,8 @@ PropertyTable<platform::display::Quad> quadProperties()
     return PropertyTable<Quad>().inherit(displayObjectProperties()).property("color", &Quad::color, &Quad::setColor);
 }
 
-// A screen's flags; its transitions are built from its layout item, not assigned by data.
+// A screen's flags and sounds. Its transitions are built from its layout item or assigned by
+// its own code; the backdrop generator is a function.
 PropertyTable<ui::screen::ScreenBase> screenBaseProperties()
 {
     using ui::screen::ScreenBase;
@@ -193,6 +221,8 @@ PropertyTable<ui::screen::ScreenBase> screenBaseProperties()
         .field("layerName", &ScreenBase::layerName)
         .field("isModal", &ScreenBase::isModal)
         .field("playTransitionSoundOnce", &ScreenBase::playTransitionSoundOnce)
+        .property("inSoundFile", &ScreenBase::inSoundFile, &ScreenBase::setInSoundFile)
+        .property("outSoundFile", &ScreenBase::outSoundFile, &ScreenBase::setOutSoundFile)
         .readOnly("inTransition", &ScreenBase::inTransition)
         .readOnly("outTransition", &ScreenBase::outTransition);
 }
@@ -212,7 +242,8 @@ PropertyTable<ui::transition::TransitionBase> transitionProperties()
 // One entry per class, in KEYS order, written as
 //     ClassType::of<T>("<package>::<Class>", ClassType::constructor<T, Params...>(defaults),
 //                      PropertyTable<T>().inherit(<base's table>).property("name", &T::name, &T::setName) ...)
-// The name is the one the class's qualifiedClassName() gives.
+// The name is the one the class's qualifiedClassName() gives. Every public member the class
+// adds goes into its table: read-write through property or field, read-only through readOnly.
 std::vector<ClassType> EngineClassTypes::all()
 {
     std::vector<ClassType> types;
@@ -257,7 +288,11 @@ std::vector<ClassType> EngineClassTypes::all()
             PropertyTable<ParallaxSprite>()
                 .inherit(spriteBaseProperties())
                 .field("offsetX", &ParallaxSprite::offsetX)
-                .field("offsetY", &ParallaxSprite::offsetY)));
+                .field("offsetY", &ParallaxSprite::offsetY)
+                .get("target", [](const ParallaxSprite& sprite) { return Value(sprite.target.lock()); })
+                .set("target", [](ParallaxSprite& sprite, const Value& value) {
+                    sprite.target = fromValue<std::shared_ptr<platform::display::DisplayObject>>(value);
+                })));
     }
     types.push_back(ClassType::of<ui::screen::ScreenBase>(ui::screen::ScreenBase::PACKAGE + "::ScreenBase",
                                                           ClassType::constructor<ui::screen::ScreenBase>(),

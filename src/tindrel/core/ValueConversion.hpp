@@ -6,6 +6,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/display/BlendMode.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/Object.hpp"
 #include "platform/runtime/Value.hpp"
@@ -15,8 +16,8 @@ namespace tindrel::core {
 /// How a dynamic value from data becomes a typed constructor argument or property value, the
 /// way an assignment to a typed variable converts: booleans by truth, integers by cutting the
 /// fraction, texts by their text form (null gives ""), engine objects by class (null gives
-/// none, anything else of the wrong kind is an error), Value unchanged, optional<X> none for
-/// null. `to` turns a member's value back into a dynamic value.
+/// none, anything else of the wrong kind is an error), blend modes by name, Value unchanged,
+/// optional<X> none for null. `to` turns a member's value back into a dynamic value.
 template <class T>
 struct ValueConversion;
 
@@ -49,6 +50,19 @@ template <>
 struct ValueConversion<std::string> {
     static std::string from(const platform::runtime::Value& v) { return v.isNull() ? std::string() : v.toString(); }
     static platform::runtime::Value to(const std::string& s) { return s; }
+};
+
+/// Throws runtime::Error "Invalid blend mode [name]" for a name that is no mode.
+template <>
+struct ValueConversion<platform::display::BlendMode> {
+    static platform::display::BlendMode from(const platform::runtime::Value& v)
+    {
+        return platform::display::blendModeFromName(ValueConversion<std::string>::from(v));
+    }
+    static platform::runtime::Value to(platform::display::BlendMode mode)
+    {
+        return platform::display::blendModeName(mode);
+    }
 };
 
 template <class T>
