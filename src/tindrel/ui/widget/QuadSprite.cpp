@@ -1,6 +1,7 @@
 #include "tindrel/ui/widget/QuadSprite.hpp"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/runtime/Error.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
@@ -17,6 +18,9 @@ namespace {
 class SizedQuad : public platform::display::Quad {
   public:
     using Quad::Quad;
+
+    // It stands for the framework's quad wherever classes are named (registry, tools).
+    std::string qualifiedClassName() const override { return platform::runtime::demangle(typeid(Quad).name()); }
 
     void setWidth(double value) override
     {

@@ -39,6 +39,7 @@ TEST(QuadSpriteTest, LayoutKeysSizeAndColourTheQuad)
     EXPECT_EQ(red->quad()->width(), 200);
     EXPECT_EQ(red->scaleX(), 1);
     EXPECT_EQ(red->getChildAt(0), red->quad());
+    EXPECT_EQ(red->quad()->qualifiedClassName(), "platform::display::Quad");
 }
 
 TEST(QuadSpriteTest, EverySizeIsTakenExactlyAndTheScaleStaysOne)
