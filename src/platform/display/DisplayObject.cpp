@@ -1,6 +1,7 @@
 #include "platform/display/DisplayObject.hpp"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/display/DisplayObjectContainer.hpp"
@@ -14,6 +15,39 @@ namespace {
 const DisplayObject* up(const DisplayObject* o)
 {
     return o->parent();
+}
+
+/// Whether `size` is a better fit for `target` than `other`: nearer, or as near and not below
+/// it while `other` is.
+bool fitsBetter(double size, double other, double target)
+{
+    const double miss = std::abs(size - target);
+    const double otherMiss = std::abs(other - target);
+    return miss < otherMiss || (miss == otherMiss && size >= target && other < target);
+}
+
+/// Applies `scale`, the size wanted divided by the size measured at scale 1, or one of its two
+/// neighbouring doubles. Measuring multiplies the scale out again, so the quotient can measure
+/// an ulp off the size where a neighbour meets it exactly; failing an exact one, the nearest is
+/// kept, and of two as near the one above, so that a position rounded down loses no pixel.
+template <class Apply, class Measure>
+void applyFittingScale(double scale, double target, Apply apply, Measure measure)
+{
+    apply(scale);
+    double bestSize = measure();
+    if (bestSize == target || !std::isfinite(scale) || !std::isfinite(target))
+        return;
+    double best = scale;
+    for (const double toward : {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()}) {
+        const double neighbour = std::nextafter(scale, toward);
+        apply(neighbour);
+        const double size = measure();
+        if (fitsBetter(size, bestSize, target)) {
+            best = neighbour;
+            bestSize = size;
+        }
+    }
+    apply(best);
 }
 
 } // namespace
@@ -104,7 +138,13 @@ void DisplayObject::setWidth(double value)
     const double sign = previous < 0 ? -1.0 : 1.0;
     setScaleX(sign);
     const double measured = width();
-    setScaleX(measured != 0 ? sign * value / measured : previous);
+    if (measured == 0) {
+        setScaleX(previous);
+        return;
+    }
+    applyFittingScale(
+        sign * value / measured, std::abs(value), [this](double scale) { setScaleX(scale); },
+        [this] { return width(); });
 }
 
 void DisplayObject::setHeight(double value)
@@ -113,7 +153,13 @@ void DisplayObject::setHeight(double value)
     const double sign = previous < 0 ? -1.0 : 1.0;
     setScaleY(sign);
     const double measured = height();
-    setScaleY(measured != 0 ? sign * value / measured : previous);
+    if (measured == 0) {
+        setScaleY(previous);
+        return;
+    }
+    applyFittingScale(
+        sign * value / measured, std::abs(value), [this](double scale) { setScaleY(scale); },
+        [this] { return height(); });
 }
 
 DisplayObject* DisplayObject::base()

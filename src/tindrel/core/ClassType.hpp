@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/runtime/Error.hpp"
@@ -16,8 +17,9 @@
 namespace tindrel::core {
 
 /// One class that data may build, as the object constructor registers it: its registry key,
-/// a factory taking the descriptor's 0 to 30 arguments, and the setters of the members data
-/// may assign (its own and its bases'). Each registration is written out explicitly:
+/// a factory taking the descriptor's 0 to 30 arguments, and the setters and getters of the
+/// members data may assign and read by name (its own and its bases'). Each registration is
+/// written out explicitly:
 ///
 ///     ClassType::of<WaitAction>("com.quorvane.tindrel.core.action::WaitAction",
 ///                               ClassType::constructor<WaitAction, double>(),
@@ -26,6 +28,7 @@ class ClassType {
 public:
     using Factory = std::function<std::shared_ptr<platform::runtime::Object>(const platform::runtime::ValueList& args)>;
     using Setter = std::function<void(platform::runtime::Object& target, const platform::runtime::Value& value)>;
+    using Getter = std::function<platform::runtime::Value(const platform::runtime::Object& target)>;
 
     /// qualifiedName: the dotted package path, "::" and the class name; the key is that name
     /// with its first "::" turned into ".". The factory must build a T (or a subclass of it).
@@ -47,6 +50,14 @@ public:
                                                                  const platform::runtime::Value& value) {
                 setter(dynamic_cast<T&>(target), value);
             };
+        for (const auto& entry : properties.getters())
+            type._getters[entry.first] = [getter = entry.second](const platform::runtime::Object& target) {
+                return getter(dynamic_cast<const T&>(target));
+            };
+        type._readOnly = properties.readOnlyNames();
+        type._isInstance = [](const platform::runtime::Object& object) {
+            return dynamic_cast<const T*>(&object) != nullptr;
+        };
         return type;
     }
 
@@ -86,12 +97,25 @@ public:
     {
         return _factory(args);
     }
-    /// The setter of that member, or null when data may not assign it.
+    /// The setter of that member, or null when data may not assign it. The setter of a
+    /// read-only member throws.
     const Setter* findProperty(const std::string& name) const
     {
         const auto it = _setters.find(name);
         return it == _setters.end() ? nullptr : &it->second;
     }
+    /// The getter of that member, or null when it cannot be read by name.
+    const Getter* findGetter(const std::string& name) const
+    {
+        const auto it = _getters.find(name);
+        return it == _getters.end() ? nullptr : &it->second;
+    }
+    bool isReadOnly(const std::string& name) const { return _readOnly.contains(name); }
+    /// Whether the object is of this class (or derives from it), so that its getters apply.
+    bool isInstance(const platform::runtime::Object& object) const { return _isInstance(object); }
+
+    const std::unordered_map<std::string, Setter>& setters() const { return _setters; }
+    const std::unordered_map<std::string, Getter>& getters() const { return _getters; }
 
 private:
     ClassType() = default;
@@ -127,6 +151,9 @@ private:
     std::string _className;
     Factory _factory;
     std::unordered_map<std::string, Setter> _setters;
+    std::unordered_map<std::string, Getter> _getters;
+    std::unordered_set<std::string> _readOnly;
+    std::function<bool(const platform::runtime::Object&)> _isInstance;
 };
 
 } // namespace tindrel::core

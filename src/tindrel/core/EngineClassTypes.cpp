@@ -1,5 +1,9 @@
 #include "tindrel/core/EngineClassTypes.hpp"
 
+#include <cmath>
+#include <optional>
+
+#include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/core/action/EventDelayAction.hpp"
 #include "tindrel/core/action/ScrollToAction.hpp"
 #include "tindrel/core/action/SendEventAction.hpp"
@@ -81,92 +85,134 @@ const std::array<std::string_view, EngineClassTypes::COUNT> EngineClassTypes::KE
 
 namespace {
 
+using platform::display::Rectangle;
 using platform::runtime::Value;
 using namespace tindrel::core::action;
 using namespace tindrel::data::condition;
 
-// The members data may assign, per base class; each subclass's table starts from its base's.
-// Actions and conditions take everything through their constructors.
-PropertyTable<Action> actionProperties()
+// A rectangle as data writes it: {"x", "y", "width", "height"}, each member 0 when missing;
+// null is none.
+std::optional<Rectangle> readRectangle(const Value& value)
 {
-    return {};
+    using ui::layout::LayoutUtil;
+    if (value.isNull())
+        return std::nullopt;
+    return Rectangle{LayoutUtil::getNumberValue(value, "x"), LayoutUtil::getNumberValue(value, "y"),
+                     LayoutUtil::getNumberValue(value, "width"), LayoutUtil::getNumberValue(value, "height")};
 }
 
+Value rectangleValue(const std::optional<Rectangle>& rect)
+{
+    if (!rect)
+        return {};
+    return Value::map({{"x", rect->x}, {"y", rect->y}, {"width", rect->width}, {"height", rect->height}});
+}
+
+// The members data may assign and read, per base class; each subclass's table starts from its
+// base's. Members whose type no dynamic value can hold (functions, layouts) are left out.
+
+// Actions take their settings through their constructors; the holding queue is not owned.
+PropertyTable<Action> actionProperties()
+{
+    return PropertyTable<Action>()
+        .get("actionQueue",
+             [](const Action& action) {
+                 ActionQueue* queue = action.actionQueue();
+                 return queue ? Value(queue->weak_from_this().lock()) : Value();
+             })
+        .set("actionQueue", [](Action& action, const Value& value) {
+            action.setActionQueue(fromValue<std::shared_ptr<ActionQueue>>(value).get());
+        });
+}
+
+// Conditions take everything through their constructors; their change handler is a function.
 PropertyTable<Condition> conditionProperties()
 {
     return {};
 }
 
-// The sprite base's public members, with those of the display framework it exposes.
+// The display framework's public members of every display object.
+PropertyTable<platform::display::DisplayObject> displayObjectProperties()
+{
+    using platform::display::DisplayObject;
+    return PropertyTable<DisplayObject>()
+        .property("x", &DisplayObject::x, &DisplayObject::setX)
+        .property("y", &DisplayObject::y, &DisplayObject::setY)
+        .property("width", &DisplayObject::width, &DisplayObject::setWidth)
+        .property("height", &DisplayObject::height, &DisplayObject::setHeight)
+        .property("scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX)
+        .property("scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY)
+        .property("pivotX", &DisplayObject::pivotX, &DisplayObject::setPivotX)
+        .property("pivotY", &DisplayObject::pivotY, &DisplayObject::setPivotY)
+        .property("rotation", &DisplayObject::rotation, &DisplayObject::setRotation)
+        .property("alpha", &DisplayObject::alpha, &DisplayObject::setAlpha)
+        .property("visible", &DisplayObject::visible, &DisplayObject::setVisible)
+        .property("touchable", &DisplayObject::touchable, &DisplayObject::setTouchable)
+        .property("name", &DisplayObject::name, &DisplayObject::setName)
+        .property("blendMode", &DisplayObject::blendMode, &DisplayObject::setBlendMode)
+        .property("useHandCursor", &DisplayObject::useHandCursor, &DisplayObject::setUseHandCursor)
+        .property("colorMultiplier", &DisplayObject::colorMultiplier, &DisplayObject::setColorMultiplier)
+        .property("colorOffset", &DisplayObject::colorOffset, &DisplayObject::setColorOffset);
+}
+
+// A container adds its clip rectangle.
+PropertyTable<platform::display::DisplayObjectContainer> containerProperties()
+{
+    using platform::display::DisplayObjectContainer;
+    return PropertyTable<DisplayObjectContainer>()
+        .inherit(displayObjectProperties())
+        .get("clipRect", [](const DisplayObjectContainer& container) { return rectangleValue(container.clipRect()); })
+        .set("clipRect", [](DisplayObjectContainer& container, const Value& value) {
+            container.setClipRect(readRectangle(value));
+        });
+}
+
+// The sprite base's public members, with those of the display framework it exposes. The layouts
+// and the batch organizer are the engine's own business.
 PropertyTable<ui::SpriteBase> spriteBaseProperties()
 {
     using ui::SpriteBase;
     using ui::layout::LayoutUtil;
     return PropertyTable<SpriteBase>()
-        .set("x", &SpriteBase::setX)
-        .set("y", &SpriteBase::setY)
-        .set("width", &SpriteBase::setWidth)
-        .set("height", &SpriteBase::setHeight)
+        .inherit(containerProperties())
+        .get("position",
+             [](const SpriteBase& sprite) {
+                 return Value::map({{"x", sprite.x()}, {"y", sprite.y()}});
+             })
         .set("position",
              [](SpriteBase& sprite, const Value& value) { sprite.setPosition(LayoutUtil::readPoint(value)); })
-        .set("scaleX", &SpriteBase::setScaleX)
-        .set("scaleY", &SpriteBase::setScaleY)
-        .set("pivotX", &SpriteBase::setPivotX)
-        .set("pivotY", &SpriteBase::setPivotY)
-        .set("rotation", &SpriteBase::setRotation)
-        .set("alpha", &SpriteBase::setAlpha)
-        .set("visible", &SpriteBase::setVisible)
-        .set("touchable", &SpriteBase::setTouchable)
-        .set("name", &SpriteBase::setName)
-        .set("useHandCursor", &SpriteBase::setUseHandCursor)
         .field("tileUVs", &SpriteBase::tileUVs)
-        .set("cullRect",
-             [](SpriteBase& sprite, const Value& value) {
-                 sprite.setCullRect(value.isNull() ? std::nullopt
-                                                   : std::optional(platform::display::Rectangle{
-                                                         LayoutUtil::getNumberValue(value, "x"),
-                                                         LayoutUtil::getNumberValue(value, "y"),
-                                                         LayoutUtil::getNumberValue(value, "width"),
-                                                         LayoutUtil::getNumberValue(value, "height")}));
+        .get("cullRect",
+             [](const SpriteBase& sprite) {
+                 const Rectangle rect = sprite.cullRect();
+                 return std::isnan(rect.x) ? Value() : rectangleValue(rect);
              })
-        .set("pivotXPercent", &SpriteBase::setPivotXPercent)
-        .set("pivotYPercent", &SpriteBase::setPivotYPercent)
-        .set("doCull", &SpriteBase::setDoCull)
-        .set("hAlignment", &SpriteBase::setHAlignment)
-        .set("vAlignment", &SpriteBase::setVAlignment)
-        .set("hFlip", &SpriteBase::setHFlip)
-        .set("vFlip", &SpriteBase::setVFlip)
-        .set("snapToPixels", &SpriteBase::setSnapToPixels)
-        .set("showDebug", &SpriteBase::setShowDebug)
-        .set("paused", &SpriteBase::setPaused)
-        .readOnly("image")
-        .readOnly("isCulled")
-        .readOnly("allowChildren")
-        .readOnly("initialized");
+        .set("cullRect", [](SpriteBase& sprite, const Value& value) { sprite.setCullRect(readRectangle(value)); })
+        .property("pivotXPercent", &SpriteBase::pivotXPercent, &SpriteBase::setPivotXPercent)
+        .property("pivotYPercent", &SpriteBase::pivotYPercent, &SpriteBase::setPivotYPercent)
+        .property("doCull", &SpriteBase::doCull, &SpriteBase::setDoCull)
+        .property("hAlignment", &SpriteBase::hAlignment, &SpriteBase::setHAlignment)
+        .property("vAlignment", &SpriteBase::vAlignment, &SpriteBase::setVAlignment)
+        .property("hFlip", &SpriteBase::hFlip, &SpriteBase::setHFlip)
+        .property("vFlip", &SpriteBase::vFlip, &SpriteBase::setVFlip)
+        .property("snapToPixels", &SpriteBase::snapToPixels, &SpriteBase::setSnapToPixels)
+        .property("showDebug", &SpriteBase::showDebug, &SpriteBase::setShowDebug)
+        .property("paused", &SpriteBase::paused, &SpriteBase::setPaused)
+        .readOnly("image", &SpriteBase::image)
+        .readOnly("isCulled", &SpriteBase::isCulled)
+        .readOnly("allowChildren", &SpriteBase::allowChildren)
+        .readOnly("initialized", &SpriteBase::initialized);
 }
 
 // The framework's quad: its place, look and colour.
 PropertyTable<platform::display::Quad> quadProperties()
 {
     using platform::display::Quad;
-    return PropertyTable<Quad>()
-        .set("x", &Quad::setX)
-        .set("y", &Quad::setY)
-        .set("width", &Quad::setWidth)
-        .set("height", &Quad::setHeight)
-        .set("scaleX", &Quad::setScaleX)
-        .set("scaleY", &Quad::setScaleY)
-        .set("pivotX", &Quad::setPivotX)
-        .set("pivotY", &Quad::setPivotY)
-        .set("rotation", &Quad::setRotation)
-        .set("alpha", &Quad::setAlpha)
-        .set("visible", &Quad::setVisible)
-        .set("touchable", &Quad::setTouchable)
-        .set("name", &Quad::setName)
-        .set("color", &Quad::setColor);
+    return PropertyTable<Quad>().inherit(displayObjectProperties()).property("color", &Quad::color, &Quad::setColor);
 }
 
-// A screen's flags; its transitions are built from its layout item, not assigned by data.
+// A screen's flags and sounds. Its transitions are built from its layout item or assigned by
+// its own code; the backdrop generator is a function.
 PropertyTable<ui::screen::ScreenBase> screenBaseProperties()
 {
     using ui::screen::ScreenBase;
@@ -175,8 +221,10 @@ PropertyTable<ui::screen::ScreenBase> screenBaseProperties()
         .field("layerName", &ScreenBase::layerName)
         .field("isModal", &ScreenBase::isModal)
         .field("playTransitionSoundOnce", &ScreenBase::playTransitionSoundOnce)
-        .readOnly("inTransition")
-        .readOnly("outTransition");
+        .property("inSoundFile", &ScreenBase::inSoundFile, &ScreenBase::setInSoundFile)
+        .property("outSoundFile", &ScreenBase::outSoundFile, &ScreenBase::setOutSoundFile)
+        .readOnly("inTransition", &ScreenBase::inTransition)
+        .readOnly("outTransition", &ScreenBase::outTransition);
 }
 
 // The public flags of every transition kind.
@@ -193,8 +241,9 @@ PropertyTable<ui::transition::TransitionBase> transitionProperties()
 
 // One entry per class, in KEYS order, written as
 //     ClassType::of<T>("<package>::<Class>", ClassType::constructor<T, Params...>(defaults),
-//                      PropertyTable<T>().inherit(<base's table>).set("name", &T::setName) ...)
-// The name is the one the class's qualifiedClassName() gives.
+//                      PropertyTable<T>().inherit(<base's table>).property("name", &T::name, &T::setName) ...)
+// The name is the one the class's qualifiedClassName() gives. Every public member the class
+// adds goes into its table: read-write through property or field, read-only through readOnly.
 std::vector<ClassType> EngineClassTypes::all()
 {
     std::vector<ClassType> types;
@@ -203,40 +252,47 @@ std::vector<ClassType> EngineClassTypes::all()
                                                   spriteBaseProperties()));
     {
         using namespace ui::widget;
-        types.push_back(ClassType::of<QuadSprite>(
-            QuadSprite::PACKAGE + "::QuadSprite", ClassType::constructor<QuadSprite>(),
-            PropertyTable<QuadSprite>().inherit(spriteBaseProperties()).set("color", &QuadSprite::setColor)));
+        types.push_back(ClassType::of<QuadSprite>(QuadSprite::PACKAGE + "::QuadSprite",
+                                                  ClassType::constructor<QuadSprite>(),
+                                                  PropertyTable<QuadSprite>()
+                                                      .inherit(spriteBaseProperties())
+                                                      .property("color", &QuadSprite::color, &QuadSprite::setColor)));
         types.push_back(ClassType::of<AnimatedSprite>(
             AnimatedSprite::PACKAGE + "::AnimatedSprite", ClassType::constructor<AnimatedSprite>(),
             PropertyTable<AnimatedSprite>()
                 .inherit(spriteBaseProperties())
-                .set("fps", &AnimatedSprite::setFps)
-                .set("numDigitsInFrameIndex", &AnimatedSprite::setNumDigitsInFrameIndex)
+                .property("fps", &AnimatedSprite::fps, &AnimatedSprite::setFps)
+                .property("numDigitsInFrameIndex", &AnimatedSprite::numDigitsInFrameIndex,
+                          &AnimatedSprite::setNumDigitsInFrameIndex)
                 .set("onCompleteCallbackArgs", &AnimatedSprite::setOnCompleteCallbackArgs)
-                .readOnly("clip")
-                .readOnly("totalFrames")));
-        types.push_back(ClassType::of<TiledSprite>(TiledSprite::PACKAGE + "::TiledSprite",
-                                                   ClassType::constructor<TiledSprite>(),
-                                                   PropertyTable<TiledSprite>()
-                                                       .inherit(spriteBaseProperties())
-                                                       .set("repeatX", &TiledSprite::setRepeatX)
-                                                       .set("repeatY", &TiledSprite::setRepeatY)
-                                                       .set("fillWidth", &TiledSprite::setFillWidth)
-                                                       .set("fillHeight", &TiledSprite::setFillHeight)));
-        types.push_back(ClassType::of<TiledLayoutSprite>(TiledLayoutSprite::PACKAGE + "::TiledLayoutSprite",
-                                                         ClassType::constructor<TiledLayoutSprite>(),
-                                                         PropertyTable<TiledLayoutSprite>()
-                                                             .inherit(spriteBaseProperties())
-                                                             .set("repeatX", &TiledLayoutSprite::setRepeatX)
-                                                             .set("repeatY", &TiledLayoutSprite::setRepeatY)
-                                                             .set("fillWidth", &TiledLayoutSprite::setFillWidth)
-                                                             .set("fillHeight", &TiledLayoutSprite::setFillHeight)));
-        types.push_back(ClassType::of<ParallaxSprite>(ParallaxSprite::PACKAGE + "::ParallaxSprite",
-                                                      ClassType::constructor<ParallaxSprite>(),
-                                                      PropertyTable<ParallaxSprite>()
-                                                          .inherit(spriteBaseProperties())
-                                                          .field("offsetX", &ParallaxSprite::offsetX)
-                                                          .field("offsetY", &ParallaxSprite::offsetY)));
+                .readOnly("clip", &AnimatedSprite::clip)
+                .readOnly("totalFrames", &AnimatedSprite::totalFrames)));
+        types.push_back(ClassType::of<TiledSprite>(
+            TiledSprite::PACKAGE + "::TiledSprite", ClassType::constructor<TiledSprite>(),
+            PropertyTable<TiledSprite>()
+                .inherit(spriteBaseProperties())
+                .property("repeatX", &TiledSprite::repeatX, &TiledSprite::setRepeatX)
+                .property("repeatY", &TiledSprite::repeatY, &TiledSprite::setRepeatY)
+                .property("fillWidth", &TiledSprite::fillWidth, &TiledSprite::setFillWidth)
+                .property("fillHeight", &TiledSprite::fillHeight, &TiledSprite::setFillHeight)));
+        types.push_back(ClassType::of<TiledLayoutSprite>(
+            TiledLayoutSprite::PACKAGE + "::TiledLayoutSprite", ClassType::constructor<TiledLayoutSprite>(),
+            PropertyTable<TiledLayoutSprite>()
+                .inherit(spriteBaseProperties())
+                .property("repeatX", &TiledLayoutSprite::repeatX, &TiledLayoutSprite::setRepeatX)
+                .property("repeatY", &TiledLayoutSprite::repeatY, &TiledLayoutSprite::setRepeatY)
+                .property("fillWidth", &TiledLayoutSprite::fillWidth, &TiledLayoutSprite::setFillWidth)
+                .property("fillHeight", &TiledLayoutSprite::fillHeight, &TiledLayoutSprite::setFillHeight)));
+        types.push_back(ClassType::of<ParallaxSprite>(
+            ParallaxSprite::PACKAGE + "::ParallaxSprite", ClassType::constructor<ParallaxSprite>(),
+            PropertyTable<ParallaxSprite>()
+                .inherit(spriteBaseProperties())
+                .field("offsetX", &ParallaxSprite::offsetX)
+                .field("offsetY", &ParallaxSprite::offsetY)
+                .get("target", [](const ParallaxSprite& sprite) { return Value(sprite.target.lock()); })
+                .set("target", [](ParallaxSprite& sprite, const Value& value) {
+                    sprite.target = fromValue<std::shared_ptr<platform::display::DisplayObject>>(value);
+                })));
     }
     types.push_back(ClassType::of<ui::screen::ScreenBase>(ui::screen::ScreenBase::PACKAGE + "::ScreenBase",
                                                           ClassType::constructor<ui::screen::ScreenBase>(),

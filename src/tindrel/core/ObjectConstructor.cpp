@@ -43,6 +43,12 @@ bool ObjectConstructor::isRegistered(const std::string& classType) const
     return _supportedClasses.contains(ClassType::normalizeName(classType));
 }
 
+const ClassType* ObjectConstructor::findClassType(const std::string& classType) const
+{
+    const auto it = _supportedClasses.find(ClassType::normalizeName(classType));
+    return it == _supportedClasses.end() ? nullptr : &it->second;
+}
+
 std::shared_ptr<Object> ObjectConstructor::create(const ObjectDescriptor& descriptor) const
 {
     const auto classType = descriptor.classType();

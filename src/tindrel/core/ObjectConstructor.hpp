@@ -55,6 +55,8 @@ public:
     /// The registered keys, in the order they were first registered.
     const std::vector<std::string>& registeredClassTypes() const { return _registrationOrder; }
     bool isRegistered(const std::string& classType) const;
+    /// The class registered under the name ("::" before the class name accepted), or null.
+    const ClassType* findClassType(const std::string& classType) const;
 
     using ObjectConstructorClass = std::function<std::shared_ptr<ObjectConstructor>()>;
     /// Makes a registry class known under the name the setting objectConstructorClass gives.

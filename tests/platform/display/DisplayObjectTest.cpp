@@ -147,6 +147,51 @@ TEST(DisplayObjectTest, WidthAndHeightSettersScaleTheObjectToThatSize)
     EXPECT_EQ(flat->scaleY(), 1);
 }
 
+TEST(DisplayObjectTest, ASizeThatSomeScaleGivesIsReadBackExactly)
+{
+    struct Case {
+        double natural;
+        double size;
+    };
+    // size / natural rounds to a scale that measures an ulp short of the size; the next scale
+    // up measures it exactly.
+    const Case cases[] = {{49, 1}, {49, 16}, {98, 1}, {103, 256}, {161, 8}, {187, 512}, {10, 30}, {20, 5}};
+    for (const auto& [natural, size] : cases) {
+        auto quad = std::make_shared<Quad>(natural, natural);
+        quad->setWidth(size);
+        quad->setHeight(size);
+        EXPECT_EQ(quad->width(), size) << natural << " to " << size;
+        EXPECT_EQ(quad->height(), size) << natural << " to " << size;
+
+        auto box = std::make_shared<DisplayObjectContainer>();
+        box->addChild(std::make_shared<Quad>(natural, natural));
+        box->setWidth(size);
+        box->setHeight(size);
+        EXPECT_EQ(box->width(), size) << natural << " to " << size;
+        EXPECT_EQ(box->height(), size) << natural << " to " << size;
+
+        quad->setScaleX(-1);
+        quad->setWidth(size);
+        EXPECT_EQ(quad->width(), size) << "mirrored " << natural << " to " << size;
+        EXPECT_LT(quad->scaleX(), 0);
+    }
+}
+
+TEST(DisplayObjectTest, ASizeNoScaleGivesIsNeverReadBackShort)
+{
+    // No scale makes a 100-wide quad measure exactly 7, 14, 28, ...: the nearest width is taken,
+    // and of two as near the one above, so that rounding a position down loses no pixel.
+    for (const double size : {7.0, 14.0, 28.0, 29.0, 55.0, 56.0, 57.0, 109.0, 201.0, 255.0}) {
+        Quad quad(100, 100);
+        quad.setWidth(size);
+        quad.setHeight(size);
+        EXPECT_GE(quad.width(), size);
+        EXPECT_GE(quad.height(), size);
+        EXPECT_NEAR(quad.width(), size, 1e-12);
+        EXPECT_NEAR(quad.height(), size, 1e-12);
+    }
+}
+
 TEST(DisplayObjectTest, PropertiesAreKeptInTheirRanges)
 {
     auto q = std::make_shared<Quad>(1, 1);

@@ -74,7 +74,10 @@ public:
                 lastLabel = ClassType::constructor<Label, std::string, int, bool>({12, false})(args);
                 return lastLabel;
             },
-            PropertyTable<Label>().inherit(panelProperties()).set("lines", &Label::setLines).readOnly("secret")));
+            PropertyTable<Label>()
+                .inherit(panelProperties())
+                .set("lines", &Label::setLines)
+                .readOnly("secret", &Label::secret)));
         registerClassType(ClassType::of<Recorder>(
             "test.ui::Recorder", [](const ValueList& args) { return std::make_shared<Recorder>(args); }));
         registerClassType(

@@ -6,7 +6,8 @@
 
 namespace tindrel::core::action {
 
-/// An engine object whose public members a dotted scope key may read by name.
+/// An engine object whose public members a dotted scope key may read by name, beyond those
+/// that the object constructor's property table of its class reads.
 class IScopeReadable {
 public:
     virtual ~IScopeReadable() = default;
@@ -17,9 +18,11 @@ public:
 /// Reads one segment of a dotted scope key from a value.
 class ScopeReader {
 public:
-    /// Maps give their member (absent gives null), lists their item at a numeric index; engine
-    /// objects answer through IScopeReadable. Null, plain values and unknown object members throw Error.
-    static platform::runtime::Value readMember(const platform::runtime::Value& value, const std::string& name);
+  /// Maps give their member (absent gives null), lists their item at a numeric index. Engine
+  /// objects answer through IScopeReadable, or else through the getters of the property table
+  /// that the engine's object constructor holds for their class (found by the name the object
+  /// gives itself). Null, plain values and members an object does not have throw Error.
+  static platform::runtime::Value readMember(const platform::runtime::Value& value, const std::string& name);
 };
 
 } // namespace tindrel::core::action

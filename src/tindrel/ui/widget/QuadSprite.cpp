@@ -1,6 +1,7 @@
 #include "tindrel/ui/widget/QuadSprite.hpp"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/runtime/Error.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
@@ -9,7 +10,33 @@ namespace tindrel::ui::widget {
 
 using layout::LayoutUtil;
 
-QuadSprite::QuadSprite() : _quad(std::make_shared<platform::display::Quad>(100, 100, 0xFFFFFF))
+namespace {
+
+/// The quad of a quad sprite. Sizing it moves its corners instead of scaling it: a scaled quad
+/// measures an ulp off many sizes (100 scaled to 7 measures 7.000000000000001), and the sprite
+/// around it would then scale itself by the difference.
+class SizedQuad : public platform::display::Quad {
+  public:
+    using Quad::Quad;
+
+    // It stands for the framework's quad wherever classes are named (registry, tools).
+    std::string qualifiedClassName() const override { return platform::runtime::demangle(typeid(Quad).name()); }
+
+    void setWidth(double value) override
+    {
+        const auto& corners = vertices();
+        setCorners(corners[0].x, corners[0].y, value, corners[3].y - corners[0].y);
+    }
+    void setHeight(double value) override
+    {
+        const auto& corners = vertices();
+        setCorners(corners[0].x, corners[0].y, corners[3].x - corners[0].x, value);
+    }
+};
+
+} // namespace
+
+QuadSprite::QuadSprite() : _quad(std::make_shared<SizedQuad>(100, 100, 0xFFFFFF))
 {
     addChild(_quad);
 }

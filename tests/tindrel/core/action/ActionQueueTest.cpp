@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Quad.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/Engine.hpp"
@@ -15,6 +16,8 @@
 #include "tindrel/core/action/WaitForEventAction.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/ui/screen/ScreenBase.hpp"
+#include "tindrel/ui/transition/TransitionFade.hpp"
 
 using namespace tindrel::core::action;
 using platform::display::Event;
@@ -246,4 +249,41 @@ TEST_F(ActionQueueTest, ScopeObjectsByDottedKey)
     EXPECT_TRUE(q.getObjectInScope("robot").isNull());
     q.setObjectInScope("x", 2);
     EXPECT_EQ(other->getObjectInScope("x"), Value(2));
+}
+
+TEST_F(ActionQueueTest, DottedKeysReadThePublicPropertiesOfEngineObjects)
+{
+    const auto screen = std::make_shared<tindrel::ui::screen::ScreenBase>();
+    screen->layerName = "SCREEN_LAYER_GAME";
+    screen->isModal = true;
+    screen->setName("screen_home");
+    screen->setX(12);
+    screen->setInTransition(std::make_shared<tindrel::ui::transition::TransitionFade>(screen, 0.5, true));
+    const auto backdrop = std::make_shared<platform::display::Quad>(10, 10, 0x336699);
+    backdrop->setAlpha(0.5);
+
+    ActionQueue q;
+    q.setObjectInScope("gameScreen", Value(screen));
+    q.setObjectInScope("steps", Value::map({{"first", Value(screen)}, {"backdrop", Value(backdrop)}}));
+    const std::pair<const char*, Value> reads[] = {
+        {"gameScreen.layerName", "SCREEN_LAYER_GAME"},
+        {"gameScreen.name", "screen_home"},
+        {"gameScreen.x", 12},
+        {"gameScreen.isModal", true},
+        {"gameScreen.initialized", false},
+        {"gameScreen.inTransition.blocksInput", true},
+        {"gameScreen.outTransition", Value()},
+        {"steps.first.layerName", "SCREEN_LAYER_GAME"},
+        {"steps.backdrop.alpha", 0.5},
+        {"steps.backdrop.color", 0x336699},
+    };
+    for (const auto& [key, expected] : reads)
+        EXPECT_EQ(q.getObjectInScope(key), expected) << key;
+
+    // An object of a fixed class has no member it does not declare, and none is read from null.
+    EXPECT_THAT([&] { q.getObjectInScope("gameScreen.layer"); },
+                ThrowsMessage<Error>(StrEq("Cannot read property [layer] of object of classType "
+                                           "[com.quorvane.tindrel.ui.screen::ScreenBase].")));
+    EXPECT_THAT([&] { q.getObjectInScope("gameScreen.outTransition.time"); },
+                ThrowsMessage<Error>(StrEq("Cannot read property [time] of null.")));
 }

@@ -5,12 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Error.hpp"
+#include "tindrel/ui/SpriteBase.hpp"
 #include "tindrel/ui/SpriteTestSupport.hpp"
+#include "tindrel/ui/layout/Layout.hpp"
+#include "tindrel/ui/layout/LayoutTestSupport.hpp"
 
 using platform::runtime::Error;
 using platform::runtime::Value;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using tindrel::data::LayoutData;
+using tindrel::ui::SpriteBase;
+using tindrel::ui::layout::Layout;
+using tindrel::ui::testing::LayoutEnvironment;
 using tindrel::ui::testing::SpriteEnvironment;
 using tindrel::ui::widget::QuadSprite;
 
@@ -32,6 +39,46 @@ TEST(QuadSpriteTest, LayoutKeysSizeAndColourTheQuad)
     EXPECT_EQ(red->quad()->width(), 200);
     EXPECT_EQ(red->scaleX(), 1);
     EXPECT_EQ(red->getChildAt(0), red->quad());
+    EXPECT_EQ(red->quad()->qualifiedClassName(), "platform::display::Quad");
+}
+
+TEST(QuadSpriteTest, EverySizeIsTakenExactlyAndTheScaleStaysOne)
+{
+    SpriteEnvironment env;
+    // Scaling the 100 by 100 quad to 7, 14, 28, 55, 56, ... measures a hair above or below.
+    const double sizes[] = {7, 14, 28, 29, 55, 56, 57, 109, 116, 201, 255, 1, 0.5, 100, 1280, 3};
+    QuadSprite resized; // each size from the one before
+    for (const double size : sizes) {
+        QuadSprite fresh;
+        for (QuadSprite* sprite : {&fresh, &resized}) {
+            sprite->setWidth(size);
+            sprite->setHeight(size);
+            EXPECT_EQ(sprite->width(), size);
+            EXPECT_EQ(sprite->height(), size);
+            EXPECT_EQ(sprite->quad()->width(), size);
+            EXPECT_EQ(sprite->quad()->height(), size);
+            EXPECT_EQ(sprite->scaleX(), 1) << size;
+            EXPECT_EQ(sprite->scaleY(), 1) << size;
+        }
+    }
+}
+
+TEST(QuadSpriteTest, ARowOfSevenPixelQuadsPlacesEachOneSevenFurtherOn)
+{
+    LayoutEnvironment env;
+    const auto box = [](const std::string& id) {
+        return R"({"classType": ")" + tindrel::ui::testing::QUAD_SPRITE + R"(", "id": ")" + id +
+               R"(", "width": 7, "height": 7})";
+    };
+    env.storeRoot("row", R"({"classType": ")" + tindrel::ui::testing::SPRITE +
+                             R"(", "id": "root", "style": "linearHorizontal", "items": [)" + box("a") + "," + box("b") +
+                             "," + box("c") + "]}");
+    const auto layout = std::make_shared<Layout>(LayoutData::getLayoutData("row"));
+    const auto root = std::dynamic_pointer_cast<SpriteBase>(layout->create());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getLayoutItem("b")->x(), 7);
+    EXPECT_EQ(root->getLayoutItem("c")->x(), 14);
+    EXPECT_EQ(root->width(), 21);
 }
 
 TEST(QuadSpriteTest, ImageAndFlipOperationsAreRefused)
