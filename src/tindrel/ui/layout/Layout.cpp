@@ -49,6 +49,7 @@ std::shared_ptr<Layout::DisplayObject> Layout::create()
     _itemsToAlign.clear();
     _itemsToSize.clear();
     _layoutItems.clear();
+    _depth = 0;
     // The layout being built counts as the first on the path: an item naming it is a cycle.
     _referencePath = {layoutName()};
     // The wrap limits are the root item's own numbers, as written before any reference is merged.
@@ -98,12 +99,22 @@ std::shared_ptr<Layout::DisplayObject> Layout::createObjectFromItem(const Value&
     struct PathGuard {
         std::vector<std::string>& path;
         std::size_t length;
-        ~PathGuard() { path.resize(length); }
-    } guard{_referencePath, pathLength};
+        std::size_t& depth;
+        ~PathGuard()
+        {
+            path.resize(length);
+            --depth;
+        }
+    } guard{_referencePath, pathLength, ++_depth};
+    if (_depth > MAX_DEPTH)
+        throw Error("Layout [" + layoutName() + "] nests its items deeper than " + std::to_string(MAX_DEPTH) +
+                    " levels");
     const Value item = resolveReferences(givenItem);
 
     std::shared_ptr<DisplayObject> object;
     if (item.has(LayoutUtil::PROP_CLASS_TYPE)) {
+        if (_layoutItems.size() >= MAX_OBJECTS)
+            throw Error("Layout [" + layoutName() + "] builds more than " + std::to_string(MAX_OBJECTS) + " objects");
         object = std::dynamic_pointer_cast<DisplayObject>(Engine::objectConstructor().create(item));
         if (object)
             _layoutItems.push_back(object);

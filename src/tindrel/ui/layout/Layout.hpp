@@ -31,6 +31,11 @@ class Layout : public ISpriteLayout, public std::enable_shared_from_this<Layout>
     using DisplayObject = platform::display::DisplayObject;
     using DisplayObjectContainer = platform::display::DisplayObjectContainer;
 
+    /// Deepest nesting of items one build follows, and most objects it makes: far beyond any
+    /// screen, they stop a damaged or hostile layout before it exhausts the stack or memory.
+    static constexpr std::size_t MAX_DEPTH = 256;
+    static constexpr std::size_t MAX_OBJECTS = 100000;
+
     /// Keeps the record; builds nothing yet.
     explicit Layout(std::shared_ptr<data::LayoutData> data);
     ~Layout() override;
@@ -40,7 +45,9 @@ class Layout : public ISpriteLayout, public std::enable_shared_from_this<Layout>
     const std::shared_ptr<data::LayoutData>& data() const { return _data; }
 
     /// Builds the tree, runs the size and align passes and answers the root, or null when the
-    /// root item built nothing. The root is not added anywhere.
+    /// root item built nothing. The root is not added anywhere. Throws Error "Layout [NAME] nests
+    /// its items deeper than 256 levels" or "Layout [NAME] builds more than 100000 objects" past
+    /// the limits, keeping nothing it built.
     std::shared_ptr<DisplayObject> create();
     /// Builds one item and everything under it, appends it to `parent` when one is given, and
     /// answers the object or null.
@@ -88,6 +95,7 @@ class Layout : public ISpriteLayout, public std::enable_shared_from_this<Layout>
     std::vector<std::weak_ptr<SpriteBase>> _itemsToAlign;
     std::vector<std::pair<std::weak_ptr<SpriteBase>, Value>> _itemsToSize;
     std::vector<std::weak_ptr<DisplayObject>> _layoutItems;
+    std::size_t _depth = 0;
     // The layouts whose items are being built, from the built layout down to the item in hand.
     std::vector<std::string> _referencePath;
     std::weak_ptr<DisplayObject> _root;

@@ -202,6 +202,43 @@ TEST_F(LayoutTest, TheSameSubLayoutSideBySideIsNoCycle)
     EXPECT_EQ(layout->numCreated(), 7U);
 }
 
+TEST_F(LayoutTest, ATreeDeeperThanTheLimitFailsNamingTheLayoutEvenWhenEachRecordIsShallow)
+{
+    // Layouts of 100 nested items each, every one ending in a reference to the next: no record
+    // is deep, the tree they make is.
+    const auto chainLink = [](const std::string& chain, int link, int count) {
+        std::string item = link + 1 < count ? R"({"layout": ")" + chain + std::to_string(link + 1) + R"(", "id": "next"})"
+                                            : box("end", 1, 1);
+        for (int level = 0; level < 100; ++level)
+            item = R"({"classType": ")" + SPRITE + R"(", "id": "l)" + std::to_string(level) + R"(", "items": [)" + item + "]}";
+        return item;
+    };
+    for (int link = 0; link < 3; ++link)
+        env.storeRoot("link" + std::to_string(link), chainLink("link", link, 3));
+    EXPECT_THAT([&] { build("link0"); },
+                ThrowsMessage<Error>(StrEq("Layout [link0] nests its items deeper than 256 levels")));
+
+    // Two links (201 levels) are within the limit and build.
+    env.storeRoot("short0", chainLink("short", 0, 2));
+    env.storeRoot("short1", chainLink("short", 1, 2));
+    EXPECT_NE(build("short0"), nullptr);
+}
+
+TEST_F(LayoutTest, ABuildThatWouldMakeMoreObjectsThanTheLimitFails)
+{
+    // 22 levels of two references each to the next level: four million objects from a few
+    // hundred bytes.
+    env.storeRoot("level22", box("leaf", 1, 1));
+    for (int level = 21; level >= 0; --level) {
+        const std::string next = "level" + std::to_string(level + 1);
+        env.storeRoot("level" + std::to_string(level),
+                      R"({"classType": ")" + SPRITE + R"(", "id": "root", "items": [{"layout": ")" + next +
+                          R"(", "id": "a"}, {"layout": ")" + next + R"(", "id": "b"}]})");
+    }
+    EXPECT_THAT([&] { build("level0"); },
+                ThrowsMessage<Error>(StrEq("Layout [level0] builds more than 100000 objects")));
+}
+
 TEST_F(LayoutTest, BuildErrorsCarryTheirFixedTexts)
 {
     env.storeRoot("noId", R"({"classType": ")" + SPRITE + R"(", "id": "root", "items": [{"classType": ")" +
