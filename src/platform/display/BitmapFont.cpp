@@ -93,6 +93,10 @@ BitmapFont::BitmapFont(std::shared_ptr<Texture> texture, const std::string& xml)
     const pugi::xml_node info = root.child("info");
     _name = info.attribute("face").as_string("unknown");
     _size = std::abs(info.attribute("size").as_double()) / scale;
+    // A size past this is no font anyone drew; it is refused here rather than met in a layout.
+    if (!(_size <= MAX_SIZE))
+        throw runtime::DataError("Invalid bitmap font XML: size " + std::string(info.attribute("size").as_string()) +
+                                 " is beyond " + std::to_string(static_cast<int>(MAX_SIZE)) + " points");
     const pugi::xml_node common = root.child("common");
     _lineHeight = common.attribute("lineHeight").as_double() / scale;
     _baseline = common.attribute("base").as_double() / scale;
@@ -282,10 +286,27 @@ std::vector<BitmapFont::CharLocation> BitmapFont::arrangeChars(double width, dou
 
     const std::vector<int> ids = codePoints(text);
     Layout layout;
-    bool fits = layoutAt(fontSize, width, height, ids, kerning, leading, kerningValue, monospacing, layout);
-    while (!fits && autoScale && fontSize > 1) {
-        fontSize = std::max(1.0, fontSize - 1);
-        fits = layoutAt(fontSize, width, height, ids, kerning, leading, kerningValue, monospacing, layout);
+    const bool fits = layoutAt(fontSize, width, height, ids, kerning, leading, kerningValue, monospacing, layout);
+    if (!fits && autoScale && fontSize > 1) {
+        // The sizes tried are the given one less 1, 2, 3, ... points, never below 1, and the
+        // first that fits is kept. A smaller size fits wherever a larger one does, so the first
+        // is found by halving the steps: a few dozen layouts for any size, where stepping down
+        // point by point would take a million for a million-point size, and for ever where
+        // subtracting 1 leaves a huge size unchanged.
+        const double start = std::min(fontSize, MAX_SHRINK_FROM);
+        const auto sizeAfter = [start](std::int64_t steps) { return std::max(1.0, start - static_cast<double>(steps)); };
+        std::int64_t fewest = 1;
+        std::int64_t most = static_cast<std::int64_t>(std::ceil(start - 1));
+        while (fewest < most) {
+            const std::int64_t middle = fewest + (most - fewest) / 2;
+            Layout trial;
+            if (layoutAt(sizeAfter(middle), width, height, ids, kerning, leading, kerningValue, monospacing, trial))
+                most = middle;
+            else
+                fewest = middle + 1;
+        }
+        fontSize = sizeAfter(fewest);
+        layoutAt(fontSize, width, height, ids, kerning, leading, kerningValue, monospacing, layout);
     }
 
     const double scale = layout.scale;

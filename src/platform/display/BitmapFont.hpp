@@ -31,6 +31,10 @@ class BitmapFont : public runtime::Object {
 public:
     /// Font size meaning "the font's own size".
     static constexpr double NATIVE_SIZE = -1;
+    /// Largest size a font description may give; a larger one is refused when it is read.
+    static constexpr double MAX_SIZE = 4096;
+    /// Largest size a shrinking layout starts from; a larger size asked for starts here.
+    static constexpr double MAX_SHRINK_FROM = 1e9;
     /// The name of the small built-in font.
     static inline const std::string MINI = "mini";
 
@@ -43,7 +47,7 @@ public:
     };
 
     /// Reads the description; throws DataError "Invalid bitmap font XML: <reason>" when it is
-    /// no XML or its root element is not "font".
+    /// no XML, its root element is not "font", or its size is beyond MAX_SIZE.
     BitmapFont(std::shared_ptr<Texture> texture, const std::string& xml);
 
     /// The face name ("info" face), the size the glyphs were drawn at, the distance between
@@ -62,8 +66,8 @@ public:
     /// each one goes. Lines break at "\n" and, when a word would cross the right edge, before
     /// that word (a word wider than the box is broken where it crosses). fontSize is in points
     /// (NATIVE_SIZE or any negative value: that many times the font's own size). With autoScale
-    /// the size shrinks one point at a time, down to 1, until every line fits and no word had
-    /// to be broken; without it, lines below the box are dropped, the first line always stays.
+    /// the size shrinks by whole points, down to 1, to the largest that fits every line without
+    /// breaking a word (found by halving, so any size ends quickly); without it, lines below the box are dropped, the first line always stays.
     /// hAlign "left", "center" or "right" and vAlign "top", "center" or "bottom" place the text
     /// by the font's metrics, not by its glyphs' ink: each line on its own horizontally, from
     /// the pen's start to the end of its last glyph's advance (a trailing space does not count;

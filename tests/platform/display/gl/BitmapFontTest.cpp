@@ -140,6 +140,32 @@ TEST_F(BitmapFontTest, AutoScaleShrinksUntilNoWordBreaksAndEveryLineFits)
     EXPECT_DOUBLE_EQ(font.arrangeChars(100, 100, "AB", 10, "left", "top", true)[0].scale, 1);
 }
 
+TEST_F(BitmapFontTest, AutoScaleOfAnyRequestedSizeEndsOnTheLargestWholeStepThatFits)
+{
+    // From 10.5 the sizes tried are 9.5, 8.5, ...: "ABAB" (37 at size 10) is 20.35 at 5.5 and
+    // first fits 20 at 4.5.
+    EXPECT_DOUBLE_EQ(font.arrangeChars(20, 20, "ABAB", 10.5, "left", "top", true)[0].scale, 0.45);
+    // A million-point size and one so large that subtracting a point leaves it unchanged both
+    // end, at the largest size that fits (5 for "ABAB" in 20 by 20).
+    for (const double size : {1e6, 1e17, 1e300})
+        EXPECT_DOUBLE_EQ(font.arrangeChars(20, 20, "ABAB", size, "left", "top", true)[0].scale, 0.5) << size;
+    // Nothing fits a box too small for size 1: the layout at size 1 is kept, clipped.
+    EXPECT_DOUBLE_EQ(font.arrangeChars(1, 1, "A", 1e17, "left", "top", true)[0].scale, 0.1);
+}
+
+TEST(BitmapFontSizeTest, ADescriptionOfAnAbsurdSizeIsRefusedWhenItIsRead)
+{
+    const auto withSize = [](const std::string& size) {
+        return R"(<font><info face="Big" size=")" + size + R"("/><common lineHeight="14" base="12"/></font>)";
+    };
+    for (const std::string size : {"1e17", "4097", "-1e6", "inf", "nan"})
+        EXPECT_THAT([&] { BitmapFont(std::make_shared<NullTexture>(64, 64), withSize(size)); },
+                    ThrowsMessage<platform::runtime::DataError>(
+                        StrEq("Invalid bitmap font XML: size " + size + " is beyond 4096 points")))
+            << size;
+    EXPECT_EQ(BitmapFont(std::make_shared<NullTexture>(64, 64), withSize("4096")).size(), 4096);
+}
+
 TEST_F(BitmapFontTest, AlignsEachLineByItsAdvancesAndTheBlockByItsLineHeights)
 {
     struct Case {
