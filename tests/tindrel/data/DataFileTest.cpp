@@ -43,7 +43,10 @@ protected:
         return DataFile::add(path, StaticDataJSONParser::parserClass(), {{"", StaticDataClass::of<LayoutData>()}});
     }
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "rivetfall-datafile-test";
+    // One folder per test: CTest runs the tests of this suite side by side.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("rivetfall-datafile-" +
+                                       std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     tindrel::testing::LogCapture log; // the parser logs a bad file's text
 };
 
