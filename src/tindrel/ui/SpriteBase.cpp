@@ -413,8 +413,8 @@ void SpriteBase::setupFromLayout(const Value& item)
 
     // 7 and 8. Size, tint, smoothing and mirroring of the image child.
     if (_image) {
-        setWidth(std::floor(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_WIDTH, _image->width())));
-        setHeight(std::floor(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_HEIGHT, _image->height())));
+        setWidth(std::floor(LayoutUtil::getSizeValue(item, LayoutUtil::PROP_WIDTH, _image->width())));
+        setHeight(std::floor(LayoutUtil::getSizeValue(item, LayoutUtil::PROP_HEIGHT, _image->height())));
         if (item.has(LayoutUtil::PROP_COLOR))
             _image->setColor(toColorBits(LayoutUtil::getColorValue(item, LayoutUtil::PROP_COLOR)) & 0xFFFFFF);
         const auto smoothing = LayoutUtil::getStringValue(item, LayoutUtil::PROP_TEXTURE_SMOOTHING, "bilinear");

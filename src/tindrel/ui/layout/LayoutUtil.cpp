@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/runtime/Error.hpp"
 #include "tindrel/ui/layout/TargetPath.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
@@ -76,6 +77,15 @@ double LayoutUtil::getNumberValue(const Value& itemDescriptor, const std::string
     if (!itemDescriptor.has(valueName))
         return defaultValue;
     return itemDescriptor.get(valueName).toNumber();
+}
+
+double LayoutUtil::getSizeValue(const Value& itemDescriptor, const std::string& valueName, double defaultValue)
+{
+    const double size = getNumberValue(itemDescriptor, valueName, defaultValue);
+    if (!(std::fabs(size) <= MAX_SIZE))
+        throw platform::runtime::Error("Item: " + itemDescriptor.get(PROP_ID).toString() + " has an invalid " + valueName +
+                                       " [" + Value(size).toString() + "]");
+    return size;
 }
 
 std::optional<std::string> LayoutUtil::getStringValue(const Value& itemDescriptor, const std::string& valueName,

@@ -136,6 +136,11 @@ class LayoutUtil {
                                     std::int32_t defaultValue = 0);
     /// Numbers unchanged; texts as decimal numbers ("" gives 0, junk NaN); true 1, false and null 0.
     static double getNumberValue(const Value& itemDescriptor, const std::string& valueName, double defaultValue = 0);
+    /// Largest width or height an item may give, far beyond any screen.
+    static constexpr double MAX_SIZE = 1e6;
+    /// A width or height as getNumberValue reads it, refused with Error "Item: ID has an invalid
+    /// NAME [VALUE]" when it is not a number or lies beyond MAX_SIZE either way.
+    static double getSizeValue(const Value& itemDescriptor, const std::string& valueName, double defaultValue);
     /// Texts unchanged, numbers in decimal form; null stays none.
     static std::optional<std::string> getStringValue(const Value& itemDescriptor, const std::string& valueName,
                                                      std::optional<std::string> defaultValue = std::string());

@@ -61,8 +61,8 @@ void QuadSprite::setColor(std::uint32_t color)
 void QuadSprite::setupFromLayout(const Value& item)
 {
     SpriteBase::setupFromLayout(item);
-    setWidth(std::floor(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_WIDTH, _quad->width())));
-    setHeight(std::floor(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_HEIGHT, _quad->height())));
+    setWidth(std::floor(LayoutUtil::getSizeValue(item, LayoutUtil::PROP_WIDTH, _quad->width())));
+    setHeight(std::floor(LayoutUtil::getSizeValue(item, LayoutUtil::PROP_HEIGHT, _quad->height())));
     if (item.has(LayoutUtil::PROP_COLOR))
         setColor(
             static_cast<std::uint32_t>(LayoutUtil::toInt32(LayoutUtil::getColorValue(item, LayoutUtil::PROP_COLOR))));

@@ -104,3 +104,24 @@ TEST(QuadSpriteTest, ImageAndFlipOperationsAreRefused)
             call, ThrowsMessage<Error>(StrEq(std::string("Function [") + name + "] is invalid for use on QuadSprite")))
             << name;
 }
+
+TEST(QuadSpriteTest, ASizeThatIsNoNumberOrBeyondAnyScreenIsRefusedWhereItIsRead)
+{
+    SpriteEnvironment env;
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"id": "q", "width": 1e308})", "Item: q has an invalid width [1e+308]"},
+        {R"({"id": "q", "height": -1e308})", "Item: q has an invalid height [-1e+308]"},
+        {R"({"id": "q", "width": 1000001})", "Item: q has an invalid width [1000001]"},
+        {R"({"id": "q", "width": "wide"})", "Item: q has an invalid width [NaN]"},
+    };
+    for (const auto& [item, message] : cases)
+        EXPECT_THAT([&] { std::make_shared<QuadSprite>()->setupFromLayout(Value::parse(item)); },
+                    ThrowsMessage<Error>(StrEq(message)))
+            << item;
+
+    // A sprite with an image reads its size the same way.
+    env.assets->add("any", 32, 16);
+    const auto sprite = std::make_shared<SpriteBase>();
+    EXPECT_THAT([&] { sprite->setupFromLayout(Value::parse(R"({"id": "s", "asset": "any", "width": 1e308})")); },
+                ThrowsMessage<Error>(StrEq("Item: s has an invalid width [1e+308]")));
+}
