@@ -62,8 +62,8 @@ TEST_F(DataFileTest, EachWayAFileCanBeWrongIsNamedWithTheFile)
         {file("one.json", "{"), " is not valid: Could not parse JSON."},
         {file("junk.json", "\x01\x02\x03"), " is not valid: Could not parse JSON."},
     };
-    for (const auto& [path, problem] : cases)
-        EXPECT_THAT([&] { addLayouts(path); }, ThrowsMessage<DataError>(StrEq("The data file [" + path + "]" + problem)));
+    for (const auto& c : cases)
+        EXPECT_THAT([&] { addLayouts(c.first); }, ThrowsMessage<DataError>(StrEq("The data file [" + c.first + "]" + c.second)));
 }
 
 TEST_F(DataFileTest, AGoodFileFilesItsRecords)

@@ -112,7 +112,8 @@ void ScreenLayer::disposeAtOnce(std::vector<Screen> screens)
 {
     // Those not on display first: disposing one on display cuts its transition short, and the
     // change playing it goes on at once, so every screen it might bring in must be gone by then.
-    std::ranges::stable_partition(screens, [this](const Screen& s) { return !isOnDisplay(s); });
+    // (std::stable_partition: clang 14 cannot use libstdc++ 12's ranges form of it.)
+    std::stable_partition(screens.begin(), screens.end(), [this](const Screen& s) { return !isOnDisplay(s); });
     for (const Screen& screen : screens)
         screen->dispose();
 }

@@ -62,10 +62,10 @@ std::vector<std::uint8_t> pngClaiming(std::uint32_t width, std::uint32_t height)
 TEST(PngCodecTest, AHeaderClaimingAHugeImageIsRefusedBeforeItsPixelsAreAllocated)
 {
     const std::pair<std::uint32_t, std::uint32_t> huge[] = {{30000, 30000}, {1000000, 1000000}, {8193, 1}, {1, 8193}};
-    for (const auto& [w, h] : huge)
-        EXPECT_THAT([&] { PngCodec::decode(pngClaiming(w, h)); },
-                    ThrowsMessage<DataError>(testing::StrEq("Invalid PNG image: " + std::to_string(w) + "x" +
-                                                            std::to_string(h) + " is larger than 8192 pixels on a side")));
+    for (const auto& c : huge)
+        EXPECT_THAT([&] { PngCodec::decode(pngClaiming(c.first, c.second)); },
+                    ThrowsMessage<DataError>(testing::StrEq("Invalid PNG image: " + std::to_string(c.first) + "x" +
+                                                            std::to_string(c.second) + " is larger than 8192 pixels on a side")));
     // Within the limit, the same lie is found when the pixels run short.
     EXPECT_THAT([] { PngCodec::decode(pngClaiming(64, 64)); }, ThrowsMessage<DataError>(StartsWith("Invalid PNG image: ")));
     EXPECT_EQ(PngCodec::decode(pngClaiming(1, 1)).getPixel(0, 0), 0xFF00FF00u);

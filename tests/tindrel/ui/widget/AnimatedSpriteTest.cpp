@@ -87,8 +87,8 @@ TEST_F(AnimatedSpriteTest, AFrameRateOutOfRangeIsRefusedWithTheRateAsWritten)
         {"0.5", "AnimatedSprite :: Invalid fps [0]"},
         {"1e300", "AnimatedSprite :: Invalid fps [1e+300]"},
     };
-    for (const auto& [fps, message] : cases)
-        EXPECT_THAT([&] { shieldFromLayout(std::string(", \"fps\": ") + fps); }, ThrowsMessage<Error>(StrEq(message))) << fps;
+    for (const auto& c : cases)
+        EXPECT_THAT([&] { shieldFromLayout(std::string(", \"fps\": ") + c.first); }, ThrowsMessage<Error>(StrEq(c.second))) << c.first;
     EXPECT_EQ(shieldFromLayout(R"(, "fps": 2147483647)")->clip()->fps(), 2147483647);
 }
 

@@ -114,10 +114,10 @@ TEST(QuadSpriteTest, ASizeThatIsNoNumberOrBeyondAnyScreenIsRefusedWhereItIsRead)
         {R"({"id": "q", "width": 1000001})", "Item: q has an invalid width [1000001]"},
         {R"({"id": "q", "width": "wide"})", "Item: q has an invalid width [NaN]"},
     };
-    for (const auto& [item, message] : cases)
-        EXPECT_THAT([&] { std::make_shared<QuadSprite>()->setupFromLayout(Value::parse(item)); },
-                    ThrowsMessage<Error>(StrEq(message)))
-            << item;
+    for (const auto& c : cases)
+        EXPECT_THAT([&] { std::make_shared<QuadSprite>()->setupFromLayout(Value::parse(c.first)); },
+                    ThrowsMessage<Error>(StrEq(c.second)))
+            << c.first;
 
     // A sprite with an image reads its size the same way.
     env.assets->add("any", 32, 16);
