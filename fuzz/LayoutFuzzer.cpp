@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytesIn, std::size_t s
     namespace data = tindrel::data;
     tindrel::utils::Debugger::enabled = false;
     auto bytes = platform::runtime::ByteArray(std::vector<std::uint8_t>(bytesIn, bytesIn + size));
+    // One environment for the whole run: making a display framework per input would cost more
+    // than most builds. The stores the builds fill are emptied after each input.
+    static const tools::HeadlessLayout headless(1280, 800, 32, 16);
     {
-        const tools::HeadlessLayout headless(1280, 800, 32, 16);
         std::vector<std::string> names;
         try {
             names = data::StaticDataManager::instance().addStaticData(
