@@ -25,7 +25,7 @@
 #include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
-#include "tindrel/core/ScreenDemo.hpp"
+#include "app/ScreenDemo.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
@@ -227,12 +227,12 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 
     // --screen-demo: the screen manager on the stage, one screen pushed and popped. The manager
     // goes before the framework whose stage holds its layers.
-    std::shared_ptr<tindrel::core::ScreenDemo> screenDemo;
+    std::shared_ptr<app::ScreenDemo> screenDemo;
     struct ScreenShutdown {
         ~ScreenShutdown() { tindrel::core::ScreenManager::destroyInstance(); }
     } screenShutdown;
     if (cl.screenDemo)
-        screenDemo = tindrel::core::ScreenDemo::run(loop, *framework->stage(), *cl.screenDemo);
+        screenDemo = app::ScreenDemo::run(loop, *framework->stage(), *cl.screenDemo);
 
     application.setFrameHandler([&](double passed) {
         loop.onEnterFrame(passed);

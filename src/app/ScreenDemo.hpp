@@ -9,7 +9,7 @@
 #include "tindrel/core/IUpdateable.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 
-namespace tindrel::core {
+namespace app {
 
 /// A headless run of the screen layers: it files the layout records of a layout file, asks
 /// the layout manager for the screen of the file's first layout (a proxy screen, since the
@@ -20,7 +20,7 @@ namespace tindrel::core {
 ///
 /// Ownership: the caller keeps the demo until the game loop has stopped ticking (the loop
 /// points to it as an updateable). The screen belongs to its layer.
-class ScreenDemo : public IUpdateable {
+class ScreenDemo : public tindrel::core::IUpdateable {
     struct Token {
         explicit Token() = default;
     };
@@ -31,10 +31,10 @@ class ScreenDemo : public IUpdateable {
     /// Sets the screen manager up on `root` when it has no layers yet (the default seven) and
     /// makes it the loop's updateable; throws runtime::Error when the file cannot be read, and
     /// what the static-data store and the layout builder throw for a bad file.
-    static std::shared_ptr<ScreenDemo> run(GameLoop& loop, platform::display::DisplayObjectContainer& root,
+    static std::shared_ptr<ScreenDemo> run(tindrel::core::GameLoop& loop, platform::display::DisplayObjectContainer& root,
                                            const std::string& layoutFile, int holdTicks = DEFAULT_HOLD_TICKS);
 
-    ScreenDemo(Token, GameLoop& loop, int holdTicks);
+    ScreenDemo(Token, tindrel::core::GameLoop& loop, int holdTicks);
     ~ScreenDemo() override;
     ScreenDemo(const ScreenDemo&) = delete;
     ScreenDemo& operator=(const ScreenDemo&) = delete;
@@ -48,10 +48,10 @@ class ScreenDemo : public IUpdateable {
     void onScreenEvent(platform::display::Event& event);
     platform::display::EventListener listener();
 
-    GameLoop& _loop;
+    tindrel::core::GameLoop& _loop;
     int _ticksLeft;
     bool _popped = false;
-    ScreenManager::Screen _screen; // until it is popped
+    tindrel::core::ScreenManager::Screen _screen; // until it is popped
 };
 
-} // namespace tindrel::core
+} // namespace app

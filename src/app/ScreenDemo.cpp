@@ -1,4 +1,4 @@
-#include "tindrel/core/ScreenDemo.hpp"
+#include "app/ScreenDemo.hpp"
 
 #include "platform/runtime/Error.hpp"
 #include "tindrel/core/LayoutManager.hpp"
@@ -11,13 +11,19 @@
 #include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
-namespace tindrel::core {
+namespace app {
 
-using events::Events;
-using events::GlobalEventBus;
+namespace data = tindrel::data;
+namespace ui = tindrel::ui;
+using tindrel::core::GameLoop;
+using tindrel::core::LayoutManager;
+using tindrel::core::ScreenManager;
+
+using tindrel::events::Events;
+using tindrel::events::GlobalEventBus;
 using platform::display::Event;
 using platform::display::EventListener;
-using utils::Debugger;
+using tindrel::utils::Debugger;
 
 namespace {
 /// "[object ScreenBase] widget_name", or the text form alone for a screen without a name.
@@ -104,4 +110,4 @@ void ScreenDemo::update(double)
     _screen.reset();
 }
 
-} // namespace tindrel::core
+} // namespace app

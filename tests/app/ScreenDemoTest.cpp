@@ -1,4 +1,4 @@
-#include "tindrel/core/ScreenDemo.hpp"
+#include "app/ScreenDemo.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-using tindrel::core::ScreenDemo;
+using app::ScreenDemo;
 using tindrel::core::ScreenManager;
 using tindrel::ui::testing::ScreenWorld;
 
