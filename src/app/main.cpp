@@ -17,7 +17,7 @@
 #include "platform/display/SdlInput.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/Error.hpp"
-#include "platform/runtime/sound/NullSoundBackend.hpp"
+#include "platform/runtime/sound/LazySoundBackend.hpp"
 #include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/Engine.hpp"
@@ -121,14 +121,15 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
                                            properties.objectConstructorClass,
                                            tindrel::Engine::objectConstructor().registeredClassTypes().size()));
 
-    // Sound: the SDL2_mixer output, or a silent one where no audio device opens.
-    std::shared_ptr<platform::runtime::sound::ISoundBackend> soundBackend;
-    try {
-        soundBackend = std::make_shared<platform::runtime::sound::SdlMixerSoundBackend>();
-    } catch (const platform::runtime::Error& e) {
-        Debugger::logWarning(&properties, std::string("No sound: ") + e.what());
-        soundBackend = std::make_shared<platform::runtime::sound::NullSoundBackend>();
-    }
+    // Sound: the SDL2_mixer output, opened when the first sound is loaded (a run that plays
+    // nothing opens no audio device and waits for none at exit), or a silent one where no audio
+    // device opens. The handler keeps the settings record only as the log line's caller: the
+    // output outlives the record.
+    auto soundBackend = std::make_shared<platform::runtime::sound::LazySoundBackend>(
+        [] { return std::make_unique<platform::runtime::sound::SdlMixerSoundBackend>(); },
+        [caller = Debugger::callerOf(&properties)](const platform::runtime::Error& e) {
+            Debugger::logWarning(caller, std::string("No sound: ") + e.what());
+        });
     application.setSoundBackend(soundBackend);
     tindrel::core::AudioManager::createInstance(tindrel::core::AudioManager::Setup::fromProperties(properties, soundBackend));
     // The manager and its output go before SDL shuts down with the application.

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "platform/runtime/Error.hpp"
@@ -40,7 +41,11 @@ SdlMixerSoundBackend::SdlMixerSoundBackend(const Clock* clock) : _clock(clock)
         throw Error(std::string("The audio device could not be opened: ") + SDL_GetError());
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, 1024) != 0) {
+    // Closing waits for SDL's audio thread, which on the dummy driver sleeps a buffer's time
+    // per pass and two more on its way out: short buffers there keep the close to a few ms.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const int bufferFrames = driver && std::string_view(driver) == "dummy" ? DUMMY_BUFFER_FRAMES : BUFFER_FRAMES;
+    if (Mix_OpenAudio(FREQUENCY, AUDIO_S16SYS, OUTPUT_CHANNELS, bufferFrames) != 0) {
         const std::string why = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

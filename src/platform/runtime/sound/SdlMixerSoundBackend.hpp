@@ -26,6 +26,10 @@ public:
     static constexpr int FREQUENCY = 44100;
     static constexpr int OUTPUT_CHANNELS = 2;
     static constexpr int MIXER_CHANNELS = 32;
+    /// Frames per output buffer: on a sound device, and on SDL's dummy driver (no device, so
+    /// nothing to gain from a long buffer, and closing waits up to three buffers' time).
+    static constexpr int BUFFER_FRAMES = 1024;
+    static constexpr int DUMMY_BUFFER_FRAMES = 128;
 
     /// Opens the audio device. The clock measures positions and must outlive the backend; without
     /// one the backend uses its own steady clock. Throws Error when the device cannot be opened

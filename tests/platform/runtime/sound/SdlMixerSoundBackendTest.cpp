@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/sound/LazySoundBackend.hpp"
 
 using platform::runtime::DataError;
 using platform::runtime::Error;
 using platform::runtime::ManualClock;
+using platform::runtime::sound::LazySoundBackend;
 using platform::runtime::sound::SdlMixerSoundBackend;
 
 namespace {
@@ -128,6 +130,28 @@ TEST_F(SdlMixerSoundBackendTest, EndsOfPassesArriveThroughPumpOnTheCallingThread
     EXPECT_EQ(backend.activeChannels(), 0u);
     for (const auto& id : threads)
         EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST_F(SdlMixerSoundBackendTest, ASoundLoadedBeforeTheMixerIsOpenOpensItAndPlaysToItsEnd)
+{
+    {
+        LazySoundBackend backend([] { return std::make_unique<SdlMixerSoundBackend>(); });
+        ASSERT_FALSE(backend.isOpen());
+        const auto blip = backend.loadSound(file("blip.wav"));
+        ASSERT_TRUE(backend.isOpen());
+        EXPECT_NEAR(backend.soundLength(blip), 20, 0.1);
+        int ends = 0;
+        ASSERT_NE(backend.play(blip, 0, 1, 0, [&] { ++ends; }), 0u);
+        // The bound only keeps a broken output from hanging the test.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ends == 0 && std::chrono::steady_clock::now() < giveUp) {
+            backend.pump();
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(ends, 1);
+    }
+    // The lazy output closed the mixer it opened: another output can open.
+    SdlMixerSoundBackend next(&clock);
 }
 
 TEST_F(SdlMixerSoundBackendTest, LoadFailuresAndUnknownSounds)
