@@ -29,6 +29,8 @@ public:
 
     explicit NativeText(std::shared_ptr<NativeFonts> fonts = NativeFonts::standard());
 
+    NativeFonts& fonts() const { return *_fonts; }
+
     const NativeTextFormat& format() const { return _format; }
     /// Throws runtime::Error "Invalid font size [x]" for a size that is not a number, below 1
     /// or above MAX_FONT_SIZE (sizes are rounded to whole pixels).
