@@ -7,7 +7,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-liberation2
   libpng-dev libfreetype-dev zlib1g-dev libzip-dev
   nettle-dev uuid-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
