@@ -127,10 +127,8 @@ NativeDisplayObject* NativeSprite::hitTest(const Point& localPoint)
 void NativeSprite::drawContent(cairo_t* cr, double alpha) const
 {
     _graphics.draw(cr, alpha);
-    for (std::size_t i = 0; i < _children.size(); ++i) {
-        const auto child = _children[i]; // a copy: drawing never changes the tree, but stay safe
+    for (const auto& child : _children)
         child->drawInto(cr, alpha);
-    }
 }
 
 } // namespace platform::display
