@@ -1,5 +1,7 @@
 #include "platform/display/Framework.hpp"
 
+#include <SDL2/SDL_events.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/display/GLTexture.hpp"
 #include "platform/display/Juggler.hpp"
 #include "platform/display/MiniBitmapFont.hpp"
+#include "platform/display/NativeOverlay.hpp"
 #include "platform/display/NullRenderer.hpp"
 #include "platform/display/NullTexture.hpp"
 #include "platform/display/ScriptedTouchSource.hpp"
@@ -128,6 +131,7 @@ Framework::Framework(RootFactory rootFactory, double stageWidth, double stageHei
     }
     if (!_renderer)
         _renderer = std::make_unique<NullRenderer>();
+    _nativeOverlay = std::make_shared<NativeOverlay>(_touchProcessor.get());
     if (_glContext) {
         _glContext->setRestoresTextures(g_handleLostContext);
         _restoredHandler = _glContext->addRestoredHandler([this] { onContextRestored(); });
@@ -280,6 +284,15 @@ bool Framework::handCursor() const
 
 bool Framework::handleSdlEvent(const SDL_Event& event)
 {
+    // The overlay lies above the stage: it hears the button first; the stage hears it too
+    // unless the overlay blocks touches.
+    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) && event.button.button == SDL_BUTTON_LEFT) {
+        const double x = _sdlInput->toStageX(event.button.x), y = _sdlInput->toStageY(event.button.y);
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            _nativeOverlay->mouseDown(x, y);
+        else
+            _nativeOverlay->mouseUp(x, y);
+    }
     return _sdlInput->handleEvent(event);
 }
 
@@ -315,6 +328,7 @@ void Framework::drawFrame()
     _renderer->clear(_stage->color(), 1);
     _renderer->renderObject(*_stage, 1);
     _renderer->finishQuadBatch();
+    _nativeOverlay->render(*_renderer, _glContext);
     if (_showStats) {
         // The figures are the stage's, counted before the panel itself is drawn.
         StatsDisplay& stats = statsDisplay();

@@ -17,6 +17,7 @@ class BitmapFont;
 class DisplayObject;
 class GLContext;
 class Juggler;
+class NativeOverlay;
 class RenderSupport;
 class ScriptedTouchSource;
 class SdlInput;
@@ -36,8 +37,11 @@ class TouchProcessor;
 /// lost-context switch on, the framework has refilled every texture through its restore
 /// action by then, with it off the owners of the textures refill them on that report.
 ///
+/// The runtime's native overlay, a display list of its own, is drawn after the stage (below the
+/// statistics display) and takes mouse clicks before the stage does.
+///
 /// The framework owns its stage, juggler, touch processor, SDL adapter, renderer, GL context
-/// (when it made one), statistics display and built-in font. Its creator owns the framework;
+/// (when it made one), native overlay, statistics display and built-in font. Its creator owns the framework;
 /// the newest one is current() until it is destroyed.
 class Framework : public EventDispatcher {
 public:
@@ -100,6 +104,8 @@ public:
     TouchProcessor& touchProcessor() { return *_touchProcessor; }
     SdlInput& sdlInput() { return *_sdlInput; }
     RenderSupport& renderer() { return *_renderer; }
+    /// The native overlay, drawn above the stage in stage coordinates.
+    NativeOverlay& nativeOverlay() { return *_nativeOverlay; }
     /// The GL context drawn into, or null with the null renderer.
     GLContext* context() const { return _glContext; }
     const std::string& profile() const { return _profile; }
@@ -152,7 +158,8 @@ public:
 
     /// A scripted touch source played before touches are processed in each frame (null: none).
     void setScriptedInput(std::shared_ptr<ScriptedTouchSource> source) { _script = std::move(source); }
-    /// Hands an SDL event to the touch adapter; returns whether it was pointer input.
+    /// Hands an SDL event to the native overlay (mouse buttons) and to the touch adapter;
+    /// returns whether it was pointer input.
     bool handleSdlEvent(const SDL_Event& event);
 
     /// One frame: the root on the first frame, then, while started, advanceTime; then render
@@ -162,8 +169,8 @@ public:
     void advanceTime(double passedSeconds);
     /// Draws the stage and shows the picture.
     void render();
-    /// Draws the stage and the statistics display without showing the picture (it can then be
-    /// read back, see Screenshot).
+    /// Draws the stage, the native overlay and the statistics display without showing the
+    /// picture (it can then be read back, see Screenshot).
     void drawFrame();
 
 private:
@@ -180,6 +187,7 @@ private:
     std::unique_ptr<GLContext> _ownedContext; // before the renderer, which must go first
     std::unique_ptr<RenderSupport> _renderer;
     GLContext* _glContext = nullptr; // the owned context or the given renderer's
+    std::shared_ptr<NativeOverlay> _nativeOverlay; // after the context: its texture goes first
     int _restoredHandler = 0;
     std::string _profile = "baseline";
     std::unordered_map<std::string, std::any> _nullContextData;

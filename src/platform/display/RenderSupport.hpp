@@ -57,6 +57,8 @@ public:
     void resetMatrix() { _modelView = {}; }
     /// Prepends an object's transformation: what follows is drawn in that object's space.
     void transformMatrix(const DisplayObject& object);
+    /// Prepends a transformation.
+    void transformMatrix(const Matrix& matrix) { _modelView.prepend(matrix); }
 
     BlendMode blendMode() const { return _blendMode; }
     /// Auto keeps the current mode.

@@ -35,9 +35,11 @@ public:
     /// modifier state and are left to others).
     bool handleEvent(const SDL_Event& event);
 
-private:
+    /// A point of the window on the stage.
     double toStageX(double windowX) const;
     double toStageY(double windowY) const;
+
+private:
     int fingerId(std::int64_t sdlFinger, bool allocate);
 
     TouchProcessor& _touches;

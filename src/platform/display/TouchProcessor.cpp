@@ -81,6 +81,12 @@ void TouchProcessor::enqueueMouseLeftStage()
     push({kMouseId, TouchPhase::HOVER, x, y, 1, 1, 1});
 }
 
+bool TouchProcessor::isDown(int id) const
+{
+    const auto touch = currentTouch(id);
+    return touch && touch->phase() != TouchPhase::HOVER && touch->phase() != TouchPhase::ENDED;
+}
+
 std::shared_ptr<Touch> TouchProcessor::currentTouch(int id) const
 {
     for (const auto& t : _currentTouches)
@@ -113,6 +119,8 @@ void TouchProcessor::advanceTime(double seconds)
         while (!_queue.empty() && std::ranges::find(processedIds, _queue.front().id) == processedIds.end()) {
             const Change change = std::move(_queue.front());
             _queue.pop_front();
+            if (_blocked && !isDown(change.id))
+                continue;
             if (const auto touch = currentTouch(change.id);
                 touch && touch->_phase == TouchPhase::HOVER && touch->target())
                 hovering.push_back({touch, touch->bubbleChain()});

@@ -51,6 +51,11 @@ public:
     /// of the stage.
     bool simulateMultitouch() const { return _simulateMultitouch; }
     void setSimulateMultitouch(bool value) { _simulateMultitouch = value; }
+    /// While blocked, the processor takes no new touch: changes of a touch that is not down
+    /// (a touch beginning, a hovering mouse) are dropped, while touches already down move and
+    /// end as usual.
+    bool blocked() const { return _blocked; }
+    void setBlocked(bool value) { _blocked = value; }
     /// The keyboard's modifier state, reported with every touch event.
     void setModifiers(bool shiftDown, bool ctrlDown);
 
@@ -77,6 +82,8 @@ private:
     void processTouch(const Change& change);
     void processTap(Touch& touch);
     std::shared_ptr<Touch> currentTouch(int id) const;
+    /// Whether the touch of that id is down (began, moved or resting).
+    bool isDown(int id) const;
     void updateHandCursor();
 
     std::shared_ptr<Stage> _stage;
@@ -89,6 +96,7 @@ private:
     bool _shiftDown = false;
     bool _ctrlDown = false;
     bool _handCursor = false;
+    bool _blocked = false;
 };
 
 } // namespace platform::display

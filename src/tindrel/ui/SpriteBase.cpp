@@ -1,16 +1,13 @@
 #include "tindrel/ui/SpriteBase.hpp"
 
-#include <malloc.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 #include "platform/display/Event.hpp"
 #include "platform/display/TextureSmoothing.hpp"
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/System.hpp"
 #include "tindrel/ui/IAssetLookup.hpp"
 #include "tindrel/ui/IScreenSpace.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
@@ -37,19 +34,6 @@ using utils::Debugger;
 namespace {
 
 constexpr double BYTES_PER_MB = 1048576.0;
-
-/// The process's resident memory and the bytes its allocator holds unused, for the
-/// null-texture message.
-std::pair<double, double> memoryFigures()
-{
-    double used = 0;
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    if (statm >> pages >> resident)
-        used = static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-    const struct mallinfo2 info = mallinfo2();
-    return {used, static_cast<double>(info.fordblks)};
-}
 
 std::string itemId(const platform::runtime::Value& item)
 {
@@ -437,7 +421,8 @@ void SpriteBase::setupFromLayout(const Value& item)
 
 std::string SpriteBase::nullTextureMessage(const std::string& textureName)
 {
-    const auto [used, free] = memoryFigures();
+    const double used = platform::runtime::System::totalMemory();
+    const double free = platform::runtime::System::freeMemory();
     return "SpriteBase :: Texture [ " + textureName + " ] is null! [" + Value(used / BYTES_PER_MB).toString() +
            "MB total memory used / " + Value(free / BYTES_PER_MB).toString() + "MB free memory]";
 }

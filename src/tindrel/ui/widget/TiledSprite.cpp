@@ -63,7 +63,7 @@ void TiledSprite::setupFromLayout(const Value& item)
     if (!texture)
         throw platform::runtime::Error(nullTextureMessage(asset));
 
-    _tiledImage = std::make_shared<TiledImage>(std::move(texture));
+    _tiledImage = std::make_shared<platform::ui::TiledImage>(std::move(texture));
     _bgQuad = std::make_shared<platform::display::Quad>(10, 10, _bgColor & 0xFFFFFF);
     _bgQuad->setAlpha(static_cast<double>(_bgColor >> 24) / 255);
     addChildAt(_tiledImage, 0);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/display/Quad.hpp"
+#include "platform/ui/TiledImage.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
-#include "tindrel/ui/widget/TiledImage.hpp"
 
 namespace tindrel::ui::widget {
 
@@ -33,7 +33,7 @@ class TiledSprite : public SpriteBase {
     void setFillHeight(std::int32_t value);
 
     std::uint32_t bgColor() const { return _bgColor; }
-    const std::shared_ptr<TiledImage>& tiledImage() const { return _tiledImage; }
+    const std::shared_ptr<platform::ui::TiledImage>& tiledImage() const { return _tiledImage; }
     const std::shared_ptr<platform::display::Quad>& bgQuad() const { return _bgQuad; }
 
     /// Reads "asset", "fillWidth", "fillHeight", "repeatX", "repeatY" and "bgColor", makes the
@@ -55,7 +55,7 @@ class TiledSprite : public SpriteBase {
     std::int32_t _repeatY = 1;
     std::int32_t _fillHeight = 0;
     std::int32_t _fillWidth = 0;
-    std::shared_ptr<TiledImage> _tiledImage;
+    std::shared_ptr<platform::ui::TiledImage> _tiledImage;
     std::uint32_t _bgColor = 0;
     std::shared_ptr<platform::display::Quad> _bgQuad;
 };

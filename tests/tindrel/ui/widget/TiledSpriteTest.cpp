@@ -41,9 +41,11 @@ TEST_F(TiledSpriteTest, RepeatCountsSetTheFillFromTheTextureSize)
     EXPECT_EQ(sprite->tiledImage()->height(), 64);
     EXPECT_EQ(sprite->bgQuad()->width(), 192);
     EXPECT_EQ(sprite->bgQuad()->height(), 64);
-    // The texture repeats rather than stretches: three copies across, two down.
-    EXPECT_EQ(sprite->tiledImage()->texCoords(3), (platform::display::Point{3, 2}));
-    EXPECT_TRUE(sprite->tiledImage()->texture()->repeat());
+    // The texture repeats rather than stretches: three whole copies across, two down.
+    const auto& pieces = sprite->tiledImage()->pieces();
+    ASSERT_EQ(pieces.size(), 6u);
+    EXPECT_EQ(pieces.back().bounds, (platform::display::Rectangle{128, 32, 64, 32}));
+    EXPECT_EQ(pieces.back().texCoords, (platform::display::Rectangle{0, 0, 1, 1}));
 
     sprite->setRepeatX(5);
     EXPECT_EQ(sprite->tiledImage()->width(), 320);

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/display/BitmapData.hpp"
+#include "platform/display/NativeDisplayObject.hpp"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform::display {
+
+/// The video surface of the native overlay: a node of a set width and height that shows the
+/// last frame handed to it, scaled to fill that size (smoothed when smoothing is on). A video
+/// backend hands it frames as they become due; until the first one, and after clear, it shows
+/// nothing. It keeps its own copy of the frame. Clicks on it go to its parent.
+class NativeVideo : public NativeDisplayObject {
+public:
+    /// Throws runtime::Error "Invalid video size [w x h]" for a negative or non-number side.
+    explicit NativeVideo(double width = 320, double height = 240);
+    ~NativeVideo() override;
+
+    double videoWidth() const { return _frameWidth; }
+    double videoHeight() const { return _frameHeight; }
+    /// The size the frame is shown at, before the node's scale.
+    double surfaceWidth() const { return _width; }
+    double surfaceHeight() const { return _height; }
+    void setSurfaceSize(double width, double height);
+    bool smoothing() const { return _smoothing; }
+    void setSmoothing(bool value);
+
+    /// Shows a frame of RGBA bytes (straight alpha, rows top down, `stride` bytes apart; 0:
+    /// width * 4). Throws runtime::Error "Invalid video frame [w x h]" for a side below 1 or
+    /// above NativeBitmapData::MAX_SIZE, or a stride shorter than a row.
+    void showFrame(int width, int height, const std::uint8_t* rgba, int stride = 0);
+    void showFrame(const BitmapData& frame);
+    /// Shows nothing until the next frame.
+    void clear();
+    bool hasFrame() const { return _frame != nullptr; }
+
+    Rectangle localBounds() const override { return {0, 0, _width, _height}; }
+
+protected:
+    void drawContent(cairo_t* cr, double alpha) const override;
+
+private:
+    double _width;
+    double _height;
+    int _frameWidth = 0;
+    int _frameHeight = 0;
+    bool _smoothing = false;
+    cairo_surface_t* _frame = nullptr; // owned
+};
+
+} // namespace platform::display

@@ -1,0 +1,134 @@
+// The native overlay drawn above a GPU scene on the software rasteriser, compared with a
+// golden image.
+#include "platform/display/NativeOverlay.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/display/Framework.hpp"
+#include "platform/display/GLContext.hpp"
+#include "platform/display/GLTexture.hpp"
+#include "platform/display/GoldenImage.hpp"
+#include "platform/display/Image.hpp"
+#include "platform/display/NativeBitmap.hpp"
+#include "platform/display/NativeBitmapData.hpp"
+#include "platform/display/NativeVideo.hpp"
+#include "platform/display/Quad.hpp"
+#include "platform/display/RenderSupport.hpp"
+#include "platform/display/Screenshot.hpp"
+#include "platform/display/Stage.hpp"
+#include "platform/display/gl/GLTestSupport.hpp"
+
+using namespace platform::display;
+
+namespace {
+
+/// A 16 x 16 bitmap: four coloured squares.
+BitmapData checkerBitmap()
+{
+    BitmapData b(16, 16);
+    b.fillRect(0, 0, 8, 8, 0xFFE02020);
+    b.fillRect(8, 0, 8, 8, 0xFF20C040);
+    b.fillRect(0, 8, 8, 8, 0xFF3050F0);
+    b.fillRect(8, 8, 8, 8, 0xFFF0F0F0);
+    return b;
+}
+
+std::shared_ptr<NativeSprite> roundRect(double x, double y, double w, double h, double ellipse, std::uint32_t color,
+                                        double alpha)
+{
+    auto sprite = std::make_shared<NativeSprite>();
+    sprite->graphics().beginFill(color, alpha);
+    sprite->graphics().drawRoundRect(0, 0, w, h, ellipse);
+    sprite->setX(x);
+    sprite->setY(y);
+    return sprite;
+}
+
+} // namespace
+
+TEST(NativeOverlayGLTest, TheOverlayIsDrawnAboveTheStageAndPaintedAgainOnlyWhenItChanges)
+{
+    Framework framework(nullptr, nullptr, Rectangle{0, 0, 200, 120});
+    framework.stage()->setColor(0x203040);
+    framework.nextFrame(0);
+    GLContext& context = *framework.context();
+
+    // The GPU scene: stripes and a checker image.
+    for (int i = 0; i < 4; ++i) {
+        auto stripe = std::make_shared<Quad>(200, 30, i % 2 ? 0x406080 : 0x80A040);
+        stripe->setY(i * 30);
+        framework.stage()->addChild(stripe);
+    }
+    auto checker = std::make_shared<Image>(GLTexture::fromBitmap(context, checkerBitmap()));
+    checker->setX(170);
+    checker->setY(90);
+    framework.stage()->addChild(checker);
+
+    NativeOverlay& overlay = framework.nativeOverlay();
+    // A translucent dimmed layer, a message box and a rounded progress bar.
+    auto dim = std::make_shared<NativeSprite>();
+    dim->graphics().beginFill(0x000000, 0.25);
+    dim->graphics().drawRect(0, 0, 200, 120);
+    overlay.addChild(dim);
+    overlay.addChild(roundRect(10, 10, 90, 40, 20, 0xFFFFFF, 0.75));
+    auto bar = roundRect(10, 60, 90, 14, 14, 0xFFFFFF, 0.6);
+    bar->graphics().beginFill(0x202020, 1);
+    bar->graphics().drawRect(3, 3, 50, 8);
+    overlay.addChild(bar);
+
+    // A bitmap of its own pixels, scaled by 2 and turned by 90 degrees.
+    auto pixels = std::make_shared<NativeBitmapData>(8, 4, true, 0xFFFFD000);
+    pixels->fillRect({0, 0, 4, 4}, 0xFFC03090);
+    auto bitmap = std::make_shared<NativeBitmap>(pixels);
+    bitmap->setScaleX(2);
+    bitmap->setScaleY(2);
+    bitmap->setRotation(90);
+    bitmap->setX(130);
+    bitmap->setY(10);
+    overlay.addChild(bitmap);
+
+    // A pixel buffer with a filled rectangle and the GPU checker drawn into it at twice its size.
+    auto buffer = std::make_shared<NativeBitmapData>(48, 40, true, 0x00000000);
+    buffer->fillRect({0, 0, 48, 40}, 0x8000FFFF);
+    Matrix m;
+    m.scale(2, 2);
+    m.translate(8, 4);
+    buffer->draw(*checker, framework, m);
+    auto shown = std::make_shared<NativeBitmap>(buffer);
+    shown->setX(140);
+    shown->setY(10);
+    overlay.addChild(shown);
+
+    // A video surface showing a 2 x 2 frame stretched over 40 x 20.
+    auto video = std::make_shared<NativeVideo>(40, 20);
+    BitmapData frame(2, 2, 0xFF000000);
+    frame.setPixel(0, 0, 0xFFFF0000);
+    frame.setPixel(1, 1, 0xFF0000FF);
+    video->showFrame(frame);
+    video->setX(110);
+    video->setY(80);
+    overlay.addChild(video);
+
+    framework.drawFrame();
+    const BitmapData picture = Screenshot::capture(context);
+    const auto result = GoldenImage::compareWithFile(picture, gltest::fixturePath("golden/gl_native_overlay.png"),
+                                                     gltest::goldenOutputDirectory(), 2, 0);
+    EXPECT_TRUE(result.matches) << result.message;
+    EXPECT_EQ(overlay.paintCount(), 1);
+
+    framework.drawFrame();
+    EXPECT_EQ(overlay.paintCount(), 1);
+    bar->setScaleX(0.5);
+    framework.drawFrame();
+    EXPECT_EQ(overlay.paintCount(), 2);
+
+    // An overlay with nothing on it adds no draw call.
+    overlay.removeChildren();
+    framework.drawFrame();
+    const int withoutOverlay = framework.renderer().frameDrawCalls();
+    overlay.addChild(roundRect(0, 0, 10, 10, 4, 0xFFFFFF, 1));
+    framework.drawFrame();
+    EXPECT_EQ(framework.renderer().frameDrawCalls(), withoutOverlay + 1);
+}
