@@ -6,10 +6,10 @@
 
 namespace platform::runtime::video {
 
-void VideoReports::connection(VideoStatus status)
+void VideoReports::connection(VideoStatus status, std::string detail)
 {
     Report report;
-    report.notice.status = status;
+    report.notice = {status, std::move(detail)};
     queue(std::move(report));
 }
 

@@ -18,8 +18,8 @@ public:
     void setStatusHandler(IVideoBackend::StatusHandler handler) { _onStatus = std::move(handler); }
     void setCuePointHandler(IVideoBackend::CuePointHandler handler) { _onCuePoint = std::move(handler); }
 
-    /// A notice of the connection.
-    void connection(VideoStatus status);
+    /// A notice that belongs to no playback (the connection's), never dropped.
+    void connection(VideoStatus status, std::string detail = {});
     /// A notice of the current playback (Start, NotFound).
     void playback(VideoStatus status, std::string detail = {});
     /// A report of the current position: a cue point passed, or Stop.
