@@ -2,12 +2,16 @@
 // a manual clock.
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
 
+#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include "support/VideoClips.hpp"
@@ -339,6 +343,7 @@ TEST_F(FfmpegVideoBackendTest, FilesWithoutAPlayableVideoAreReportedAsNotFoundWi
     const std::string folder = outputPath("a-folder.mkv");
     std::filesystem::create_directories(folder);
     const std::string sound = support::makeVideoClip("sound-only.mkv", "-f lavfi -i 'sine=duration=0.5' -c:a flac");
+
     const struct {
         std::string path;
         std::string report;
@@ -355,6 +360,44 @@ TEST_F(FfmpegVideoBackendTest, FilesWithoutAPlayableVideoAreReportedAsNotFoundWi
         EXPECT_THAT(reports, ElementsAre(c.report));
         EXPECT_FALSE(backend->isOpen());
     }
+}
+
+TEST_F(FfmpegVideoBackendTest, PathsAreLocalFilesEvenWhereTheyReadLikeAnAddressAndPlaylistsFetchNothing)
+{
+    // A loopback listener: a connection attempt would wait in its backlog.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string host = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    // "http://host/clip.mkv" as a relative path: the folders "http:" and host, then the file.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(outputPath("address-like"));
+    fs::create_directories(folder / "http:" / host);
+    fs::copy_file(chapterClip(), folder / "http:" / host / "clip.mkv", fs::copy_options::overwrite_existing);
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    backend->play("http://" + host + "/clip.mkv");
+    at(0);
+    fs::current_path(previous);
+    EXPECT_THAT(reports, ElementsAre("start"));
+    EXPECT_EQ(backend->videoWidth(), 64);
+
+    reports.clear();
+    const std::string playlist = writeFile(
+        "remote.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nhttp://" + host + "/part0.ts\n#EXT-X-ENDLIST\n");
+    backend->play(playlist);
+    at(0);
+    EXPECT_THAT(reports, ElementsAre("notFound Video file unreadable: " + playlist +
+                                     " (Invalid data found when processing input)"));
+    EXPECT_LT(::accept(listener, nullptr, nullptr), 0) << "the backend connected to " << host;
+    ::close(listener);
 }
 
 TEST_F(FfmpegVideoBackendTest, ATruncatedOrDamagedFileEndsOnceWithTheReadablePicturesOrIsNotFound)
