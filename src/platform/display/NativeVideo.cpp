@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/display/CairoPixels.hpp"
 #include "platform/display/NativeBitmapData.hpp"
 #include "platform/runtime/Error.hpp"
 
@@ -62,19 +63,7 @@ void NativeVideo::showFrame(int width, int height, const std::uint8_t* rgba, int
         _frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     _frameWidth = width;
     _frameHeight = height;
-    cairo_surface_flush(_frame);
-    unsigned char* data = cairo_image_surface_get_data(_frame);
-    const int outStride = cairo_image_surface_get_stride(_frame);
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = rgba + static_cast<std::ptrdiff_t>(y) * stride;
-        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * outStride);
-        for (int x = 0; x < width; ++x, in += 4) {
-            const std::uint32_t a = in[3];
-            const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-            out[x] = (a << 24) | (mul(in[0]) << 16) | (mul(in[1]) << 8) | mul(in[2]);
-        }
-    }
-    cairo_surface_mark_dirty(_frame);
+    copyStraightRgbaToSurface(rgba, width, height, stride, _frame);
     changed();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/display/Image.hpp"
 #include "platform/display/NativeBitmap.hpp"
 #include "platform/display/NativeBitmapData.hpp"
+#include "platform/display/NativeTextField.hpp"
 #include "platform/display/NativeVideo.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/RenderSupport.hpp"
@@ -131,4 +132,50 @@ TEST(NativeOverlayGLTest, TheOverlayIsDrawnAboveTheStageAndPaintedAgainOnlyWhenI
     overlay.addChild(roundRect(0, 0, 10, 10, 4, 0xFFFFFF, 1));
     framework.drawFrame();
     EXPECT_EQ(framework.renderer().frameDrawCalls(), withoutOverlay + 1);
+}
+
+TEST(NativeOverlayGLTest, TextFieldsAreDrawnAboveTheStageUprightAndTurned)
+{
+    Framework framework(nullptr, nullptr, Rectangle{0, 0, 200, 120});
+    framework.stage()->setColor(0x203040);
+    framework.nextFrame(0);
+    auto stripe = std::make_shared<Quad>(200, 40, 0x80A040);
+    stripe->setY(40);
+    framework.stage()->addChild(stripe);
+
+    NativeOverlay& overlay = framework.nativeOverlay();
+    overlay.addChild(roundRect(6, 6, 150, 52, 10, 0xFFFFFF, 0.75));
+    NativeTextFormat format;
+    format.size = 14;
+    format.bold = true;
+    format.align = TextAlign::Center;
+    auto message = std::make_shared<NativeTextField>();
+    message->setDefaultTextFormat(format);
+    message->setMultiline(true);
+    message->setWordWrap(true);
+    message->setFieldSize(140, 48);
+    message->setHtmlText("Loading <b>data</b><br>" + NativeTextField::escapeHtml("& <layouts>"));
+    message->setX(11);
+    message->setY(8);
+    overlay.addChild(message);
+
+    // A console line turned by -90 degrees reads from bottom to top along the right edge.
+    NativeTextFormat consoleFormat;
+    consoleFormat.font = "DejaVu Sans Mono";
+    consoleFormat.size = 12;
+    consoleFormat.color = 0xBBBBBB;
+    auto console = std::make_shared<NativeTextField>();
+    console->setDefaultTextFormat(consoleFormat);
+    console->setFieldSize(110, 20);
+    console->setText("### console");
+    console->setRotation(-90);
+    console->setX(176);
+    console->setY(115);
+    overlay.addChild(console);
+
+    framework.drawFrame();
+    const BitmapData picture = Screenshot::capture(*framework.context());
+    const auto result = GoldenImage::compareWithFile(picture, gltest::fixturePath("golden/gl_native_text_field.png"),
+                                                     gltest::goldenOutputDirectory(), 2, 0);
+    EXPECT_TRUE(result.matches) << result.message;
 }
