@@ -67,7 +67,7 @@ GameDataCheck::Result GameDataCheck::load(const std::string& contentDir)
     auto& store = StaticDataManager::instance();
     const auto plain = StaticDataClass::of<tindrel::data::StaticData>();
     if (!store.hasStaticData(plain, "worldFiles")) {
-        result.errors.push_back("The data file [data/worlds/worlds.json] has no record [worldFiles].");
+        result.errors.push_back("The data file [" + contentDir + "/data/worlds/worlds.json] has no record [worldFiles].");
         return result;
     }
     const auto worldFiles = store.getStaticData(plain, "worldFiles")->data().get("dataFiles");
