@@ -17,4 +17,9 @@ void Engine::setObjectConstructor(std::shared_ptr<core::ObjectConstructor> const
     s_objectConstructor = std::move(constructor);
 }
 
+std::shared_ptr<platform::runtime::Object> Engine::createObject(const platform::runtime::Value& descriptor)
+{
+    return objectConstructor().create(descriptor);
+}
+
 } // namespace tindrel

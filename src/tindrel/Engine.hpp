@@ -1,6 +1,9 @@
 #pragma once
 #include <memory>
 
+#include "platform/runtime/Object.hpp"
+#include "platform/runtime/Value.hpp"
+
 namespace tindrel {
 
 class TindrelProperties;
@@ -30,6 +33,9 @@ public:
     static core::ObjectConstructor& objectConstructor();
     static const std::shared_ptr<core::ObjectConstructor>& objectConstructorPtr() { return s_objectConstructor; }
     static void setObjectConstructor(std::shared_ptr<core::ObjectConstructor> constructor);
+    /// Builds an object descriptor with the installed object constructor. Code that must not
+    /// see the registry's headers (the game's rules) builds its data-driven objects here.
+    static std::shared_ptr<platform::runtime::Object> createObject(const platform::runtime::Value& descriptor);
 
 private:
     static inline TindrelProperties* s_properties = nullptr;

@@ -19,6 +19,8 @@ const Command kCommands[] = {
     {"viewport", runViewportCommand, "viewport WIDTH HEIGHT [showAll|noBorder]  the viewport for a screen size"},
     {"datafile", runDataFileCommand,
      "datafile encrypt|decrypt|dump [--key-file FILE] [--no-compress] [--attribute KEY] [--class NAME] IN OUT"},
+    {"data", runDataCommand,
+     "data check DIR [--draws SEED N] [--level L]  the game's data files of a content folder, their records and errors"},
     {"layout", runLayoutCommand, "layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]  the widget tree of a layout"},
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/display/Event.hpp"
+#include "platform/runtime/Value.hpp"
 #include "platform/runtime/Object.hpp"
 #include "tindrel/data/serialization/ISerializable.hpp"
 

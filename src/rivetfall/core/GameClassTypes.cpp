@@ -1,0 +1,148 @@
+#include "rivetfall/core/GameClassTypes.hpp"
+
+#include "rivetfall/data/MissionNode.hpp"
+#include "rivetfall/data/RegionSwitchNode.hpp"
+#include "rivetfall/data/WorldPortalNode.hpp"
+#include "rivetfall/game/TileCombo.hpp"
+
+namespace rivetfall::core {
+
+using platform::runtime::Value;
+using tindrel::core::ClassType;
+using tindrel::core::PropertyTable;
+
+const std::array<std::string_view, GameClassTypes::COUNT> GameClassTypes::KEYS = {
+    "com.quorvane.rivetfall.ui.screen.AnimatedGraphicDialog",
+    "com.quorvane.rivetfall.ui.screen.LoadingScreen",
+    "com.quorvane.rivetfall.ui.screen.SettingsScreen",
+    "com.quorvane.rivetfall.ui.screen.BotSelectionScreen",
+    "com.quorvane.rivetfall.ui.screen.SimpleGraphicDialog",
+    "com.quorvane.rivetfall.ui.screen.EquipmentUnlockDialog",
+    "com.quorvane.rivetfall.ui.screen.InternalRatingDialog",
+    "com.quorvane.rivetfall.ui.screen.NeedMoreDialog",
+    "com.quorvane.rivetfall.ui.screen.TutorialScreen",
+    "com.quorvane.rivetfall.ui.screen.WorldMapScreen",
+    "com.quorvane.rivetfall.ui.screen.game.GameScreen",
+    "com.quorvane.rivetfall.ui.screen.game.FrenzyMeter",
+    "com.quorvane.rivetfall.ui.screen.game.PowerUpMeter",
+    "com.quorvane.rivetfall.ui.screen.game.RobotDisplay",
+    "com.quorvane.rivetfall.ui.screen.game.SelectionCursor",
+    "com.quorvane.rivetfall.ui.screen.game.MoveCounter",
+    "com.quorvane.rivetfall.ui.screen.game.TotalMovesCounter",
+    "com.quorvane.rivetfall.ui.screen.game.KeyMeter",
+    "com.quorvane.rivetfall.ui.screen.game.GameBoard",
+    "com.quorvane.rivetfall.ui.screen.menu.HomeScreen",
+    "com.quorvane.rivetfall.ui.screen.menu.BotLabScreen",
+    "com.quorvane.rivetfall.ui.screen.menu.StoreScreen",
+    "com.quorvane.rivetfall.ui.screen.menu.MissionSummaryScreen",
+    "com.quorvane.rivetfall.ui.screen.menu.TutorialIntroScreen",
+    "com.quorvane.rivetfall.ui.widget.AttackEffectSprite",
+    "com.quorvane.rivetfall.ui.widget.EffectSprite",
+    "com.quorvane.rivetfall.ui.widget.HealthMeter",
+    "com.quorvane.rivetfall.ui.widget.PlayerInfoWidget",
+    "com.quorvane.rivetfall.ui.widget.FacebookLoginWidget",
+    "com.quorvane.rivetfall.ui.widget.ScaleEffect",
+    "com.quorvane.rivetfall.ui.widget.ShieldMeter",
+    "com.quorvane.rivetfall.ui.widget.StatWidget",
+    "com.quorvane.rivetfall.ui.widget.MissionRewardsWidget",
+    "com.quorvane.rivetfall.ui.widget.MissionPowerupWidget",
+    "com.quorvane.rivetfall.ui.widget.MissionProgressWidget",
+    "com.quorvane.rivetfall.ui.widget.VisualFocusWidget",
+    "com.quorvane.rivetfall.ui.widget.EquipSlotButton",
+    "com.quorvane.rivetfall.ui.widget.BotLabShopPanel",
+    "com.quorvane.rivetfall.ui.widget.BotLabInventoryPanel",
+    "com.quorvane.rivetfall.ui.widget.BotLabRobotView",
+    "com.quorvane.rivetfall.ui.widget.BotLabStatsPanel",
+    "com.quorvane.rivetfall.ui.widget.BotLabStoreItem",
+    "com.quorvane.rivetfall.ui.widget.EquipmentDurabilityWidget",
+    "com.quorvane.rivetfall.ui.widget.BotLabStoreInfoScreen",
+    "com.quorvane.rivetfall.ui.widget.BotLabInventoryItem",
+    "com.quorvane.rivetfall.ui.widget.GlowSpinner",
+    "com.quorvane.rivetfall.ui.widget.TextEffect",
+    "com.quorvane.rivetfall.ui.widget.world.MissionKey",
+    "com.quorvane.rivetfall.ui.widget.world.PathComponentSprite",
+    "com.quorvane.rivetfall.ui.widget.world.RegionWidget",
+    "com.quorvane.rivetfall.ui.widget.world.MapNodeButton",
+    "com.quorvane.rivetfall.ui.widget.world.MissionNodeButton",
+    "com.quorvane.rivetfall.ui.widget.world.MissionDetailsWidget",
+    "com.quorvane.rivetfall.ui.widget.world.FadingMapElement",
+    "com.quorvane.rivetfall.data.MissionNode",
+    "com.quorvane.rivetfall.data.WorldPortalNode",
+    "com.quorvane.rivetfall.data.RegionSwitchNode",
+    "com.quorvane.rivetfall.data.condition.MissionCompleteCondition",
+    "com.quorvane.rivetfall.data.condition.PowerUpUnlockCondition",
+    "com.quorvane.rivetfall.data.condition.TutorialStepCompleteCondition",
+    "com.quorvane.rivetfall.data.condition.AlwaysFalseCondition",
+    "com.quorvane.rivetfall.data.condition.LevelCondition",
+    "com.quorvane.rivetfall.data.condition.AttachPointCondition",
+    "com.quorvane.rivetfall.data.condition.MissionActiveCondition",
+    "com.quorvane.rivetfall.data.condition.behaviour.AgentHealthCondition",
+    "com.quorvane.rivetfall.data.condition.behaviour.BombCountCondition",
+    "com.quorvane.rivetfall.data.reward.MissionBotBuckReward",
+    "com.quorvane.rivetfall.data.reward.MissionItemReward",
+    "com.quorvane.rivetfall.data.reward.MissionPowerUpItemReward",
+    "com.quorvane.rivetfall.data.reward.MissionPowerUpUnlockReward",
+    "com.quorvane.rivetfall.data.reward.MissionPremiumReward",
+    "com.quorvane.rivetfall.data.reward.MissionRewardSelector",
+    "com.quorvane.rivetfall.data.reward.MissionXPReward",
+    "com.quorvane.rivetfall.core.action.ConvertTilesAction",
+    "com.quorvane.rivetfall.core.action.HighlightTilesAction",
+    "com.quorvane.rivetfall.core.action.PauseAgentAction",
+    "com.quorvane.rivetfall.core.action.PauseGameAction",
+    "com.quorvane.rivetfall.core.action.ShowDialogAction",
+    "com.quorvane.rivetfall.core.action.StartMissionAction",
+    "com.quorvane.rivetfall.core.action.TutorialOverrideAction",
+    "com.quorvane.rivetfall.core.action.TutorialSpriteAction",
+    "com.quorvane.rivetfall.core.action.TutorialTextAction",
+    "com.quorvane.rivetfall.core.action.VisualFocusAction",
+    "com.quorvane.rivetfall.core.action.WaitForSelectionCompleteAction",
+    "com.quorvane.rivetfall.core.action.WaitForHitAction",
+    "com.quorvane.rivetfall.core.action.WaitForShieldHitAction",
+    "com.quorvane.rivetfall.core.action.WaitForShieldActivatedAction",
+    "com.quorvane.rivetfall.core.action.ToBotShopDialogAction",
+    "com.quorvane.rivetfall.core.action.TallyraTutorialAction",
+    "com.quorvane.rivetfall.core.action.TallyraActionAction",
+    "com.quorvane.rivetfall.core.action.QueueAction",
+    "com.quorvane.rivetfall.core.action.ShowMenuAction",
+    "com.quorvane.rivetfall.core.action.SetAttachPointStatus",
+    "com.quorvane.rivetfall.core.action.RobotAnimationAction",
+    "com.quorvane.rivetfall.core.action.RobotSpeechAction",
+    "com.quorvane.rivetfall.core.action.RobotSpeechBubbleAction",
+    "com.quorvane.rivetfall.core.action.WaitForTapAction",
+    "com.quorvane.rivetfall.core.action.SetVisibleAction",
+    "com.quorvane.rivetfall.core.action.SelectionTutorAction",
+    "com.quorvane.rivetfall.core.action.TutorialHandAction",
+    "com.quorvane.rivetfall.game.BonusStrength",
+    "com.quorvane.rivetfall.game.BonusShieldDamage",
+    "com.quorvane.rivetfall.game.ShieldCombo",
+    "com.quorvane.rivetfall.game.TileCombo",
+    "com.quorvane.rivetfall.game.agent.BasicAttackAgentAction",
+    "com.quorvane.rivetfall.game.agent.ComboAttackAgentAction",
+    "com.quorvane.rivetfall.game.agent.SpecialAttackAgentAction",
+    "com.quorvane.rivetfall.game.agent.WaitAgentAction",
+};
+
+std::vector<ClassType> GameClassTypes::all()
+{
+    using data::MissionNode;
+    using data::RegionSwitchNode;
+    using data::WorldPortalNode;
+    using game::TileCombo;
+    return {
+        ClassType::of<MissionNode>(MissionNode::PACKAGE + "::MissionNode",
+                                   ClassType::constructor<MissionNode, std::string, Value>({Value()})),
+        ClassType::of<WorldPortalNode>(WorldPortalNode::PACKAGE + "::WorldPortalNode",
+                                       ClassType::constructor<WorldPortalNode>()),
+        ClassType::of<RegionSwitchNode>(RegionSwitchNode::PACKAGE + "::RegionSwitchNode",
+                                        ClassType::constructor<RegionSwitchNode, std::string, Value>({Value()})),
+        ClassType::of<TileCombo>(
+            TileCombo::PACKAGE + "::TileCombo",
+            ClassType::constructor<TileCombo, Value, Value, Value, Value, Value, Value, Value>(
+                {Value(), Value(), Value(), Value(), Value(), Value()}),
+            PropertyTable<TileCombo>()
+                .field("bonusEffectsEnabled", &TileCombo::bonusEffectsEnabled)
+                .field("attachmentPoint", &TileCombo::attachmentPoint)),
+    };
+}
+
+} // namespace rivetfall::core

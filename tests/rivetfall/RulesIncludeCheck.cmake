@@ -1,0 +1,43 @@
+cmake_minimum_required(VERSION 3.20)
+# Fails when a file of the rules library includes, directly or through other headers, a header
+# of the display framework, the UI component set or SDL. The files: the library's sources and
+# every header beside them under src/rivetfall/ except the headers of the game library's sources.
+# Arguments: COMPILER, SOURCE_ROOT (src/), RULES_DIR and RULES_SOURCES, GAME_DIR and GAME_SOURCES.
+set(files "")
+foreach(source IN LISTS RULES_SOURCES)
+  if(NOT IS_ABSOLUTE "${source}")
+    set(source "${RULES_DIR}/${source}")
+  endif()
+  list(APPEND files "${source}")
+endforeach()
+set(excluded "")
+foreach(source IN LISTS GAME_SOURCES)
+  if(NOT IS_ABSOLUTE "${source}")
+    set(source "${GAME_DIR}/${source}")
+  endif()
+  string(REGEX REPLACE "\\.cpp$" ".hpp" header "${source}")
+  list(APPEND excluded "${header}")
+endforeach()
+file(GLOB_RECURSE headers "${RULES_DIR}/*.hpp")
+foreach(header IN LISTS headers)
+  if(NOT header IN_LIST excluded)
+    list(APPEND files "${header}")
+  endif()
+endforeach()
+
+set(failures "")
+foreach(file IN LISTS files)
+  execute_process(
+    COMMAND ${COMPILER} -std=c++20 -x c++ -M -I${SOURCE_ROOT} ${file}
+    OUTPUT_VARIABLE deps ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    string(APPEND failures "cannot list the headers of ${file}: ${errors}\n")
+  elseif(deps MATCHES "(platform/display/[^ ]*|platform/ui/[^ ]*|SDL[^ ]*\\.h)")
+    string(APPEND failures "${file} includes ${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files of the rules library include no display or SDL header")

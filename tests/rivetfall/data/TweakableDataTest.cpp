@@ -1,0 +1,105 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/runtime/Error.hpp"
+#include "rivetfall/RulesTestSupport.hpp"
+#include "rivetfall/data/TweakableData.hpp"
+
+using platform::runtime::Error;
+using rivetfall::data::TweakableData;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+namespace {
+
+class TweakableDataTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        rivetfall::testing::addRecord<TweakableData>("tweakables", R"({
+            "half": 2.5, "three": 3, "tooBig": 2147483648, "negative": -7, "word": "true", "flag": true,
+            "frenzyMeter": {"max": 120, "scoreMultipliers": [1, 2, "x"]},
+            "frenzyMeter.max": 5,
+            "repairCosts": {"head": 12.9, "body": 3},
+            "dropWeights": [1, 2, 3],
+            "elementalModifiers": [[1, 1, 1, 1], [1, 1, 0.5, 2], [1, 2, 1, 0.5], [1, 0.5, 2, 1]]
+        })");
+    }
+    void TearDown() override { rivetfall::testing::tearDownEngineState(); }
+};
+
+} // namespace
+
+TEST_F(TweakableDataTest, WholeNumbersThatFit32BitsAreIntegersAndEverythingElseIsZero)
+{
+    struct Case {
+        const char* path;
+        std::int32_t expected;
+    };
+    for (const Case c : {Case{"half", 0}, Case{"three", 3}, Case{"negative", -7}, Case{"tooBig", 0}, Case{"word", 0},
+                         Case{"frenzyMeter", 0}, Case{"missing", 0}, Case{"frenzyMeter.max", 120}})
+        EXPECT_EQ(TweakableData::getIntData(c.path), c.expected) << c.path;
+    EXPECT_EQ(TweakableData::getNumberData("three"), 3);
+    EXPECT_EQ(TweakableData::getNumberData("half"), 2.5);
+    EXPECT_EQ(TweakableData::getNumberData("word"), 0);
+}
+
+TEST_F(TweakableDataTest, AMissingMemberOnADottedPathIsAnErrorButAMissingTopLevelValueIsNot)
+{
+    EXPECT_EQ(TweakableData::getIntData("nothing"), 0);
+    EXPECT_FALSE(TweakableData::getBooleanData("nothing"));
+    EXPECT_TRUE(TweakableData::getObject("nothing").isNull());
+    EXPECT_THAT([] { TweakableData::getIntData("nothing.max"); },
+                ThrowsMessage<Error>(StrEq("Could not find TweakableData at nothing.max")));
+    EXPECT_THAT([] { TweakableData::getNumberData("frenzyMeter.min"); },
+                ThrowsMessage<Error>(StrEq("Could not find TweakableData at frenzyMeter.min")));
+}
+
+TEST_F(TweakableDataTest, GetStringReadsAMemberByItsLiteralName)
+{
+    // "frenzyMeter.max" names the member of that literal name (a number), not the nested 120.
+    EXPECT_EQ(TweakableData::getString("frenzyMeter.max"), std::nullopt);
+    EXPECT_EQ(TweakableData::getString("word"), "true");
+}
+
+TEST_F(TweakableDataTest, OnlyARealFlagIsTrue)
+{
+    EXPECT_FALSE(TweakableData::getBooleanData("word"));
+    EXPECT_TRUE(TweakableData::getBooleanData("flag"));
+}
+
+TEST_F(TweakableDataTest, ListsAndTheirNumberElements)
+{
+    EXPECT_EQ(TweakableData::getArray("frenzyMeter.scoreMultipliers").size(), 3u);
+    EXPECT_TRUE(TweakableData::getArray("three").isNull());
+    EXPECT_EQ(TweakableData::getArrayValue("frenzyMeter.scoreMultipliers", 1), 2.0);
+    EXPECT_EQ(TweakableData::getArrayValue("frenzyMeter.scoreMultipliers", 2), std::nullopt);
+    EXPECT_EQ(TweakableData::getArrayValue("frenzyMeter.scoreMultipliers", 9), std::nullopt);
+    EXPECT_EQ(TweakableData::getDropWeights().size(), 3u);
+}
+
+TEST_F(TweakableDataTest, RepairCostsAreCutToWholeNumbersAndZeroForAPointWithoutOne)
+{
+    EXPECT_EQ(TweakableData::getRepairCostByAttachment("head"), 12);
+    EXPECT_EQ(TweakableData::getRepairCostByAttachment("body"), 3);
+    EXPECT_EQ(TweakableData::getRepairCostByAttachment("fistLeft"), 0);
+}
+
+TEST_F(TweakableDataTest, TheElementalModifierIsReadByAttackerRowAndDefenderColumn)
+{
+    EXPECT_EQ(TweakableData::getElementalModifer(1, 2), 0.5);
+    EXPECT_EQ(TweakableData::getElementalModifer(1, 3), 2);
+    EXPECT_EQ(TweakableData::getElementalModifer(3, 1), 0.5);
+    EXPECT_THAT([] { TweakableData::getElementalModifer(-1, 0); },
+                ThrowsMessage<Error>(StrEq("Could not find TweakableData at elementalModifiers[-1][0]")));
+    EXPECT_THAT([] { TweakableData::getElementalModifer(0, 4); },
+                ThrowsMessage<Error>(StrEq("Could not find TweakableData at elementalModifiers[0][4]")));
+}
+
+TEST(TweakableDataWithoutRecordTest, EveryGetterFailsWithTheStoresError)
+{
+    EXPECT_THAT([] { TweakableData::getNumberData("three"); },
+                ThrowsMessage<Error>(
+                    StrEq("getStaticData(..): Failed getting static data for [class TweakableData]: tweakables")));
+    rivetfall::testing::tearDownEngineState();
+}
