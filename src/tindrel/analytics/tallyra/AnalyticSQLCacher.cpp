@@ -128,6 +128,17 @@ void AnalyticSQLCacher::execute(std::string sql, std::vector<SqlValue> parameter
         });
 }
 
+void AnalyticSQLCacher::afterPendingStatements(std::function<void()> f)
+{
+    if (!_connection) {
+        if (f)
+            f();
+        return;
+    }
+    // Statements complete in the order issued: this one's outcome comes after all before it.
+    _connection->execute("SELECT 1", {}, [f](const SqlResult&) { if (f) f(); }, [f](const SqlError&) { if (f) f(); });
+}
+
 void AnalyticSQLCacher::logFailure(const SqlError& error)
 {
     Debugger::logError(this, fmt::format("{}: {}", error.errorID, error.details));

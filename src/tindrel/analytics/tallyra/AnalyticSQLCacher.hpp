@@ -47,6 +47,9 @@ public:
     /// statements is heard. The file stays open.
     void dispose();
 
+    /// Calls f once every statement issued so far has completed (between ticks, like the rest).
+    void afterPendingStatements(std::function<void()> f);
+
     bool ready() const { return _ready; }
     bool abandoned() const { return _abandoned; }
     int eventsToKeep() const { return _eventsToKeep; }
