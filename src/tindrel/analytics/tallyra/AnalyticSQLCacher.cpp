@@ -79,6 +79,10 @@ void AnalyticSQLCacher::open()
         [this, listening] {
             if (!listening.lock())
                 return;
+            // A write-ahead log without a sync per row: a crash of the program loses nothing,
+            // and caching keeps up with any rate of events.
+            execute("PRAGMA journal_mode=WAL", {}, nullptr, nullptr);
+            execute("PRAGMA synchronous=NORMAL", {}, nullptr, nullptr);
             execute(CREATE_TABLE, {}, [this](const SqlResult&) { onTableReady(); },
                     [this](const SqlError& error) {
                         logFailure(error);
