@@ -21,3 +21,4 @@ pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 # The native overlay paints its vector display list on the CPU.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo>=1.16)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -6,6 +6,7 @@
 
 namespace tindrel {
 
+class PlatformProperties;
 class TindrelProperties;
 
 namespace core {
@@ -24,6 +25,11 @@ public:
     /// Not owned: whoever installs the settings keeps them alive until it installs null.
     static void setProperties(TindrelProperties* properties) { s_properties = properties; }
 
+    /// The platform record, or null before start-up.
+    static PlatformProperties* platformProperties() { return s_platformProperties; }
+    /// Not owned: whoever installs the record keeps it alive until it installs null.
+    static void setPlatformProperties(PlatformProperties* properties) { s_platformProperties = properties; }
+
     /// The running game loop, or null before start-up.
     static core::GameLoop* gameLoop() { return s_gameLoop; }
     /// Not owned: whoever installs the loop keeps it alive until it installs null.
@@ -39,6 +45,7 @@ public:
 
 private:
     static inline TindrelProperties* s_properties = nullptr;
+    static inline PlatformProperties* s_platformProperties = nullptr;
     static inline core::GameLoop* s_gameLoop = nullptr;
     static inline std::shared_ptr<core::ObjectConstructor> s_objectConstructor;
 };

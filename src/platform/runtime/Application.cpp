@@ -67,12 +67,20 @@ Application::Application(ApplicationOptions options)
     } else {
         _storageDirectory = prefPath();
     }
+    _urlSession = std::make_unique<UrlSession>();
+    UrlSession::setCurrent(_urlSession.get());
+    MainThreadQueue::setCurrent(&_mainThreadQueue);
     g_current = this;
 }
 
 Application::~Application()
 {
     _soundBackend.reset(); // the sound output closes its device before SDL shuts down
+    if (UrlSession::current() == _urlSession.get())
+        UrlSession::setCurrent(nullptr);
+    _urlSession.reset();
+    if (MainThreadQueue::current() == &_mainThreadQueue)
+        MainThreadQueue::setCurrent(nullptr);
     if (_window)
         SDL_DestroyWindow(_window);
     SDL_Quit();
@@ -141,6 +149,9 @@ int Application::run()
         if (_fixedClock)
             _fixedClock->step();
         _timers.pump();
+        // Network replies and background results arrive between ticks, never inside one.
+        _urlSession->pump();
+        _mainThreadQueue.drain();
         if (_soundBackend)
             _soundBackend->pump(); // each notice runs inside the uncaught-error boundary
         if (_exiting)

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/MainThreadQueue.hpp"
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/TimerQueue.hpp"
+#include "platform/runtime/UrlLoader.hpp"
 #include "platform/runtime/Value.hpp"
 #include "platform/runtime/sound/ISoundBackend.hpp"
 
@@ -49,6 +51,10 @@ public:
     const Clock& clock() const { return *_clock; }
     TimerQueue& timers() { return _timers; }
     NativeStage& nativeStage() { return _stage; }
+    /// The URL transfers in flight, pumped once per main-loop pass; also UrlSession::current().
+    UrlSession& urlSession() { return *_urlSession; }
+    /// Results of background work, drained once per main-loop pass; also MainThreadQueue::current().
+    MainThreadQueue& mainThreadQueue() { return _mainThreadQueue; }
     /// The window (made for OpenGL drawing), or null when headless; owned by the application.
     SDL_Window* window() const { return _window; }
     const std::string& storageDirectory() const { return _storageDirectory; }
@@ -81,6 +87,8 @@ private:
     FixedStepClock* _fixedClock = nullptr; // observer into _clock when fixed-step
     TimerQueue _timers;
     NativeStage _stage;
+    MainThreadQueue _mainThreadQueue;
+    std::unique_ptr<UrlSession> _urlSession;
     SDL_Window* _window = nullptr; // owned; destroyed before SDL shuts down
     std::string _storageDirectory;
     std::function<void()> _onActivate;
