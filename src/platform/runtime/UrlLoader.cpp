@@ -107,7 +107,8 @@ void UrlSession::pump(int waitMillis)
         if (it == _loaders.end())
             continue;
         UrlLoader* loader = it->second;
-        UncaughtErrors::guard([&] { loader->finish(static_cast<int>(code)); });
+        const int result = static_cast<int>(code); // clang 14 cannot capture a structured binding
+        UncaughtErrors::guard([loader, result] { loader->finish(result); });
     }
 }
 
