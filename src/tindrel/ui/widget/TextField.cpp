@@ -570,9 +570,9 @@ void TextField::renderContents()
             *framework->context(), bitmap,
             {.scale = 1, .mipMapping = false, .format = platform::display::TextureFormat::BgraPacked4444});
         // After a lost context the texture is filled by drawing the text again as it stands.
-        std::weak_ptr<TextField> self = std::static_pointer_cast<TextField>(shared_from_this());
+        const std::weak_ptr<platform::runtime::Object> self = weak_from_this();
         glTexture->setRestoreAction([self](platform::display::GLTexture& restored) {
-            const auto field = self.lock();
+            const auto field = std::static_pointer_cast<TextField>(self.lock());
             if (!field)
                 return;
             Rectangle ignored;
