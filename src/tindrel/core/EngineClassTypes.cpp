@@ -24,6 +24,8 @@
 #include "tindrel/ui/widget/AnimatedSprite.hpp"
 #include "tindrel/ui/widget/ParallaxSprite.hpp"
 #include "tindrel/ui/widget/QuadSprite.hpp"
+#include "tindrel/ui/widget/TextField.hpp"
+#include "tindrel/ui/widget/TextInput.hpp"
 #include "tindrel/ui/widget/TiledLayoutSprite.hpp"
 #include "tindrel/ui/widget/TiledSprite.hpp"
 
@@ -267,6 +269,61 @@ std::vector<ClassType> EngineClassTypes::all()
                 .set("onCompleteCallbackArgs", &AnimatedSprite::setOnCompleteCallbackArgs)
                 .readOnly("clip", &AnimatedSprite::clip)
                 .readOnly("totalFrames", &AnimatedSprite::totalFrames)));
+        types.push_back(ClassType::of<TextField>(
+            TextField::PACKAGE + "::TextField", ClassType::constructor<TextField>(),
+            PropertyTable<TextField>()
+                .inherit(spriteBaseProperties())
+                .property("text", &TextField::text, &TextField::setText)
+                .property("fontName", &TextField::fontName, &TextField::setFontName)
+                .property("fontSize", &TextField::fontSize, &TextField::setFontSize)
+                .property("color", &TextField::color, &TextField::setColor)
+                .property("leading", &TextField::leading, &TextField::setLeading)
+                .property("hAlign", &TextField::hAlign, &TextField::setHAlign)
+                .property("vAlign", &TextField::vAlign, &TextField::setVAlign)
+                .property("border", &TextField::border, &TextField::setBorder)
+                .property("bold", &TextField::bold, &TextField::setBold)
+                .property("italic", &TextField::italic, &TextField::setItalic)
+                .property("underline", &TextField::underline, &TextField::setUnderline)
+                .property("kerning", &TextField::kerning, &TextField::setKerning)
+                .property("kerningValue", &TextField::kerningValue, &TextField::setKerningValue)
+                .property("monospacing", &TextField::monospacing, &TextField::setMonospacing)
+                .property("autoScale", &TextField::autoScale, &TextField::setAutoScale)
+                .property("autoSize", &TextField::autoSize, &TextField::setAutoSize)
+                .property("batchable", &TextField::batchable, &TextField::setBatchable)
+                .get("nativeFilters",
+                     [](const TextField& field) {
+                         return Value::fromList(platform::runtime::ValueList(field.nativeFilters().begin(),
+                                                                             field.nativeFilters().end()));
+                     })
+                .set("nativeFilters",
+                     [](TextField& field, const Value& value) {
+                         std::vector<Value> filters;
+                         if (value.isList())
+                             filters.assign(value.asList().begin(), value.asList().end());
+                         field.setNativeFilters(filters);
+                     })
+                .readOnly("textBounds",
+                          [](const TextField& field) {
+                              return rectangleValue(const_cast<TextField&>(field).textBounds());
+                          })
+                .readOnly("textField",
+                          [](const TextField& field) {
+                              return Value(std::const_pointer_cast<TextField>(
+                                  std::static_pointer_cast<const TextField>(field.shared_from_this())));
+                          })
+                .readOnly("isRenderedText", &TextField::isRenderedText)
+                .readOnly("requiresRedraw", &TextField::requiresRedraw)
+                .readOnly("renderedTexture", &TextField::renderedTexture)));
+        types.push_back(ClassType::of<TextInput>(
+            TextInput::PACKAGE + "::TextInput", ClassType::constructor<TextInput>(),
+            PropertyTable<TextInput>()
+                .inherit(spriteBaseProperties())
+                .property("prompt", &TextInput::prompt, &TextInput::setPrompt)
+                .property("embedFonts", &TextInput::embedFonts, &TextInput::setEmbedFonts)
+                .property("wordWrap", &TextInput::wordWrap, &TextInput::setWordWrap)
+                .property("maxChars", &TextInput::maxChars, &TextInput::setMaxChars)
+                .readOnly("textInput", &TextInput::textInput)
+                .readOnly("background", &TextInput::background)));
         types.push_back(ClassType::of<TiledSprite>(
             TiledSprite::PACKAGE + "::TiledSprite", ClassType::constructor<TiledSprite>(),
             PropertyTable<TiledSprite>()
