@@ -215,10 +215,15 @@ TEST_F(TheAnalyticsLogger, PostsAnEventAtOnceWithTheCurrentTimeBeforeTheTableIsR
     logger->batchLogEvents({std::make_shared<TallyraActionEvent>("b1"), std::make_shared<TallyraActionEvent>("b2")});
     ASSERT_FALSE(sql->ready());
     rest();
-    const auto received = server.received();
+    auto received = server.received();
     ASSERT_EQ(received.size(), 2u);
+    // The two posts travel side by side, so either may reach the service first.
+    if (received[0].path != "logEvent/")
+        std::swap(received[0], received[1]);
+    ASSERT_EQ(received[0].path, "logEvent/");
     EXPECT_EQ(received[0].params.at("timestamp"), std::to_string(setting.now));
     EXPECT_TRUE(received[0].signatureValid);
+    ASSERT_EQ(received[1].path, "logBatchEvent/");
     EXPECT_EQ(received[1].events.size(), 2u);
     EXPECT_TRUE(received[1].eventSignaturesValid);
     EXPECT_EQ(waiting(), 0u);
