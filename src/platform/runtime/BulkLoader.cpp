@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -72,6 +73,23 @@ std::filesystem::path localPathOf(const std::string& url)
 }
 
 } // namespace
+
+/// One remote transfer and the queue items waiting for it, by session and address.
+struct BulkLoader::SharedFetch {
+    struct Waiter {
+        BulkLoader* queue;
+        BulkItem* item;
+        std::weak_ptr<int> generation; // expired once the queue is cleared or gone
+    };
+    std::unique_ptr<UrlLoader> loader;
+    std::vector<Waiter> waiters;
+};
+
+std::map<std::string, std::shared_ptr<BulkLoader::SharedFetch>>& BulkLoader::sharedFetches()
+{
+    static std::map<std::string, std::shared_ptr<SharedFetch>> fetches;
+    return fetches;
+}
 
 BulkLoader::BulkLoader(std::string name, int maxConnections, int logLevel, UrlSession* session)
     : _name(std::move(name)), _maxConnections(maxConnections), _logLevel(logLevel), _session(session),
@@ -160,7 +178,8 @@ void BulkLoader::clear()
 {
     ++*_generation;
     _generation = std::make_shared<int>(*_generation);
-    _inFlight.clear(); // closes the transfers
+    leaveSharedFetches();
+    _inFlight.clear();
     _items.clear();
     _nextIndex = 0;
     _running = false;
@@ -225,8 +244,8 @@ void BulkLoader::next()
 void BulkLoader::startItem(BulkItem& item)
 {
     BulkItem* target = &item;
+    _inFlight.insert(target);
     if (!isRemote(item.url)) {
-        _inFlight[target] = nullptr;
         std::weak_ptr<int> generation = _generation;
         auto read = [this, target, generation] {
             if (generation.expired())
@@ -244,30 +263,57 @@ void BulkLoader::startItem(BulkItem& item)
     }
     if (!_session)
         throw Error("The bulk loader [" + _name + "] has no URL session");
-    auto loader = std::make_unique<UrlLoader>(*_session);
-    loader->onComplete = [this, target](const std::string& data) { finishItem(*target, Outcome::Loaded, data); };
-    loader->onIoError = [this, target](const std::string& text) { finishItem(*target, Outcome::Failed, text); };
-    loader->onSecurityError = [this, target](const std::string& text) {
-        finishItem(*target, Outcome::SecurityFailed, text);
-    };
-    UrlLoader& started = *loader;
-    _inFlight[target] = std::move(loader);
+    const std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(_session)) + " " + item.url;
+    auto& fetch = sharedFetches()[key];
+    if (fetch) {
+        fetch->waiters.push_back({this, target, _generation});
+        return;
+    }
+    fetch = std::make_shared<SharedFetch>();
+    fetch->waiters.push_back({this, target, _generation});
+    fetch->loader = std::make_unique<UrlLoader>(*_session);
+    UrlLoader& loader = *fetch->loader;
+    loader.onComplete = [key](const std::string& data) { deliver(key, Outcome::Loaded, data); };
+    loader.onIoError = [key](const std::string& text) { deliver(key, Outcome::Failed, text); };
+    loader.onSecurityError = [key](const std::string& text) { deliver(key, Outcome::SecurityFailed, text); };
     const long previous = _session->timeoutMillis();
     _session->setTimeoutMillis(_timeoutMillis);
     UrlRequest request;
     request.url = item.url;
-    started.load(request);
+    loader.load(request);
     _session->setTimeoutMillis(previous);
+}
+
+void BulkLoader::deliver(const std::string& key, Outcome outcome, const std::string& data)
+{
+    const auto it = sharedFetches().find(key);
+    if (it == sharedFetches().end())
+        return;
+    // Kept alive until every waiter is told: its loader is the caller of this handler.
+    const std::shared_ptr<SharedFetch> fetch = it->second;
+    sharedFetches().erase(it);
+    for (const SharedFetch::Waiter& waiter : fetch->waiters) {
+        // An earlier waiter's handler may have cleared or destroyed this queue.
+        if (!waiter.generation.expired())
+            waiter.queue->finishItem(*waiter.item, outcome, data);
+    }
+}
+
+void BulkLoader::leaveSharedFetches()
+{
+    auto& fetches = sharedFetches();
+    for (auto it = fetches.begin(); it != fetches.end();) {
+        std::erase_if(it->second->waiters, [this](const SharedFetch::Waiter& w) { return w.queue == this; });
+        if (it->second->waiters.empty())
+            it = fetches.erase(it); // closes the transfer
+        else
+            ++it;
+    }
 }
 
 void BulkLoader::finishItem(BulkItem& item, Outcome outcome, std::string data)
 {
-    // The finished transfer stays alive until this returns: it is the caller of this handler.
-    std::unique_ptr<UrlLoader> finished;
-    if (const auto it = _inFlight.find(&item); it != _inFlight.end()) {
-        finished = std::move(it->second);
-        _inFlight.erase(it);
-    }
+    _inFlight.erase(&item);
     if (outcome == Outcome::Loaded) {
         item.loaded = true;
         item.content = std::move(data);

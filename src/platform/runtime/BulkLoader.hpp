@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct BulkItem {
 /// session, pumped by the main loop. Each file reports progress (weighted by its weight) and,
 /// when it fails, an error with the failed items so far; completion always follows once every
 /// file has an outcome, failed ones included, so a caller is never left waiting.
+///
+/// A remote file that another queue of the same session is fetching at that moment is not
+/// fetched again: both queues get the one reply.
 ///
 /// Queue names are unique while the queue exists. The session must outlive the queue; the queue
 /// owns its transfers and ends them when cleared or destroyed. Handlers may clear or destroy it.
@@ -104,6 +108,10 @@ private:
     void startItem(BulkItem& item);
     void finishItem(BulkItem& item, Outcome outcome, std::string data);
     static bool isRemote(const std::string& url);
+    struct SharedFetch;
+    static std::map<std::string, std::shared_ptr<SharedFetch>>& sharedFetches();
+    static void deliver(const std::string& key, Outcome outcome, const std::string& data);
+    void leaveSharedFetches();
 
     std::string _name;
     int _maxConnections;
@@ -111,7 +119,7 @@ private:
     UrlSession* _session; // not owned
     long _timeoutMillis;
     std::vector<std::unique_ptr<BulkItem>> _items;
-    std::map<BulkItem*, std::unique_ptr<UrlLoader>> _inFlight; // a null loader: a file read pending
+    std::set<BulkItem*> _inFlight; // transfers and pending file reads
     std::size_t _nextIndex = 0;
     bool _running = false;
     bool _completed = false;

@@ -163,3 +163,37 @@ TEST(BulkLoader, TheKindOfAFileFollowsItsExtensionAndTheRunWideRegistrations)
     for (const auto& [url, type] : cases)
         EXPECT_EQ(BulkLoader::typeForUrl(url), type) << url;
 }
+
+TEST_F(BulkLoaderTest, TwoOverlappingLoadsOfOneFileFetchItOnce)
+{
+    server.put("shared.png", "pixels");
+    BulkLoader first("first");
+    BulkLoader second("second");
+    int completions = 0;
+    first.onComplete = [&] { ++completions; };
+    second.onComplete = [&] { ++completions; };
+    first.add(server.baseUrl() + "shared.png", "hero");
+    second.add(server.baseUrl() + "shared.png", "hero");
+    first.start();
+    second.start();
+    ASSERT_TRUE(loop.pumpUntil([&] { return completions == 2; }));
+    EXPECT_EQ(server.requests("shared.png"), 1);
+    EXPECT_EQ(first.getBinary("hero"), "pixels");
+    EXPECT_EQ(second.getBinary("hero"), "pixels");
+}
+
+TEST_F(BulkLoaderTest, AQueueClearedDuringASharedFetchLeavesTheOtherItsReply)
+{
+    server.put("shared.png", "pixels");
+    auto first = std::make_unique<BulkLoader>("first");
+    BulkLoader second("second");
+    bool done = false;
+    second.onComplete = [&] { done = true; };
+    first->add(server.baseUrl() + "shared.png");
+    second.add(server.baseUrl() + "shared.png");
+    first->start();
+    second.start();
+    first.reset();
+    ASSERT_TRUE(loop.pumpUntil([&] { return done; }));
+    EXPECT_EQ(second.getBinary(server.baseUrl() + "shared.png"), "pixels");
+}
