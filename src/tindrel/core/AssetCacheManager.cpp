@@ -15,6 +15,11 @@ AssetCacheManager::AssetCacheManager(std::shared_ptr<ICacher> cacher)
     useCatalog(AssetCacheManager::loadCatalog());
 }
 
+AssetCacheManager::~AssetCacheManager()
+{
+    _cacher->clear();
+}
+
 void AssetCacheManager::useCatalog(std::shared_ptr<CacheCatalog> catalog)
 {
     _catalog = std::move(catalog);

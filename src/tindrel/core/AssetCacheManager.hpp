@@ -15,7 +15,8 @@ class AssetCacheManager {
 public:
     /// Uses the given cacher, else the engine setting assetCacher, else a DisabledCacher.
     explicit AssetCacheManager(std::shared_ptr<ICacher> cacher = nullptr);
-    virtual ~AssetCacheManager() = default;
+    /// Abandons a running update: its completion would save through this manager.
+    virtual ~AssetCacheManager();
     AssetCacheManager(const AssetCacheManager&) = delete;
     AssetCacheManager& operator=(const AssetCacheManager&) = delete;
 

@@ -195,3 +195,17 @@ TEST_F(VersionBasedCacherTest, ClearingTheCacheDeletesEveryStoredCopyAndWritesAn
     EXPECT_EQ(TempFolder::read(storage() / "cachecat.dat"), "[]");
     EXPECT_EQ(m->catalog()->size(), 0u);
 }
+
+TEST_F(VersionBasedCacherTest, AManagerGoneDuringARefreshAbandonsItAndLeavesTheCacherIdle)
+{
+    server.put("prod/a.json", "a");
+    auto m = manager();
+    Run run;
+    refresh(*m, {item("a.json")}, run);
+    m.reset();
+    EXPECT_FALSE(cacher->isLoading());
+    for (int i = 0; i < 20; ++i)
+        loop.pumpOnce();
+    EXPECT_FALSE(run.over());
+    EXPECT_FALSE(fs::exists(storage() / "a.json"));
+}
