@@ -7,3 +7,4 @@ int runViewportCommand(const std::vector<std::string>& args);
 int runDataFileCommand(const std::vector<std::string>& args);
 int runLayoutCommand(const std::vector<std::string>& args);
 int runDataCommand(const std::vector<std::string>& args);
+int runCacheCommand(const std::vector<std::string>& args);

@@ -22,6 +22,8 @@ const Command kCommands[] = {
     {"data", runDataCommand,
      "data check DIR [--draws SEED N] [--level L]  the game's data files of a content folder, their records and errors"},
     {"layout", runLayoutCommand, "layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]  the widget tree of a layout"},
+    {"cache", runCacheCommand,
+     "cache refresh --base URL --storage DIR [--version V]  the version check and cache refresh against a store"},
 };
 
 void printUsage(std::FILE* out)
