@@ -3,6 +3,9 @@
 #include "rivetfall/data/MissionNode.hpp"
 #include "rivetfall/data/RegionSwitchNode.hpp"
 #include "rivetfall/data/WorldPortalNode.hpp"
+#include "rivetfall/game/BonusShieldDamage.hpp"
+#include "rivetfall/game/BonusStrength.hpp"
+#include "rivetfall/game/ShieldCombo.hpp"
 #include "rivetfall/game/TileCombo.hpp"
 
 namespace rivetfall::core {
@@ -142,6 +145,20 @@ std::vector<ClassType> GameClassTypes::all()
             PropertyTable<TileCombo>()
                 .field("bonusEffectsEnabled", &TileCombo::bonusEffectsEnabled)
                 .field("attachmentPoint", &TileCombo::attachmentPoint)),
+        ClassType::of<game::ShieldCombo>(
+            TileCombo::PACKAGE + "::ShieldCombo",
+            ClassType::constructor<game::ShieldCombo, Value, Value, Value, Value, Value>(
+                {Value(), Value(), Value(), Value()}),
+            PropertyTable<game::ShieldCombo>()
+                .field("bonusEffectsEnabled", &game::ShieldCombo::bonusEffectsEnabled)
+                .field("attachmentPoint", &game::ShieldCombo::attachmentPoint)),
+        ClassType::of<game::BonusStrength>(
+            game::BonusStrength::PACKAGE + "::BonusStrength",
+            ClassType::constructor<game::BonusStrength, Value, Value, Value, Value>({Value(), Value()})),
+        ClassType::of<game::BonusShieldDamage>(
+            game::BonusShieldDamage::PACKAGE + "::BonusShieldDamage",
+            ClassType::constructor<game::BonusShieldDamage, Value, Value, Value, Value, Value>(
+                {Value(), Value()})),
     };
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "rivetfall/data/TweakableData.hpp"
+
 namespace rivetfall::game {
 
 namespace {
@@ -59,6 +61,55 @@ std::optional<std::string> PowerUpTypes::getIconNameFromType(int type, int eleme
     default:
         return std::nullopt;
     }
+}
+
+double PowerUpTypes::getPowerUpStrength(int type)
+{
+    switch (type) {
+    case STRENGTH_BONUS:
+        return data::TweakableData::getNumberData("powerupStrengthBonusAmount");
+    case HEALTH:
+        return data::TweakableData::getNumberData("powerupHealthAmount");
+    case BOMB:
+        return data::TweakableData::getNumberData("powerupBombAmount");
+    case CONVERTER:
+        return data::TweakableData::getNumberData("powerupConverterAmount");
+    default:
+        return 0.0;
+    }
+}
+
+int PowerUpTypes::tileTypeForBombType(int bombType)
+{
+    switch (bombType) {
+    case BOMB_DEFENSE:
+        return 2;
+    case BOMB_PHYSICAL:
+        return 0;
+    case BOMB_ENERGY:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+int PowerUpTypes::bombTypeForTileType(int tileType)
+{
+    switch (tileType) {
+    case 0:
+        return BOMB_PHYSICAL;
+    case 2:
+        return BOMB_DEFENSE;
+    case 3:
+        return BOMB_ENERGY;
+    default:
+        return INVALID;
+    }
+}
+
+bool PowerUpTypes::isBombType(int type)
+{
+    return type == BOMB_DEFENSE || type == BOMB_PHYSICAL || type == BOMB_ENERGY;
 }
 
 } // namespace rivetfall::game

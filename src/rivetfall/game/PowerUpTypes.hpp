@@ -26,6 +26,15 @@ public:
     /// The texture of the kind's icon; the converter's depends on the element (1 to 3). None
     /// for any other kind or converter element.
     static std::optional<std::string> getIconNameFromType(int type, int element = -1);
+    /// The strength of a player power-up, read from its tuning value on each call; 0 for the
+    /// bomb kinds and any other number.
+    static double getPowerUpStrength(int type);
+    /// The tile type a bomb counts down on: BOMB_DEFENSE 2, BOMB_PHYSICAL 0, BOMB_ENERGY 3; -1 otherwise.
+    static int tileTypeForBombType(int bombType);
+    /// The bomb that counts down on a tile type: 0 gives 5, 2 gives 4, 3 gives 6; -1 otherwise.
+    static int bombTypeForTileType(int tileType);
+    /// True for the three bomb kinds.
+    static bool isBombType(int type);
 };
 
 } // namespace rivetfall::game

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "rivetfall/RulesTestSupport.hpp"
+#include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
 #include "rivetfall/game/TileTypes.hpp"
 
@@ -38,4 +40,35 @@ TEST(TileTypesTest, OnlyTheNineLowerCaseNamesAreTileTypes)
     EXPECT_EQ(TileTypes::nameToType("closed"), 8);
     EXPECT_EQ(TileTypes::nameToType("Physical"), -1);
     EXPECT_EQ(TileTypes::nameToType("bomb"), -1);
+}
+
+TEST(PowerUpTypesTest, BombsMapToTheTileTypeTheyCountDownOn)
+{
+    EXPECT_EQ(PowerUpTypes::tileTypeForBombType(4), TileTypes::TILE_TYPE_DEFENSE);
+    EXPECT_EQ(PowerUpTypes::tileTypeForBombType(5), TileTypes::TILE_TYPE_PHYSICAL);
+    EXPECT_EQ(PowerUpTypes::tileTypeForBombType(6), TileTypes::TILE_TYPE_ENERGY);
+    for (const int other : {-1, 0, 2, 3, 7})
+        EXPECT_EQ(PowerUpTypes::tileTypeForBombType(other), -1) << other;
+    for (int bomb = 4; bomb <= 6; ++bomb) {
+        EXPECT_TRUE(PowerUpTypes::isBombType(bomb));
+        EXPECT_EQ(PowerUpTypes::bombTypeForTileType(PowerUpTypes::tileTypeForBombType(bomb)), bomb);
+    }
+    EXPECT_FALSE(PowerUpTypes::isBombType(PowerUpTypes::BOMB));
+    EXPECT_EQ(PowerUpTypes::bombTypeForTileType(1), -1);
+    EXPECT_EQ(PowerUpTypes::getTypeFromName("strength_Bonus"), 0);
+    EXPECT_EQ(TileTypes::nameToType("Physical"), -1);
+}
+
+TEST(PowerUpTypesTest, PlayerPowerUpsTakeTheirStrengthFromTheTuningAndBombsHaveNone)
+{
+    rivetfall::testing::addRecord<rivetfall::data::TweakableData>("tweakables", R"({
+        "powerupStrengthBonusAmount": 5, "powerupHealthAmount": 40, "powerupBombAmount": 25, "powerupConverterAmount": 6
+    })");
+    EXPECT_EQ(PowerUpTypes::getPowerUpStrength(0), 5.0);
+    EXPECT_EQ(PowerUpTypes::getPowerUpStrength(1), 40.0);
+    EXPECT_EQ(PowerUpTypes::getPowerUpStrength(2), 25.0);
+    EXPECT_EQ(PowerUpTypes::getPowerUpStrength(3), 6.0);
+    for (const int other : {4, 5, 6, -1, 7})
+        EXPECT_EQ(PowerUpTypes::getPowerUpStrength(other), 0.0) << other;
+    rivetfall::testing::tearDownEngineState();
 }
