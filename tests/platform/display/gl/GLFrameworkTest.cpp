@@ -26,17 +26,6 @@ namespace {
 
 constexpr std::uint32_t kStageColor = 0xFF203040;
 
-/// A 16 x 16 bitmap: four coloured squares.
-BitmapData checkerBitmap()
-{
-    BitmapData b(16, 16);
-    b.fillRect(0, 0, 8, 8, 0xFFE02020);
-    b.fillRect(8, 0, 8, 8, 0xFF20C040);
-    b.fillRect(0, 8, 8, 8, 0xFF3050F0);
-    b.fillRect(8, 8, 8, 8, 0xFFF0F0F0);
-    return b;
-}
-
 /// Restores the global lost-context switch when a test ends.
 struct LostContextSwitch {
     explicit LostContextSwitch(bool value) : previous(Framework::handleLostContext())
@@ -99,18 +88,18 @@ protected:
 TEST_F(GLFrameworkTest, ASimulatedContextLossRestoresEveryTextureWithARestoreActionAndDrawsTheSameImage)
 {
     GLContext& context = *framework->context();
-    addImage(GLTexture::fromBitmap(context, checkerBitmap()), 4, 4);
+    addImage(GLTexture::fromBitmap(context, gltest::checkerBitmap()), 4, 4);
     // A texture whose owner replaced its restore action, at scale 2 and in 16 bits.
     auto custom = std::make_shared<GLTexture>(context, 16, 16, GLTextureOptions{2, false, TextureFormat::BgraPacked4444});
-    custom->uploadBitmap(checkerBitmap());
+    custom->uploadBitmap(gltest::checkerBitmap());
     int restores = 0;
     custom->setRestoreAction([&](GLTexture& t) {
         ++restores;
-        t.uploadBitmap(checkerBitmap());
+        t.uploadBitmap(gltest::checkerBitmap());
     });
     addImage(custom, 28, 4);
     addText("LOST", 4, 30); // the framework's own font
-    addImage(GLTexture::fromBitmap(context, checkerBitmap(), {1, true}), 44, 40)->setScaleX(0.5);
+    addImage(GLTexture::fromBitmap(context, gltest::checkerBitmap(), {1, true}), 44, 40)->setScaleX(0.5);
     const std::uint32_t generation = context.generation();
     const BitmapData before = drawFrame();
     expectGolden("gl_context_restored", before);
@@ -130,8 +119,8 @@ TEST_F(GLFrameworkTest, WithItsOwnHandlingOffALostContextIsOnlyReportedForTheOwn
 {
     LostContextSwitch off(false);
     GLContext& context = *framework->context();
-    auto reloaded = GLTexture::fromBitmap(context, checkerBitmap());
-    auto forgotten = GLTexture::fromBitmap(context, checkerBitmap());
+    auto reloaded = GLTexture::fromBitmap(context, gltest::checkerBitmap());
+    auto forgotten = GLTexture::fromBitmap(context, gltest::checkerBitmap());
     int restores = 0;
     forgotten->setRestoreAction([&](GLTexture&) { ++restores; });
     addImage(reloaded, 4, 4);
@@ -141,7 +130,7 @@ TEST_F(GLFrameworkTest, WithItsOwnHandlingOffALostContextIsOnlyReportedForTheOwn
 
     int owner = 0;
     framework->addEventListener(Framework::CONTEXT_CREATED, EventListener::keyed(&owner, "reload", [&](Event&) {
-                                    reloaded->uploadBitmap(checkerBitmap());
+                                    reloaded->uploadBitmap(gltest::checkerBitmap());
                                 }));
     framework->simulateContextLoss();
     EXPECT_EQ(restores, 0);
@@ -177,7 +166,7 @@ TEST_F(GLFrameworkTest, TheStageIsScaledIntoTheViewport)
 
 TEST_F(GLFrameworkTest, TheStatisticsDisplayCountsTheRenderersDrawCallsAndQuads)
 {
-    auto texture = GLTexture::fromBitmap(*framework->context(), checkerBitmap());
+    auto texture = GLTexture::fromBitmap(*framework->context(), gltest::checkerBitmap());
     for (int i = 0; i < 20; ++i)
         addImage(texture, i * 2, 30);
     auto clipped = std::make_shared<DisplayObjectContainer>();

@@ -27,6 +27,19 @@ inline std::string goldenOutputDirectory()
     return out ? out : RIVETFALL_GOLDEN_OUTPUT_DIR;
 }
 
+/// A bitmap of four coloured squares (red, green, blue, white from top left), `side` pixels
+/// square.
+inline platform::display::BitmapData checkerBitmap(int side = 16)
+{
+    const int half = side / 2;
+    platform::display::BitmapData b(side, side);
+    b.fillRect(0, 0, half, half, 0xFFE02020);
+    b.fillRect(half, 0, side - half, half, 0xFF20C040);
+    b.fillRect(0, half, half, side - half, 0xFF3050F0);
+    b.fillRect(half, half, side - half, side - half, 0xFFF0F0F0);
+    return b;
+}
+
 /// Fills a quad's corners for the rectangle (x, y, w, h) with texture coordinates u0..u1,
 /// v0..v1 and one premultiplied multiplier and offset.
 inline void fillRect(platform::display::QuadVertex* v, float x, float y, float w, float h,

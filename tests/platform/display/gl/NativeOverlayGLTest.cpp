@@ -25,17 +25,6 @@ using namespace platform::display;
 
 namespace {
 
-/// A 16 x 16 bitmap: four coloured squares.
-BitmapData checkerBitmap()
-{
-    BitmapData b(16, 16);
-    b.fillRect(0, 0, 8, 8, 0xFFE02020);
-    b.fillRect(8, 0, 8, 8, 0xFF20C040);
-    b.fillRect(0, 8, 8, 8, 0xFF3050F0);
-    b.fillRect(8, 8, 8, 8, 0xFFF0F0F0);
-    return b;
-}
-
 std::shared_ptr<NativeSprite> roundRect(double x, double y, double w, double h, double ellipse, std::uint32_t color,
                                         double alpha)
 {
@@ -62,7 +51,7 @@ TEST(NativeOverlayGLTest, TheOverlayIsDrawnAboveTheStageAndPaintedAgainOnlyWhenI
         stripe->setY(i * 30);
         framework.stage()->addChild(stripe);
     }
-    auto checker = std::make_shared<Image>(GLTexture::fromBitmap(context, checkerBitmap()));
+    auto checker = std::make_shared<Image>(GLTexture::fromBitmap(context, gltest::checkerBitmap()));
     checker->setX(170);
     checker->setY(90);
     framework.stage()->addChild(checker);

@@ -50,17 +50,6 @@ BitmapData barBitmap()
     return b;
 }
 
-/// A 10 x 10 tile: four coloured squares.
-BitmapData tileBitmap()
-{
-    BitmapData b(10, 10);
-    b.fillRect(0, 0, 5, 5, 0xFFE02020);
-    b.fillRect(5, 0, 5, 5, 0xFF20C040);
-    b.fillRect(0, 5, 5, 5, 0xFF3050F0);
-    b.fillRect(5, 5, 5, 5, 0xFFF0F0F0);
-    return b;
-}
-
 class SlicedImageGLTest : public testing::Test {
 protected:
     void SetUp() override
@@ -117,7 +106,7 @@ TEST_F(SlicedImageGLTest, NineAndThreeSliceImagesKeepTheirCornersAtEverySize)
 
 TEST_F(SlicedImageGLTest, ATiledImageRepeatsItsTextureAndCutsTheLastRowAndColumn)
 {
-    auto tile = GLTexture::fromBitmap(*framework->context(), tileBitmap());
+    auto tile = GLTexture::fromBitmap(*framework->context(), gltest::checkerBitmap(10));
     place(std::make_shared<TiledImage>(tile), 4, 4, 10, 10);
     place(std::make_shared<TiledImage>(tile), 20, 4, 73, 47);
     auto scaled = place(std::make_shared<TiledImage>(tile), 100, 4, 45, 25);
