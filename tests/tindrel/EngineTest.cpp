@@ -1,0 +1,116 @@
+#include "tindrel/Engine.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/NativeStage.hpp"
+#include "platform/runtime/TimerQueue.hpp"
+#include "tindrel/TindrelProperties.hpp"
+#include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/ObjectConstructor.hpp"
+#include "tindrel/core/ScreenManager.hpp"
+#include "tindrel/events/Events.hpp"
+#include "tindrel/events/GlobalEventBus.hpp"
+
+using testing::ElementsAre;
+using tindrel::Engine;
+using tindrel::core::ScreenManager;
+
+namespace {
+
+class EngineTest : public testing::Test {
+protected:
+    EngineTest()
+    {
+        properties.addContentScale(1, 800, "shared");
+        properties.setStageWidth(1280);
+        properties.setStageHeight(800);
+        Engine::setProperties(&properties);
+    }
+    ~EngineTest() override
+    {
+        Engine::setAssetManagerInitializer(nullptr);
+        engine.reset();
+        ScreenManager::destroyInstance();
+        Engine::setObjectConstructor(nullptr);
+        Engine::setProperties(nullptr);
+    }
+
+    platform::runtime::NativeStage nativeStage{1280, 800};
+    tindrel::TindrelProperties properties{true, &nativeStage};
+    platform::runtime::ManualClock clock;
+    platform::runtime::TimerQueue timers{clock};
+    std::shared_ptr<Engine> engine = std::make_shared<Engine>(clock, &timers);
+};
+
+TEST_F(EngineTest, InitMakesTheObjectConstructorTheLayersTheAssetSetUpAndThenTheLoopWithTheScreenManagerFirst)
+{
+    std::vector<std::string> seen;
+    properties.createMipMaps = true;
+    Engine::setAssetManagerInitializer([&](bool createMipMaps) {
+        seen.push_back(Engine::objectConstructorPtr() ? "object constructor" : "no object constructor");
+        seen.push_back("layers " + std::to_string(engine->numChildren()));
+        seen.push_back(Engine::gameLoop() ? "loop" : "no loop yet");
+        seen.push_back(createMipMaps ? "mipmaps" : "no mipmaps");
+    });
+
+    engine->init(nullptr);
+
+    EXPECT_THAT(seen, ElementsAre("object constructor", "layers 7", "no loop yet", "mipmaps"));
+    ASSERT_NE(Engine::gameLoop(), nullptr);
+    EXPECT_EQ(Engine::gameLoop(), engine->ownGameLoop());
+    EXPECT_TRUE(Engine::gameLoop()->hasUpdateable(ScreenManager::instance()));
+    EXPECT_EQ(engine->getChildAt(0), ScreenManager::instance().getLayer(ScreenManager::SCREEN_LAYER_GAME));
+}
+
+TEST_F(EngineTest, InitWithoutSettingsFailsWithItsText)
+{
+    Engine::setProperties(nullptr);
+    try {
+        engine->init(nullptr);
+        FAIL() << "no error";
+    } catch (const platform::runtime::Error& e) {
+        EXPECT_STREQ(e.what(), "The engine has no settings yet");
+    }
+}
+
+TEST_F(EngineTest, TheBackgroundPausesTheLoopOnlyWhenTheSettingsSaySo)
+{
+    engine->init(nullptr);
+    auto& loop = *Engine::gameLoop();
+
+    properties.pauseWhenSentToBackground = false;
+    engine->onAppDeactivate();
+    EXPECT_TRUE(loop.isActive());
+
+    properties.pauseWhenSentToBackground = true;
+    engine->onAppDeactivate();
+    EXPECT_FALSE(loop.isActive());
+    engine->onAppActivate();
+    EXPECT_TRUE(loop.isActive());
+}
+
+TEST_F(EngineTest, ReloadingTexturesPausesTheLoopWhateverTheBackgroundSetting)
+{
+    properties.pauseWhenSentToBackground = false;
+    engine->init(nullptr);
+    auto& loop = *Engine::gameLoop();
+
+    tindrel::events::GlobalEventBus::dispatchEventWith(tindrel::events::Events::CONTEXT_RELOADING_STARTED);
+    EXPECT_FALSE(loop.isActive());
+    tindrel::events::GlobalEventBus::dispatchEventWith(tindrel::events::Events::CONTEXT_RELOADING_FINISHED);
+    EXPECT_TRUE(loop.isActive());
+}
+
+TEST_F(EngineTest, TheBackgroundColourReachesTheNativeStage)
+{
+    Engine::setBgColor(0x12345678);
+    EXPECT_EQ(nativeStage.color, 0x345678u);
+}
+
+} // namespace
