@@ -3,19 +3,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/runtime/Object.hpp"
 #include "platform/runtime/Value.hpp"
-
-namespace platform::display {
-class Event;
-class Texture;
-} // namespace platform::display
-
-namespace platform::runtime {
-class Clock;
-class TimerQueue;
-} // namespace platform::runtime
 
 namespace tindrel {
 
@@ -27,43 +16,21 @@ class GameLoop;
 class ObjectConstructor;
 } // namespace core
 
-/// The engine's root: the root object of the GPU display list, parent of the screen layers, and
-/// the owner of the engine-wide services that every part reaches through its static accessors
-/// (the engine settings, the game loop and the object constructor). The display framework makes
-/// one at start-up and init() creates the services; tests may install their own instead.
-class Engine : public platform::display::DisplayObjectContainer {
+/// The engine-wide services that every part reaches through it (the engine settings, the game
+/// loop and the object constructor). Start-up installs them through the display root,
+/// EngineRoot; tests install their own. This header stays free of display headers: the game's
+/// rules include it.
+class Engine {
 public:
-    /// The asset manager's set-up, given `createMipMaps`; init() calls it after the screen
-    /// layers exist and before the game loop. None: nothing to set up.
+    /// The asset manager's set-up, given `createMipMaps`; the root's init calls it after the
+    /// screen layers exist and before the game loop. None: nothing to set up.
     using AssetManagerInitializer = std::function<void(bool createMipMaps)>;
-
-    /// The clock and the timers drive the game loop that init() creates; both must outlive
-    /// the engine.
-    Engine(const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers);
-    ~Engine() override;
-
-    /// Creates, in this order, the object constructor named by `objectConstructorClass`, the
-    /// screen layers under this root, the asset manager's set-up and the game loop with the
-    /// screen manager as its first updateable; then listens for "resize" and the reloading of
-    /// textures. `background` (the splash as a texture, or null) is for the game's root to show.
-    /// Throws Error when the settings are not installed.
-    virtual void init(std::shared_ptr<platform::display::Texture> background);
-    virtual void onResize() {}
-    /// While textures are reloaded the framework stops (rendering suspended) and the loop rests.
-    virtual void onContextReloadingStarted();
-    virtual void onContextReloadingFinished();
-    /// In the background, only with `pauseWhenSentToBackground`: the same pause.
-    virtual void onAppActivate();
-    virtual void onAppDeactivate();
-
-    /// The loop init() created, or null before.
-    core::GameLoop* ownGameLoop() const { return _gameLoop.get(); }
-
+    static const AssetManagerInitializer& assetManagerInitializer() { return s_assetManagerInitializer; }
     static void setAssetManagerInitializer(AssetManagerInitializer initializer)
     {
         s_assetManagerInitializer = std::move(initializer);
     }
-    /// The colour of the framework's stage (when a framework runs) and of the native stage.
+    /// The colour of the running framework's stage and of the settings' native stage.
     static void setBgColor(std::uint32_t color);
 
     /// The engine settings, or null before start-up. Parts that follow a setting read it here
@@ -91,17 +58,6 @@ public:
     static std::shared_ptr<platform::runtime::Object> createObject(const platform::runtime::Value& descriptor);
 
 private:
-    void onResizeEvent(platform::display::Event& event);
-    void onContextReloadingStartedEvent(platform::display::Event& event);
-    void onContextReloadingFinishedEvent(platform::display::Event& event);
-    void pause();
-    void resume();
-
-    const platform::runtime::Clock& _clock;
-    platform::runtime::TimerQueue* _timers;
-    std::unique_ptr<core::GameLoop> _gameLoop;
-    bool _listening = false;
-
     static inline AssetManagerInitializer s_assetManagerInitializer;
     static inline TindrelProperties* s_properties = nullptr;
     static inline PlatformProperties* s_platformProperties = nullptr;

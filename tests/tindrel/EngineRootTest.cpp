@@ -1,4 +1,4 @@
-#include "tindrel/Engine.hpp"
+#include "tindrel/EngineRoot.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/TimerQueue.hpp"
+#include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
@@ -23,16 +24,16 @@ using tindrel::core::ScreenManager;
 
 namespace {
 
-class EngineTest : public testing::Test {
+class EngineRootTest : public testing::Test {
 protected:
-    EngineTest()
+    EngineRootTest()
     {
         properties.addContentScale(1, 800, "shared");
         properties.setStageWidth(1280);
         properties.setStageHeight(800);
         Engine::setProperties(&properties);
     }
-    ~EngineTest() override
+    ~EngineRootTest() override
     {
         Engine::setAssetManagerInitializer(nullptr);
         engine.reset();
@@ -45,10 +46,10 @@ protected:
     tindrel::TindrelProperties properties{true, &nativeStage};
     platform::runtime::ManualClock clock;
     platform::runtime::TimerQueue timers{clock};
-    std::shared_ptr<Engine> engine = std::make_shared<Engine>(clock, &timers);
+    std::shared_ptr<tindrel::EngineRoot> engine = std::make_shared<tindrel::EngineRoot>(clock, &timers);
 };
 
-TEST_F(EngineTest, InitMakesTheObjectConstructorTheLayersTheAssetSetUpAndThenTheLoopWithTheScreenManagerFirst)
+TEST_F(EngineRootTest, InitMakesTheObjectConstructorTheLayersTheAssetSetUpAndThenTheLoopWithTheScreenManagerFirst)
 {
     std::vector<std::string> seen;
     properties.createMipMaps = true;
@@ -63,12 +64,12 @@ TEST_F(EngineTest, InitMakesTheObjectConstructorTheLayersTheAssetSetUpAndThenThe
 
     EXPECT_THAT(seen, ElementsAre("object constructor", "layers 7", "no loop yet", "mipmaps"));
     ASSERT_NE(Engine::gameLoop(), nullptr);
-    EXPECT_EQ(Engine::gameLoop(), engine->ownGameLoop());
+    EXPECT_EQ(Engine::gameLoop(), engine->gameLoop());
     EXPECT_TRUE(Engine::gameLoop()->hasUpdateable(ScreenManager::instance()));
     EXPECT_EQ(engine->getChildAt(0), ScreenManager::instance().getLayer(ScreenManager::SCREEN_LAYER_GAME));
 }
 
-TEST_F(EngineTest, InitWithoutSettingsFailsWithItsText)
+TEST_F(EngineRootTest, InitWithoutSettingsFailsWithItsText)
 {
     Engine::setProperties(nullptr);
     try {
@@ -79,7 +80,7 @@ TEST_F(EngineTest, InitWithoutSettingsFailsWithItsText)
     }
 }
 
-TEST_F(EngineTest, TheBackgroundPausesTheLoopOnlyWhenTheSettingsSaySo)
+TEST_F(EngineRootTest, TheBackgroundPausesTheLoopOnlyWhenTheSettingsSaySo)
 {
     engine->init(nullptr);
     auto& loop = *Engine::gameLoop();
@@ -95,7 +96,7 @@ TEST_F(EngineTest, TheBackgroundPausesTheLoopOnlyWhenTheSettingsSaySo)
     EXPECT_TRUE(loop.isActive());
 }
 
-TEST_F(EngineTest, ReloadingTexturesPausesTheLoopWhateverTheBackgroundSetting)
+TEST_F(EngineRootTest, ReloadingTexturesPausesTheLoopWhateverTheBackgroundSetting)
 {
     properties.pauseWhenSentToBackground = false;
     engine->init(nullptr);
@@ -107,7 +108,7 @@ TEST_F(EngineTest, ReloadingTexturesPausesTheLoopWhateverTheBackgroundSetting)
     EXPECT_TRUE(loop.isActive());
 }
 
-TEST_F(EngineTest, TheBackgroundColourReachesTheNativeStage)
+TEST_F(EngineRootTest, TheBackgroundColourReachesTheNativeStage)
 {
     Engine::setBgColor(0x12345678);
     EXPECT_EQ(nativeStage.color, 0x345678u);
