@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.hpp"
 #include "app/CoreEngine.hpp"
+#include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
 #include "platform/display/Framework.hpp"
@@ -32,9 +33,6 @@
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
 #include "app/ScreenDemo.hpp"
-#include "tindrel/data/transforms/DataTransformer.hpp"
-#include "tindrel/data/transforms/KeyTransform.hpp"
-#include "tindrel/data/transforms/ValueExistsCondition.hpp"
 #include "tindrel/utils/Debugger.hpp"
 #include "tindrel/utils/LocalUUID.hpp"
 
@@ -64,39 +62,6 @@ private:
     double _elapsed = 0;
 };
 
-/// The game's own settings, as the entry point fills them.
-void fillGameSettings(tindrel::TindrelProperties& p)
-{
-    p.addContentScale(1, 800, "shared");
-    p.setStretchToFit(false);
-    p.handleLostContext = false;
-    p.reloadTexturesAfterContextLost = true;
-    p.extendedErrorsEnabled = false;
-    p.bgColor = 0x000000;
-    p.setStageWidth(1280);
-    p.setStageHeight(800);
-    p.multitouchEnabled = true;
-    p.contextProfile = "baseline";
-    p.encryptedDataFilesCompressed = true;
-    p.disableATFTextures = false;
-    p.pauseWhenSentToBackground = true;
-    p.debugMode = false;
-    p.debugVerbosity = 2;
-}
-
-/// The analytics rules of the cached events: the game-over and match-end records carry the
-/// player's currency as "botBucks".
-std::vector<std::shared_ptr<tindrel::data::transforms::DataTransformer>> eventKeyMappings()
-{
-    using namespace tindrel::data::transforms;
-    std::vector<std::shared_ptr<DataTransformer>> rules;
-    for (const char* event : {"gameOver", "matchEnd"})
-        rules.push_back(std::make_shared<DataTransformer>(
-            std::vector<std::shared_ptr<IDataCondition>>{std::make_shared<ValueExistsCondition>("event", event)},
-            std::vector<std::shared_ptr<IDataTransform>>{std::make_shared<KeyTransform>("botbucks", "botBucks")}));
-    return rules;
-}
-
 int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 {
     platform::runtime::ApplicationOptions options;
@@ -111,12 +76,12 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     platform::runtime::Application application(options);
 
     tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
-    fillGameSettings(properties);
+    app::RivetfallAndroid::fillProperties(properties);
     app::SettingsFile::read(cl.settingsFile.empty() ? std::string(RIVETFALL_CONTENT_DIR) + "/settings.json"
                                                     : cl.settingsFile)
         .applyTo(properties);
     const std::string installId = tindrel::utils::LocalUUID::uuid(application.storageDirectory());
-    tindrel::PlatformProperties platformProperties("android", installId, "", "", "", "1.0.392", 0.3, "");
+    tindrel::PlatformProperties platformProperties = app::RivetfallAndroid::makePlatformProperties(installId);
 
     // Sound: the SDL2_mixer output, opened when the first sound is loaded (a run that plays
     // nothing opens no audio device and waits for none at exit), or a silent one where no audio
@@ -154,7 +119,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         tindrel::analytics::AnalyticsManager::instance().addLogger(
             std::make_shared<tindrel::analytics::tallyra::TallyraLogger>(
                 std::make_shared<tindrel::analytics::tallyra::AnalyticSQLCacher>(
-                    eventKeyMappings(), 200, tindrel::analytics::tallyra::AnalyticSQLCacher::DEFAULT_FILE_NAME,
+                    app::RivetfallAndroid::eventKeyMappings(), 200, tindrel::analytics::tallyra::AnalyticSQLCacher::DEFAULT_FILE_NAME,
                     application.storageDirectory())));
     struct AnalyticsShutdown {
         ~AnalyticsShutdown() { tindrel::analytics::AnalyticsManager::dispose(); }

@@ -74,6 +74,11 @@ void Tindrel::init()
 
 void Tindrel::initializeStage()
 {
+    auto& stage = _application.nativeStage();
+    stage.scaleMode = _properties.stageScaleMode;
+    stage.align = _properties.stageAlign;
+    if (_properties.isMobile)
+        stage.quality = "low";
     if (_properties.handleStageResize)
         _application.nativeStage().setResizeHandler([this] { onResize(); });
 }
