@@ -10,6 +10,9 @@
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
 #include "tindrel/ui/native/NativeConsole.hpp"
+#include "tindrel/ui/native/NativeProgressBar.hpp"
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/Value.hpp"
 
 using platform::display::NativeOverlay;
 using platform::display::Rectangle;
@@ -130,6 +133,68 @@ TEST_F(NativeOverlayWidgetsTest, OnA1280By800StageTheConsoleTextAreaIs1180By700A
     EXPECT_DOUBLE_EQ(fill.alpha, 0.8);
     EXPECT_EQ(field.defaultTextFormat().size, 14);
     EXPECT_EQ(field.defaultTextFormat().color, 0xBBBBBBu);
+}
+
+} // namespace
+
+namespace {
+
+using tindrel::ui::native::NativeProgressBar;
+
+const char* const BAR_ITEM = R"({"id": "progressBar", "x": 575, "y": 600, "width": 130, "height": 20, "padding": 4,
+                                 "cornerRadius": 10, "backgroundColor": "#336699", "barColor": "#FFCC00"})";
+
+TEST_F(NativeOverlayWidgetsTest, AProgressBarAt575PutsItsBackgroundThereAndItsBarInsideThePadding)
+{
+    auto bar = std::make_shared<NativeProgressBar>(overlay.get());
+    bar->setupFromLayout(platform::runtime::Value::parse(BAR_ITEM));
+    ASSERT_EQ(overlay->numChildren(), 2);
+    EXPECT_EQ(overlay->getChildAt(0), bar->background());
+    EXPECT_EQ(overlay->getChildAt(1), bar->bar());
+    EXPECT_EQ(bar->background()->x(), 575);
+    EXPECT_EQ(bar->background()->y(), 600);
+    EXPECT_EQ(bar->bar()->x(), 579);
+    EXPECT_EQ(bar->bar()->y(), 604);
+    const auto& back = bar->background()->graphics().shapes().at(0);
+    EXPECT_EQ(back.rect, (Rectangle{0, 0, 130, 20}));
+    EXPECT_EQ(back.ellipseWidth, 10);
+    EXPECT_EQ(back.color, 0x336699u);
+    EXPECT_DOUBLE_EQ(back.alpha, 0.6);
+    EXPECT_EQ(bar->bar()->graphics().shapes().at(0).rect, (Rectangle{0, 0, 122, 12}));
+    EXPECT_EQ(bar->progress(), 0);
+
+    bar->setX(100);
+    EXPECT_EQ(bar->background()->x(), 100);
+    EXPECT_EQ(bar->bar()->x(), 104);
+    bar->dispose();
+    EXPECT_EQ(overlay->numChildren(), 0);
+}
+
+TEST_F(NativeOverlayWidgetsTest, ProgressIsClampedToZeroToOne)
+{
+    auto bar = std::make_shared<NativeProgressBar>(overlay.get());
+    bar->setupFromLayout(platform::runtime::Value::parse(BAR_ITEM));
+    for (const auto& [given, shown] : {std::pair{1.5, 1.0}, {-0.2, 0.0}, {0.25, 0.25}}) {
+        bar->setProgress(given);
+        EXPECT_EQ(bar->progress(), shown) << given;
+        EXPECT_EQ(bar->bar()->scaleX(), shown) << given;
+    }
+    EXPECT_EQ(bar->progressDirection(), "");
+    bar->dispose();
+}
+
+TEST_F(NativeOverlayWidgetsTest, AProgressBarItemWithoutOneOfItsSixKeysIsRefusedAndDrawsNothing)
+{
+    const auto item = platform::runtime::Value::parse(R"({"id": "progressBar", "width": 130, "height": 20, "padding": 4,
+                                                         "backgroundColor": "#336699", "barColor": "#FFCC00"})");
+    auto bar = std::make_shared<NativeProgressBar>(overlay.get());
+    try {
+        bar->setupFromLayout(item);
+        FAIL() << "no error";
+    } catch (const platform::runtime::Error& e) {
+        EXPECT_STREQ(e.what(), "Sprite progressBar is missing required paramater: cornerRadius");
+    }
+    EXPECT_EQ(overlay->numChildren(), 0);
 }
 
 } // namespace
