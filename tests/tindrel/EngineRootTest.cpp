@@ -96,6 +96,33 @@ TEST_F(EngineRootTest, TheBackgroundPausesTheLoopOnlyWhenTheSettingsSaySo)
     EXPECT_TRUE(loop.isActive());
 }
 
+TEST_F(EngineRootTest, TimeInTheBackgroundIsCreditedOnceAndCappedOnReturn)
+{
+    struct Elapsed : tindrel::core::IUpdateable {
+        std::vector<double> ticks;
+        void update(double millis) override { ticks.push_back(millis); }
+    } elapsed;
+    properties.pauseWhenSentToBackground = true;
+    engine->init(nullptr);
+    auto& loop = *Engine::gameLoop();
+    loop.addUpdateable(elapsed);
+
+    clock.advance(33);
+    loop.tick();
+    engine->onAppDeactivate();
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(200000);
+        loop.tick();
+    }
+    engine->onAppActivate();
+    loop.tick();
+    clock.advance(33);
+    loop.tick();
+    loop.tick();
+    EXPECT_THAT(elapsed.ticks, ElementsAre(33, tindrel::core::GameLoop::MAX_FRAME_TIME, 33, 0));
+    loop.removeUpdateable(elapsed);
+}
+
 TEST_F(EngineRootTest, ReloadingTexturesPausesTheLoopWhateverTheBackgroundSetting)
 {
     properties.pauseWhenSentToBackground = false;
