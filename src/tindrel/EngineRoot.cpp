@@ -2,6 +2,7 @@
 
 #include "platform/display/Event.hpp"
 #include "platform/display/Framework.hpp"
+#include "platform/display/NativeOverlay.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
@@ -10,6 +11,7 @@
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/ui/native/BasicDialog.hpp"
 
 namespace tindrel {
 
@@ -95,6 +97,34 @@ void EngineRoot::onAppActivate()
 {
     if (Engine::properties() && Engine::properties()->pauseWhenSentToBackground)
         resume();
+}
+
+std::shared_ptr<ui::native::BasicDialog> EngineRoot::showMessage(const std::string& message, bool blockInput)
+{
+    auto* framework = Framework::current();
+    if (!framework)
+        throw platform::runtime::Error("There is no display framework to show a message on");
+    hideMessage();
+    auto& overlay = framework->nativeOverlay();
+    auto dialog = std::make_shared<ui::native::BasicDialog>(message, blockInput, !blockInput, &overlay);
+    if (const auto* properties = Engine::properties()) {
+        // A dimmed box's bounds are the whole stage, so a dimmed box stays where it was drawn.
+        const auto bounds = dialog->bounds();
+        dialog->setX((properties->stageWidth() - bounds.width) / 2);
+        dialog->setY((properties->stageHeight() - bounds.height) / 2);
+    }
+    overlay.addChild(dialog);
+    s_currentMessage = dialog;
+    return dialog;
+}
+
+void EngineRoot::hideMessage()
+{
+    if (!s_currentMessage)
+        return;
+    if (s_currentMessage->parent())
+        s_currentMessage->close();
+    s_currentMessage.reset();
 }
 
 void EngineRoot::onResizeEvent(Event&) { onResize(); }

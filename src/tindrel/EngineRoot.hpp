@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/display/DisplayObjectContainer.hpp"
 
@@ -17,6 +18,9 @@ namespace tindrel {
 
 namespace core {
 class GameLoop;
+}
+namespace ui::native {
+class BasicDialog;
 }
 
 /// The engine's root object of the GPU display list and the parent of the screen layers. The
@@ -43,6 +47,13 @@ public:
     virtual void onAppActivate();
     virtual void onAppDeactivate();
 
+    /// Shows a message box on the running framework's native overlay, centred on the design
+    /// stage, after hiding the one shown before: dimmed and blocking touches with `blockInput`,
+    /// closed by a tap without. Throws Error when no framework runs.
+    static std::shared_ptr<ui::native::BasicDialog> showMessage(const std::string& message, bool blockInput = true);
+    /// Closes the message box shown last, if it is still on the overlay.
+    static void hideMessage();
+
     /// The loop init() created, or null before.
     core::GameLoop* gameLoop() const { return _gameLoop.get(); }
 
@@ -57,6 +68,8 @@ private:
     platform::runtime::TimerQueue* _timers;
     std::unique_ptr<core::GameLoop> _gameLoop;
     bool _listening = false;
+
+    static inline std::shared_ptr<ui::native::BasicDialog> s_currentMessage;
 };
 
 } // namespace tindrel

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Framework.hpp"
+#include "platform/display/NativeOverlay.hpp"
+#include "platform/display/RenderSupport.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/TimerQueue.hpp"
@@ -17,6 +20,7 @@
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/ui/native/BasicDialog.hpp"
 
 using testing::ElementsAre;
 using tindrel::Engine;
@@ -133,6 +137,29 @@ TEST_F(EngineRootTest, ReloadingTexturesPausesTheLoopWhateverTheBackgroundSettin
     EXPECT_FALSE(loop.isActive());
     tindrel::events::GlobalEventBus::dispatchEventWith(tindrel::events::Events::CONTEXT_RELOADING_FINISHED);
     EXPECT_TRUE(loop.isActive());
+}
+
+TEST_F(EngineRootTest, AMessageIsCentredOnTheDesignStageAndReplacesTheOneBefore)
+{
+    platform::display::Framework framework(nullptr, 1280, 800);
+    auto& overlay = framework.nativeOverlay();
+
+    const auto blocking = tindrel::EngineRoot::showMessage("Please wait");
+    EXPECT_EQ(blocking->parent(), &overlay);
+    EXPECT_EQ(blocking->x(), 0);
+    EXPECT_EQ(blocking->y(), 0);
+    EXPECT_TRUE(overlay.blocksTouches());
+
+    const auto plain = tindrel::EngineRoot::showMessage("Saved", false);
+    EXPECT_EQ(blocking->parent(), nullptr);
+    EXPECT_FALSE(overlay.blocksTouches());
+    EXPECT_EQ(plain->x(), (1280 - 320) / 2);
+    EXPECT_EQ(plain->y(), (800 - plain->bounds().height) / 2);
+
+    tindrel::EngineRoot::hideMessage();
+    EXPECT_EQ(plain->parent(), nullptr);
+    tindrel::EngineRoot::hideMessage();
+    EXPECT_EQ(overlay.numChildren(), 0);
 }
 
 TEST_F(EngineRootTest, TheBackgroundColourReachesTheNativeStage)
