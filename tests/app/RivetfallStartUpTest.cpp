@@ -241,6 +241,40 @@ TEST_F(RivetfallStartUpTest, WithExtendedErrorsTheConsoleShowsTheTraceAndTheLoop
     loop->removeUpdateable(thrower);
 }
 
+TEST_F(RivetfallStartUpTest, TheLayoutIsDoneAgainOnce100MsAfterTheRootStarted)
+{
+    start();
+    int resizes = 0;
+    auto listener = platform::display::EventListener::keyed(this, "resize", [&](platform::display::Event&) { ++resizes; });
+    tindrel::events::GlobalEventBus::addEventListener(platform::display::Event::RESIZE, listener);
+    Stopper stopper(*application, 15);
+    loop->addUpdateable(stopper);
+    EXPECT_EQ(application->run(), 0);
+    loop->removeUpdateable(stopper);
+    EXPECT_EQ(resizes, 1);
+    tindrel::events::GlobalEventBus::removeEventListener(platform::display::Event::RESIZE, listener);
+}
+
+TEST_F(RivetfallStartUpTest, InDebugModeUncaughtErrorsTakeTheirDefaultCourse)
+{
+    properties->debugMode = true;
+    start();
+    EXPECT_FALSE(platform::runtime::UncaughtErrors::hasHandler());
+    EXPECT_THROW(platform::runtime::UncaughtErrors::guard([] { throw std::runtime_error("debug"); }),
+                 std::runtime_error);
+    EXPECT_TRUE(logger->records.empty());
+}
+
+TEST_F(RivetfallStartUpTest, ReloadingTheApplicationCallsOnlyTheGivenFunction)
+{
+    start();
+    int calls = 0;
+    properties->reloadApplicationFunction = [&] { ++calls; };
+    tindrel::Tindrel::reloadApplication();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(application->exiting());
+}
+
 TEST_F(RivetfallStartUpTest, AResizeWithANativeStageOfZeroWidthChangesNothing)
 {
     start();
