@@ -1,5 +1,6 @@
-// The rivetfall executable: fills the engine settings, starts the runtime shell and the game
-// loop, and runs until the window closes or the given number of ticks has passed.
+// The rivetfall executable: fills the engine settings and the platform record, starts the
+// engine through its start-up road with the game's root, and runs until the window closes or
+// the given number of ticks has passed.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,6 +9,9 @@
 #include <fmt/format.h>
 
 #include "app/CommandLine.hpp"
+#include "app/CoreEngine.hpp"
+#include "app/RivetfallAndroid.hpp"
+#include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/GLContext.hpp"
@@ -22,15 +26,19 @@
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
-#include "tindrel/core/ObjectConstructor.hpp"
+#include "tindrel/analytics/AnalyticsManager.hpp"
+#include "tindrel/analytics/tallyra/AnalyticSQLCacher.hpp"
+#include "tindrel/analytics/tallyra/TallyraLogger.hpp"
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/ObjectConstructor.hpp"
 #include "app/ScreenDemo.hpp"
-#include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/utils/Debugger.hpp"
+#include "tindrel/utils/LocalUUID.hpp"
 
 namespace {
 
+using platform::display::Framework;
 using tindrel::utils::Debugger;
 
 /// Counts the game loop's ticks and ends the run after the last one.
@@ -54,26 +62,6 @@ private:
     double _elapsed = 0;
 };
 
-/// The game's own settings, as the entry point fills them.
-void fillGameSettings(tindrel::TindrelProperties& p)
-{
-    p.addContentScale(1, 800, "shared");
-    p.setStretchToFit(false);
-    p.handleLostContext = false;
-    p.reloadTexturesAfterContextLost = true;
-    p.extendedErrorsEnabled = false;
-    p.bgColor = 0x000000;
-    p.setStageWidth(1280);
-    p.setStageHeight(800);
-    p.multitouchEnabled = true;
-    p.contextProfile = "baseline";
-    p.encryptedDataFilesCompressed = true;
-    p.disableATFTextures = false;
-    p.pauseWhenSentToBackground = true;
-    p.debugMode = false;
-    p.debugVerbosity = 2;
-}
-
 int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 {
     platform::runtime::ApplicationOptions options;
@@ -88,38 +76,12 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     platform::runtime::Application application(options);
 
     tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
-    fillGameSettings(properties);
+    app::RivetfallAndroid::fillProperties(properties);
     app::SettingsFile::read(cl.settingsFile.empty() ? std::string(RIVETFALL_CONTENT_DIR) + "/settings.json"
                                                     : cl.settingsFile)
         .applyTo(properties);
-    tindrel::PlatformProperties platformProperties("android", "", "", "", "", "1.0.392", 0.3, "");
-
-    Debugger::enabled = properties.debugMode || cl.log;
-    Debugger::verbosity = properties.debugVerbosity;
-    std::function<void()> onStageResized;
-    application.nativeStage().setResizeHandler([&] {
-        properties.updateDisplayProperties();
-        if (onStageResized)
-            onStageResized();
-        Debugger::log(Debugger::classCaller<platform::runtime::Application>(),
-                      fmt::format("Native stage resized to {}x{}", application.nativeStage().stageWidth(),
-                                  application.nativeStage().stageHeight()));
-    });
-
-    const auto& vp = *properties.viewPort();
-    Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\"", vp.x, vp.y, vp.width,
-                                           vp.height, properties.scaleFactor(), *properties.assetPlatformPath));
-
-    // The engine-wide services: the settings, read where they are used (the data store takes its
-    // data-file key from them), and the object registry that they name.
-    tindrel::Engine::setProperties(&properties);
-    struct PropertiesShutdown {
-        ~PropertiesShutdown() { tindrel::Engine::setProperties(nullptr); }
-    } propertiesShutdown;
-    tindrel::Engine::setObjectConstructor(tindrel::core::ObjectConstructor::createNamed(properties.objectConstructorClass));
-    Debugger::log(&properties, fmt::format("Object constructor \"{}\" with {} classes",
-                                           properties.objectConstructorClass,
-                                           tindrel::Engine::objectConstructor().registeredClassTypes().size()));
+    const std::string installId = tindrel::utils::LocalUUID::uuid(application.storageDirectory());
+    tindrel::PlatformProperties platformProperties = app::RivetfallAndroid::makePlatformProperties(installId);
 
     // Sound: the SDL2_mixer output, opened when the first sound is loaded (a run that plays
     // nothing opens no audio device and waits for none at exit), or a silent one where no audio
@@ -137,56 +99,60 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         ~AudioShutdown() { tindrel::core::AudioManager::destroyInstance(); }
     } audioShutdown;
 
-    tindrel::core::GameLoop loop(application.clock(), &application.timers(), properties.frameRate, properties.isMobile);
-    tindrel::Engine::setGameLoop(&loop);
-    struct LoopShutdown {
-        ~LoopShutdown() { tindrel::Engine::setGameLoop(nullptr); }
-    } loopShutdown;
+    // The engine's start-up: the records, the uncaught-error policy, the framework and, once
+    // the framework has made it, the game's root with its services.
+    const std::string contentDirectory = RIVETFALL_CONTENT_DIR;
+    app::RivetfallTindrel engine(
+        properties, platformProperties,
+        [contentDirectory](const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers) {
+            return std::make_shared<app::AndroidEngine>(clock, timers, contentDirectory);
+        },
+        application);
+    if (cl.log)
+        Debugger::enabled = true;
+
+    // The analytics service with its offline cache; a build without the service's settings
+    // runs without analytics rather than not at all, and opens no cache.
+    if (properties.tallyraUrl.empty() || properties.tallyraAppId.empty() || properties.tallyraAppSecret.empty())
+        Debugger::logError(&properties, tindrel::analytics::tallyra::TallyraLogger::CONFIGURATION_ERROR);
+    else
+        tindrel::analytics::AnalyticsManager::instance().addLogger(
+            std::make_shared<tindrel::analytics::tallyra::TallyraLogger>(
+                std::make_shared<tindrel::analytics::tallyra::AnalyticSQLCacher>(
+                    app::RivetfallAndroid::eventKeyMappings(), 200, tindrel::analytics::tallyra::AnalyticSQLCacher::DEFAULT_FILE_NAME,
+                    application.storageDirectory())));
+    struct AnalyticsShutdown {
+        ~AnalyticsShutdown() { tindrel::analytics::AnalyticsManager::dispose(); }
+    } analyticsShutdown;
+
+    const auto& vp = *properties.viewPort();
+    Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\", install {}", vp.x, vp.y,
+                                           vp.width, vp.height, properties.scaleFactor(),
+                                           *properties.assetPlatformPath, installId));
+    auto& framework = engine.displayFramework();
+    if (framework.context())
+        Debugger::log(&properties, fmt::format("Drawing with {} ({})", framework.context()->version(),
+                                               framework.context()->rendererName()));
+
+    // The framework has its context already, so the root is made now rather than on the first
+    // frame: what follows adds to its loop, and a bad --screen-demo file fails the run here.
+    framework.initializeRoot();
+    auto* root = engine.root();
+    if (!root || !root->gameLoop())
+        throw platform::runtime::Error("The game's root did not start");
+    auto& loop = *root->gameLoop();
+    Debugger::log(&properties, fmt::format("Object constructor \"{}\" with {} classes",
+                                           properties.objectConstructorClass,
+                                           tindrel::Engine::objectConstructor().registeredClassTypes().size()));
+
     TickCounter counter(application, cl.ticks);
     loop.addUpdateable(counter);
-    application.setDeactivateHandler([&] {
-        if (properties.pauseWhenSentToBackground)
-            loop.deactivate();
-        Debugger::log(&loop, "Application deactivated");
-    });
-    application.setActivateHandler([&] {
-        loop.activate();
-        Debugger::log(&loop, "Application activated");
-    });
-    // The display framework: the stage at the design size, drawn with OpenGL ES 2 into the
-    // window, shown in the settings' viewport and following its changes; headless runs draw
-    // with the null renderer. The framework restores its textures itself after a lost context.
-    using platform::display::Framework;
-    Framework::setMultitouchEnabled(properties.multitouchEnabled);
-    Framework::setHandleLostContext(true);
-    auto viewPort = [&] {
-        return properties.viewPort().value_or(platform::display::Rectangle{
-            0, 0, static_cast<double>(application.nativeStage().stageWidth()),
-            static_cast<double>(application.nativeStage().stageHeight())});
-    };
-    std::unique_ptr<Framework> framework =
-        application.window() ? std::make_unique<Framework>(nullptr, application.window(), viewPort(), "auto",
-                                                           properties.contextProfile)
-                             : std::make_unique<Framework>(nullptr, properties.stageWidth(), properties.stageHeight());
-    framework->stage()->setStageWidth(properties.stageWidth());
-    framework->stage()->setStageHeight(properties.stageHeight());
-    framework->setViewPort(viewPort());
-    framework->stage()->setColor(properties.bgColor);
-    properties.frameworkContentScaleFactor = [&framework] { return framework->contentScaleFactor(); };
-    struct FrameworkShutdown {
-        tindrel::TindrelProperties& properties;
-        ~FrameworkShutdown() { properties.frameworkContentScaleFactor = nullptr; }
-    } frameworkShutdown{properties};
-    if (framework->context())
-        Debugger::log(&properties, fmt::format("Drawing with {} ({})", framework->context()->version(),
-                                               framework->context()->rendererName()));
-    framework->sdlInput().setWindowSize(application.nativeStage().stageWidth(), application.nativeStage().stageHeight());
-    application.setEventHandler([&](const SDL_Event& event) { framework->handleSdlEvent(event); });
-    onStageResized = [&] {
-        framework->sdlInput().setWindowSize(application.nativeStage().stageWidth(),
-                                            application.nativeStage().stageHeight());
-        framework->setViewPort(viewPort());
-    };
+    struct CounterShutdown {
+        tindrel::core::GameLoop& loop;
+        TickCounter& counter;
+        ~CounterShutdown() { loop.removeUpdateable(counter); }
+    } counterShutdown{loop, counter};
+
     // --screenshot-at: the stage as it stands at the end of that game-loop tick, drawn and read
     // back at once (the run may end with that very tick).
     struct ScreenshotTaker : tindrel::core::IUpdateable {
@@ -209,10 +175,10 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         }
     };
     std::unique_ptr<ScreenshotTaker> screenshotTaker;
-    if (cl.screenshotAt && !framework->context())
+    if (cl.screenshotAt && !framework.context())
         std::fprintf(stderr, "rivetfall: --screenshot-at needs a window; a headless run draws nothing\n");
     else if (cl.screenshotAt) {
-        screenshotTaker = std::make_unique<ScreenshotTaker>(*cl.screenshotAt, *framework, counter);
+        screenshotTaker = std::make_unique<ScreenshotTaker>(*cl.screenshotAt, framework, counter);
         loop.addUpdateable(*screenshotTaker);
     }
     struct ScreenshotShutdown {
@@ -224,21 +190,12 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
                 loop.removeUpdateable(*taker);
         }
     } screenshotShutdown{loop, screenshotTaker};
-    framework->start();
 
-    // --screen-demo: the screen manager on the stage, one screen pushed and popped. The manager
-    // goes before the framework whose stage holds its layers.
+    // --screen-demo: one screen pushed and popped on the root's layers.
     std::shared_ptr<app::ScreenDemo> screenDemo;
-    struct ScreenShutdown {
-        ~ScreenShutdown() { tindrel::core::ScreenManager::destroyInstance(); }
-    } screenShutdown;
     if (cl.screenDemo)
-        screenDemo = app::ScreenDemo::run(loop, *framework->stage(), *cl.screenDemo);
+        screenDemo = app::ScreenDemo::run(loop, *root, *cl.screenDemo);
 
-    application.setFrameHandler([&](double passed) {
-        loop.onEnterFrame(passed);
-        framework->nextFrame(passed);
-    });
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));
 

@@ -1,6 +1,9 @@
 #include "tindrel/Engine.hpp"
 
+#include "platform/display/Framework.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/runtime/Error.hpp"
+#include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
 
 namespace tindrel {
@@ -20,6 +23,14 @@ void Engine::setObjectConstructor(std::shared_ptr<core::ObjectConstructor> const
 std::shared_ptr<platform::runtime::Object> Engine::createObject(const platform::runtime::Value& descriptor)
 {
     return objectConstructor().create(descriptor);
+}
+
+void Engine::setBgColor(std::uint32_t color)
+{
+    if (auto* framework = platform::display::Framework::current())
+        framework->stage()->setColor(color);
+    if (s_properties && s_properties->nativeStage())
+        s_properties->nativeStage()->color = color & 0xFFFFFF;
 }
 
 } // namespace tindrel

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/runtime/Object.hpp"
@@ -14,11 +16,23 @@ class GameLoop;
 class ObjectConstructor;
 } // namespace core
 
-/// The engine's root: it owns the engine-wide services that every part reaches through it
-/// (the engine settings, the game loop and the object constructor). Start-up installs them;
-/// tests install their own.
+/// The engine-wide services that every part reaches through it (the engine settings, the game
+/// loop and the object constructor). Start-up installs them through the display root,
+/// EngineRoot; tests install their own. This header stays free of display headers: the game's
+/// rules include it.
 class Engine {
 public:
+    /// The asset manager's set-up, given `createMipMaps`; the root's init calls it after the
+    /// screen layers exist and before the game loop. None: nothing to set up.
+    using AssetManagerInitializer = std::function<void(bool createMipMaps)>;
+    static const AssetManagerInitializer& assetManagerInitializer() { return s_assetManagerInitializer; }
+    static void setAssetManagerInitializer(AssetManagerInitializer initializer)
+    {
+        s_assetManagerInitializer = std::move(initializer);
+    }
+    /// The colour of the running framework's stage and of the settings' native stage.
+    static void setBgColor(std::uint32_t color);
+
     /// The engine settings, or null before start-up. Parts that follow a setting read it here
     /// at each use rather than keeping a copy.
     static TindrelProperties* properties() { return s_properties; }
@@ -44,6 +58,7 @@ public:
     static std::shared_ptr<platform::runtime::Object> createObject(const platform::runtime::Value& descriptor);
 
 private:
+    static inline AssetManagerInitializer s_assetManagerInitializer;
     static inline TindrelProperties* s_properties = nullptr;
     static inline PlatformProperties* s_platformProperties = nullptr;
     static inline core::GameLoop* s_gameLoop = nullptr;

@@ -54,6 +54,8 @@ public:
     const std::vector<ContentScale>& contentScales() const { return _contentScales; }
     /// Recomputes viewPort, scaleFactor and assetPlatformPath from the native stage.
     void updateDisplayProperties();
+    /// The native stage the settings follow, or null; not owned.
+    platform::runtime::NativeStage* nativeStage() const { return _stage; }
 
     /// The display framework's content scale factor, handed to the UI component set (1 without a framework).
     std::function<double()> frameworkContentScaleFactor;

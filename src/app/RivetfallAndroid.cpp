@@ -1,0 +1,51 @@
+#include "app/RivetfallAndroid.hpp"
+
+#include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
+#include "tindrel/TindrelProperties.hpp"
+#include "tindrel/data/transforms/DataTransformer.hpp"
+#include "tindrel/data/transforms/KeyTransform.hpp"
+#include "tindrel/data/transforms/ValueExistsCondition.hpp"
+
+namespace app {
+
+void RivetfallAndroid::fillProperties(tindrel::TindrelProperties& p)
+{
+    p.addContentScale(1, 800, "shared");
+    p.setStretchToFit(false);
+    p.handleLostContext = false;
+    p.reloadTexturesAfterContextLost = true;
+    p.extendedErrorsEnabled = false;
+    p.bgColor = 0x000000;
+    p.setStageWidth(1280);
+    p.setStageHeight(800);
+    p.multitouchEnabled = true;
+    p.contextProfile = "baseline";
+    p.encryptedDataFilesCompressed = true;
+    p.disableATFTextures = false;
+    p.pauseWhenSentToBackground = true;
+    p.debugMode = false;
+    p.debugVerbosity = 2;
+    rivetfall::core::CustomObjectConstructorAndroid::addObjectConstructorClasses();
+    p.objectConstructorClass = rivetfall::core::CustomObjectConstructorAndroid::CLASS_NAME;
+    p.tallyraAppId = TALLYRA_APP_ID;
+}
+
+tindrel::PlatformProperties RivetfallAndroid::makePlatformProperties(const std::string& installId)
+{
+    tindrel::PlatformProperties record("android", installId, "", "", "", "1.0.392", 0.3, "");
+    record.socialPlatformName = "facebook";
+    return record;
+}
+
+std::vector<std::shared_ptr<tindrel::data::transforms::DataTransformer>> RivetfallAndroid::eventKeyMappings()
+{
+    using namespace tindrel::data::transforms;
+    std::vector<std::shared_ptr<DataTransformer>> rules;
+    for (const char* event : {"gameOver", "matchEnd"})
+        rules.push_back(std::make_shared<DataTransformer>(
+            std::vector<std::shared_ptr<IDataCondition>>{std::make_shared<ValueExistsCondition>("event", event)},
+            std::vector<std::shared_ptr<IDataTransform>>{std::make_shared<KeyTransform>("botbucks", "botBucks")}));
+    return rules;
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+#include <exception>
+#include <memory>
+
+#include "tindrel/Tindrel.hpp"
+
+namespace app {
+
+class RivetfallConsole;
+
+/// The game's engine start-up: an uncaught error becomes one analytics "error" event with
+/// source "Uncaught"; with `extendedErrorsEnabled` the error console shows it over the last
+/// picture and the game loop and the framework stop for good. The console is made on the first
+/// such error and belongs to the native overlay.
+class RivetfallTindrel : public tindrel::Tindrel {
+public:
+    using Tindrel::Tindrel;
+
+    /// The console, once an error has shown it.
+    RivetfallConsole* errorOverlay() const { return _errorOverlay.get(); }
+
+protected:
+    bool onUncaughtError(const std::exception& error) override;
+
+private:
+    std::shared_ptr<RivetfallConsole> _errorOverlay;
+};
+
+} // namespace app

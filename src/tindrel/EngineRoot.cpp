@@ -1,0 +1,134 @@
+#include "tindrel/EngineRoot.hpp"
+
+#include "platform/display/Event.hpp"
+#include "platform/display/Framework.hpp"
+#include "platform/display/NativeOverlay.hpp"
+#include "platform/runtime/Error.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/TindrelProperties.hpp"
+#include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/ObjectConstructor.hpp"
+#include "tindrel/core/ScreenManager.hpp"
+#include "tindrel/events/Events.hpp"
+#include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/ui/native/BasicDialog.hpp"
+
+namespace tindrel {
+
+using events::GlobalEventBus;
+using platform::display::Event;
+using platform::display::EventListener;
+using platform::display::Framework;
+
+EngineRoot::EngineRoot(const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers)
+    : _clock(clock), _timers(timers)
+{
+}
+
+EngineRoot::~EngineRoot()
+{
+    if (_listening) {
+        GlobalEventBus::removeEventListener(Event::RESIZE, EventListener::member(this, &EngineRoot::onResizeEvent));
+        GlobalEventBus::removeEventListener(events::Events::CONTEXT_RELOADING_STARTED,
+                                            EventListener::member(this, &EngineRoot::onContextReloadingStartedEvent));
+        GlobalEventBus::removeEventListener(events::Events::CONTEXT_RELOADING_FINISHED,
+                                            EventListener::member(this, &EngineRoot::onContextReloadingFinishedEvent));
+    }
+    if (_gameLoop && Engine::gameLoop() == _gameLoop.get())
+        Engine::setGameLoop(nullptr);
+}
+
+void EngineRoot::init(std::shared_ptr<platform::display::Texture> /*background*/)
+{
+    if (!Engine::properties())
+        throw platform::runtime::Error("The engine has no settings yet");
+    const TindrelProperties& properties = *Engine::properties();
+
+    Engine::setObjectConstructor(core::ObjectConstructor::createNamed(properties.objectConstructorClass));
+    core::ScreenManager::instance().init(*this, properties.screenLayers);
+    if (const auto& initializer = Engine::assetManagerInitializer())
+        initializer(properties.createMipMaps);
+    _gameLoop = std::make_unique<core::GameLoop>(_clock, _timers, properties.frameRate, properties.isMobile);
+    Engine::setGameLoop(_gameLoop.get());
+    _gameLoop->addUpdateable(core::ScreenManager::instance());
+
+    // The framework's own context handling restores textures when `handleLostContext` is on,
+    // and the asset manager reloads them when `reloadTexturesAfterContextLost` is: only with
+    // both off would the root have a reload of its own to ask for, and this runtime never
+    // loses its context without one of them.
+    GlobalEventBus::addEventListener(Event::RESIZE, EventListener::member(this, &EngineRoot::onResizeEvent));
+    GlobalEventBus::addEventListener(events::Events::CONTEXT_RELOADING_STARTED,
+                                     EventListener::member(this, &EngineRoot::onContextReloadingStartedEvent));
+    GlobalEventBus::addEventListener(events::Events::CONTEXT_RELOADING_FINISHED,
+                                     EventListener::member(this, &EngineRoot::onContextReloadingFinishedEvent));
+    _listening = true;
+
+    if (properties.debugMode)
+        if (auto* framework = Framework::current())
+            framework->showStatsAt("left", "top", 2);
+}
+
+void EngineRoot::pause()
+{
+    if (auto* framework = Framework::current())
+        framework->stop(true);
+    if (_gameLoop)
+        _gameLoop->deactivate();
+}
+
+void EngineRoot::resume()
+{
+    if (auto* framework = Framework::current())
+        framework->start();
+    if (_gameLoop)
+        _gameLoop->activate();
+}
+
+void EngineRoot::onContextReloadingStarted() { pause(); }
+void EngineRoot::onContextReloadingFinished() { resume(); }
+
+void EngineRoot::onAppDeactivate()
+{
+    if (Engine::properties() && Engine::properties()->pauseWhenSentToBackground)
+        pause();
+}
+
+void EngineRoot::onAppActivate()
+{
+    if (Engine::properties() && Engine::properties()->pauseWhenSentToBackground)
+        resume();
+}
+
+std::shared_ptr<ui::native::BasicDialog> EngineRoot::showMessage(const std::string& message, bool blockInput)
+{
+    auto* framework = Framework::current();
+    if (!framework)
+        throw platform::runtime::Error("There is no display framework to show a message on");
+    hideMessage();
+    auto& overlay = framework->nativeOverlay();
+    auto dialog = std::make_shared<ui::native::BasicDialog>(message, blockInput, !blockInput, &overlay);
+    if (const auto* properties = Engine::properties()) {
+        // A dimmed box's bounds are the whole stage, so a dimmed box stays where it was drawn.
+        const auto bounds = dialog->bounds();
+        dialog->setX((properties->stageWidth() - bounds.width) / 2);
+        dialog->setY((properties->stageHeight() - bounds.height) / 2);
+    }
+    overlay.addChild(dialog);
+    s_currentMessage = dialog;
+    return dialog;
+}
+
+void EngineRoot::hideMessage()
+{
+    if (!s_currentMessage)
+        return;
+    if (s_currentMessage->parent())
+        s_currentMessage->close();
+    s_currentMessage.reset();
+}
+
+void EngineRoot::onResizeEvent(Event&) { onResize(); }
+void EngineRoot::onContextReloadingStartedEvent(Event&) { onContextReloadingStarted(); }
+void EngineRoot::onContextReloadingFinishedEvent(Event&) { onContextReloadingFinished(); }
+
+} // namespace tindrel

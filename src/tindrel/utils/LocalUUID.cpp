@@ -1,0 +1,112 @@
+#include "tindrel/utils/LocalUUID.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include <fmt/format.h>
+
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/Value.hpp"
+
+namespace tindrel::utils {
+
+namespace {
+
+std::filesystem::path filePath(const std::string& storageDirectory)
+{
+    return std::filesystem::path(storageDirectory) / LocalUUID::INSTALL_FILE_NAME;
+}
+
+/// A version 4 (random) UUID in its lower-case text form.
+std::string randomUuid()
+{
+    std::random_device device;
+    std::mt19937_64 engine((static_cast<std::uint64_t>(device()) << 32) ^ device());
+    std::uint8_t bytes[16];
+    for (int i = 0; i < 16; i += 8) {
+        const std::uint64_t word = engine();
+        for (int b = 0; b < 8; ++b)
+            bytes[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
+    }
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    std::string text;
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += fmt::format("{:02x}", bytes[i]);
+    }
+    return text;
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 2)
+        return std::nullopt;
+    const std::size_t length = (static_cast<std::uint8_t>(bytes[0]) << 8) | static_cast<std::uint8_t>(bytes[1]);
+    if (bytes.size() - 2 < length)
+        return std::nullopt;
+    try {
+        const auto record = platform::runtime::Value::parse(bytes.substr(2, length));
+        if (!record.isMap())
+            return std::nullopt;
+        const auto id = record.get("id");
+        if (!id.isString() || id.asString().empty())
+            return std::nullopt;
+        return id.asString();
+    } catch (const platform::runtime::Error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::string LocalUUID::encode(const std::string& id)
+{
+    const std::string json = platform::runtime::Value::map({{"id", id}}).dump();
+    std::string bytes;
+    bytes += static_cast<char>((json.size() >> 8) & 0xFF);
+    bytes += static_cast<char>(json.size() & 0xFF);
+    return bytes + json;
+}
+
+std::optional<std::string> LocalUUID::savedUuid(const std::string& storageDirectory)
+{
+    if (!s_cache)
+        s_cache = readFile(filePath(storageDirectory));
+    return s_cache;
+}
+
+std::string LocalUUID::newUuid(const std::string& storageDirectory)
+{
+    const std::string id = randomUuid();
+    const auto path = filePath(storageDirectory);
+    std::error_code ignored;
+    std::filesystem::create_directories(path.parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string bytes = encode(id);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw platform::runtime::Error("Could not write " + path.string());
+    s_cache = id;
+    return id;
+}
+
+std::string LocalUUID::uuid(const std::string& storageDirectory)
+{
+    if (auto saved = savedUuid(storageDirectory))
+        return *saved;
+    return newUuid(storageDirectory);
+}
+
+void LocalUUID::clearCache() { s_cache.reset(); }
+
+} // namespace tindrel::utils
