@@ -92,9 +92,10 @@ void PlayerInfo::applyMillisToLives(std::int64_t millis)
     // With no positive interval the refill below would never end.
     if (interval <= 0)
         throw platform::runtime::DataError(BAD_LIFE_INTERVAL);
-    if (_lives < TweakableData::getIntData("maxLives"))
+    const std::int32_t maxLives = TweakableData::getIntData("maxLives");
+    if (_lives < maxLives)
         _currentLifeTimer += millis;
-    while (_currentLifeTimer > interval) {
+    while (_currentLifeTimer > interval && _lives < maxLives) {
         _currentLifeTimer -= interval;
         if (increaseLife()) {
             tindrel::analytics::AnalyticsManager::instance().sendAnalytic(
@@ -102,6 +103,10 @@ void PlayerInfo::applyMillisToLives(std::int64_t millis)
                                                                                  "Natural Regain"));
         }
     }
+    // Once the lives are full the rest of the credit is used up one interval at a time with
+    // nothing earned: the timer ends within (0, interval], reached here in one step.
+    if (_currentLifeTimer > interval)
+        _currentLifeTimer = (_currentLifeTimer - 1) % interval + 1;
 }
 
 bool PlayerInfo::submitScore(std::int32_t score, std::int32_t numBots)
