@@ -6,6 +6,7 @@
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/tutorial/TutorialManager.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/analytics/tallyra/TallyraAwardEvent.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
@@ -353,7 +354,7 @@ Value PlayerInfo::serialize() const
                        {"robots", robots},
                        {"activeBot", _activeRobot ? Value(_activeRobot->id()) : Value()},
                        {"missions", missions},
-                       {"tutorial", _tutorial.clone()},
+                       {"tutorial", tutorial::TutorialManager::instance().serialize()},
                        {"ownedEquipment", owned},
                        {"powerUpsOwned", listOf(_powerUpsOwned)},
                        {"numPowerUpSlotsOwned", _numPowerUpSlotsOwned},
@@ -447,9 +448,7 @@ void PlayerInfo::deserialize(const Value& data)
             mission->deserialize(record);
     }
 
-    const Value tutorial = data.get("tutorial");
-    if (tutorial.isMap() && tutorial.get("completedTutorialSteps").isMap())
-        _tutorial = Value::map({{"completedTutorialSteps", tutorial.get("completedTutorialSteps").clone()}});
+    tutorial::TutorialManager::instance().deserialize(data.get("tutorial"));
 
     if (data.has("powerUpsOwned"))
         _powerUpsOwned = wholeNumbers(data.get("powerUpsOwned"), NUM_POWERUP_TYPES);

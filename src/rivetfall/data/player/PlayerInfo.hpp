@@ -99,9 +99,6 @@ public:
     WorldInfo* currentWorld() const { return _currentWorld; }
     void setCurrentWorld(WorldInfo* world) { _currentWorld = world; }
 
-    /// The tutorial state as last read or set ({"completedTutorialSteps": ...}).
-    const platform::runtime::Value& tutorial() const { return _tutorial; }
-
     platform::runtime::Value serialize() const override;
     /// Restores a freshly made record; throws DataError for a save that is no object.
     void deserialize(const platform::runtime::Value& data) override;
@@ -131,7 +128,6 @@ private:
     std::vector<std::unique_ptr<WorldInfo>> _worlds;
     std::vector<std::unique_ptr<MissionInfo>> _missions;
     std::map<std::string, std::int32_t> _attachPointStatus;
-    platform::runtime::Value _tutorial = platform::runtime::Value::map({{"completedTutorialSteps", platform::runtime::Value::map()}});
 };
 
 } // namespace rivetfall::data::player
