@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/runtime/Error.hpp"
 #include "rivetfall/data/DataValues.hpp"
+#include "tindrel/Engine.hpp"
 
 using platform::runtime::Value;
 
@@ -16,6 +18,39 @@ const std::array<std::string, 13> MissionInfo::SAVED_PROGRESS_KEYS{
 MissionInfo::MissionInfo(std::shared_ptr<MissionData> data)
     : _missionData(std::move(data)), _movesRemaining(_missionData->totalMoves())
 {
+}
+
+void MissionInfo::setupRewards()
+{
+    _missionRewards.clear();
+    const Value descriptors = _missionData->rewards();
+    for (std::size_t i = 0; descriptors.isList() && i < descriptors.size(); ++i) {
+        auto reward = std::dynamic_pointer_cast<reward::MissionReward>(tindrel::Engine::createObject(descriptors.at(i)));
+        if (!reward)
+            throw platform::runtime::DataError("Object with classType [" + descriptors.at(i).get("classType").toString() +
+                                               "] is not a mission reward.");
+        _missionRewards.push_back(std::move(reward));
+    }
+    _stepRewards.clear();
+    for (const auto& step : _missionData->steps())
+        _stepRewards.push_back(step.createRewards());
+}
+
+std::vector<std::shared_ptr<reward::MissionReward>> MissionInfo::rewards() const
+{
+    std::vector<std::shared_ptr<reward::MissionReward>> out;
+    for (const auto& reward : _missionRewards)
+        if (reward->isAvailable())
+            out.push_back(reward);
+    return out;
+}
+
+std::vector<std::shared_ptr<reward::MissionReward>> MissionInfo::getStepRewards(const MissionStep* step) const
+{
+    const std::int32_t index = getStepIndex(step);
+    if (index < 0 || static_cast<std::size_t>(index) >= _stepRewards.size())
+        return {};
+    return _stepRewards[static_cast<std::size_t>(index)];
 }
 
 bool MissionInfo::unlocked() const { return _unlocked || _missionData->keysToUnlock() == 0; }
@@ -89,6 +124,7 @@ void MissionInfo::resetMission()
     _currentStep = 0;
     _savedProgress.reset();
     _movesRemaining = _missionData->totalMoves();
+    setupRewards();
 }
 
 std::int32_t MissionInfo::currentProgressStep() const

@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/data/MissionData.hpp"
+#include "rivetfall/data/reward/MissionReward.hpp"
 #include "tindrel/data/serialization/ISerializable.hpp"
 
 namespace rivetfall::data::player {
@@ -22,6 +24,13 @@ public:
     explicit MissionInfo(std::shared_ptr<MissionData> data);
 
     const std::shared_ptr<MissionData>& missionData() const { return _missionData; }
+
+    /// Builds the mission's own rewards (all kept) and one list per step (the available ones).
+    void setupRewards();
+    /// The mission rewards available now, in list order; empty before they are built.
+    std::vector<std::shared_ptr<reward::MissionReward>> rewards() const;
+    /// The step's rewards; empty for a step that is not one of the mission's.
+    std::vector<std::shared_ptr<reward::MissionReward>> getStepRewards(const MissionStep* step) const;
 
     /// The stored flag, or whether the mission needs no keys.
     bool unlocked() const;
@@ -41,7 +50,7 @@ public:
     std::int32_t remainingMoves() const { return _movesRemaining; }
     void setRemainingMoves(std::int32_t value) { _movesRemaining = value; }
     std::int32_t getStepIndex(const MissionStep* step) const;
-    /// Cursor and count to 0, saved progress dropped, full moves.
+    /// Cursor and count to 0, saved progress dropped, full moves, rewards built anew.
     void resetMission();
 
     /// Steps before the cursor that are the first, the last or a break point (+1 past the end).
@@ -75,6 +84,8 @@ private:
     std::int32_t _currentStep = 0;
     std::int32_t _botsDefeatedThisStep = 0;
     std::int32_t _movesRemaining = 0;
+    std::vector<std::shared_ptr<reward::MissionReward>> _missionRewards;
+    std::vector<std::vector<std::shared_ptr<reward::MissionReward>>> _stepRewards;
     std::optional<platform::runtime::Value> _savedProgress;
 };
 

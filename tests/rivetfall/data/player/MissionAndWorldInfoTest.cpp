@@ -144,3 +144,17 @@ TEST_F(MissionAndWorldInfoTest, AFreshWorldSavesNoRegionUntilOneIsReadAndARegion
     EXPECT_EQ(read.serialize().get("currentRegionKey").toString(), "");
     EXPECT_EQ(read.currentRegion()->currentNodeKey(), "n2");
 }
+
+TEST_F(MissionAndWorldInfoTest, MissionRewardsAreAllKeptAndListedWhileAvailableStepRewardsOnlyWhenAvailable)
+{
+    const std::string held = R"({"classType": "com.quorvane.test.PlainReward", "args": [{}, [)" +
+                             rivetfall::testing::fixedCondition(true).dump() + "]]}";
+    const std::string free = R"({"classType": "com.quorvane.test.PlainReward", "args": [{}, []]})";
+    MissionInfo info(mission("rewarded", R"({"rewards": [)" + held + "," + free + R"(],
+        "steps": [{"numBots": 1, "rewards": [)" + held + "," + free + "]}]}"));
+    EXPECT_TRUE(info.rewards().empty());
+    info.setupRewards();
+    EXPECT_EQ(info.rewards().size(), 1u);
+    EXPECT_EQ(info.getStepRewards(&info.missionData()->steps()[0]).size(), 1u);
+    EXPECT_TRUE(info.getStepRewards(&m1->steps()[0]).empty());
+}

@@ -13,10 +13,20 @@
 #include "rivetfall/data/RobotData.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/WorldData.hpp"
+#include "rivetfall/data/reward/MissionReward.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 
 namespace rivetfall::testing {
+
+/// A reward of no kind of its own, available while none of its invalidating conditions holds.
+struct PlainReward : data::reward::MissionReward {
+    static inline const std::string KEY = "com.quorvane.test.PlainReward";
+    PlainReward(platform::runtime::Value data, platform::runtime::Value invalidate)
+        : MissionReward(std::move(data), std::move(invalidate))
+    {
+    }
+};
 
 /// Keeps every analytics event it is handed, as its JSON data.
 struct KeptAnalytics : tindrel::analytics::IAnalyticLogger {
@@ -44,6 +54,9 @@ protected:
             {
                 registerClassType(tindrel::core::ClassType::of<FixedCondition>(
                     FixedCondition::KEY, tindrel::core::ClassType::constructor<FixedCondition, platform::runtime::Value>()));
+                registerClassType(tindrel::core::ClassType::of<PlainReward>(
+                    PlainReward::KEY,
+                    tindrel::core::ClassType::constructor<PlainReward, platform::runtime::Value, platform::runtime::Value>()));
             }
         };
         tindrel::Engine::setObjectConstructor(std::make_shared<Constructor>());
