@@ -7,6 +7,8 @@
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/PlatformProperties.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/analytics/tallyra/TallyraAwardEvent.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
@@ -321,6 +323,18 @@ WorldInfo* PlayerInfo::getWorldByKey(const std::string& key) const
         if (world->data()->key() == key)
             return world.get();
     return nullptr;
+}
+
+Value PlayerInfo::userStats() const
+{
+    const auto* platform = tindrel::Engine::platformProperties();
+    return Value::map({{"id", platform ? Value(platform->platformUserId) : Value()},
+                       {"level", 0},
+                       {"stats", Value::map({{"botbucks", _botBucks},
+                                             {"qbits", _qbits},
+                                             {"keys", _keys},
+                                             {"lives", _lives},
+                                             {"bots", static_cast<std::int32_t>(_robots.size())}})}});
 }
 
 Value PlayerInfo::serialize() const

@@ -12,6 +12,7 @@
 #include "rivetfall/data/player/MissionInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
 #include "rivetfall/data/player/WorldInfo.hpp"
+#include "tindrel/analytics/IAnalyticsUser.hpp"
 #include "tindrel/data/serialization/ISerializable.hpp"
 
 namespace rivetfall::data::player {
@@ -20,7 +21,7 @@ namespace rivetfall::data::player {
 /// equipment, power-ups, attach-point states, high scores, and one record per mission and per
 /// world definition. Every change of a currency, lives, power-ups or the active robot is sent on
 /// the GlobalEventBus; the record never saves itself.
-class PlayerInfo : public tindrel::data::serialization::ISerializable {
+class PlayerInfo : public tindrel::data::serialization::ISerializable, public tindrel::analytics::IAnalyticsUser {
 public:
     static constexpr std::int32_t ATTACH_POINT_HIDDEN = 0;
     static constexpr std::int32_t ATTACH_POINT_LOCKED = 1;
@@ -98,6 +99,9 @@ public:
     WorldInfo* getWorldByKey(const std::string& key) const;
     WorldInfo* currentWorld() const { return _currentWorld; }
     void setCurrentWorld(WorldInfo* world) { _currentWorld = world; }
+
+    /// {"id": the install's player id, "level": 0, "stats": balances, lives and robot count}.
+    platform::runtime::Value userStats() const override;
 
     platform::runtime::Value serialize() const override;
     /// Restores a freshly made record; throws DataError for a save that is no object.

@@ -270,3 +270,11 @@ TEST_F(PlayerInfoTest, ASaveOfTheWrongShapeIsRefusedWithAClearError)
     EXPECT_THAT([&] { player->deserialize(Value::parse(R"({"robots": [7]})")); },
                 ThrowsMessage<DataError>(StrEq("RobotInfo: a saved robot is not an object.")));
 }
+
+TEST_F(PlayerInfoTest, TheAnalyticsStatsCarryTheBalancesLivesAndRobotCount)
+{
+    player->setBotBucks(12);
+    player->addRobot("A", bolt);
+    EXPECT_EQ(player->userStats().get("stats").dump(), R"({"botbucks":12,"qbits":0,"keys":0,"lives":0,"bots":1})");
+    EXPECT_EQ(player->userStats().get("level").toInt(), 0);
+}
