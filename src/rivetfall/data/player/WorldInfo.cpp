@@ -21,13 +21,13 @@ RegionInfo::RegionInfo(std::shared_ptr<RegionData> data) : _data(std::move(data)
         _nodes[key] = std::make_unique<NodeInfo>(node);
 }
 
-NodeInfo* RegionInfo::getNode(const std::string& nodeKey)
+NodeInfo* RegionInfo::getNode(const std::string& nodeKey) const
 {
     auto it = _nodes.find(nodeKey);
     return it == _nodes.end() ? nullptr : it->second.get();
 }
 
-NodeInfo* RegionInfo::currentNode()
+NodeInfo* RegionInfo::currentNode() const
 {
     if (!_currentNode) {
         if (auto first = _data->firstNodeKey())
@@ -36,7 +36,7 @@ NodeInfo* RegionInfo::currentNode()
     return _currentNode;
 }
 
-std::optional<std::string> RegionInfo::currentNodeKey()
+std::optional<std::string> RegionInfo::currentNodeKey() const
 {
     NodeInfo* node = currentNode();
     for (const auto& [key, held] : _nodes)
@@ -53,7 +53,7 @@ Value RegionInfo::serialize() const
     for (const auto& [key, node] : _nodes)
         nodes.set(key, node->serialize());
     // Saving reports the node the region would answer, the first one by default.
-    auto key = const_cast<RegionInfo*>(this)->currentNodeKey();
+    const auto key = currentNodeKey();
     return Value::map({{"nodes", nodes}, {"currentNodeKey", key ? Value(*key) : Value()}});
 }
 

@@ -31,18 +31,19 @@ public:
     explicit RegionInfo(std::shared_ptr<RegionData> data);
     const std::shared_ptr<RegionData>& data() const { return _data; }
     /// The current node; with none set, the definition's first node becomes current.
-    NodeInfo* currentNode();
+    NodeInfo* currentNode() const;
     void setCurrentNode(NodeInfo* node) { _currentNode = node; }
-    std::optional<std::string> currentNodeKey();
+    std::optional<std::string> currentNodeKey() const;
     /// A key that names no node leaves none set.
     void setCurrentNodeByKey(const std::string& nodeKey);
-    NodeInfo* getNode(const std::string& nodeKey);
+    NodeInfo* getNode(const std::string& nodeKey) const;
     platform::runtime::Value serialize() const override;
     void deserialize(const platform::runtime::Value& data) override;
 
 private:
     std::shared_ptr<RegionData> _data;
-    NodeInfo* _currentNode = nullptr;
+    // Reading the current node settles the first node as current.
+    mutable NodeInfo* _currentNode = nullptr;
     std::map<std::string, std::unique_ptr<NodeInfo>> _nodes;
 };
 
