@@ -1,5 +1,11 @@
 #include "rivetfall/core/GameClassTypes.hpp"
 
+#include "rivetfall/data/condition/MissionCompleteCondition.hpp"
+#include "rivetfall/data/condition/PowerUpUnlockCondition.hpp"
+#include "rivetfall/data/condition/TutorialStepCompleteCondition.hpp"
+#include "rivetfall/data/condition/AlwaysFalseCondition.hpp"
+#include "rivetfall/data/condition/LevelCondition.hpp"
+#include "rivetfall/data/condition/AttachPointCondition.hpp"
 #include "rivetfall/data/MissionNode.hpp"
 #include "rivetfall/data/RegionSwitchNode.hpp"
 #include "rivetfall/data/WorldPortalNode.hpp"
@@ -159,6 +165,18 @@ std::vector<ClassType> GameClassTypes::all()
             game::BonusShieldDamage::PACKAGE + "::BonusShieldDamage",
             ClassType::constructor<game::BonusShieldDamage, Value, Value, Value, Value, Value>(
                 {Value(), Value()})),
+        ClassType::of<data::condition::MissionCompleteCondition>(data::condition::MissionCompleteCondition::PACKAGE + "::MissionCompleteCondition",
+                                              ClassType::constructor<data::condition::MissionCompleteCondition, Value>()),
+        ClassType::of<data::condition::PowerUpUnlockCondition>(data::condition::PowerUpUnlockCondition::PACKAGE + "::PowerUpUnlockCondition",
+                                              ClassType::constructor<data::condition::PowerUpUnlockCondition, Value>()),
+        ClassType::of<data::condition::TutorialStepCompleteCondition>(data::condition::TutorialStepCompleteCondition::PACKAGE + "::TutorialStepCompleteCondition",
+                                              ClassType::constructor<data::condition::TutorialStepCompleteCondition, Value>()),
+        ClassType::of<data::condition::AlwaysFalseCondition>(data::condition::AlwaysFalseCondition::PACKAGE + "::AlwaysFalseCondition",
+                                              ClassType::constructor<data::condition::AlwaysFalseCondition, Value>()),
+        ClassType::of<data::condition::LevelCondition>(data::condition::LevelCondition::PACKAGE + "::LevelCondition",
+                                              ClassType::constructor<data::condition::LevelCondition, Value>()),
+        ClassType::of<data::condition::AttachPointCondition>(data::condition::AttachPointCondition::PACKAGE + "::AttachPointCondition",
+                                              ClassType::constructor<data::condition::AttachPointCondition, Value>()),
     };
 }
 
