@@ -224,6 +224,29 @@ TEST_F(GLRenderSupportTest, DifferentlyTintedSpritesOfOneAtlasTakeOneDrawCall)
     EXPECT_EQ(support->glDrawCount(), 4);
 }
 
+TEST_F(GLRenderSupportTest, ColourOffsetsOfNestedObjectsAddUpBeyondOneOnHalfTransparentTexels)
+{
+    auto outer = std::make_shared<DisplayObjectContainer>();
+    outer->setColorOffset(0x00800000);
+    auto inner = std::make_shared<DisplayObjectContainer>();
+    inner->setColorOffset(0x00FF0000); // red offset 1 + 128/255 in all
+    auto image = imageAt(GLTexture::fromBitmap(*context, BitmapData(4, 4, 0x80000000)), 0, 0);
+    image->setScaleX(4);
+    image->setScaleY(4);
+    inner->addChild(image);
+    outer->addChild(inner);
+    stage()->addChild(outer);
+
+    const BitmapData frame = renderFrame();
+    const double a = 128 / 255.0;
+    const auto over = [&](double src, int background) {
+        return static_cast<std::uint32_t>(std::lround((src + background / 255.0 * (1 - a)) * 255));
+    };
+    const std::uint32_t expected = 0xFF000000 | over(std::min(1.0, (1 + 128 / 255.0) * a), 0x20) << 16 |
+                                   over(0, 0x30) << 8 | over(0, 0x40);
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(8, 8), expected), 1);
+}
+
 TEST_F(GLRenderSupportTest, DrawsTheSamePictureAfterALostContext)
 {
     auto atlas = makeAtlas();

@@ -28,10 +28,10 @@ inline std::string goldenOutputDirectory()
 }
 
 /// Fills a quad's corners for the rectangle (x, y, w, h) with texture coordinates u0..u1,
-/// v0..v1 and one premultiplied multiplier and offset.
+/// v0..v1 and one premultiplied multiplier.
 inline void fillRect(platform::display::QuadVertex* v, float x, float y, float w, float h,
-                     const float (&multiplier)[4] = {1, 1, 1, 1}, const float (&offset)[4] = {0, 0, 0, 0},
-                     float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
+                     const float (&multiplier)[4] = {1, 1, 1, 1}, float u0 = 0, float v0 = 0, float u1 = 1,
+                     float v1 = 1)
 {
     const float xs[4] = {x, x + w, x, x + w};
     const float ys[4] = {y, y, y + h, y + h};
@@ -42,10 +42,7 @@ inline void fillRect(platform::display::QuadVertex* v, float x, float y, float w
         v[i].y = ys[i];
         v[i].u = us[i];
         v[i].v = vs[i];
-        for (int c = 0; c < 4; ++c) {
-            v[i].multiplier[c] = multiplier[c];
-            v[i].offset[c] = offset[c];
-        }
+        v[i].setMultiplier(multiplier[0], multiplier[1], multiplier[2], multiplier[3]);
     }
 }
 
