@@ -61,6 +61,7 @@ void GLRenderSupport::drawBatch(const QuadBatch& batch)
     state.blendMode = batch.blendMode();
     state.offset = {static_cast<float>(c.redOffset), static_cast<float>(c.greenOffset),
                     static_cast<float>(c.blueOffset), static_cast<float>(c.alphaOffset)};
+    state.partlyTextured = state.texture && batch.hasUntexturedQuads();
 
     const auto rm = static_cast<float>(c.redMultiplier), gm = static_cast<float>(c.greenMultiplier),
                bm = static_cast<float>(c.blueMultiplier), am = static_cast<float>(c.alphaMultiplier);
@@ -78,6 +79,7 @@ void GLRenderSupport::drawBatch(const QuadBatch& batch)
             o.u = v.u;
             o.v = v.v;
             o.setMultiplier(v.r * rm * a, v.g * gm * a, v.b * bm * a, a);
+            o.textured = v.textured ? 0xFF : 0;
         }
     }
 }

@@ -15,7 +15,8 @@ namespace platform::display {
 namespace {
 
 // One source for every program; each variant defines what it needs:
-// TEXTURED samples the texture, TINTED adds the colour offset.
+// TEXTURED samples the texture, TINTED adds the colour offset, MIXED draws the quads whose
+// vertices say so with a white texel instead.
 const char* kVertexShader = R"(
 attribute vec2 aPosition;
 attribute vec4 aMultiplier;
@@ -29,6 +30,10 @@ varying vec2 vTexCoords;
 uniform vec4 uOffset;
 varying vec4 vOffset;
 #endif
+#ifdef MIXED
+attribute float aTextured;
+varying float vTextured;
+#endif
 void main() {
     gl_Position = vec4(aPosition * uProjection.xy + uProjection.zw, 0.0, 1.0);
     vMultiplier = aMultiplier;
@@ -37,6 +42,9 @@ void main() {
 #endif
 #ifdef TINTED
     vOffset = vec4(uOffset.rgb * aMultiplier.a, uOffset.a);
+#endif
+#ifdef MIXED
+    vTextured = aTextured;
 #endif
 }
 )";
@@ -52,9 +60,15 @@ varying vec2 vTexCoords;
 #ifdef TINTED
 varying vec4 vOffset;
 #endif
+#ifdef MIXED
+varying float vTextured;
+#endif
 void main() {
 #ifdef TEXTURED
     vec4 texel = texture2D(uTexture, vTexCoords);
+#ifdef MIXED
+    texel = mix(vec4(1.0), texel, vTextured);
+#endif
 #ifdef TINTED
     gl_FragColor = clamp(texel * vMultiplier + vOffset * texel.a, 0.0, 1.0);
 #else
@@ -70,11 +84,13 @@ void main() {
 }
 )";
 
-constexpr int kTextured = 1, kTinted = 2;
+constexpr int kTextured = 1, kTinted = 2, kMixed = 4;
 
 int variantOf(const GLRenderState& state)
 {
-    return (state.texture ? kTextured : 0) | (state.tinted() ? kTinted : 0);
+    if (!state.texture)
+        return state.tinted() ? kTinted : 0;
+    return kTextured | (state.tinted() ? kTinted : 0) | (state.partlyTextured ? kMixed : 0);
 }
 
 std::string defines(int variant)
@@ -84,6 +100,8 @@ std::string defines(int variant)
         out += "#define TEXTURED\n";
     if (variant & kTinted)
         out += "#define TINTED\n";
+    if (variant & kMixed)
+        out += "#define MIXED\n";
     return out;
 }
 
@@ -131,6 +149,8 @@ GLRenderer::~GLRenderer()
 void GLRenderer::createResources()
 {
     for (int variant = 0; variant < static_cast<int>(_programs.size()); ++variant) {
+        if ((variant & kMixed) && !(variant & kTextured))
+            continue;
         Program& p = _programs[static_cast<std::size_t>(variant)];
         const std::string head = defines(variant);
         p.program = std::make_unique<GLProgram>(head + kVertexShader, head + kFragmentShader);
@@ -162,7 +182,7 @@ void GLRenderer::createResources()
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(QuadVertex)), nullptr,
                  GL_DYNAMIC_DRAW);
     _uploadOffset = 0;
-    for (GLuint a : {GLProgram::POSITION, GLProgram::TEX_COORDS, GLProgram::MULTIPLIER})
+    for (GLuint a : {GLProgram::POSITION, GLProgram::TEX_COORDS, GLProgram::MULTIPLIER, GLProgram::TEXTURED})
         glEnableVertexAttribArray(a);
 }
 
@@ -225,11 +245,29 @@ void GLRenderer::clear(std::uint32_t clearColor, double clearAlpha)
     applyScissor();
 }
 
+bool GLRenderer::joins(const GLRenderState& state) const
+{
+    if (state.blendMode != _state.blendMode || state.offset != _state.offset)
+        return false;
+    return !state.texture || !_state.texture ||
+           (state.texture == _state.texture && state.smoothing == _state.smoothing);
+}
+
 std::span<QuadVertex> GLRenderer::addQuads(const GLRenderState& state, int count)
 {
-    if (_quads > 0 && (_quads == MAX_QUADS_PER_BATCH || !(state == _state)))
+    if (_quads > 0 && (_quads == MAX_QUADS_PER_BATCH || !joins(state)))
         flush();
-    _state = state;
+    if (_quads == 0) {
+        _state = state;
+    } else {
+        // Quads without a texture in a run with one, or the other way round.
+        if (!state.texture != !_state.texture || state.partlyTextured)
+            _state.partlyTextured = true;
+        if (!_state.texture) {
+            _state.texture = state.texture;
+            _state.smoothing = state.smoothing;
+        }
+    }
     const int added = std::clamp(count, 1, MAX_QUADS_PER_BATCH - _quads);
     QuadVertex* v = &_vertices[static_cast<std::size_t>(_quads) * 4];
     _quads += added;
@@ -249,6 +287,8 @@ void GLRenderer::upload(const QuadVertex* vertices, int quads)
     glVertexAttribPointer(GLProgram::TEX_COORDS, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, u)));
     glVertexAttribPointer(GLProgram::MULTIPLIER, 4, GL_UNSIGNED_SHORT, GL_TRUE, stride,
                           at(offsetof(QuadVertex, multiplier)));
+    glVertexAttribPointer(GLProgram::TEXTURED, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          at(offsetof(QuadVertex, textured)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     _uploadOffset += bytes;
 }

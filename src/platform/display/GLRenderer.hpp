@@ -18,7 +18,9 @@ class GLContext;
 class GLProgram;
 class GLTexture;
 
-/// What a run of quads must share to be drawn by one draw call.
+/// What a run of quads must share to be drawn by one draw call. Quads without a texture join
+/// a run of any texture (they are drawn as if their texel were opaque white), so a run is
+/// cut by another texture, smoothing, blend mode or colour offset.
 struct GLRenderState {
     /// The root texture, or none when no quad samples one.
     const GLTexture* texture = nullptr;
@@ -29,6 +31,8 @@ struct GLRenderState {
     /// up. The shader scales red, green and blue by each vertex's alpha and the whole offset
     /// by the texel's alpha.
     std::array<float, 4> offset{};
+    /// Whether some of the quads do not sample `texture` (their vertices' `textured` is 0).
+    bool partlyTextured = false;
 
     bool tinted() const { return offset[0] != 0 || offset[1] != 0 || offset[2] != 0 || offset[3] != 0; }
     bool operator==(const GLRenderState&) const = default;
@@ -97,6 +101,8 @@ private:
 
     void createResources();
     void releaseResources(bool contextAlive);
+    /// Whether a quad of `state` can join the collected ones.
+    bool joins(const GLRenderState& state) const;
     const Program& programFor(const GLRenderState& state) const;
     void useProgram(const Program& program, const std::array<float, 4>& offset);
     void applyState(const GLRenderState& state);
@@ -109,8 +115,8 @@ private:
 
     GLContext& _context;
     int _rebuildHandler = 0;
-    // By variant: 1 textured, 2 with colour offset.
-    std::array<Program, 4> _programs;
+    // By variant: 1 textured, 2 with colour offset, 4 partly textured (textured only).
+    std::array<Program, 8> _programs;
     unsigned _vertexBuffer = 0;
     unsigned _indexBuffer = 0;
     // Where the next upload goes in the vertex buffer: draws of a frame take consecutive

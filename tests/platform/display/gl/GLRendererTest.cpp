@@ -92,7 +92,8 @@ TEST_F(GLRendererTest, ConsecutiveQuadsOfOneStateShareADrawCall)
         {"smoothing", {onA, onANearest, onA}, 3},
         {"blend mode", {onA, onAAdd, onAAdd}, 2},
         {"colour offset", {onA, onATinted, onATinted, onA}, 3},
-        {"untextured and textured", {GLRenderState{}, onA, GLRenderState{}}, 3},
+        {"untextured quads within a texture's run", {GLRenderState{}, onA, GLRenderState{}, onA}, 1},
+        {"untextured quads between textures", {onA, GLRenderState{}, onB}, 2},
     };
     for (const Case& c : cases) {
         begin();

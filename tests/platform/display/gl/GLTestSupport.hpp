@@ -28,7 +28,7 @@ inline std::string goldenOutputDirectory()
 }
 
 /// Fills a quad's corners for the rectangle (x, y, w, h) with texture coordinates u0..u1,
-/// v0..v1 and one premultiplied multiplier.
+/// v0..v1 and one premultiplied multiplier; the quad samples the texture of its state.
 inline void fillRect(platform::display::QuadVertex* v, float x, float y, float w, float h,
                      const float (&multiplier)[4] = {1, 1, 1, 1}, float u0 = 0, float v0 = 0, float u1 = 1,
                      float v1 = 1)
@@ -43,6 +43,7 @@ inline void fillRect(platform::display::QuadVertex* v, float x, float y, float w
         v[i].u = us[i];
         v[i].v = vs[i];
         v[i].setMultiplier(multiplier[0], multiplier[1], multiplier[2], multiplier[3]);
+        v[i].textured = 0xFF;
     }
 }
 
