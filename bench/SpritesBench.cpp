@@ -1,12 +1,15 @@
 // bench/sprites: N moving, tinted sprites of one atlas drawn by the framework's GL renderer
-// into an 800x450 surface without vsync, for a fixed time. Prints frames per second and GL
-// draw calls per frame. Run with SDL_VIDEODRIVER=offscreen for a headless machine.
+// into an 800x450 surface without vsync, for a fixed time. Prints frames per second, GL draw
+// calls per frame and the process's minor page faults per frame (memory the frames take
+// afresh from the system, in our code or in the GL driver). Run with SDL_VIDEODRIVER=offscreen
+// for a headless machine.
 //
 //   sprites [--count N] [--size 32|4] [--seconds S] [--write-bmp PATH]
 //
 // --write-bmp writes the sprite image as a BMP (for comparison runs with other programs) and
 // exits.
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +68,13 @@ const char* kAtlasXml = R"(<TextureAtlas imagePath="sprites.png">
   <SubTexture name="sprite32" x="0" y="0" width="32" height="32"/>
   <SubTexture name="sprite4" x="40" y="0" width="4" height="4"/>
 </TextureAtlas>)";
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 int writeBmp(int size, const char* path)
 {
@@ -149,6 +159,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 10; ++i)
         frame();
     using Clock = std::chrono::steady_clock;
+    const long faultsBefore = minorFaults();
     const auto start = Clock::now();
     long frames = 0;
     long draws = 0;
@@ -158,7 +169,9 @@ int main(int argc, char** argv)
         draws += gl.glDrawCount();
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("sprites %d %d fps %.1f draws %.2f renderer \"%s\"\n", count, size, frames / elapsed,
-                static_cast<double>(draws) / static_cast<double>(frames), context.rendererName().c_str());
+    const long faults = minorFaults() - faultsBefore;
+    std::printf("sprites %d %d fps %.1f draws %.2f faults %.1f renderer \"%s\"\n", count, size, frames / elapsed,
+                static_cast<double>(draws) / static_cast<double>(frames),
+                static_cast<double>(faults) / static_cast<double>(frames), context.rendererName().c_str());
     return 0;
 }
