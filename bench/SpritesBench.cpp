@@ -1,8 +1,10 @@
 // bench/sprites: N moving, tinted sprites of one atlas drawn by the framework's GL renderer
 // into an 800x450 surface without vsync, for a fixed time. Prints frames per second, GL draw
-// calls per frame and the process's minor page faults per frame (memory the frames take
-// afresh from the system, in our code or in the GL driver). Run with SDL_VIDEODRIVER=offscreen
-// for a headless machine.
+// calls per frame, the process's minor page faults per frame (memory the frames take afresh
+// from the system, in our code or in the GL driver), and the processor time per frame of the
+// main thread (our code and the driver's vertex work) and of the whole process (with the
+// driver's rasteriser threads), in milliseconds: on a shared machine these vary less with the
+// load than the frame rate. Run with SDL_VIDEODRIVER=offscreen for a headless machine.
 //
 //   sprites [--count N] [--size 32|4] [--seconds S] [--write-bmp PATH]
 //
@@ -69,11 +71,23 @@ const char* kAtlasXml = R"(<TextureAtlas imagePath="sprites.png">
   <SubTexture name="sprite4" x="40" y="0" width="4" height="4"/>
 </TextureAtlas>)";
 
-long minorFaults()
+struct Usage {
+    long minorFaults = 0;
+    double threadSeconds = 0;  // the calling thread's user and system time
+    double processSeconds = 0; // every thread's
+};
+
+double seconds(const timeval& user, const timeval& system)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
+    return static_cast<double>(user.tv_sec + system.tv_sec) + static_cast<double>(user.tv_usec + system.tv_usec) * 1e-6;
+}
+
+Usage usage()
+{
+    rusage self{}, thread{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_THREAD, &thread);
+    return {self.ru_minflt, seconds(thread.ru_utime, thread.ru_stime), seconds(self.ru_utime, self.ru_stime)};
 }
 
 int writeBmp(int size, const char* path)
@@ -159,7 +173,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 10; ++i)
         frame();
     using Clock = std::chrono::steady_clock;
-    const long faultsBefore = minorFaults();
+    const Usage before = usage();
     const auto start = Clock::now();
     long frames = 0;
     long draws = 0;
@@ -169,9 +183,12 @@ int main(int argc, char** argv)
         draws += gl.glDrawCount();
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const long faults = minorFaults() - faultsBefore;
-    std::printf("sprites %d %d fps %.1f draws %.2f faults %.1f renderer \"%s\"\n", count, size, frames / elapsed,
-                static_cast<double>(draws) / static_cast<double>(frames),
-                static_cast<double>(faults) / static_cast<double>(frames), context.rendererName().c_str());
+    const Usage after = usage();
+    const auto perFrame = [&](double total) { return total / static_cast<double>(frames); };
+    std::printf("sprites %d %d fps %.1f draws %.2f faults %.1f thread_ms %.3f process_ms %.3f renderer \"%s\"\n",
+                count, size, frames / elapsed, perFrame(static_cast<double>(draws)),
+                perFrame(static_cast<double>(after.minorFaults - before.minorFaults)),
+                perFrame(after.threadSeconds - before.threadSeconds) * 1000,
+                perFrame(after.processSeconds - before.processSeconds) * 1000, context.rendererName().c_str());
     return 0;
 }
