@@ -170,9 +170,11 @@ int main(int argc, char** argv)
         framework.render();
     };
 
-    for (int i = 0; i < 10; ++i)
-        frame();
     using Clock = std::chrono::steady_clock;
+    // A second of frames first: the driver's rasteriser takes on frames in flight (and their
+    // memory) until it keeps pace, and what is timed is the steady state after.
+    for (const auto warmUp = Clock::now(); std::chrono::duration<double>(Clock::now() - warmUp).count() < 1;)
+        frame();
     const Usage before = usage();
     const auto start = Clock::now();
     long frames = 0;
