@@ -1,12 +1,17 @@
 // bench/sprites: N moving, tinted sprites of one atlas drawn by the framework's GL renderer
-// into an 800x450 surface without vsync, for a fixed time. Prints frames per second and GL
-// draw calls per frame. Run with SDL_VIDEODRIVER=offscreen for a headless machine.
+// into an 800x450 surface without vsync, for a fixed time. Prints frames per second, GL draw
+// calls per frame, the process's minor page faults per frame (memory the frames take afresh
+// from the system, in our code or in the GL driver), and the processor time per frame of the
+// main thread (our code and the driver's vertex work) and of the whole process (with the
+// driver's rasteriser threads), in milliseconds: on a shared machine these vary less with the
+// load than the frame rate. Run with SDL_VIDEODRIVER=offscreen for a headless machine.
 //
 //   sprites [--count N] [--size 32|4] [--seconds S] [--write-bmp PATH]
 //
 // --write-bmp writes the sprite image as a BMP (for comparison runs with other programs) and
 // exits.
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -65,6 +70,25 @@ const char* kAtlasXml = R"(<TextureAtlas imagePath="sprites.png">
   <SubTexture name="sprite32" x="0" y="0" width="32" height="32"/>
   <SubTexture name="sprite4" x="40" y="0" width="4" height="4"/>
 </TextureAtlas>)";
+
+struct Usage {
+    long minorFaults = 0;
+    double threadSeconds = 0;  // the calling thread's user and system time
+    double processSeconds = 0; // every thread's
+};
+
+double seconds(const timeval& user, const timeval& system)
+{
+    return static_cast<double>(user.tv_sec + system.tv_sec) + static_cast<double>(user.tv_usec + system.tv_usec) * 1e-6;
+}
+
+Usage usage()
+{
+    rusage self{}, thread{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_THREAD, &thread);
+    return {self.ru_minflt, seconds(thread.ru_utime, thread.ru_stime), seconds(self.ru_utime, self.ru_stime)};
+}
 
 int writeBmp(int size, const char* path)
 {
@@ -146,9 +170,12 @@ int main(int argc, char** argv)
         framework.render();
     };
 
-    for (int i = 0; i < 10; ++i)
-        frame();
     using Clock = std::chrono::steady_clock;
+    // A second of frames first: the driver's rasteriser takes on frames in flight (and their
+    // memory) until it keeps pace, and what is timed is the steady state after.
+    for (const auto warmUp = Clock::now(); std::chrono::duration<double>(Clock::now() - warmUp).count() < 1;)
+        frame();
+    const Usage before = usage();
     const auto start = Clock::now();
     long frames = 0;
     long draws = 0;
@@ -158,7 +185,12 @@ int main(int argc, char** argv)
         draws += gl.glDrawCount();
     }
     const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("sprites %d %d fps %.1f draws %.2f renderer \"%s\"\n", count, size, frames / elapsed,
-                static_cast<double>(draws) / static_cast<double>(frames), context.rendererName().c_str());
+    const Usage after = usage();
+    const auto perFrame = [&](double total) { return total / static_cast<double>(frames); };
+    std::printf("sprites %d %d fps %.1f draws %.2f faults %.1f thread_ms %.3f process_ms %.3f renderer \"%s\"\n",
+                count, size, frames / elapsed, perFrame(static_cast<double>(draws)),
+                perFrame(static_cast<double>(after.minorFaults - before.minorFaults)),
+                perFrame(after.threadSeconds - before.threadSeconds) * 1000,
+                perFrame(after.processSeconds - before.processSeconds) * 1000, context.rendererName().c_str());
     return 0;
 }

@@ -46,7 +46,7 @@ GLProgram::GLProgram(const std::string& vertexSource, const std::string& fragmen
     glBindAttribLocation(_program, POSITION, "aPosition");
     glBindAttribLocation(_program, TEX_COORDS, "aTexCoords");
     glBindAttribLocation(_program, MULTIPLIER, "aMultiplier");
-    glBindAttribLocation(_program, OFFSET, "aOffset");
+    glBindAttribLocation(_program, TEXTURED, "aTextured");
     glLinkProgram(_program);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -59,35 +59,27 @@ void GLRenderSupport::drawBatch(const QuadBatch& batch)
         state.texture = dynamic_cast<const GLTexture*>(&batch.texture()->root());
     state.smoothing = batch.smoothing();
     state.blendMode = batch.blendMode();
-    state.tinted = c.redOffset != 0 || c.greenOffset != 0 || c.blueOffset != 0 || c.alphaOffset != 0;
+    state.offset = {static_cast<float>(c.redOffset), static_cast<float>(c.greenOffset),
+                    static_cast<float>(c.blueOffset), static_cast<float>(c.alphaOffset)};
+    state.partlyTextured = state.texture && batch.hasUntexturedQuads();
 
     const auto rm = static_cast<float>(c.redMultiplier), gm = static_cast<float>(c.greenMultiplier),
                bm = static_cast<float>(c.blueMultiplier), am = static_cast<float>(c.alphaMultiplier);
-    const auto ro = static_cast<float>(c.redOffset), go = static_cast<float>(c.greenOffset),
-               bo = static_cast<float>(c.blueOffset), ao = static_cast<float>(c.alphaOffset);
-    const std::vector<QuadBatch::Vertex>& vertices = batch.vertices();
-    const int quads = batch.numQuads();
-    for (int q = 0; q < quads; ++q) {
-        QuadVertex* out = _renderer.addQuad(state);
-        const QuadBatch::Vertex* in = &vertices[static_cast<std::size_t>(q) * 4];
-        for (int k = 0; k < 4; ++k) {
-            const QuadBatch::Vertex& v = in[k];
-            QuadVertex& o = out[k];
+    const QuadBatch::Vertex* in = batch.vertices().data();
+    for (int left = batch.numQuads(); left > 0;) {
+        const std::span<QuadVertex> out = _renderer.addQuads(state, left);
+        left -= static_cast<int>(out.size() / 4);
+        for (QuadVertex& o : out) {
+            const QuadBatch::Vertex& v = *in++;
+            // Premultiplied: the colour times the drawn alpha. The shader scales the offset by
+            // the same alpha.
             const float a = v.a * am;
             o.x = v.x;
             o.y = v.y;
             o.u = v.u;
             o.v = v.v;
-            // Premultiplied: the colour times the drawn alpha; the offset too, since the
-            // shader scales it by the texel's alpha only.
-            o.multiplier[0] = v.r * rm * a;
-            o.multiplier[1] = v.g * gm * a;
-            o.multiplier[2] = v.b * bm * a;
-            o.multiplier[3] = a;
-            o.offset[0] = ro * a;
-            o.offset[1] = go * a;
-            o.offset[2] = bo * a;
-            o.offset[3] = ao;
+            o.setMultiplier(v.r * rm * a, v.g * gm * a, v.b * bm * a, a);
+            o.textured = v.textured ? 0xFF : 0;
         }
     }
 }

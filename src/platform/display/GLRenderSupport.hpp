@@ -11,9 +11,9 @@ class GLContext;
 
 /// Draws the display tree with OpenGL ES 2: the tree walk of RenderSupport hands it finished
 /// quad batches, which it passes to a GLRenderer. Consecutive batches that need the same GL
-/// state (texture, smoothing, blend mode, with or without colour offset) share one draw call,
-/// since their colours travel in the vertices; rotated clips are masked with the stencil
-/// buffer. Starts with the projection of the whole drawing surface; the framework that owns
+/// state (texture, smoothing, blend mode and colour offset; a batch without a texture fits
+/// any) share one draw call, since their colour multipliers travel in the vertices; rotated
+/// clips are masked with the stencil buffer. Starts with the projection of the whole drawing surface; the framework that owns
 /// it sets its stage size and viewport before every frame. Draws into the context it was made
 /// for and must not outlive it.
 class GLRenderSupport : public RenderSupport {

@@ -3,6 +3,12 @@
 #include <GLES2/gl2.h>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/display/GLContext.hpp"
 #include "platform/display/GLProgram.hpp"
@@ -12,54 +18,96 @@ namespace platform::display {
 
 namespace {
 
+// One source for every program; each variant defines what it needs:
+// TEXTURED samples the texture, TINTED adds the colour offset, MIXED draws the quads whose
+// vertices say so with a white texel instead.
 const char* kVertexShader = R"(
 attribute vec2 aPosition;
-attribute vec2 aTexCoords;
 attribute vec4 aMultiplier;
-attribute vec4 aOffset;
 uniform vec4 uProjection;
-varying vec2 vTexCoords;
 varying vec4 vMultiplier;
+#ifdef TEXTURED
+attribute vec2 aTexCoords;
+varying vec2 vTexCoords;
+#endif
+#ifdef TINTED
+uniform vec4 uOffset;
 varying vec4 vOffset;
+#endif
+#ifdef MIXED
+attribute float aTextured;
+varying float vTextured;
+#endif
 void main() {
     gl_Position = vec4(aPosition * uProjection.xy + uProjection.zw, 0.0, 1.0);
-    vTexCoords = aTexCoords;
     vMultiplier = aMultiplier;
-    vOffset = aOffset;
+#ifdef TEXTURED
+    vTexCoords = aTexCoords;
+#endif
+#ifdef TINTED
+    vOffset = vec4(uOffset.rgb * aMultiplier.a, uOffset.a);
+#endif
+#ifdef MIXED
+    vTextured = aTextured;
+#endif
 }
 )";
 
 // highp throughout: mediump halves the fill rate of Mesa's software rasteriser.
-const char* kColorFragmentShader = R"(
+const char* kFragmentShader = R"(
 precision highp float;
 varying vec4 vMultiplier;
-varying vec4 vOffset;
-void main() {
-    gl_FragColor = clamp(vMultiplier + vOffset, 0.0, 1.0);
-}
-)";
-
-const char* kTextureFragmentShader = R"(
-precision highp float;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
 varying vec2 vTexCoords;
-varying vec4 vMultiplier;
-void main() {
-    gl_FragColor = texture2D(uTexture, vTexCoords) * vMultiplier;
-}
-)";
-
-const char* kTintedFragmentShader = R"(
-precision highp float;
-uniform sampler2D uTexture;
-varying vec2 vTexCoords;
-varying vec4 vMultiplier;
+#endif
+#ifdef TINTED
 varying vec4 vOffset;
+#endif
+#ifdef MIXED
+varying float vTextured;
+#endif
 void main() {
+#ifdef TEXTURED
     vec4 texel = texture2D(uTexture, vTexCoords);
+#ifdef MIXED
+    texel = mix(vec4(1.0), texel, vTextured);
+#endif
+#ifdef TINTED
     gl_FragColor = clamp(texel * vMultiplier + vOffset * texel.a, 0.0, 1.0);
+#else
+    gl_FragColor = texel * vMultiplier;
+#endif
+#else
+#ifdef TINTED
+    gl_FragColor = clamp(vMultiplier + vOffset, 0.0, 1.0);
+#else
+    gl_FragColor = vMultiplier;
+#endif
+#endif
 }
 )";
+
+constexpr int kTextured = 1, kTinted = 2, kMixed = 4;
+
+int variantOf(const GLRenderState& state)
+{
+    if (!state.texture)
+        return state.tinted() ? kTinted : 0;
+    return kTextured | (state.tinted() ? kTinted : 0) | (state.partlyTextured ? kMixed : 0);
+}
+
+std::string defines(int variant)
+{
+    std::string out;
+    if (variant & kTextured)
+        out += "#define TEXTURED\n";
+    if (variant & kTinted)
+        out += "#define TINTED\n";
+    if (variant & kMixed)
+        out += "#define MIXED\n";
+    return out;
+}
 
 /// Source and destination factors for premultiplied colours.
 void blendFactors(BlendMode mode, GLenum& src, GLenum& dst)
@@ -84,10 +132,27 @@ bool isAxisAligned(const Point (&c)[4])
             std::abs(c[1].y - c[3].y) < eps);
 }
 
+// Mesa's software rasteriser bins the triangles of a frame in 64 KB blocks from the heap and
+// frees them when the frame is drawn: megabytes a frame at thousands of quads. Under glibc's
+// default thresholds (128 KB) the heap gives those pages back to the system after every frame
+// and faults them in again during the next, hundreds of page faults a frame. Keeping up to
+// this much freed memory lets each frame reuse the pages of the last.
+void keepFreedHeapMemory()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc takes
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+#endif
+}
+
 } // namespace
 
 GLRenderer::GLRenderer(GLContext& context) : _context(context)
 {
+    keepFreedHeapMemory();
     _vertices.resize(static_cast<std::size_t>(MAX_QUADS_PER_BATCH) * 4);
     createResources();
     _rebuildHandler = _context.addRebuildHandler([this] {
@@ -104,12 +169,18 @@ GLRenderer::~GLRenderer()
 
 void GLRenderer::createResources()
 {
-    _colorProgram = std::make_unique<GLProgram>(kVertexShader, kColorFragmentShader);
-    _textureProgram = std::make_unique<GLProgram>(kVertexShader, kTextureFragmentShader);
-    _tintedProgram = std::make_unique<GLProgram>(kVertexShader, kTintedFragmentShader);
-    for (GLProgram* p : {_textureProgram.get(), _tintedProgram.get()}) {
-        glUseProgram(p->name());
-        glUniform1i(p->uniformLocation("uTexture"), 0);
+    for (int variant = 0; variant < static_cast<int>(_programs.size()); ++variant) {
+        if ((variant & kMixed) && !(variant & kTextured))
+            continue;
+        Program& p = _programs[static_cast<std::size_t>(variant)];
+        const std::string head = defines(variant);
+        p.program = std::make_unique<GLProgram>(head + kVertexShader, head + kFragmentShader);
+        p.projection = p.program->uniformLocation("uProjection");
+        p.offset = p.program->uniformLocation("uOffset");
+        if (variant & kTextured) {
+            glUseProgram(p.program->name());
+            glUniform1i(p.program->uniformLocation("uTexture"), 0);
+        }
     }
     std::vector<GLushort> indices(static_cast<std::size_t>(MAX_QUADS_PER_BATCH) * 6);
     for (int q = 0; q < MAX_QUADS_PER_BATCH; ++q) {
@@ -126,24 +197,28 @@ void GLRenderer::createResources()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
+    // Storage for the largest draw call, made once: every draw only copies its vertices in.
     glGenBuffers(1, &_vertexBuffer);
-    for (GLuint a : {GLProgram::POSITION, GLProgram::TEX_COORDS, GLProgram::MULTIPLIER, GLProgram::OFFSET})
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(QuadVertex)), nullptr,
+                 GL_DYNAMIC_DRAW);
+    _uploadOffset = 0;
+    for (GLuint a : {GLProgram::POSITION, GLProgram::TEX_COORDS, GLProgram::MULTIPLIER, GLProgram::TEXTURED})
         glEnableVertexAttribArray(a);
 }
 
 void GLRenderer::releaseResources(bool contextAlive)
 {
     if (!contextAlive) {
-        for (auto* p : {&_colorProgram, &_textureProgram, &_tintedProgram})
-            if (*p)
-                (*p)->forget();
+        for (Program& p : _programs)
+            if (p.program)
+                p.program->forget();
     } else {
         glDeleteBuffers(1, &_vertexBuffer);
         glDeleteBuffers(1, &_indexBuffer);
     }
-    _colorProgram.reset();
-    _textureProgram.reset();
-    _tintedProgram.reset();
+    for (Program& p : _programs)
+        p = {};
     _vertexBuffer = _indexBuffer = 0;
     _quads = 0;
 }
@@ -153,6 +228,7 @@ void GLRenderer::beginFrame(double stageWidth, double stageHeight, const Rectang
     _quads = 0;
     _drawCount = 0;
     _quadCount = 0;
+    _uploadOffset = 0;
     _clips.clear();
     _stencilDepth = 0;
     _hasBaseScissor = false;
@@ -190,38 +266,70 @@ void GLRenderer::clear(std::uint32_t clearColor, double clearAlpha)
     applyScissor();
 }
 
-QuadVertex* GLRenderer::addQuad(const GLRenderState& state)
+bool GLRenderer::joins(const GLRenderState& state) const
 {
-    if (_quads > 0 && (!(state == _state) || _quads == MAX_QUADS_PER_BATCH))
-        flush();
-    _state = state;
-    QuadVertex* v = &_vertices[static_cast<std::size_t>(_quads) * 4];
-    ++_quads;
-    return v;
+    if (state.blendMode != _state.blendMode || state.offset != _state.offset)
+        return false;
+    return !state.texture || !_state.texture ||
+           (state.texture == _state.texture && state.smoothing == _state.smoothing);
 }
 
-void GLRenderer::bindVertices(const QuadVertex* vertices, int quads)
+std::span<QuadVertex> GLRenderer::addQuads(const GLRenderState& state, int count)
 {
+    if (_quads > 0 && (_quads == MAX_QUADS_PER_BATCH || !joins(state)))
+        flush();
+    if (_quads == 0) {
+        _state = state;
+    } else {
+        // Quads without a texture in a run with one, or the other way round.
+        if (!state.texture != !_state.texture || state.partlyTextured)
+            _state.partlyTextured = true;
+        if (!_state.texture) {
+            _state.texture = state.texture;
+            _state.smoothing = state.smoothing;
+        }
+    }
+    const int added = std::clamp(count, 1, MAX_QUADS_PER_BATCH - _quads);
+    QuadVertex* v = &_vertices[static_cast<std::size_t>(_quads) * 4];
+    _quads += added;
+    return {v, static_cast<std::size_t>(added) * 4};
+}
+
+void GLRenderer::upload(const QuadVertex* vertices, int quads)
+{
+    const std::size_t bytes = static_cast<std::size_t>(quads) * 4 * sizeof(QuadVertex);
+    if (_uploadOffset + bytes > _vertices.size() * sizeof(QuadVertex))
+        _uploadOffset = 0;
     glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads) * 4 * static_cast<GLsizeiptr>(sizeof(QuadVertex)),
-                 vertices, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(_uploadOffset), static_cast<GLsizeiptr>(bytes), vertices);
     const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
-    glVertexAttribPointer(GLProgram::POSITION, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, x)));
-    glVertexAttribPointer(GLProgram::TEX_COORDS, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, u)));
-    glVertexAttribPointer(GLProgram::MULTIPLIER, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, multiplier)));
-    glVertexAttribPointer(GLProgram::OFFSET, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(QuadVertex, offset)));
+    const auto at = [this](std::size_t field) { return reinterpret_cast<const void*>(_uploadOffset + field); };
+    glVertexAttribPointer(GLProgram::POSITION, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, x)));
+    glVertexAttribPointer(GLProgram::TEX_COORDS, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, u)));
+    glVertexAttribPointer(GLProgram::MULTIPLIER, 4, GL_UNSIGNED_SHORT, GL_TRUE, stride,
+                          at(offsetof(QuadVertex, multiplier)));
+    glVertexAttribPointer(GLProgram::TEXTURED, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          at(offsetof(QuadVertex, textured)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    _uploadOffset += bytes;
+}
+
+const GLRenderer::Program& GLRenderer::programFor(const GLRenderState& state) const
+{
+    return _programs[static_cast<std::size_t>(variantOf(state))];
+}
+
+void GLRenderer::useProgram(const Program& p, const std::array<float, 4>& offset)
+{
+    glUseProgram(p.program->name());
+    glUniform4fv(p.projection, 1, _projection);
+    if (p.offset >= 0)
+        glUniform4fv(p.offset, 1, offset.data());
 }
 
 void GLRenderer::applyState(const GLRenderState& state)
 {
-    GLProgram* program = !state.texture ? _colorProgram.get() : state.tinted ? _tintedProgram.get() : _textureProgram.get();
-    glUseProgram(program->name());
-    glUniform4fv(program->uniformLocation("uProjection"), 1, _projection);
+    useProgram(programFor(state), state.offset);
     if (state.texture)
         state.texture->bind(state.smoothing);
     GLenum src = GL_ONE, dst = GL_ONE_MINUS_SRC_ALPHA;
@@ -234,7 +342,7 @@ void GLRenderer::flush()
     if (_quads == 0)
         return;
     applyState(_state);
-    bindVertices(_vertices.data(), _quads);
+    upload(_vertices.data(), _quads);
     glDrawElements(GL_TRIANGLES, _quads * 6, GL_UNSIGNED_SHORT, nullptr);
     ++_drawCount;
     _quadCount += _quads;
@@ -304,9 +412,8 @@ void GLRenderer::drawStencilQuad(const Point (&corners)[4], bool increment)
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, _stencilDepth, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, increment ? GL_INCR : GL_DECR);
-    glUseProgram(_colorProgram->name());
-    glUniform4fv(_colorProgram->uniformLocation("uProjection"), 1, _projection);
-    bindVertices(quad, 1);
+    useProgram(_programs[0], {});
+    upload(quad, 1);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     ++_drawCount;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/display/BlendMode.hpp"
@@ -16,23 +18,34 @@ class GLContext;
 class GLProgram;
 class GLTexture;
 
-/// What a run of quads must share to be drawn by one draw call.
+/// What a run of quads must share to be drawn by one draw call. Quads without a texture join
+/// a run of any texture (they are drawn as if their texel were opaque white), so a run is
+/// cut by another texture, smoothing, blend mode or colour offset.
 struct GLRenderState {
-    /// The root texture, or none for plain coloured quads.
+    /// The root texture, or none when no quad samples one.
     const GLTexture* texture = nullptr;
     TextureSmoothing smoothing = TextureSmoothing::Bilinear;
     BlendMode blendMode = BlendMode::Normal;
-    /// Whether the quads carry a colour offset (drawn by the shader with the offset stage).
-    bool tinted = false;
+    /// The additive colour offset of every quad, red, green, blue and alpha, as the display
+    /// tree gives it: not premultiplied, and above 1 where the offsets of nested objects add
+    /// up. The shader scales red, green and blue by each vertex's alpha and the whole offset
+    /// by the texel's alpha.
+    std::array<float, 4> offset{};
+    /// Whether some of the quads do not sample `texture` (their vertices' `textured` is 0).
+    bool partlyTextured = false;
+
+    bool tinted() const { return offset[0] != 0 || offset[1] != 0 || offset[2] != 0 || offset[3] != 0; }
     bool operator==(const GLRenderState&) const = default;
 };
 
 /// The GL core of the display framework: draws quads given in stage coordinates with an
-/// orthographic projection of the stage onto a viewport, collecting consecutive quads of the
-/// same state into one draw call (up to MAX_QUADS_PER_BATCH). Clips by scissor when the clip
-/// quad is axis-aligned and by the stencil buffer otherwise. Counts draw calls and quads per
-/// frame. It draws into the context it was made for and must not outlive it; it rebuilds its
-/// programs and buffers itself when the context is lost.
+/// orthographic projection of the stage onto a viewport, collecting consecutive quads of one
+/// state into one draw call (up to MAX_QUADS_PER_BATCH). The quads of a frame are gathered in
+/// memory and sent into one vertex buffer of the largest batch's size, made once per context,
+/// so drawing allocates nothing. Clips by scissor when the clip quad is axis-aligned and by
+/// the stencil buffer otherwise. Counts draw calls and quads per frame. It draws into the
+/// context it was made for and must not outlive it; it rebuilds its programs and buffers
+/// itself when the context is lost.
 class GLRenderer {
 public:
     static constexpr int MAX_QUADS_PER_BATCH = 16383;
@@ -50,8 +63,11 @@ public:
     /// Fills the whole surface with the colour 0xRRGGBB and the alpha.
     void clear(std::uint32_t color, double alpha = 1);
     /// Adds a quad and returns its four corners to fill (top left, top right, bottom left,
-    /// bottom right). Valid until the next call into the renderer.
-    QuadVertex* addQuad(const GLRenderState& state);
+    /// bottom right), every field of them. Valid until the next call into the renderer.
+    QuadVertex* addQuad(const GLRenderState& state) { return addQuads(state, 1).data(); }
+    /// Adds up to `count` quads (at least one, fewer when the draw call fills up) and returns
+    /// their corners to fill, four per quad; the caller adds the rest with another call.
+    std::span<QuadVertex> addQuads(const GLRenderState& state, int count);
     /// Draws the collected quads now.
     void flush();
     /// Limits drawing to the quad given by its four corners in stage coordinates (in the
@@ -76,23 +92,36 @@ private:
         int scissor[4] = {0, 0, 0, 0}; // x, y (GL, from the bottom), width, height in force
         bool hasScissor = false;
     };
+    /// A program and the places of its uniforms.
+    struct Program {
+        std::unique_ptr<GLProgram> program;
+        int projection = -1;
+        int offset = -1;
+    };
 
     void createResources();
     void releaseResources(bool contextAlive);
+    /// Whether a quad of `state` can join the collected ones.
+    bool joins(const GLRenderState& state) const;
+    const Program& programFor(const GLRenderState& state) const;
+    void useProgram(const Program& program, const std::array<float, 4>& offset);
     void applyState(const GLRenderState& state);
     void applyScissor();
     /// Stage rectangle to a GL scissor box (x, y from the bottom, width, height).
     void toScissor(double minX, double minY, double maxX, double maxY, int (&out)[4]) const;
     void drawStencilQuad(const Point (&corners)[4], bool increment);
-    void bindVertices(const QuadVertex* vertices, int quads);
+    /// Copies vertices into the vertex buffer and points the attributes at them.
+    void upload(const QuadVertex* vertices, int quads);
 
     GLContext& _context;
     int _rebuildHandler = 0;
-    std::unique_ptr<GLProgram> _colorProgram;
-    std::unique_ptr<GLProgram> _textureProgram;
-    std::unique_ptr<GLProgram> _tintedProgram;
+    // By variant: 1 textured, 2 with colour offset, 4 partly textured (textured only).
+    std::array<Program, 8> _programs;
     unsigned _vertexBuffer = 0;
     unsigned _indexBuffer = 0;
+    // Where the next upload goes in the vertex buffer: draws of a frame take consecutive
+    // parts, so no draw overwrites vertices that an earlier draw may still be reading.
+    std::size_t _uploadOffset = 0;
     std::vector<QuadVertex> _vertices;
     GLRenderState _state;
     int _quads = 0; // collected, not drawn yet

@@ -29,6 +29,7 @@ void QuadBatch::reset()
     _numQuads = 0;
     _texture.reset();
     _smoothing = TextureSmoothing::Bilinear;
+    _untexturedQuads = 0;
     _tinted = false;
     _batchColor = {};
 }
@@ -48,18 +49,25 @@ void QuadBatch::addQuad(const Quad& quad, double parentAlpha, const std::shared_
                         const ColorTransform* color)
 {
     const double alpha = parentAlpha * quad.alpha();
-    if (_numQuads == 0)
+    if (_numQuads == 0) {
         takeState(tintedWith(quad.tinted(), alpha), texture, smoothing,
                   blendMode == BlendMode::Auto ? quad.blendMode() : blendMode,
                   color ? *color : quad.colorTransform());
+    } else if (texture && !_texture) {
+        _texture = texture;
+        _smoothing = smoothing;
+    }
+    const bool textured = texture != nullptr;
     const Matrix& m = modelViewMatrix ? *modelViewMatrix : quad.transformationMatrix();
     for (const auto& qv : quad.drawnVertices()) {
         const Point p = m.transformPoint(qv.x, qv.y);
         const Point uv = texture ? texture->rootTexCoords({qv.u, qv.v}) : Point{qv.u, qv.v};
         _vertices.push_back({static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(uv.x),
                              static_cast<float>(uv.y), channel(qv.color, 16), channel(qv.color, 8),
-                             channel(qv.color, 0), static_cast<float>(qv.alpha * alpha)});
+                             channel(qv.color, 0), static_cast<float>(qv.alpha * alpha), textured});
     }
+    if (!textured)
+        ++_untexturedQuads;
     ++_numQuads;
 }
 
@@ -69,10 +77,14 @@ void QuadBatch::addQuadBatch(const QuadBatch& batch, double parentAlpha, const M
     if (batch._numQuads == 0)
         return;
     const double alpha = parentAlpha * batch.alpha();
-    if (_numQuads == 0)
+    if (_numQuads == 0) {
         takeState(tintedWith(batch._tinted, alpha), batch._texture, batch._smoothing,
                   blendMode == BlendMode::Auto ? batch.blendMode() : blendMode,
                   color ? *color : batch.colorTransform().appliedAfter(batch._batchColor));
+    } else if (batch._texture && !_texture) {
+        _texture = batch._texture;
+        _smoothing = batch._smoothing;
+    }
     const Matrix& m = modelViewMatrix ? *modelViewMatrix : batch.transformationMatrix();
     _vertices.reserve(_vertices.size() + batch._vertices.size());
     for (const auto& bv : batch._vertices) {
@@ -83,6 +95,7 @@ void QuadBatch::addQuadBatch(const QuadBatch& batch, double parentAlpha, const M
         v.a = static_cast<float>(bv.a * alpha);
         _vertices.push_back(v);
     }
+    _untexturedQuads += batch._untexturedQuads;
     _numQuads += batch._numQuads;
 }
 
@@ -95,10 +108,9 @@ bool QuadBatch::isStateChange(bool tinted, double alpha, const Texture* texture,
         return true;
     if (this->blendMode() != blendMode || _batchColor != color || _tinted != tintedWith(tinted, alpha))
         return true;
-    if (!_texture && !texture)
-        return false;
+    // A solid quad is drawn without the texture, so it takes no part in the texture's state.
     if (!_texture || !texture)
-        return true;
+        return false;
     return &_texture->root() != &texture->root() || _texture->repeat() != texture->repeat() || _smoothing != smoothing;
 }
 

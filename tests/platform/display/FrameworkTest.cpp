@@ -193,7 +193,8 @@ TEST(FrameworkTest, TheStatisticsDisplayShowsTheStagesFiguresAndIsDrawnLast)
     auto& renderer = dynamic_cast<NullRenderer&>(framework.renderer());
     framework.stage()->addChild(std::make_shared<Quad>(10, 10)); // the root's state: the same batch
     auto image = std::make_shared<Image>(std::make_shared<NullTexture>(8, 8));
-    framework.stage()->addChild(image); // a texture: a second batch
+    image->setBlendMode(BlendMode::Add);
+    framework.stage()->addChild(image); // another blend mode: a second batch
     framework.showStatsAt("right", "bottom", 2);
     for (int i = 0; i < 8; ++i)
         framework.nextFrame(0.125);

@@ -81,10 +81,19 @@ TEST(NullRendererTest, EveryChangeOfRenderStateStartsABatch)
              s.add(std::make_shared<Image>(atlas));
          },
          3},
-        {"image after solid quad",
+        {"solid quads and images of one atlas, interleaved",
          [&](Scene& s) {
              s.add(std::make_shared<Quad>(5, 5));
+             s.add(std::make_shared<Image>(std::make_shared<SubTexture>(atlas, Rectangle{0, 0, 32, 32})));
+             s.add(std::make_shared<Quad>(5, 5));
              s.add(std::make_shared<Image>(atlas));
+         },
+         1},
+        {"a solid quad between two textures",
+         [&](Scene& s) {
+             s.add(std::make_shared<Image>(atlas));
+             s.add(std::make_shared<Quad>(5, 5));
+             s.add(std::make_shared<Image>(other));
          },
          2},
         {"smoothing",
@@ -248,17 +257,18 @@ TEST(NullRendererTest, AFlattenedContainerDrawsWhatItHeldWhenFlattened)
     EXPECT_EQ(flattenNotices, 1);
     EXPECT_TRUE(box->isFlattened());
     s.draw();
-    ASSERT_EQ(s.renderer.batches(), 2);
-    EXPECT_EQ(s.renderer.draws()[0].bounds, (Rectangle{10, 0, 5, 5}));
+    ASSERT_EQ(s.renderer.batches(), 1); // the solid quad and the image share a batch
+    EXPECT_EQ(s.renderer.quads(), 2);
+    EXPECT_EQ(s.renderer.draws()[0].bounds, (Rectangle{10, 0, 32, 32}));
 
     quad->setX(100); // not seen until flattened again
     box->setY(20);   // the container's own place still counts
     s.draw();
-    EXPECT_EQ(s.renderer.draws()[0].bounds, (Rectangle{10, 20, 5, 5}));
+    EXPECT_EQ(s.renderer.draws()[0].bounds, (Rectangle{10, 20, 32, 32}));
 
     box->unflatten();
     s.draw();
-    EXPECT_EQ(s.renderer.draws()[0].bounds, (Rectangle{110, 20, 5, 5}));
+    EXPECT_EQ(s.renderer.draws()[0].bounds, (Rectangle{10, 20, 105, 32}));
 }
 
 TEST(QuadBatchTest, AddsQuadsThroughAMatrixAndTestsStateChanges)
@@ -282,17 +292,35 @@ TEST(QuadBatchTest, AddsQuadsThroughAMatrixAndTestsStateChanges)
     EXPECT_FALSE(batch.isStateChange(true, 1, nullptr, TextureSmoothing::Bilinear, BlendMode::Normal, {}));
     EXPECT_TRUE(batch.isStateChange(true, 1, nullptr, TextureSmoothing::Bilinear, BlendMode::Add, {}));
     EXPECT_TRUE(batch.isStateChange(false, 1, nullptr, TextureSmoothing::Bilinear, BlendMode::Normal, {}));
-    const auto tex = texture();
-    EXPECT_TRUE(batch.isStateChange(true, 1, tex.get(), TextureSmoothing::Bilinear, BlendMode::Normal, {}));
     EXPECT_TRUE(batch.isStateChange(true, 1, nullptr, TextureSmoothing::Bilinear, BlendMode::Normal, {},
                                     QuadBatch::MAX_NUM_QUADS));
+    // A batch of solid quads takes the first texture that comes, with its smoothing; solid
+    // quads fit it afterwards, another texture or smoothing does not.
+    const auto tex = texture();
+    EXPECT_FALSE(batch.isStateChange(true, 1, tex.get(), TextureSmoothing::None, BlendMode::Normal, {}));
+    Image image(tex);
+    image.setColor(0x00FF00);
+    batch.addQuad(image, 1, tex, TextureSmoothing::None, nullptr, BlendMode::Normal);
+    EXPECT_EQ(batch.texture(), tex);
+    EXPECT_EQ(batch.smoothing(), TextureSmoothing::None);
+    EXPECT_TRUE(batch.hasUntexturedQuads());
+    EXPECT_FALSE(batch.vertices()[0].textured);
+    EXPECT_TRUE(batch.vertices()[4].textured);
+    EXPECT_FALSE(batch.isStateChange(true, 1, nullptr, TextureSmoothing::Bilinear, BlendMode::Normal, {}));
+    EXPECT_TRUE(batch.isStateChange(true, 1, tex.get(), TextureSmoothing::Bilinear, BlendMode::Normal, {}));
+    EXPECT_TRUE(batch.isStateChange(true, 1, texture().get(), TextureSmoothing::None, BlendMode::Normal, {}));
 
     QuadBatch outer;
+    outer.addQuad(quad);
     outer.addQuadBatch(batch, 1, nullptr);
-    EXPECT_EQ(outer.numQuads(), 1);
+    EXPECT_EQ(outer.numQuads(), 3);
+    EXPECT_EQ(outer.texture(), tex);
+    EXPECT_TRUE(outer.hasUntexturedQuads());
     batch.reset();
     EXPECT_EQ(batch.numQuads(), 0);
     EXPECT_TRUE(batch.vertices().empty());
+    EXPECT_EQ(batch.texture(), nullptr);
+    EXPECT_FALSE(batch.hasUntexturedQuads());
 }
 
 TEST(QuadBatchTest, ImagesMapTheirCoordinatesIntoTheAtlas)

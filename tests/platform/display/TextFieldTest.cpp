@@ -161,15 +161,18 @@ TEST_F(TextFieldTest, TheBorderOutlinesTheBoxInTheTextColour)
     field->setY(20);
     field->setBorder(true);
     framework.stage()->addChild(field);
+    // The border's four solid quads share the glyphs' batch, tinted in the text's colour.
     auto draws = draw();
-    ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[1].texture, nullptr);
-    EXPECT_EQ(draws[1].numQuads, 4);
-    EXPECT_EQ(draws[1].bounds, (Rectangle{10, 20, 40, 12}));
-    EXPECT_TRUE(draws[1].tinted); // the text's colour
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].numQuads, 2 + 4);
+    EXPECT_EQ(draws[0].bounds, (Rectangle{10, 20, 40, 12}));
+    EXPECT_TRUE(draws[0].tinted);
 
     field->setBorder(false);
-    EXPECT_EQ(draw().size(), 1u);
+    draws = draw();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].numQuads, 2);
+    EXPECT_NE(draws[0].bounds, (Rectangle{10, 20, 40, 12}));
 }
 
 TEST_F(TextFieldTest, AFlattenedParentBakesTheLatestText)

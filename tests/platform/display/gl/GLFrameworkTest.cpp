@@ -179,7 +179,7 @@ TEST_F(GLFrameworkTest, TheStatisticsDisplayCountsTheRenderersDrawCallsAndQuads)
     const auto& support = dynamic_cast<GLRenderSupport&>(framework->renderer());
     EXPECT_EQ(framework->statsDisplay().drawCalls(), 4);
     EXPECT_EQ(framework->statsDisplay().quads(), 21);
-    EXPECT_EQ(support.glDrawCount(), 6); // the panel's own draws come after the count
+    EXPECT_EQ(support.glDrawCount(), 5); // the panel's own draw (background and glyphs) comes after the count
     EXPECT_EQ(frame.getPixel(StatsDisplay::PANEL_WIDTH - 1, StatsDisplay::PANEL_HEIGHT + 8) & 0xFF000000, 0xFF000000);
     EXPECT_GT(gltest::colorDistance(frame.getPixel(StatsDisplay::PANEL_WIDTH - 2, 1), kStageColor), 20); // dark panel
 }

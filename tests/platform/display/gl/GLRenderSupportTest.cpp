@@ -212,8 +212,10 @@ TEST_F(GLRenderSupportTest, DifferentlyTintedSpritesOfOneAtlasTakeOneDrawCall)
     EXPECT_EQ(support->quadCount(), 50);
     EXPECT_EQ(support->glDrawCount(), 1);
 
-    // Another texture, a blend mode or a colour offset do start a new draw call.
+    // A solid quad joins the atlas's draw call; another texture, a blend mode or a colour
+    // offset do start a new one.
     stage()->addChild(std::make_shared<Quad>(4, 4));
+    stage()->addChild(imageAt(GLTexture::fromBitmap(*context, BitmapData(4, 4, 0xFFFFFFFF)), 0, 0));
     auto added = imageAt(atlas->getTexture("disc"), 0, 0);
     added->setBlendMode(BlendMode::Add);
     stage()->addChild(added);
@@ -222,6 +224,62 @@ TEST_F(GLRenderSupportTest, DifferentlyTintedSpritesOfOneAtlasTakeOneDrawCall)
     stage()->addChild(offset);
     renderFrame();
     EXPECT_EQ(support->glDrawCount(), 4);
+}
+
+TEST_F(GLRenderSupportTest, SolidQuadsAmongTheImagesOfTheirAtlasKeepTheirOwnColours)
+{
+    auto atlas = makeAtlas();
+    const auto quadAt = [](std::uint32_t color, double x, double y) {
+        auto quad = std::make_shared<Quad>(8, 8, color);
+        quad->setX(x);
+        quad->setY(y);
+        return quad;
+    };
+    stage()->addChild(imageAt(atlas->getTexture("disc"), 0, 0));
+    stage()->addChild(quadAt(0x40A0FF, 20, 0));
+    stage()->addChild(imageAt(atlas->getTexture("square"), 30, 0));
+    auto half = quadAt(0xFFFFFF, 50, 0);
+    half->setAlpha(0.5);
+    stage()->addChild(half);
+    // With a colour offset: a draw call of its own, the solid quad still among the images.
+    auto offset = std::make_shared<DisplayObjectContainer>();
+    offset->setY(32);
+    offset->setColorOffset(0x00400000);
+    offset->addChild(quadAt(0x2040A0, 0, 0));
+    offset->addChild(imageAt(atlas->getTexture("disc"), 16, 0));
+    stage()->addChild(offset);
+
+    const BitmapData frame = renderFrame();
+    EXPECT_EQ(support->glDrawCount(), 2);
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(24, 4), 0xFF40A0FF), 1);
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(7, 7), 0xFFE02020), 1);
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(40, 8), 0xFF3050F0), 1);
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(54, 4), 0xFF9098A0), 1); // white at half over 0x203040
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(4, 36), 0xFF6040A0), 1);
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(23, 39), 0xFFFF2020), 1);
+}
+
+TEST_F(GLRenderSupportTest, ColourOffsetsOfNestedObjectsAddUpBeyondOneOnHalfTransparentTexels)
+{
+    auto outer = std::make_shared<DisplayObjectContainer>();
+    outer->setColorOffset(0x00800000);
+    auto inner = std::make_shared<DisplayObjectContainer>();
+    inner->setColorOffset(0x00FF0000); // red offset 1 + 128/255 in all
+    auto image = imageAt(GLTexture::fromBitmap(*context, BitmapData(4, 4, 0x80000000)), 0, 0);
+    image->setScaleX(4);
+    image->setScaleY(4);
+    inner->addChild(image);
+    outer->addChild(inner);
+    stage()->addChild(outer);
+
+    const BitmapData frame = renderFrame();
+    const double a = 128 / 255.0;
+    const auto over = [&](double src, int background) {
+        return static_cast<std::uint32_t>(std::lround((src + background / 255.0 * (1 - a)) * 255));
+    };
+    const std::uint32_t expected = 0xFF000000 | over(std::min(1.0, (1 + 128 / 255.0) * a), 0x20) << 16 |
+                                   over(0, 0x30) << 8 | over(0, 0x40);
+    EXPECT_LE(gltest::colorDistance(frame.getPixel(8, 8), expected), 1);
 }
 
 TEST_F(GLRenderSupportTest, DrawsTheSamePictureAfterALostContext)
@@ -257,7 +315,7 @@ TEST_F(GLRenderSupportTest, TheNullRendererSeesTheSameBatchesForTheSameTree)
     null.present();
     EXPECT_EQ(null.quads(), support->quadCount());
     EXPECT_EQ(null.batches(), support->drawCount());
-    EXPECT_EQ(support->glDrawCount(), 3);
+    EXPECT_EQ(support->glDrawCount(), 1); // the solid quad among the atlas's images
 }
 
 TEST_F(GLRenderSupportTest, ARotatedClipMasksItsChildrenToTheTurnedRectangle)

@@ -42,8 +42,8 @@ TEST_F(GLRendererTest, PremultipliedColoursWithTheOffsetScaledByTheTexelsAlpha)
     auto texture = GLTexture::fromBitmap(context, bitmap);
 
     begin(0x336699);
-    GLRenderState state{texture.get(), TextureSmoothing::None, BlendMode::Normal, true};
-    fillRect(renderer.addQuad(state), 0, 0, 64, 64, {1, 1, 1, 1}, {0, 0, 0.2f, 0});
+    GLRenderState state{texture.get(), TextureSmoothing::None, BlendMode::Normal, {0, 0, 0.2f, 0}};
+    fillRect(renderer.addQuad(state), 0, 0, 64, 64, {1, 1, 1, 1});
     renderer.endFrame();
 
     EXPECT_LE(colorDistance(pixel(16, 16), 0xFFFF0033), 1); // red, blue offset added
@@ -61,9 +61,11 @@ TEST_F(GLRendererTest, ColourMultiplierTintsAndAlphaBlends)
 {
     begin(0x000000);
     const GLRenderState plain{};
+    GLRenderState redOffset{};
+    redOffset.offset = {0.5f, 0, 0, 0};
     // Half-transparent orange: premultiplied (1 * 0.5, 0.5 * 0.5, 0, 0.5).
     fillRect(renderer.addQuad(plain), 0, 0, 32, 64, {0.5f, 0.25f, 0, 0.5f});
-    fillRect(renderer.addQuad(plain), 32, 0, 32, 64, {0, 0, 1, 1}, {0.5f, 0, 0, 0});
+    fillRect(renderer.addQuad(redOffset), 32, 0, 32, 64, {0, 0, 1, 1});
     renderer.endFrame();
     EXPECT_LE(colorDistance(pixel(10, 10), 0xFF804000), 1);
     EXPECT_LE(colorDistance(pixel(50, 10), 0xFF8000FF), 1);
@@ -82,7 +84,7 @@ TEST_F(GLRendererTest, ConsecutiveQuadsOfOneStateShareADrawCall)
     GLRenderState onANearest = onA, onAAdd = onA, onATinted = onA;
     onANearest.smoothing = TextureSmoothing::None;
     onAAdd.blendMode = BlendMode::Add;
-    onATinted.tinted = true;
+    onATinted.offset = {0.1f, 0, 0, 0};
     const std::vector<Case> cases = {
         {"one texture", std::vector<GLRenderState>(100, onA), 1},
         {"alternating textures", {onA, onB, onA, onB}, 4},
@@ -90,7 +92,8 @@ TEST_F(GLRendererTest, ConsecutiveQuadsOfOneStateShareADrawCall)
         {"smoothing", {onA, onANearest, onA}, 3},
         {"blend mode", {onA, onAAdd, onAAdd}, 2},
         {"colour offset", {onA, onATinted, onATinted, onA}, 3},
-        {"untextured and textured", {GLRenderState{}, onA, GLRenderState{}}, 3},
+        {"untextured quads within a texture's run", {GLRenderState{}, onA, GLRenderState{}, onA}, 1},
+        {"untextured quads between textures", {onA, GLRenderState{}, onB}, 2},
     };
     for (const Case& c : cases) {
         begin();
@@ -110,6 +113,28 @@ TEST_F(GLRendererTest, ConsecutiveQuadsOfOneStateShareADrawCall)
     EXPECT_EQ(renderer.quadCount(), GLRenderer::MAX_QUADS_PER_BATCH + 1);
     begin();
     EXPECT_EQ(renderer.drawCount(), 0);
+}
+
+TEST_F(GLRendererTest, DrawCallsPastTheEndOfTheVertexBufferStartAgainAtItsBeginning)
+{
+    begin();
+    // A full draw call, whose first 32 x 64 quads paint the left half pixel by pixel.
+    const GLRenderState plain{};
+    for (int i = 0; i < GLRenderer::MAX_QUADS_PER_BATCH; ++i) {
+        const float side = i < 32 * 64 ? 1.0f : 0.0f;
+        fillRect(renderer.addQuad(plain), static_cast<float>(i % 32), static_cast<float>(i / 32 % 64), side, side,
+                 {1, 0, 0, 1});
+    }
+    GLRenderState added = plain;
+    added.blendMode = BlendMode::Add;
+    fillRect(renderer.addQuad(added), 32, 0, 32, 64, {0, 0, 1, 1});
+    fillRect(renderer.addQuad(plain), 32, 32, 32, 32, {0, 1, 0, 1});
+    renderer.endFrame();
+    EXPECT_EQ(renderer.drawCount(), 3);
+    EXPECT_EQ(pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(pixel(31, 63), 0xFFFF0000u);
+    EXPECT_EQ(pixel(40, 10), 0xFF0000FFu);
+    EXPECT_EQ(pixel(40, 40), 0xFF00FF00u);
 }
 
 TEST_F(GLRendererTest, ProjectsTheStageOntoTheViewPort)

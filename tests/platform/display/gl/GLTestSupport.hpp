@@ -41,10 +41,10 @@ inline platform::display::BitmapData checkerBitmap(int side = 16)
 }
 
 /// Fills a quad's corners for the rectangle (x, y, w, h) with texture coordinates u0..u1,
-/// v0..v1 and one premultiplied multiplier and offset.
+/// v0..v1 and one premultiplied multiplier; the quad samples the texture of its state.
 inline void fillRect(platform::display::QuadVertex* v, float x, float y, float w, float h,
-                     const float (&multiplier)[4] = {1, 1, 1, 1}, const float (&offset)[4] = {0, 0, 0, 0},
-                     float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
+                     const float (&multiplier)[4] = {1, 1, 1, 1}, float u0 = 0, float v0 = 0, float u1 = 1,
+                     float v1 = 1)
 {
     const float xs[4] = {x, x + w, x, x + w};
     const float ys[4] = {y, y, y + h, y + h};
@@ -55,10 +55,8 @@ inline void fillRect(platform::display::QuadVertex* v, float x, float y, float w
         v[i].y = ys[i];
         v[i].u = us[i];
         v[i].v = vs[i];
-        for (int c = 0; c < 4; ++c) {
-            v[i].multiplier[c] = multiplier[c];
-            v[i].offset[c] = offset[c];
-        }
+        v[i].setMultiplier(multiplier[0], multiplier[1], multiplier[2], multiplier[3]);
+        v[i].textured = 0xFF;
     }
 }
 

@@ -28,7 +28,7 @@ protected:
     {
         renderer.beginFrame(32, 32, {0, 0, 32, 32});
         renderer.clear(0x000000);
-        fillRect(renderer.addQuad({&texture, smoothing}), 0, 0, 32, 32, {1, 1, 1, 1}, {0, 0, 0, 0}, 0, 0, u1, v1);
+        fillRect(renderer.addQuad({&texture, smoothing}), 0, 0, 32, 32, {1, 1, 1, 1}, 0, 0, u1, v1);
         renderer.endFrame();
         return Screenshot::capture(context);
     }
