@@ -296,15 +296,26 @@ std::shared_ptr<DisplayObject> DisplayObject::self()
 void DisplayObject::broadcastEventWith(const std::string& type, const runtime::Value& data)
 {
     std::vector<std::shared_ptr<DisplayObject>> receivers;
-    collectListeners(type, receivers);
+    collectListeners(type, &receivers);
     for (const auto& r : receivers)
         r->dispatchEventWith(type, false, data);
 }
 
-void DisplayObject::collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>& out)
+bool DisplayObject::collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>* out)
 {
-    if (hasEventListener(type))
-        out.push_back(self());
+    if (!hasEventListener(type))
+        return false;
+    if (out)
+        out->push_back(self());
+    return true;
+}
+
+bool DisplayObject::bubblingChainListens(const std::string& type) const
+{
+    for (const DisplayObject* o = this; o; o = o->_parent)
+        if (o->hasEventListener(type))
+            return true;
+    return false;
 }
 
 EventDispatcher* DisplayObject::bubbleParent() const

@@ -122,13 +122,16 @@ public:
 protected:
     DisplayObject();
     EventDispatcher* bubbleParent() const override;
-    /// Appends this object and its descendants that listen for `type`, parents first.
-    virtual void collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>& out);
+    /// Appends this object and its descendants that listen for `type`, parents first, and
+    /// answers whether there was any. Without a list it only answers, stopping at the first.
+    virtual bool collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>* out);
 
 private:
     friend class DisplayObjectContainer;
     void setParent(DisplayObjectContainer* parent) { _parent = parent; }
     void invalidateMatrix() { _matrixDirty = true; }
+    /// Whether this object or an ancestor listens for `type`: who would hear it bubble from here.
+    bool bubblingChainListens(const std::string& type) const;
 
     double _x = 0, _y = 0, _pivotX = 0, _pivotY = 0, _scaleX = 1, _scaleY = 1, _rotation = 0, _alpha = 1;
     bool _visible = true;
@@ -143,6 +146,8 @@ private:
     DisplayObjectContainer* _parent = nullptr; // the container holding this object, which clears it
     mutable Matrix _matrix;
     mutable bool _matrixDirty = false;
+    // Set while the parent measures itself as if this object were not in it.
+    mutable bool _leftOutOfBounds = false;
 };
 
 } // namespace platform::display

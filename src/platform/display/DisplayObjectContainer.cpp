@@ -54,8 +54,10 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_pt
     _children.insert(_children.begin() + index, child);
     child->setParent(this);
 
-    child->dispatchEventWith(Event::ADDED, true);
-    if (child->parent() == this && stage())
+    // Most objects listen for nothing: a notice no one can hear is neither built nor sent.
+    if (child->bubblingChainListens(Event::ADDED))
+        child->dispatchEventWith(Event::ADDED, true);
+    if (child->parent() == this && child->collectListeners(Event::ADDED_TO_STAGE, nullptr) && stage())
         child->broadcastEventWith(Event::ADDED_TO_STAGE);
     return child;
 }
@@ -73,8 +75,9 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
     if (index < 0 || index >= static_cast<int>(_children.size()))
         badIndex(index);
     const std::shared_ptr<DisplayObject> child = _children[static_cast<std::size_t>(index)];
-    child->dispatchEventWith(Event::REMOVED, true);
-    if (child->parent() == this && stage())
+    if (child->bubblingChainListens(Event::REMOVED))
+        child->dispatchEventWith(Event::REMOVED, true);
+    if (child->parent() == this && child->collectListeners(Event::REMOVED_FROM_STAGE, nullptr) && stage())
         child->broadcastEventWith(Event::REMOVED_FROM_STAGE);
     // Listeners may have moved the child; take it out from wherever it is now in this container.
     if (child->parent() == this) {
@@ -158,17 +161,35 @@ void DisplayObjectContainer::unflatten()
 Rectangle DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) const
 {
     Rectangle result;
-    if (_children.empty()) {
+    bool measured = false;
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        const DisplayObject& child = *_children[i];
+        if (child._leftOutOfBounds)
+            continue;
+        const Rectangle bounds = child.getBounds(targetSpace);
+        result = measured ? result.unite(bounds) : bounds;
+        measured = true;
+    }
+    if (!measured) {
         const Point origin = getTransformationMatrix(targetSpace).transformPoint(0, 0);
         result = {origin.x, origin.y, 0, 0};
-    } else {
-        result = _children.front()->getBounds(targetSpace);
-        for (std::size_t i = 1; i < _children.size(); ++i)
-            result = result.unite(_children[i]->getBounds(targetSpace));
     }
     if (_clipRect)
         result = result.intersection(getTransformationMatrix(targetSpace).transformRect(*_clipRect));
     return result;
+}
+
+Rectangle DisplayObjectContainer::getBoundsWithout(const DisplayObject& child, const DisplayObject* targetSpace) const
+{
+    if (child.parent() != this)
+        return getBounds(targetSpace);
+    struct LeaveOut {
+        const DisplayObject& child;
+        bool before;
+        ~LeaveOut() { child._leftOutOfBounds = before; }
+    } leaveOut{child, child._leftOutOfBounds};
+    child._leftOutOfBounds = true;
+    return getBounds(targetSpace);
 }
 
 DisplayObject* DisplayObjectContainer::hitTest(const Point& localPoint, bool forTouch)
@@ -237,12 +258,13 @@ void DisplayObjectContainer::dispose()
     DisplayObject::dispose();
 }
 
-void DisplayObjectContainer::collectListeners(const std::string& type,
-                                              std::vector<std::shared_ptr<DisplayObject>>& out)
+bool DisplayObjectContainer::collectListeners(const std::string& type,
+                                              std::vector<std::shared_ptr<DisplayObject>>* out)
 {
-    DisplayObject::collectListeners(type, out);
-    for (std::size_t i = 0; i < _children.size(); ++i)
-        _children[i]->collectListeners(type, out);
+    bool found = DisplayObject::collectListeners(type, out);
+    for (std::size_t i = 0; i < _children.size() && !(found && !out); ++i)
+        found = _children[i]->collectListeners(type, out) || found;
+    return found;
 }
 
 } // namespace platform::display

@@ -62,6 +62,10 @@ public:
     /// Bounds of the children (united), cut by the clip rectangle; an empty container measures
     /// as its origin.
     Rectangle getBounds(const DisplayObject* targetSpace) const override;
+    /// The bounds this container would measure without `child` in it, taken without taking the
+    /// child out (so no notices are sent and nothing moves): the child is left out of the union
+    /// while getBounds runs. A stranger is not left out of anything.
+    Rectangle getBoundsWithout(const DisplayObject& child, const DisplayObject* targetSpace) const;
     /// The topmost child hit at the point, within the clip rectangle; the container itself is
     /// never the answer.
     DisplayObject* hitTest(const Point& localPoint, bool forTouch = false) override;
@@ -71,7 +75,7 @@ public:
     void dispose() override;
 
 protected:
-    void collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>& out) override;
+    bool collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>* out) override;
     /// The children as stored, for subclasses that walk them directly.
     const std::vector<std::shared_ptr<DisplayObject>>& children() const { return _children; }
 

@@ -278,3 +278,79 @@ TEST(DisplayObjectContainerTest, BroadcastsCollectTheirReceiversFirst)
     stage->advanceTime(0.25);
     EXPECT_THAT(log.lines, ElementsAre("a:0.250000"));
 }
+
+TEST(DisplayObjectContainerTest, NoticesReachListenersThatOnlyAnAncestorOrADescendantHas)
+{
+    // Adding and removing skip notices no one can hear: a listener far up the bubbling chain or
+    // deep in the moved subtree must still hear its own.
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto top = std::make_shared<DisplayObjectContainer>();
+    auto middle = std::make_shared<DisplayObjectContainer>();
+    stage->addChild(top);
+    top->addChild(middle);
+    auto branch = std::make_shared<DisplayObjectContainer>();
+    auto twig = std::make_shared<DisplayObjectContainer>();
+    auto leaf = named("leaf");
+    branch->addChild(twig);
+    twig->addChild(leaf);
+    Log log;
+    log.listen(*top, Event::ADDED, "top");
+    log.listen(*top, Event::REMOVED, "top");
+    log.listen(*leaf, Event::ADDED_TO_STAGE, "leaf");
+    log.listen(*leaf, Event::REMOVED_FROM_STAGE, "leaf");
+
+    middle->addChild(branch);
+    EXPECT_THAT(log.lines, ElementsAre("top:added", "leaf:addedToStage"));
+    log.lines.clear();
+    middle->removeChild(branch.get());
+    EXPECT_THAT(log.lines, ElementsAre("top:removed", "leaf:removedFromStage"));
+
+    // Off the stage a subtree listener hears nothing of the stage; nobody listening, nothing sent.
+    log.lines.clear();
+    auto loose = std::make_shared<DisplayObjectContainer>();
+    loose->addChild(branch);
+    loose->removeChild(branch.get());
+    twig->addChild(named("quiet"));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(DisplayObjectContainerTest, MeasuringWithoutAChildLeavesItInPlaceAndSendsNothing)
+{
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto box = std::make_shared<DisplayObjectContainer>();
+    stage->addChild(box);
+    box->setX(5);
+    auto left = named("left");
+    auto wide = std::make_shared<Quad>(300, 5);
+    auto right = named("right");
+    wide->setX(20);
+    right->setX(40);
+    box->addChild(left);
+    box->addChild(wide);
+    box->addChild(right);
+    Log log;
+    for (const auto& type : {Event::ADDED, Event::ADDED_TO_STAGE, Event::REMOVED, Event::REMOVED_FROM_STAGE}) {
+        log.listen(*box, type, "box");
+        log.listen(*wide, type, "wide");
+    }
+
+    EXPECT_EQ(box->getBoundsWithout(*wide, box.get()), (Rectangle{0, 0, 50, 10}));
+    EXPECT_EQ(box->getBoundsWithout(*wide, stage.get()), (Rectangle{5, 0, 50, 10})); // in any space
+    EXPECT_EQ(box->getBoundsWithout(*left, box.get()), (Rectangle{20, 0, 300, 10}));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_THAT(names(*box), ElementsAre("left", "", "right"));
+    // Left out only while measured: the whole container measures as before.
+    EXPECT_EQ(box->getBounds(box.get()), (Rectangle{0, 0, 320, 10}));
+    // A stranger is not left out of anything; the clip rectangle still cuts.
+    EXPECT_EQ(box->getBoundsWithout(*named("stranger"), box.get()), (Rectangle{0, 0, 320, 10}));
+    box->setClipRect(Rectangle{0, 0, 30, 30});
+    EXPECT_EQ(box->getBoundsWithout(*right, box.get()), (Rectangle{0, 0, 30, 10}));
+
+    // Without its only child a container measures as its origin.
+    auto single = std::make_shared<DisplayObjectContainer>();
+    single->setX(7);
+    single->setY(8);
+    auto only = named("only");
+    single->addChild(only);
+    EXPECT_EQ(single->getBoundsWithout(*only, nullptr), (Rectangle{7, 8, 0, 0}));
+}
