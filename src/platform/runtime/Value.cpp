@@ -264,13 +264,6 @@ Value Value::get(std::string_view key) const
     return asMap().get(key);
 }
 
-const Value* Value::find(std::string_view key) const
-{
-    if (!isMap())
-        return nullptr;
-    return std::get<std::shared_ptr<ValueMap>>(_v)->find(key);
-}
-
 bool Value::has(std::string_view key) const
 {
     return isMap() && asMap().has(key);
@@ -471,10 +464,8 @@ std::string Value::dump(int indent) const
     return toJson().dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-std::size_t ValueMap::position(std::string_view key) const
+std::size_t ValueMap::listedPosition(std::string_view key) const
 {
-    if (!(_keySummary & summaryBit(key)))
-        return NOT_FOUND;
     if (indexed()) {
         const auto it = _index.find(key);
         return it == _index.end() ? NOT_FOUND : it->second;
@@ -483,23 +474,6 @@ std::size_t ValueMap::position(std::string_view key) const
         if (_entries[i].first == key)
             return i;
     return NOT_FOUND;
-}
-
-bool ValueMap::has(std::string_view key) const
-{
-    return position(key) != NOT_FOUND;
-}
-
-Value* ValueMap::find(std::string_view key)
-{
-    const std::size_t at = position(key);
-    return at == NOT_FOUND ? nullptr : &_entries[at].second;
-}
-
-const Value* ValueMap::find(std::string_view key) const
-{
-    const std::size_t at = position(key);
-    return at == NOT_FOUND ? nullptr : &_entries[at].second;
 }
 
 Value ValueMap::get(std::string_view key) const

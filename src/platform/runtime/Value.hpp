@@ -147,10 +147,18 @@ public:
 
     std::size_t size() const { return _entries.size(); }
     bool empty() const { return _entries.empty(); }
-    bool has(std::string_view key) const;
+    bool has(std::string_view key) const { return position(key) != NOT_FOUND; }
     /// The member, or nullptr.
-    Value* find(std::string_view key);
-    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key)
+    {
+        const std::size_t at = position(key);
+        return at == NOT_FOUND ? nullptr : &_entries[at].second;
+    }
+    const Value* find(std::string_view key) const
+    {
+        const std::size_t at = position(key);
+        return at == NOT_FOUND ? nullptr : &_entries[at].second;
+    }
     /// The member, or null.
     Value get(std::string_view key) const;
     /// Sets a member, keeping its place when it exists and appending it otherwise.
@@ -175,7 +183,11 @@ private:
     static constexpr std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
 
     /// The member's place in _entries, or NOT_FOUND.
-    std::size_t position(std::string_view key) const;
+    std::size_t position(std::string_view key) const
+    {
+        return _keySummary & summaryBit(key) ? listedPosition(key) : NOT_FOUND;
+    }
+    std::size_t listedPosition(std::string_view key) const;
     bool indexed() const { return _entries.size() >= INDEXED_FROM; }
     static std::uint64_t summaryBit(std::string_view key)
     {
@@ -191,5 +203,11 @@ private:
     // Key to place in _entries; kept exactly while indexed(), empty otherwise.
     std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> _index;
 };
+
+inline const Value* Value::find(std::string_view key) const
+{
+    const auto* map = std::get_if<std::shared_ptr<ValueMap>>(&_v);
+    return map ? static_cast<const ValueMap&>(**map).find(key) : nullptr;
+}
 
 } // namespace platform::runtime
