@@ -52,7 +52,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_pt
     // Listeners of the removal may have changed this container.
     index = std::min(index, static_cast<int>(_children.size()));
     _children.insert(_children.begin() + index, child);
-    child->setParent(this);
+    child->setParent(this); // which stamps this container too, on the way up
 
     // Most objects listen for nothing: a notice no one can hear is neither built nor sent.
     if (child->bubblingChainListens(Event::ADDED))
@@ -85,6 +85,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
         const auto it = std::ranges::find(_children, child);
         if (it != _children.end())
             _children.erase(it);
+        boundsChanged();
     }
     if (dispose)
         child->dispose();
@@ -134,6 +135,15 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index)
     auto moved = std::move(_children[static_cast<std::size_t>(old)]);
     _children.erase(_children.begin() + old);
     _children.insert(_children.begin() + index, std::move(moved));
+    boundsChanged();
+}
+
+void DisplayObjectContainer::setClipRect(std::optional<Rectangle> rect)
+{
+    if (!rect && !_clipRect)
+        return;
+    _clipRect = rect;
+    boundsChanged();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const
@@ -160,13 +170,35 @@ void DisplayObjectContainer::unflatten()
 
 Rectangle DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) const
 {
+    KeptBounds& kept = keptBoundsFor(targetSpace);
+    // Bounds measured with a child left out are the caller's alone: neither kept nor reused.
+    if (_childrenLeftOut == 0 && stillHolds(kept, targetSpace)) {
+        measuredFromTree();
+        return kept.bounds;
+    }
+    // Changes from here on are later than this measurement.
+    const std::uint64_t measuredAt = s_boundsClock++;
+    bool fromTree = _childrenLeftOut == 0;
+    const Rectangle result = measure(targetSpace, fromTree);
+    if (fromTree) {
+        if (reachesUpTo(targetSpace))
+            kept = {targetSpace, measuredAt, result};
+        measuredFromTree();
+    }
+    return result;
+}
+
+Rectangle DisplayObjectContainer::measure(const DisplayObject* targetSpace, bool& fromTree) const
+{
     Rectangle result;
     bool measured = false;
     for (std::size_t i = 0; i < _children.size(); ++i) {
         const DisplayObject& child = *_children[i];
         if (child._leftOutOfBounds)
             continue;
+        s_lastMeasuredFromTree = nullptr;
         const Rectangle bounds = child.getBounds(targetSpace);
+        fromTree = fromTree && s_lastMeasuredFromTree == &child;
         result = measured ? result.unite(bounds) : bounds;
         measured = true;
     }
@@ -179,16 +211,42 @@ Rectangle DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) co
     return result;
 }
 
+bool DisplayObjectContainer::stillHolds(const KeptBounds& kept, const DisplayObject* targetSpace) const
+{
+    if (kept.measuredAt == 0 || kept.targetSpace != targetSpace || _subtreeStamp > kept.measuredAt)
+        return false;
+    if (targetSpace == this)
+        return true;
+    // This container's own place is in its subtree stamp; those above it count up to the space.
+    for (const DisplayObject* o = parent(); o != targetSpace; o = o->parent())
+        if (!o || o->_placeStamp > kept.measuredAt)
+            return false;
+    return true;
+}
+
+bool DisplayObjectContainer::reachesUpTo(const DisplayObject* targetSpace) const
+{
+    for (const DisplayObject* o = this; o; o = o->parent())
+        if (o == targetSpace)
+            return true;
+    return targetSpace == nullptr;
+}
+
 Rectangle DisplayObjectContainer::getBoundsWithout(const DisplayObject& child, const DisplayObject* targetSpace) const
 {
-    if (child.parent() != this)
+    if (child.parent() != this || child._leftOutOfBounds)
         return getBounds(targetSpace);
     struct LeaveOut {
+        const DisplayObjectContainer& container;
         const DisplayObject& child;
-        bool before;
-        ~LeaveOut() { child._leftOutOfBounds = before; }
-    } leaveOut{child, child._leftOutOfBounds};
+        ~LeaveOut()
+        {
+            child._leftOutOfBounds = false;
+            --container._childrenLeftOut;
+        }
+    } leaveOut{*this, child};
     child._leftOutOfBounds = true;
+    ++_childrenLeftOut;
     return getBounds(targetSpace);
 }
 
@@ -253,6 +311,7 @@ void DisplayObjectContainer::dispose()
     for (const auto& child : children)
         if (child->parent() == this)
             child->setParent(nullptr);
+    boundsChanged();
     _flattenedContents.clear();
     _flattened = _flattenRequested = false;
     DisplayObject::dispose();

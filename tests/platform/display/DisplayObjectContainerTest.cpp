@@ -1,10 +1,13 @@
 #include "platform/display/DisplayObjectContainer.hpp"
 
 #include <gmock/gmock.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "platform/display/Image.hpp"
+#include "platform/display/NullTexture.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Error.hpp"
@@ -353,4 +356,109 @@ TEST(DisplayObjectContainerTest, MeasuringWithoutAChildLeavesItInPlaceAndSendsNo
     auto only = named("only");
     single->addChild(only);
     EXPECT_EQ(single->getBoundsWithout(*only, nullptr), (Rectangle{7, 8, 0, 0}));
+}
+
+namespace {
+
+/// Measures itself from a size of its own that the tree knows nothing of, as a text field does.
+struct SelfMeasured : DisplayObject {
+    double size = 6;
+    Rectangle getBounds(const DisplayObject* targetSpace) const override
+    {
+        return getTransformationMatrix(targetSpace).transformRect({0, 0, size, size});
+    }
+};
+
+/// root > {mid > box > {a, picture, sub > c}, side > measured}, each placed apart.
+struct BoundsTree {
+    std::shared_ptr<DisplayObjectContainer> root = std::make_shared<DisplayObjectContainer>();
+    std::shared_ptr<DisplayObjectContainer> mid = std::make_shared<DisplayObjectContainer>();
+    std::shared_ptr<DisplayObjectContainer> side = std::make_shared<DisplayObjectContainer>();
+    std::shared_ptr<DisplayObjectContainer> box = std::make_shared<DisplayObjectContainer>();
+    std::shared_ptr<DisplayObjectContainer> sub = std::make_shared<DisplayObjectContainer>();
+    std::shared_ptr<Quad> a = std::make_shared<Quad>(10, 10);
+    std::shared_ptr<Image> picture = std::make_shared<Image>(std::make_shared<NullTexture>(20, 5));
+    std::shared_ptr<Quad> c = std::make_shared<Quad>(4, 4);
+    std::shared_ptr<SelfMeasured> measured = std::make_shared<SelfMeasured>();
+
+    BoundsTree()
+    {
+        root->addChild(mid);
+        mid->addChild(box);
+        mid->setX(10);
+        box->setX(5);
+        box->setY(3);
+        box->addChild(a);
+        box->addChild(picture);
+        picture->setX(30);
+        box->addChild(sub);
+        sub->setY(40);
+        sub->addChild(c);
+        root->addChild(side);
+        side->addChild(measured);
+        measured->setX(-8);
+    }
+
+    enum class Space { Own, Parent, Root, Top };
+    /// Every container's bounds in one kind of space (the box's also without the picture).
+    std::vector<Rectangle> measure(Space kind) const
+    {
+        std::vector<Rectangle> out;
+        for (const DisplayObjectContainer* x : {root.get(), mid.get(), box.get(), sub.get(), side.get()}) {
+            const DisplayObject* space = kind == Space::Own      ? x
+                                         : kind == Space::Parent ? x->parent()
+                                         : kind == Space::Root   ? root.get()
+                                                                 : nullptr;
+            out.push_back(x->getBounds(space));
+        }
+        out.push_back(box->getBoundsWithout(*picture, box.get()));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(DisplayObjectContainerTest, KeptBoundsAreMeasuredAfreshAfterEveryChangeTheyTookIn)
+{
+    // A tree measured before the change must answer as one that never measured before it.
+    const std::vector<std::pair<std::string, std::function<void(BoundsTree&)>>> changes = {
+        {"a child moves", [](BoundsTree& t) { t.picture->setX(100); }},
+        {"a grandchild is scaled", [](BoundsTree& t) { t.c->setScaleX(3); }},
+        {"a grandchild turns", [](BoundsTree& t) { t.c->setRotation(0.5); }},
+        {"a pivot moves", [](BoundsTree& t) { t.box->setPivotY(7); }},
+        {"an ancestor moves", [](BoundsTree& t) { t.mid->setX(50); }},
+        {"an ancestor is scaled", [](BoundsTree& t) { t.mid->setScaleY(2); }},
+        {"an image takes the size of a new texture",
+         [](BoundsTree& t) {
+             t.picture->setTexture(std::make_shared<NullTexture>(64, 64));
+             t.picture->readjustSize();
+         }},
+        {"an image is sized", [](BoundsTree& t) { t.picture->setWidth(50); }},
+        {"a child is added", [](BoundsTree& t) { t.sub->addChild(std::make_shared<Quad>(90, 1)); }},
+        {"a child is removed", [](BoundsTree& t) { t.box->removeChild(t.picture.get()); }},
+        {"a subtree moves up a level", [](BoundsTree& t) { t.mid->addChild(t.sub); }},
+        {"a subtree is disposed", [](BoundsTree& t) { t.sub->dispose(); }},
+        {"a clip rectangle is set", [](BoundsTree& t) { t.box->setClipRect(Rectangle{0, 0, 15, 15}); }},
+        {"a clip rectangle is cleared", [](BoundsTree& t) { t.box->setClipRect(std::nullopt); }},
+        {"a child measuring itself grows", [](BoundsTree& t) { t.measured->size = 70; }},
+    };
+    using Space = BoundsTree::Space;
+    for (const auto& [name, change] : changes) {
+        bool changesSomething = false;
+        // One kind of space at a time, so that what is kept is what is asked for next.
+        for (const Space kind : {Space::Own, Space::Parent, Space::Root, Space::Top}) {
+            BoundsTree warm;
+            BoundsTree cold;
+            if (name == "a clip rectangle is cleared")
+                for (BoundsTree* t : {&warm, &cold})
+                    t->box->setClipRect(Rectangle{0, 0, 15, 15});
+            const auto before = warm.measure(kind);
+            change(warm);
+            change(cold);
+            const auto expected = cold.measure(kind);
+            EXPECT_EQ(warm.measure(kind), expected) << name << ", space " << static_cast<int>(kind);
+            changesSomething = changesSomething || before != expected;
+        }
+        EXPECT_TRUE(changesSomething) << name << " changes nothing here";
+    }
 }
