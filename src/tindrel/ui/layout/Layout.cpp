@@ -119,10 +119,18 @@ std::shared_ptr<Layout::DisplayObject> Layout::createObjectFromItem(const Value&
     const Value item = resolveReferences(givenItem);
 
     std::shared_ptr<DisplayObject> object;
+    SpriteBase* sprite = nullptr;
     if (item.find(LayoutUtil::PROP_CLASS_TYPE)) {
         if (_layoutItems.size() >= MAX_OBJECTS)
             throw Error("Layout [" + layoutName() + "] builds more than " + std::to_string(MAX_OBJECTS) + " objects");
-        object = std::dynamic_pointer_cast<DisplayObject>(Engine::objectConstructor().create(item));
+        auto built = Engine::objectConstructor().create(item);
+        // Mostly sprites: asking for the sprite first tells both what it is and that it is a
+        // display object, with one look at its class.
+        sprite = dynamic_cast<SpriteBase*>(built.get());
+        if (sprite)
+            object = std::shared_ptr<DisplayObject>(std::move(built), sprite);
+        else
+            object = std::dynamic_pointer_cast<DisplayObject>(std::move(built));
         if (object)
             _layoutItems.push_back(object);
     } else {
@@ -155,9 +163,9 @@ std::shared_ptr<Layout::DisplayObject> Layout::createObjectFromItem(const Value&
     if (object->y() == 0)
         object->setY(_caret.y);
 
-    auto* sprite = dynamic_cast<SpriteBase*>(object.get());
     if (const Value* items = item.find(LayoutUtil::PROP_ITEMS)) {
-        auto* container = dynamic_cast<DisplayObjectContainer*>(object.get());
+        DisplayObjectContainer* container =
+            sprite ? sprite : dynamic_cast<DisplayObjectContainer*>(object.get());
         // An object that cannot hold children refuses them as one that forbids them does.
         if ((sprite && !sprite->allowChildren()) || !container)
             throw Error("Item: " + id + " does not allow children (items).");
