@@ -231,12 +231,14 @@ Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) 
         return {};
     if (targetSpace == up(this) || (!targetSpace && !_parent))
         return transformationMatrix();
+    // Mostly an ancestor's space (or the topmost one's parent's): the places on the way up.
     Matrix result;
-    if (!targetSpace || targetSpace == base()) {
-        for (const DisplayObject* o = this; o != targetSpace; o = up(o))
-            result.concat(o->transformationMatrix());
+    const DisplayObject* reached = this;
+    for (; reached && reached != targetSpace; reached = up(reached))
+        result.concat(reached->transformationMatrix());
+    if (reached == targetSpace)
         return result;
-    }
+    result = {};
     if (up(targetSpace) == this)
         return targetSpace->transformationMatrix().inverted();
 
