@@ -482,6 +482,8 @@ SpriteBase::Value SpriteBase::withoutBaseImage(const Value& itemDescriptor)
 
 void SpriteBase::registerTooltip(const Value& item)
 {
+    if (!item.find(LayoutUtil::PROP_TOOLTIP))
+        return;
     const std::string tooltip = LayoutUtil::getStringValue(item, LayoutUtil::PROP_TOOLTIP).value_or("");
     if (tooltip.empty())
         return;
