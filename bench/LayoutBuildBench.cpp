@@ -3,7 +3,14 @@
 // alignments) built by the layout builder through the object constructor, both passes
 // included, logging off as in a release run. Reported as microseconds per item; the teardown
 // of each built tree is not timed.
+//
+// The untimed teardown frees the whole tree, and glibc hands most of that memory back to the
+// system, so that the next build pays a page fault for every page it touches again (at 10,000
+// items, much of its time). BM_LayoutBuildOnAWarmHeap builds the same layouts on a heap that
+// keeps what it was given, which is the build's own cost.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -105,6 +112,16 @@ void BM_LayoutBuild(benchmark::State& state)
     tindrel::Engine::setObjectConstructor(nullptr);
 }
 
+void BM_LayoutBuildOnAWarmHeap(benchmark::State& state)
+{
+    // Freed memory stays with the process, large blocks included; the settings stay for the
+    // rest of the run, so this runs after the plain builds.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    BM_LayoutBuild(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_LayoutBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutBuildOnAWarmHeap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,13 @@ const DisplayObject* up(const DisplayObject* o)
     return o->parent();
 }
 
+/// Whether writing `value` over `current` would change nothing (a zero keeps its sign). Such a
+/// write stamps nothing, so bounds measured before it stay good.
+bool unchanged(double current, double value)
+{
+    return current == value && std::signbit(current) == std::signbit(value);
+}
+
 /// Whether `size` is a better fit for `target` than `other`: nearer, or as near and not below
 /// it while `other` is.
 bool fitsBetter(double size, double other, double target)
@@ -57,36 +64,48 @@ DisplayObject::~DisplayObject() = default;
 
 void DisplayObject::setX(double value)
 {
+    if (unchanged(_x, value))
+        return;
     _x = value;
     invalidateMatrix();
 }
 
 void DisplayObject::setY(double value)
 {
+    if (unchanged(_y, value))
+        return;
     _y = value;
     invalidateMatrix();
 }
 
 void DisplayObject::setPivotX(double value)
 {
+    if (unchanged(_pivotX, value))
+        return;
     _pivotX = value;
     invalidateMatrix();
 }
 
 void DisplayObject::setPivotY(double value)
 {
+    if (unchanged(_pivotY, value))
+        return;
     _pivotY = value;
     invalidateMatrix();
 }
 
 void DisplayObject::setScaleX(double value)
 {
+    if (unchanged(_scaleX, value))
+        return;
     _scaleX = value;
     invalidateMatrix();
 }
 
 void DisplayObject::setScaleY(double value)
 {
+    if (unchanged(_scaleY, value))
+        return;
     _scaleY = value;
     invalidateMatrix();
 }
@@ -101,6 +120,8 @@ void DisplayObject::setRotation(double radians)
         else if (radians > pi)
             radians -= 2 * pi;
     }
+    if (unchanged(_rotation, radians))
+        return;
     _rotation = radians;
     invalidateMatrix();
 }
@@ -142,6 +163,9 @@ void DisplayObject::setWidth(double value)
         setScaleX(previous);
         return;
     }
+    // Already that size at the scale just written: the fitting below would write it again.
+    if (measured == value && std::isfinite(value))
+        return;
     applyFittingScale(
         sign * value / measured, std::abs(value), [this](double scale) { setScaleX(scale); },
         [this] { return width(); });
@@ -157,6 +181,8 @@ void DisplayObject::setHeight(double value)
         setScaleY(previous);
         return;
     }
+    if (measured == value && std::isfinite(value))
+        return;
     applyFittingScale(
         sign * value / measured, std::abs(value), [this](double scale) { setScaleY(scale); },
         [this] { return height(); });
@@ -205,12 +231,14 @@ Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) 
         return {};
     if (targetSpace == up(this) || (!targetSpace && !_parent))
         return transformationMatrix();
+    // Mostly an ancestor's space (or the topmost one's parent's): the places on the way up.
     Matrix result;
-    if (!targetSpace || targetSpace == base()) {
-        for (const DisplayObject* o = this; o != targetSpace; o = up(o))
-            result.concat(o->transformationMatrix());
+    const DisplayObject* reached = this;
+    for (; reached && reached != targetSpace; reached = up(reached))
+        result.concat(reached->transformationMatrix());
+    if (reached == targetSpace)
         return result;
-    }
+    result = {};
     if (up(targetSpace) == this)
         return targetSpace->transformationMatrix().inverted();
 
@@ -240,7 +268,14 @@ Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) 
 Rectangle DisplayObject::getBounds(const DisplayObject* targetSpace) const
 {
     const Point origin = getTransformationMatrix(targetSpace).transformPoint(0, 0);
+    measuredFromTree();
     return {origin.x, origin.y, 0, 0};
+}
+
+void DisplayObject::boundsChanged()
+{
+    for (DisplayObject* o = this; o; o = o->_parent)
+        o->_subtreeStamp = s_boundsClock;
 }
 
 Rectangle DisplayObject::bounds() const
@@ -296,15 +331,26 @@ std::shared_ptr<DisplayObject> DisplayObject::self()
 void DisplayObject::broadcastEventWith(const std::string& type, const runtime::Value& data)
 {
     std::vector<std::shared_ptr<DisplayObject>> receivers;
-    collectListeners(type, receivers);
+    collectListeners(type, &receivers);
     for (const auto& r : receivers)
         r->dispatchEventWith(type, false, data);
 }
 
-void DisplayObject::collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>& out)
+bool DisplayObject::collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>* out)
 {
-    if (hasEventListener(type))
-        out.push_back(self());
+    if (!hasEventListener(type))
+        return false;
+    if (out)
+        out->push_back(self());
+    return true;
+}
+
+bool DisplayObject::bubblingChainListens(const std::string& type) const
+{
+    for (const DisplayObject* o = this; o; o = o->_parent)
+        if (o->hasEventListener(type))
+            return true;
+    return false;
 }
 
 EventDispatcher* DisplayObject::bubbleParent() const

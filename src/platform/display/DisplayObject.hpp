@@ -22,6 +22,10 @@ class Stage;
 /// handling. Display objects are shared (std::make_shared); a container holds its children
 /// strongly and each child points back to its parent with a plain pointer that the parent
 /// sets and clears. Bubbling events travel up through the parents.
+///
+/// Containers keep the bounds they measured until something they took in changes; every
+/// change of a place, a parent, a child list, a clip rectangle or a quad's corners is stamped
+/// on the object and its ancestors for that (see boundsChanged and measuredFromTree).
 class DisplayObject : public EventDispatcher {
 public:
     ~DisplayObject() override;
@@ -122,13 +126,40 @@ public:
 protected:
     DisplayObject();
     EventDispatcher* bubbleParent() const override;
-    /// Appends this object and its descendants that listen for `type`, parents first.
-    virtual void collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>& out);
+    /// Tells the tree that what this object measures has changed (its content, not its place):
+    /// bounds kept by it or by its ancestors are measured afresh. A class that measures itself
+    /// from state of its own calls it whenever that state changes.
+    void boundsChanged();
+    /// Said at the end of a getBounds that measured only what the tree stamps (places, parents,
+    /// child lists, clip rectangles, quad corners), so that a parent may keep bounds that took
+    /// this object in. An override that measures anything else does not say it; one that
+    /// adjusts what its base measured (which says it) calls boundsChanged whenever what it adds
+    /// changes.
+    void measuredFromTree() const { s_lastMeasuredFromTree = this; }
+    /// Appends this object and its descendants that listen for `type`, parents first, and
+    /// answers whether there was any. Without a list it only answers, stopping at the first.
+    virtual bool collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>* out);
 
 private:
     friend class DisplayObjectContainer;
-    void setParent(DisplayObjectContainer* parent) { _parent = parent; }
-    void invalidateMatrix() { _matrixDirty = true; }
+    void setParent(DisplayObjectContainer* parent)
+    {
+        _parent = parent;
+        placeChanged();
+    }
+    void invalidateMatrix()
+    {
+        _matrixDirty = true;
+        placeChanged();
+    }
+    /// The object's transform or parent has changed.
+    void placeChanged()
+    {
+        _placeStamp = s_boundsClock;
+        boundsChanged();
+    }
+    /// Whether this object or an ancestor listens for `type`: who would hear it bubble from here.
+    bool bubblingChainListens(const std::string& type) const;
 
     double _x = 0, _y = 0, _pivotX = 0, _pivotY = 0, _scaleX = 1, _scaleY = 1, _rotation = 0, _alpha = 1;
     bool _visible = true;
@@ -143,6 +174,17 @@ private:
     DisplayObjectContainer* _parent = nullptr; // the container holding this object, which clears it
     mutable Matrix _matrix;
     mutable bool _matrixDirty = false;
+    // Set while the parent measures itself as if this object were not in it.
+    mutable bool _leftOutOfBounds = false;
+
+    // Stamps are readings of s_boundsClock, which moves on whenever bounds are measured to be
+    // kept: bounds kept at reading T stay good while every stamp they depend on is at most T.
+    static inline std::uint64_t s_boundsClock = 1;
+    static inline const DisplayObject* s_lastMeasuredFromTree = nullptr;
+    // The last change of this object's transform or parent.
+    std::uint64_t _placeStamp = 0;
+    // The last change of anything in this object's subtree, its own place included.
+    std::uint64_t _subtreeStamp = 0;
 };
 
 } // namespace platform::display

@@ -52,10 +52,12 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_pt
     // Listeners of the removal may have changed this container.
     index = std::min(index, static_cast<int>(_children.size()));
     _children.insert(_children.begin() + index, child);
-    child->setParent(this);
+    child->setParent(this); // which stamps this container too, on the way up
 
-    child->dispatchEventWith(Event::ADDED, true);
-    if (child->parent() == this && stage())
+    // Most objects listen for nothing: a notice no one can hear is neither built nor sent.
+    if (child->bubblingChainListens(Event::ADDED))
+        child->dispatchEventWith(Event::ADDED, true);
+    if (child->parent() == this && child->collectListeners(Event::ADDED_TO_STAGE, nullptr) && stage())
         child->broadcastEventWith(Event::ADDED_TO_STAGE);
     return child;
 }
@@ -73,8 +75,9 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
     if (index < 0 || index >= static_cast<int>(_children.size()))
         badIndex(index);
     const std::shared_ptr<DisplayObject> child = _children[static_cast<std::size_t>(index)];
-    child->dispatchEventWith(Event::REMOVED, true);
-    if (child->parent() == this && stage())
+    if (child->bubblingChainListens(Event::REMOVED))
+        child->dispatchEventWith(Event::REMOVED, true);
+    if (child->parent() == this && child->collectListeners(Event::REMOVED_FROM_STAGE, nullptr) && stage())
         child->broadcastEventWith(Event::REMOVED_FROM_STAGE);
     // Listeners may have moved the child; take it out from wherever it is now in this container.
     if (child->parent() == this) {
@@ -82,6 +85,7 @@ std::shared_ptr<DisplayObject> DisplayObjectContainer::removeChildAt(int index, 
         const auto it = std::ranges::find(_children, child);
         if (it != _children.end())
             _children.erase(it);
+        boundsChanged();
     }
     if (dispose)
         child->dispose();
@@ -131,6 +135,15 @@ void DisplayObjectContainer::setChildIndex(DisplayObject* child, int index)
     auto moved = std::move(_children[static_cast<std::size_t>(old)]);
     _children.erase(_children.begin() + old);
     _children.insert(_children.begin() + index, std::move(moved));
+    boundsChanged();
+}
+
+void DisplayObjectContainer::setClipRect(std::optional<Rectangle> rect)
+{
+    if (!rect && !_clipRect)
+        return;
+    _clipRect = rect;
+    boundsChanged();
 }
 
 bool DisplayObjectContainer::contains(const DisplayObject* object) const
@@ -157,18 +170,84 @@ void DisplayObjectContainer::unflatten()
 
 Rectangle DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) const
 {
+    KeptBounds& kept = keptBoundsFor(targetSpace);
+    // Bounds measured with a child left out are the caller's alone: neither kept nor reused.
+    if (_childrenLeftOut == 0 && stillHolds(kept, targetSpace)) {
+        measuredFromTree();
+        return kept.bounds;
+    }
+    // Changes from here on are later than this measurement.
+    const std::uint64_t measuredAt = s_boundsClock++;
+    bool fromTree = _childrenLeftOut == 0;
+    const Rectangle result = measure(targetSpace, fromTree);
+    if (fromTree) {
+        if (reachesUpTo(targetSpace))
+            kept = {targetSpace, measuredAt, result};
+        measuredFromTree();
+    }
+    return result;
+}
+
+Rectangle DisplayObjectContainer::measure(const DisplayObject* targetSpace, bool& fromTree) const
+{
     Rectangle result;
-    if (_children.empty()) {
+    bool measured = false;
+    for (std::size_t i = 0; i < _children.size(); ++i) {
+        const DisplayObject& child = *_children[i];
+        if (child._leftOutOfBounds)
+            continue;
+        s_lastMeasuredFromTree = nullptr;
+        const Rectangle bounds = child.getBounds(targetSpace);
+        fromTree = fromTree && s_lastMeasuredFromTree == &child;
+        result = measured ? result.unite(bounds) : bounds;
+        measured = true;
+    }
+    if (!measured) {
         const Point origin = getTransformationMatrix(targetSpace).transformPoint(0, 0);
         result = {origin.x, origin.y, 0, 0};
-    } else {
-        result = _children.front()->getBounds(targetSpace);
-        for (std::size_t i = 1; i < _children.size(); ++i)
-            result = result.unite(_children[i]->getBounds(targetSpace));
     }
     if (_clipRect)
         result = result.intersection(getTransformationMatrix(targetSpace).transformRect(*_clipRect));
     return result;
+}
+
+bool DisplayObjectContainer::stillHolds(const KeptBounds& kept, const DisplayObject* targetSpace) const
+{
+    if (kept.measuredAt == 0 || kept.targetSpace != targetSpace || _subtreeStamp > kept.measuredAt)
+        return false;
+    if (targetSpace == this)
+        return true;
+    // This container's own place is in its subtree stamp; those above it count up to the space.
+    for (const DisplayObject* o = parent(); o != targetSpace; o = o->parent())
+        if (!o || o->_placeStamp > kept.measuredAt)
+            return false;
+    return true;
+}
+
+bool DisplayObjectContainer::reachesUpTo(const DisplayObject* targetSpace) const
+{
+    for (const DisplayObject* o = this; o; o = o->parent())
+        if (o == targetSpace)
+            return true;
+    return targetSpace == nullptr;
+}
+
+Rectangle DisplayObjectContainer::getBoundsWithout(const DisplayObject& child, const DisplayObject* targetSpace) const
+{
+    if (child.parent() != this || child._leftOutOfBounds)
+        return getBounds(targetSpace);
+    struct LeaveOut {
+        const DisplayObjectContainer& container;
+        const DisplayObject& child;
+        ~LeaveOut()
+        {
+            child._leftOutOfBounds = false;
+            --container._childrenLeftOut;
+        }
+    } leaveOut{*this, child};
+    child._leftOutOfBounds = true;
+    ++_childrenLeftOut;
+    return getBounds(targetSpace);
 }
 
 DisplayObject* DisplayObjectContainer::hitTest(const Point& localPoint, bool forTouch)
@@ -232,17 +311,19 @@ void DisplayObjectContainer::dispose()
     for (const auto& child : children)
         if (child->parent() == this)
             child->setParent(nullptr);
+    boundsChanged();
     _flattenedContents.clear();
     _flattened = _flattenRequested = false;
     DisplayObject::dispose();
 }
 
-void DisplayObjectContainer::collectListeners(const std::string& type,
-                                              std::vector<std::shared_ptr<DisplayObject>>& out)
+bool DisplayObjectContainer::collectListeners(const std::string& type,
+                                              std::vector<std::shared_ptr<DisplayObject>>* out)
 {
-    DisplayObject::collectListeners(type, out);
-    for (std::size_t i = 0; i < _children.size(); ++i)
-        _children[i]->collectListeners(type, out);
+    bool found = DisplayObject::collectListeners(type, out);
+    for (std::size_t i = 0; i < _children.size() && !(found && !out); ++i)
+        found = _children[i]->collectListeners(type, out) || found;
+    return found;
 }
 
 } // namespace platform::display

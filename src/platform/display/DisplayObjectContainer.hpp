@@ -18,6 +18,10 @@ class QuadBatch;
 /// The child operations are virtual so that containers which keep their content elsewhere can
 /// redirect them. Every walk over the children goes by index with the count read afresh, so
 /// listeners may add or remove children while one runs.
+///
+/// A container keeps the bounds it last measured in its parent's space and in one other space
+/// (its own, an ancestor's or the stage's), as long as its children all measured themselves
+/// from what the tree stamps; they are measured afresh once anything they took in changes.
 class DisplayObjectContainer : public DisplayObject {
 public:
     DisplayObjectContainer();
@@ -51,7 +55,7 @@ public:
 
     /// The clip rectangle in this container's own space, or none.
     const std::optional<Rectangle>& clipRect() const { return _clipRect; }
-    void setClipRect(std::optional<Rectangle> rect) { _clipRect = rect; }
+    void setClipRect(std::optional<Rectangle> rect);
 
     /// Sends "flatten" to the subtree and draws it, from the next frame on, from quad batches
     /// compiled at that frame; later changes show only after another flatten.
@@ -62,6 +66,10 @@ public:
     /// Bounds of the children (united), cut by the clip rectangle; an empty container measures
     /// as its origin.
     Rectangle getBounds(const DisplayObject* targetSpace) const override;
+    /// The bounds this container would measure without `child` in it, taken without taking the
+    /// child out (so no notices are sent and nothing moves): the child is left out of the union
+    /// while getBounds runs. A stranger is not left out of anything.
+    Rectangle getBoundsWithout(const DisplayObject& child, const DisplayObject* targetSpace) const;
     /// The topmost child hit at the point, within the clip rectangle; the container itself is
     /// never the answer.
     DisplayObject* hitTest(const Point& localPoint, bool forTouch = false) override;
@@ -71,13 +79,33 @@ public:
     void dispose() override;
 
 protected:
-    void collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>& out) override;
+    bool collectListeners(const std::string& type, std::vector<std::shared_ptr<DisplayObject>>* out) override;
     /// The children as stored, for subclasses that walk them directly.
     const std::vector<std::shared_ptr<DisplayObject>>& children() const { return _children; }
 
 private:
+    struct KeptBounds {
+        const DisplayObject* targetSpace = nullptr;
+        std::uint64_t measuredAt = 0; // 0: nothing kept
+        Rectangle bounds;
+    };
+    KeptBounds& keptBoundsFor(const DisplayObject* targetSpace) const
+    {
+        return targetSpace == parent() ? _boundsInParent : _boundsElsewhere;
+    }
+    /// Whether nothing the kept bounds took in has changed since they were measured.
+    bool stillHolds(const KeptBounds& kept, const DisplayObject* targetSpace) const;
+    /// Whether bounds in that space depend only on this subtree and the places on the way up
+    /// to it: this container, one of its ancestors or the stage.
+    bool reachesUpTo(const DisplayObject* targetSpace) const;
+    Rectangle measure(const DisplayObject* targetSpace, bool& fromTree) const;
+
     std::vector<std::shared_ptr<DisplayObject>> _children;
     std::optional<Rectangle> _clipRect;
+    mutable KeptBounds _boundsInParent;
+    mutable KeptBounds _boundsElsewhere;
+    // How many children are left out of the bounds at the moment (getBoundsWithout).
+    mutable int _childrenLeftOut = 0;
     bool _flattened = false;
     bool _flattenRequested = false;
     std::vector<std::shared_ptr<QuadBatch>> _flattenedContents;

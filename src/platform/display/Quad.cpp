@@ -28,6 +28,7 @@ void Quad::setCorners(double x, double y, double width, double height)
     _vertices[2].y = y + height;
     _vertices[3].x = x + width;
     _vertices[3].y = y + height;
+    boundsChanged();
 }
 
 Quad::Vertex& Quad::vertex(int vertexId)
@@ -83,12 +84,14 @@ Rectangle Quad::getBounds(const DisplayObject* targetSpace) const
                                   {_vertices[1].x, _vertices[1].y},
                                   {_vertices[2].x, _vertices[2].y},
                                   {_vertices[3].x, _vertices[3].y}};
+        measuredFromTree();
         return Rectangle::around(corners, 4);
     }
     const Matrix m = getTransformationMatrix(targetSpace);
     Point corners[4];
     for (std::size_t i = 0; i < 4; ++i)
         corners[i] = m.transformPoint(_vertices[i].x, _vertices[i].y);
+    measuredFromTree(); // the corners change only through setCorners
     return Rectangle::around(corners, 4);
 }
 

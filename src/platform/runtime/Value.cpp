@@ -464,21 +464,16 @@ std::string Value::dump(int indent) const
     return toJson().dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-bool ValueMap::has(std::string_view key) const
+std::size_t ValueMap::listedPosition(std::string_view key) const
 {
-    return _index.find(std::string(key)) != _index.end();
-}
-
-Value* ValueMap::find(std::string_view key)
-{
-    const auto it = _index.find(std::string(key));
-    return it == _index.end() ? nullptr : &_entries[it->second].second;
-}
-
-const Value* ValueMap::find(std::string_view key) const
-{
-    const auto it = _index.find(std::string(key));
-    return it == _index.end() ? nullptr : &_entries[it->second].second;
+    if (indexed()) {
+        const auto it = _index.find(key);
+        return it == _index.end() ? NOT_FOUND : it->second;
+    }
+    for (std::size_t i = 0; i < _entries.size(); ++i)
+        if (_entries[i].first == key)
+            return i;
+    return NOT_FOUND;
 }
 
 Value ValueMap::get(std::string_view key) const
@@ -489,27 +484,36 @@ Value ValueMap::get(std::string_view key) const
 
 void ValueMap::set(std::string_view key, Value value)
 {
-    std::string k(key);
-    const auto it = _index.find(k);
-    if (it != _index.end()) {
-        _entries[it->second].second = std::move(value);
+    if (const std::size_t at = position(key); at != NOT_FOUND) {
+        _entries[at].second = std::move(value);
         return;
     }
-    _index.emplace(k, _entries.size());
-    _entries.emplace_back(std::move(k), std::move(value));
+    _keySummary |= summaryBit(key);
+    _entries.emplace_back(std::string(key), std::move(value));
+    if (_entries.size() == INDEXED_FROM) {
+        _index.reserve(INDEXED_FROM);
+        for (std::size_t i = 0; i < _entries.size(); ++i)
+            _index.emplace(_entries[i].first, i);
+    } else if (indexed()) {
+        _index.emplace(_entries.back().first, _entries.size() - 1);
+    }
 }
 
 bool ValueMap::erase(std::string_view key)
 {
-    const auto it = _index.find(std::string(key));
-    if (it == _index.end())
+    const std::size_t pos = position(key);
+    if (pos == NOT_FOUND)
         return false;
-    const std::size_t pos = it->second;
-    _index.erase(it);
+    // The index first: `key` may be a view of the member's own key.
+    if (indexed())
+        _index.erase(_index.find(key));
     _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(pos));
-    for (auto& [k, i] : _index)
-        if (i > pos)
-            --i;
+    if (!indexed())
+        _index.clear();
+    else
+        for (auto& [k, i] : _index)
+            if (i > pos)
+                --i;
     return true;
 }
 
@@ -517,6 +521,7 @@ void ValueMap::clear()
 {
     _entries.clear();
     _index.clear();
+    _keySummary = 0;
 }
 
 std::vector<std::string> ValueMap::keys() const

@@ -95,6 +95,9 @@ public:
     // Map and list conveniences (harmless on other types: reads give null, sizes 0).
     /// The member of that key, or null when this is no map or has no such member.
     Value get(std::string_view key) const;
+    /// The member of that key in place, or nullptr when this is no map or has no such member;
+    /// valid until the map changes. One lookup where has() and get() would take two.
+    const Value* find(std::string_view key) const;
     bool has(std::string_view key) const;
     /// Sets a member; throws Error when this is no map.
     void set(std::string_view key, Value value) const;
@@ -133,16 +136,29 @@ private:
 };
 
 /// An ordered map of text keys to values; members keep the order in which they were first set.
+/// Lookups take any text (a literal, a std::string_view) without building a std::string. A small
+/// map (a layout item, an event record) is searched in order, which beats hashing the key; from
+/// INDEXED_FROM members on, the map keeps a hash index of its keys. Either way a 64-bit summary
+/// of the keys (a bit per length and end characters) answers most questions for a key the map
+/// lacks, which is what readers with defaults mostly ask, without comparing any.
 class ValueMap {
 public:
     using Entry = std::pair<std::string, Value>;
 
     std::size_t size() const { return _entries.size(); }
     bool empty() const { return _entries.empty(); }
-    bool has(std::string_view key) const;
+    bool has(std::string_view key) const { return position(key) != NOT_FOUND; }
     /// The member, or nullptr.
-    Value* find(std::string_view key);
-    const Value* find(std::string_view key) const;
+    Value* find(std::string_view key)
+    {
+        const std::size_t at = position(key);
+        return at == NOT_FOUND ? nullptr : &_entries[at].second;
+    }
+    const Value* find(std::string_view key) const
+    {
+        const std::size_t at = position(key);
+        return at == NOT_FOUND ? nullptr : &_entries[at].second;
+    }
     /// The member, or null.
     Value get(std::string_view key) const;
     /// Sets a member, keeping its place when it exists and appending it otherwise.
@@ -157,9 +173,41 @@ public:
     auto begin() { return _entries.begin(); }
     auto end() { return _entries.end(); }
 
+    static constexpr std::size_t INDEXED_FROM = 16;
+
 private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    static constexpr std::size_t NOT_FOUND = static_cast<std::size_t>(-1);
+
+    /// The member's place in _entries, or NOT_FOUND.
+    std::size_t position(std::string_view key) const
+    {
+        return _keySummary & summaryBit(key) ? listedPosition(key) : NOT_FOUND;
+    }
+    std::size_t listedPosition(std::string_view key) const;
+    bool indexed() const { return _entries.size() >= INDEXED_FROM; }
+    static std::uint64_t summaryBit(std::string_view key)
+    {
+        const std::size_t mix = key.empty() ? 0
+                                            : key.size() * 31 + static_cast<unsigned char>(key.front()) * 7 +
+                                                  static_cast<unsigned char>(key.back());
+        return std::uint64_t{1} << (mix & 63);
+    }
+
     std::vector<Entry> _entries;
-    std::unordered_map<std::string, std::size_t> _index;
+    // The summaryBit of every key (and possibly of keys erased since).
+    std::uint64_t _keySummary = 0;
+    // Key to place in _entries; kept exactly while indexed(), empty otherwise.
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> _index;
 };
+
+inline const Value* Value::find(std::string_view key) const
+{
+    const auto* map = std::get_if<std::shared_ptr<ValueMap>>(&_v);
+    return map ? static_cast<const ValueMap&>(**map).find(key) : nullptr;
+}
 
 } // namespace platform::runtime

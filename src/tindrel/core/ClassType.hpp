@@ -85,8 +85,10 @@ public:
     static std::string normalizeName(std::string name)
     {
         const auto at = name.find("::");
-        if (at != std::string::npos)
-            name.replace(at, 2, ".");
+        if (at != std::string::npos) {
+            name[at] = '.';
+            name.erase(at + 1, 1);
+        }
         return name;
     }
 

@@ -111,12 +111,13 @@ Value rectangleValue(const std::optional<Rectangle>& rect)
 }
 
 // The members data may assign and read, per base class; each subclass's table starts from its
-// base's. Members whose type no dynamic value can hold (functions, layouts) are left out.
+// base's, which is made once. Members whose type no dynamic value can hold (functions, layouts)
+// are left out.
 
 // Actions take their settings through their constructors; the holding queue is not owned.
-PropertyTable<Action> actionProperties()
+const PropertyTable<Action>& actionProperties()
 {
-    return PropertyTable<Action>()
+    static const auto table = PropertyTable<Action>()
         .get("actionQueue",
              [](const Action& action) {
                  ActionQueue* queue = action.actionQueue();
@@ -125,19 +126,21 @@ PropertyTable<Action> actionProperties()
         .set("actionQueue", [](Action& action, const Value& value) {
             action.setActionQueue(fromValue<std::shared_ptr<ActionQueue>>(value).get());
         });
+    return table;
 }
 
 // Conditions take everything through their constructors; their change handler is a function.
-PropertyTable<Condition> conditionProperties()
+const PropertyTable<Condition>& conditionProperties()
 {
-    return {};
+    static const PropertyTable<Condition> table;
+    return table;
 }
 
 // The display framework's public members of every display object.
-PropertyTable<platform::display::DisplayObject> displayObjectProperties()
+const PropertyTable<platform::display::DisplayObject>& displayObjectProperties()
 {
     using platform::display::DisplayObject;
-    return PropertyTable<DisplayObject>()
+    static const auto table = PropertyTable<DisplayObject>()
         .property("x", &DisplayObject::x, &DisplayObject::setX)
         .property("y", &DisplayObject::y, &DisplayObject::setY)
         .property("width", &DisplayObject::width, &DisplayObject::setWidth)
@@ -155,27 +158,29 @@ PropertyTable<platform::display::DisplayObject> displayObjectProperties()
         .property("useHandCursor", &DisplayObject::useHandCursor, &DisplayObject::setUseHandCursor)
         .property("colorMultiplier", &DisplayObject::colorMultiplier, &DisplayObject::setColorMultiplier)
         .property("colorOffset", &DisplayObject::colorOffset, &DisplayObject::setColorOffset);
+    return table;
 }
 
 // A container adds its clip rectangle.
-PropertyTable<platform::display::DisplayObjectContainer> containerProperties()
+const PropertyTable<platform::display::DisplayObjectContainer>& containerProperties()
 {
     using platform::display::DisplayObjectContainer;
-    return PropertyTable<DisplayObjectContainer>()
+    static const auto table = PropertyTable<DisplayObjectContainer>()
         .inherit(displayObjectProperties())
         .get("clipRect", [](const DisplayObjectContainer& container) { return rectangleValue(container.clipRect()); })
         .set("clipRect", [](DisplayObjectContainer& container, const Value& value) {
             container.setClipRect(readRectangle(value));
         });
+    return table;
 }
 
 // The sprite base's public members, with those of the display framework it exposes. The layouts
 // and the batch organizer are the engine's own business.
-PropertyTable<ui::SpriteBase> spriteBaseProperties()
+const PropertyTable<ui::SpriteBase>& spriteBaseProperties()
 {
     using ui::SpriteBase;
     using ui::layout::LayoutUtil;
-    return PropertyTable<SpriteBase>()
+    static const auto table = PropertyTable<SpriteBase>()
         .inherit(containerProperties())
         .get("position",
              [](const SpriteBase& sprite) {
@@ -204,6 +209,7 @@ PropertyTable<ui::SpriteBase> spriteBaseProperties()
         .readOnly("isCulled", &SpriteBase::isCulled)
         .readOnly("allowChildren", &SpriteBase::allowChildren)
         .readOnly("initialized", &SpriteBase::initialized);
+    return table;
 }
 
 // The framework's quad: its place, look and colour.
@@ -230,13 +236,14 @@ PropertyTable<ui::screen::ScreenBase> screenBaseProperties()
 }
 
 // The public flags of every transition kind.
-PropertyTable<ui::transition::TransitionBase> transitionProperties()
+const PropertyTable<ui::transition::TransitionBase>& transitionProperties()
 {
     using ui::transition::TransitionBase;
-    return PropertyTable<TransitionBase>()
-        .field("blocksOthers", &TransitionBase::blocksOthers)
-        .field("blocksInput", &TransitionBase::blocksInput)
-        .field("blocksScreenInput", &TransitionBase::blocksScreenInput);
+    static const auto table = PropertyTable<TransitionBase>()
+                                  .field("blocksOthers", &TransitionBase::blocksOthers)
+                                  .field("blocksInput", &TransitionBase::blocksInput)
+                                  .field("blocksScreenInput", &TransitionBase::blocksScreenInput);
+    return table;
 }
 
 } // namespace
@@ -246,7 +253,9 @@ PropertyTable<ui::transition::TransitionBase> transitionProperties()
 //                      PropertyTable<T>().inherit(<base's table>).property("name", &T::name, &T::setName) ...)
 // The name is the one the class's qualifiedClassName() gives. Every public member the class
 // adds goes into its table: read-write through property or field, read-only through readOnly.
-std::vector<ClassType> EngineClassTypes::all()
+namespace {
+
+std::vector<ClassType> makeAll()
 {
     std::vector<ClassType> types;
     types.push_back(ClassType::of<ui::SpriteBase>(ui::SpriteBase::PACKAGE + "::SpriteBase",
@@ -412,6 +421,19 @@ std::vector<ClassType> EngineClassTypes::all()
             PropertyTable<TransitionSplitSlide>().inherit(transitionProperties())));
     }
     return types;
+}
+
+} // namespace
+
+const std::vector<std::shared_ptr<const ClassType>>& EngineClassTypes::all()
+{
+    static const std::vector<std::shared_ptr<const ClassType>> shared = [] {
+        std::vector<std::shared_ptr<const ClassType>> out;
+        for (auto& type : makeAll())
+            out.push_back(std::make_shared<const ClassType>(std::move(type)));
+        return out;
+    }();
+    return shared;
 }
 
 } // namespace tindrel::core

@@ -26,46 +26,55 @@ std::map<std::string, ObjectConstructor::ObjectConstructorClass>& constructorCla
 
 ObjectConstructor::ObjectConstructor()
 {
-    for (auto& type : EngineClassTypes::all())
-        registerClassType(std::move(type));
+    for (const auto& type : EngineClassTypes::all())
+        registerClassType(type);
 }
 
 void ObjectConstructor::registerClassType(ClassType type)
 {
-    const std::string key = type.key();
+    registerClassType(std::make_shared<const ClassType>(std::move(type)));
+}
+
+void ObjectConstructor::registerClassType(std::shared_ptr<const ClassType> type)
+{
+    const std::string key = type->key();
     const auto [it, inserted] = _supportedClasses.insert_or_assign(key, std::move(type));
     if (inserted)
         _registrationOrder.push_back(key);
 }
 
-bool ObjectConstructor::isRegistered(const std::string& classType) const
+bool ObjectConstructor::isRegistered(std::string_view classType) const
 {
-    return _supportedClasses.contains(ClassType::normalizeName(classType));
+    return findClassType(classType) != nullptr;
 }
 
-const ClassType* ObjectConstructor::findClassType(const std::string& classType) const
+const ClassType* ObjectConstructor::findClassType(std::string_view classType) const
 {
-    const auto it = _supportedClasses.find(ClassType::normalizeName(classType));
-    return it == _supportedClasses.end() ? nullptr : &it->second;
+    // Data writes the dotted form; only the "::" form needs a normalised copy to look up.
+    const auto it = classType.find("::") == std::string_view::npos
+                        ? _supportedClasses.find(classType)
+                        : _supportedClasses.find(ClassType::normalizeName(std::string(classType)));
+    return it == _supportedClasses.end() ? nullptr : it->second.get();
 }
 
 std::shared_ptr<Object> ObjectConstructor::create(const ObjectDescriptor& descriptor) const
 {
-    const auto classType = descriptor.classType();
-    if (!classType)
+    const Value* classType = descriptor.value().find("classType");
+    if (!classType || !classType->isString())
         throw Error("Unable to create object: the descriptor has no classType.");
-    return createFromName(*classType, descriptor.args(), descriptor.properties());
+    return createFromName(classType->asString(), descriptor.args(), descriptor.properties());
 }
 
 std::shared_ptr<Object> ObjectConstructor::createFromName(const std::string& classType, const Value& args,
                                                           const Value& properties) const
 {
-    const std::string name = ClassType::normalizeName(classType);
-    const auto it = _supportedClasses.find(name);
-    if (it == _supportedClasses.end())
-        throw Error("Unable to create object with classType [" + name +
+    const ClassType* found = findClassType(classType);
+    if (!found)
+        throw Error("Unable to create object with classType [" + ClassType::normalizeName(classType) +
                     "]. Please make sure its been added to the object constructor.");
-    const ClassType& type = it->second;
+    const ClassType& type = *found;
+    // The registered key is the normalised name.
+    const std::string& name = type.key();
 
     // A copy of the list: the constructor may hold on to the data it is given, and must not
     // see the caller's list change later.

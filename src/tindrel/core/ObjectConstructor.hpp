@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,10 @@ namespace tindrel::core {
 /// The registry class in use is named by the setting objectConstructorClass and made with
 /// createNamed; "ObjectConstructor" is always known, a game adds its subclass with
 /// addObjectConstructorClass before the engine starts.
+///
+/// Each class's factory and property tables are resolved once, when it is registered (the
+/// engine's once per process, shared by every registry): building an object looks its class up
+/// by the name as written, without copying it, and assigns properties from the ready tables.
 class ObjectConstructor {
 public:
     static constexpr std::size_t MAX_ARGUMENTS = 30;
@@ -54,9 +59,9 @@ public:
 
     /// The registered keys, in the order they were first registered.
     const std::vector<std::string>& registeredClassTypes() const { return _registrationOrder; }
-    bool isRegistered(const std::string& classType) const;
+    bool isRegistered(std::string_view classType) const;
     /// The class registered under the name ("::" before the class name accepted), or null.
-    const ClassType* findClassType(const std::string& classType) const;
+    const ClassType* findClassType(std::string_view classType) const;
 
     using ObjectConstructorClass = std::function<std::shared_ptr<ObjectConstructor>()>;
     /// Makes a registry class known under the name the setting objectConstructorClass gives.
@@ -68,9 +73,15 @@ protected:
     /// Stores the class under its key; a class already under that key is replaced silently
     /// and keeps its place in the order.
     void registerClassType(ClassType type);
+    void registerClassType(std::shared_ptr<const ClassType> type);
 
 private:
-    std::unordered_map<std::string, ClassType> _supportedClasses;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
+    std::unordered_map<std::string, std::shared_ptr<const ClassType>, NameHash, std::equal_to<>> _supportedClasses;
     std::vector<std::string> _registrationOrder;
 };
 

@@ -55,6 +55,8 @@ SpriteBase::SpriteBase(const std::string& imageName)
 
 SpriteBase::~SpriteBase()
 {
+    if (_isCulled)
+        --s_culledSprites;
     // A tween someone else still holds must not call back into a sprite that is gone.
     for (const auto& animatable : _animatables)
         if (auto* dispatcher = dynamic_cast<EventDispatcher*>(animatable.get()))
@@ -292,15 +294,22 @@ void SpriteBase::setColor(std::uint32_t color)
 std::shared_ptr<DisplayObject> SpriteBase::addChildAt(std::shared_ptr<DisplayObject> child, int index)
 {
     auto added = DisplayObjectContainer::addChildAt(std::move(child), index);
-    if (auto* sprite = dynamic_cast<SpriteBase*>(added.get())) {
-        if (sprite->_isCulled && !_isCulled)
-            sprite->unCull();
-        else if (!sprite->_isCulled && _isCulled)
-            sprite->cull();
+    childInserted(*added);
+    return added;
+}
+
+void SpriteBase::childInserted(DisplayObject& child)
+{
+    if (_isCulled || s_culledSprites > 0) {
+        if (auto* sprite = dynamic_cast<SpriteBase*>(&child)) {
+            if (sprite->_isCulled && !_isCulled)
+                sprite->unCull();
+            else if (!sprite->_isCulled && _isCulled)
+                sprite->cull();
+        }
     }
     if (isFlattened())
         flatten();
-    return added;
 }
 
 std::shared_ptr<DisplayObject> SpriteBase::getLayoutItem(const std::string& name) const
@@ -366,13 +375,13 @@ void SpriteBase::setupFromLayout(const Value& item)
     setPivotXPercent(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PIVOT_X_PERCENT, nan));
     setPivotYPercent(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PIVOT_Y_PERCENT, nan));
     setClipRect(LayoutUtil::getRectValue(item, "clipRect"));
-    if (item.has(LayoutUtil::PROP_PIVOT_X)) {
+    if (const Value* pivotX = item.find(LayoutUtil::PROP_PIVOT_X)) {
         _pivotXPercent = nan;
-        setPivotX(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PIVOT_X));
+        setPivotX(pivotX->toNumber());
     }
-    if (item.has(LayoutUtil::PROP_PIVOT_Y)) {
+    if (const Value* pivotY = item.find(LayoutUtil::PROP_PIVOT_Y)) {
         _pivotYPercent = nan;
-        setPivotY(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PIVOT_Y));
+        setPivotY(pivotY->toNumber());
     }
     const double degrees = rotation() * 180 / std::numbers::pi;
     setRotation(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_ROTATION, degrees) * std::numbers::pi / 180);
@@ -399,8 +408,8 @@ void SpriteBase::setupFromLayout(const Value& item)
     if (_image) {
         setWidth(std::floor(LayoutUtil::getSizeValue(item, LayoutUtil::PROP_WIDTH, _image->width())));
         setHeight(std::floor(LayoutUtil::getSizeValue(item, LayoutUtil::PROP_HEIGHT, _image->height())));
-        if (item.has(LayoutUtil::PROP_COLOR))
-            _image->setColor(toColorBits(LayoutUtil::getColorValue(item, LayoutUtil::PROP_COLOR)) & 0xFFFFFF);
+        if (const Value* color = item.find(LayoutUtil::PROP_COLOR))
+            _image->setColor(toColorBits(LayoutUtil::toColor(*color)) & 0xFFFFFF);
         const auto smoothing = LayoutUtil::getStringValue(item, LayoutUtil::PROP_TEXTURE_SMOOTHING, "bilinear");
         if (!smoothing || !platform::display::isTextureSmoothingName(*smoothing))
             throw Error("Invalid property value \"textureSmoothing\" found for object " + itemId(item) + ". Got \"" +
@@ -458,6 +467,8 @@ SpriteBase::Value SpriteBase::withoutBaseImage(const Value& itemDescriptor)
 
 void SpriteBase::registerTooltip(const Value& item)
 {
+    if (!item.find(LayoutUtil::PROP_TOOLTIP))
+        return;
     const std::string tooltip = LayoutUtil::getStringValue(item, LayoutUtil::PROP_TOOLTIP).value_or("");
     if (tooltip.empty())
         return;
@@ -499,14 +510,11 @@ void SpriteBase::alignFromLayout()
     DisplayObjectContainer* container = parent();
     if (!container || (_hAlignment.empty() && _vAlignment.empty()))
         return;
-    // Measure the parent without this sprite in it.
-    const auto keep = self();
-    const int index = container->getChildIndex(this);
-    container->removeChild(this);
-
+    // The parent is measured without this sprite in it; the sprite stays where it is meanwhile.
     const IScreenSpace* screen = IScreenSpace::current();
     const bool againstScreen = _useScreenSpace || (screen && screen->isScreenLayer(container));
-    const Rectangle area = againstScreen ? IScreenSpace::boundsFor(*container) : container->getBounds(container);
+    const Rectangle area =
+        againstScreen ? IScreenSpace::boundsFor(*container) : container->getBoundsWithout(*this, container);
     const Rectangle own = getBounds(this);
 
     if (_hAlignment == LayoutUtil::ALIGN_LEFT)
@@ -522,15 +530,18 @@ void SpriteBase::alignFromLayout()
     else if (_vAlignment == LayoutUtil::ALIGN_BOTTOM)
         setY(std::floor(area.height - own.height));
 
-    container->addChildAt(keep, index);
+    // Placed as if it had been put back in: a sprite parent brings this sprite's culled state
+    // in line and a flattened one shows the new place.
+    if (auto* sprite = dynamic_cast<SpriteBase*>(container))
+        sprite->childInserted(*this);
 }
 
 void SpriteBase::setSizeFromLayout(const Value& item)
 {
     const double percentWidth = LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PERCENT_WIDTH, -1);
     const double percentHeight = LayoutUtil::getNumberValue(item, LayoutUtil::PROP_PERCENT_HEIGHT, -1);
-    const Value screenSpace = item.get(LayoutUtil::PROP_USE_SCREEN_SPACE);
-    const bool againstScreen = screenSpace.isBool() && screenSpace.asBool();
+    const Value* screenSpace = item.find(LayoutUtil::PROP_USE_SCREEN_SPACE);
+    const bool againstScreen = screenSpace && screenSpace->isBool() && screenSpace->asBool();
     // Without a parent and without the screen there is nothing to measure against: the size stays.
     if (!againstScreen && !parent())
         return;
@@ -743,6 +754,8 @@ std::shared_ptr<Tween> SpriteBase::delayCall(double delay, AnimationCallback f)
 
 void SpriteBase::cull()
 {
+    if (!_isCulled)
+        ++s_culledSprites;
     _isCulled = true;
     for (int i = 0; i < numChildren(); ++i)
         if (auto* sprite = dynamic_cast<SpriteBase*>(getChildAt(i).get()))
@@ -751,6 +764,8 @@ void SpriteBase::cull()
 
 void SpriteBase::unCull()
 {
+    if (_isCulled)
+        --s_culledSprites;
     _isCulled = false;
     for (int i = 0; i < numChildren(); ++i)
         if (auto* sprite = dynamic_cast<SpriteBase*>(getChildAt(i).get()))

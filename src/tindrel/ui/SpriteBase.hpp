@@ -231,11 +231,17 @@ class SpriteBase : public platform::display::DisplayObjectContainer, public ISpr
   private:
     static double roundHalfUp(double value);
     void mirror(platform::display::Image& image, bool horizontal, bool on);
+    /// What inserting a child brings about here: its culled state in line with this sprite's,
+    /// and a flattened sprite flattened again.
+    void childInserted(platform::display::DisplayObject& child);
     platform::display::Image& requireImage(const char* operation) const;
     void onAnimatableRemoved(platform::display::Event& event);
     void registerTooltip(const Value& itemDescriptor);
 
     static inline TooltipRegistrar s_tooltipRegistrar;
+    // How many sprites are culled now. While none is and this sprite is not, an inserted child
+    // has no culled state to bring in line, and inserting skips asking what kind of object it is.
+    static inline std::size_t s_culledSprites = 0;
 
     std::weak_ptr<ISpriteLayout> _topLayout;
     std::shared_ptr<ISpriteLayout> _layout;

@@ -1,10 +1,13 @@
 #include "platform/display/DisplayObjectContainer.hpp"
 
 #include <gmock/gmock.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
+#include "platform/display/Image.hpp"
+#include "platform/display/NullTexture.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Error.hpp"
@@ -277,4 +280,185 @@ TEST(DisplayObjectContainerTest, BroadcastsCollectTheirReceiversFirst)
     log.lines.clear();
     stage->advanceTime(0.25);
     EXPECT_THAT(log.lines, ElementsAre("a:0.250000"));
+}
+
+TEST(DisplayObjectContainerTest, NoticesReachListenersThatOnlyAnAncestorOrADescendantHas)
+{
+    // Adding and removing skip notices no one can hear: a listener far up the bubbling chain or
+    // deep in the moved subtree must still hear its own.
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto top = std::make_shared<DisplayObjectContainer>();
+    auto middle = std::make_shared<DisplayObjectContainer>();
+    stage->addChild(top);
+    top->addChild(middle);
+    auto branch = std::make_shared<DisplayObjectContainer>();
+    auto twig = std::make_shared<DisplayObjectContainer>();
+    auto leaf = named("leaf");
+    branch->addChild(twig);
+    twig->addChild(leaf);
+    Log log;
+    log.listen(*top, Event::ADDED, "top");
+    log.listen(*top, Event::REMOVED, "top");
+    log.listen(*leaf, Event::ADDED_TO_STAGE, "leaf");
+    log.listen(*leaf, Event::REMOVED_FROM_STAGE, "leaf");
+
+    middle->addChild(branch);
+    EXPECT_THAT(log.lines, ElementsAre("top:added", "leaf:addedToStage"));
+    log.lines.clear();
+    middle->removeChild(branch.get());
+    EXPECT_THAT(log.lines, ElementsAre("top:removed", "leaf:removedFromStage"));
+
+    // Off the stage a subtree listener hears nothing of the stage; nobody listening, nothing sent.
+    log.lines.clear();
+    auto loose = std::make_shared<DisplayObjectContainer>();
+    loose->addChild(branch);
+    loose->removeChild(branch.get());
+    twig->addChild(named("quiet"));
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(DisplayObjectContainerTest, MeasuringWithoutAChildLeavesItInPlaceAndSendsNothing)
+{
+    auto stage = std::make_shared<Stage>(100, 100);
+    auto box = std::make_shared<DisplayObjectContainer>();
+    stage->addChild(box);
+    box->setX(5);
+    auto left = named("left");
+    auto wide = std::make_shared<Quad>(300, 5);
+    auto right = named("right");
+    wide->setX(20);
+    right->setX(40);
+    box->addChild(left);
+    box->addChild(wide);
+    box->addChild(right);
+    Log log;
+    for (const auto& type : {Event::ADDED, Event::ADDED_TO_STAGE, Event::REMOVED, Event::REMOVED_FROM_STAGE}) {
+        log.listen(*box, type, "box");
+        log.listen(*wide, type, "wide");
+    }
+
+    EXPECT_EQ(box->getBoundsWithout(*wide, box.get()), (Rectangle{0, 0, 50, 10}));
+    EXPECT_EQ(box->getBoundsWithout(*wide, stage.get()), (Rectangle{5, 0, 50, 10})); // in any space
+    EXPECT_EQ(box->getBoundsWithout(*left, box.get()), (Rectangle{20, 0, 300, 10}));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_THAT(names(*box), ElementsAre("left", "", "right"));
+    // Left out only while measured: the whole container measures as before.
+    EXPECT_EQ(box->getBounds(box.get()), (Rectangle{0, 0, 320, 10}));
+    // A stranger is not left out of anything; the clip rectangle still cuts.
+    EXPECT_EQ(box->getBoundsWithout(*named("stranger"), box.get()), (Rectangle{0, 0, 320, 10}));
+    box->setClipRect(Rectangle{0, 0, 30, 30});
+    EXPECT_EQ(box->getBoundsWithout(*right, box.get()), (Rectangle{0, 0, 30, 10}));
+
+    // Without its only child a container measures as its origin.
+    auto single = std::make_shared<DisplayObjectContainer>();
+    single->setX(7);
+    single->setY(8);
+    auto only = named("only");
+    single->addChild(only);
+    EXPECT_EQ(single->getBoundsWithout(*only, nullptr), (Rectangle{7, 8, 0, 0}));
+}
+
+namespace {
+
+/// Measures itself from a size of its own that the tree knows nothing of, as a text field does.
+struct SelfMeasured : DisplayObject {
+    double size = 6;
+    Rectangle getBounds(const DisplayObject* targetSpace) const override
+    {
+        return getTransformationMatrix(targetSpace).transformRect({0, 0, size, size});
+    }
+};
+
+/// root > {mid > box > {a, picture, sub > c}, side > measured}, each placed apart.
+struct BoundsTree {
+    std::shared_ptr<DisplayObjectContainer> root = std::make_shared<DisplayObjectContainer>();
+    std::shared_ptr<DisplayObjectContainer> mid = std::make_shared<DisplayObjectContainer>();
+    std::shared_ptr<DisplayObjectContainer> side = std::make_shared<DisplayObjectContainer>();
+    std::shared_ptr<DisplayObjectContainer> box = std::make_shared<DisplayObjectContainer>();
+    std::shared_ptr<DisplayObjectContainer> sub = std::make_shared<DisplayObjectContainer>();
+    std::shared_ptr<Quad> a = std::make_shared<Quad>(10, 10);
+    std::shared_ptr<Image> picture = std::make_shared<Image>(std::make_shared<NullTexture>(20, 5));
+    std::shared_ptr<Quad> c = std::make_shared<Quad>(4, 4);
+    std::shared_ptr<SelfMeasured> measured = std::make_shared<SelfMeasured>();
+
+    BoundsTree()
+    {
+        root->addChild(mid);
+        mid->addChild(box);
+        mid->setX(10);
+        box->setX(5);
+        box->setY(3);
+        box->addChild(a);
+        box->addChild(picture);
+        picture->setX(30);
+        box->addChild(sub);
+        sub->setY(40);
+        sub->addChild(c);
+        root->addChild(side);
+        side->addChild(measured);
+        measured->setX(-8);
+    }
+
+    enum class Space { Own, Parent, Root, Top };
+    /// Every container's bounds in one kind of space (the box's also without the picture).
+    std::vector<Rectangle> measure(Space kind) const
+    {
+        std::vector<Rectangle> out;
+        for (const DisplayObjectContainer* x : {root.get(), mid.get(), box.get(), sub.get(), side.get()}) {
+            const DisplayObject* space = kind == Space::Own      ? x
+                                         : kind == Space::Parent ? x->parent()
+                                         : kind == Space::Root   ? root.get()
+                                                                 : nullptr;
+            out.push_back(x->getBounds(space));
+        }
+        out.push_back(box->getBoundsWithout(*picture, box.get()));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(DisplayObjectContainerTest, KeptBoundsAreMeasuredAfreshAfterEveryChangeTheyTookIn)
+{
+    // A tree measured before the change must answer as one that never measured before it.
+    const std::vector<std::pair<std::string, std::function<void(BoundsTree&)>>> changes = {
+        {"a child moves", [](BoundsTree& t) { t.picture->setX(100); }},
+        {"a grandchild is scaled", [](BoundsTree& t) { t.c->setScaleX(3); }},
+        {"a grandchild turns", [](BoundsTree& t) { t.c->setRotation(0.5); }},
+        {"a pivot moves", [](BoundsTree& t) { t.box->setPivotY(7); }},
+        {"an ancestor moves", [](BoundsTree& t) { t.mid->setX(50); }},
+        {"an ancestor is scaled", [](BoundsTree& t) { t.mid->setScaleY(2); }},
+        {"an image takes the size of a new texture",
+         [](BoundsTree& t) {
+             t.picture->setTexture(std::make_shared<NullTexture>(64, 64));
+             t.picture->readjustSize();
+         }},
+        {"an image is sized", [](BoundsTree& t) { t.picture->setWidth(50); }},
+        {"a child is added", [](BoundsTree& t) { t.sub->addChild(std::make_shared<Quad>(90, 1)); }},
+        {"a child is removed", [](BoundsTree& t) { t.box->removeChild(t.picture.get()); }},
+        {"a subtree moves up a level", [](BoundsTree& t) { t.mid->addChild(t.sub); }},
+        {"a subtree is disposed", [](BoundsTree& t) { t.sub->dispose(); }},
+        {"a clip rectangle is set", [](BoundsTree& t) { t.box->setClipRect(Rectangle{0, 0, 15, 15}); }},
+        {"a clip rectangle is cleared", [](BoundsTree& t) { t.box->setClipRect(std::nullopt); }},
+        {"a child measuring itself grows", [](BoundsTree& t) { t.measured->size = 70; }},
+    };
+    using Space = BoundsTree::Space;
+    for (const auto& [name, change] : changes) {
+        bool changesSomething = false;
+        // One kind of space at a time, so that what is kept is what is asked for next.
+        for (const Space kind : {Space::Own, Space::Parent, Space::Root, Space::Top}) {
+            BoundsTree warm;
+            BoundsTree cold;
+            if (name == "a clip rectangle is cleared")
+                for (BoundsTree* t : {&warm, &cold})
+                    t->box->setClipRect(Rectangle{0, 0, 15, 15});
+            const auto before = warm.measure(kind);
+            change(warm);
+            change(cold);
+            const auto expected = cold.measure(kind);
+            EXPECT_EQ(warm.measure(kind), expected) << name << ", space " << static_cast<int>(kind);
+            changesSomething = changesSomething || before != expected;
+        }
+        EXPECT_TRUE(changesSomething) << name << " changes nothing here";
+    }
 }

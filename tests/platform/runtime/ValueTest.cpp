@@ -1,6 +1,7 @@
 #include "platform/runtime/Value.hpp"
 
 #include <cmath>
+#include <string>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -186,4 +187,54 @@ TEST(ValueTest, StrictAccessorsThrowOnTheWrongType)
     // Reads on the wrong type are harmless.
     EXPECT_TRUE(Value(3).get("k").isNull());
     EXPECT_EQ(Value("x").size(), 0u);
+}
+
+TEST(ValueTest, AMapFindsEachMemberInOrderWhileItGrowsPastItsIndexAndShrinksBack)
+{
+    // Small maps are searched in order, large ones through an index: members must be found,
+    // missed and kept in order the same way on both sides of the limit, in both directions.
+    using platform::runtime::ValueMap;
+    constexpr int count = static_cast<int>(ValueMap::INDEXED_FROM) + 4;
+    const auto key = [](int i) { return "k" + std::to_string(i); };
+    const auto expectMembers = [&](const Value& map, int from, int to, const std::string& when) {
+        ASSERT_EQ(map.size(), static_cast<std::size_t>(to - from)) << when;
+        int at = from;
+        for (const auto& [k, v] : map.asMap()) {
+            EXPECT_EQ(k, key(at)) << when;
+            EXPECT_EQ(v.toInt(), at) << when;
+            ++at;
+        }
+        for (int i = 0; i < count; ++i) {
+            const Value* found = map.find(key(i));
+            if (i >= from && i < to) {
+                ASSERT_NE(found, nullptr) << when << ": " << key(i);
+                EXPECT_EQ(found->toInt(), i) << when;
+                EXPECT_TRUE(map.has(key(i))) << when;
+            } else {
+                EXPECT_EQ(found, nullptr) << when << ": " << key(i);
+                EXPECT_TRUE(map.get(key(i)).isNull()) << when;
+            }
+        }
+        // Keys that share a length and the end characters of members are still strangers.
+        EXPECT_EQ(map.find("kX0"), nullptr) << when;
+        EXPECT_EQ(map.find(""), nullptr) << when;
+    };
+
+    Value map = Value::map();
+    for (int i = 0; i < count; ++i) {
+        map.set(key(i), i);
+        expectMembers(map, 0, i + 1, "after adding " + key(i));
+    }
+    map.set(key(3), 3); // setting again keeps the place
+    expectMembers(map, 0, count, "after setting k3 again");
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(map.asMap().erase(key(i)));
+        EXPECT_FALSE(map.asMap().erase(key(i)));
+        expectMembers(map, i + 1, count, "after erasing " + key(i));
+    }
+    map.set(key(0), 0);
+    expectMembers(map, 0, 1, "after adding k0 again");
+
+    EXPECT_EQ(Value(3).find("k0"), nullptr); // no map, no member
+    EXPECT_EQ(Value().find("k0"), nullptr);
 }

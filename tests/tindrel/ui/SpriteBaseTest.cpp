@@ -318,6 +318,37 @@ TEST_F(SpriteBaseTest, AlignsAmongSiblingsAndAgainstTheScreen)
     EXPECT_EQ(screenChild->position(), (Point{1180, 350}));
 }
 
+TEST_F(SpriteBaseTest, AligningMeasuresTheParentWithoutTakingTheSpriteOutOfIt)
+{
+    auto parent = std::make_shared<SpriteBase>();
+    addQuad(*parent, 300, 40);
+    auto sprite = std::make_shared<SpriteBase>();
+    addQuad(*sprite, 100, 20);
+    parent->addChild(sprite);
+    setUp(R"({"id": "s", "hAlign": "right"})", sprite);
+    std::vector<std::string> heard;
+    int owner = 0;
+    for (const auto& type : {platform::display::Event::ADDED, platform::display::Event::REMOVED,
+                             platform::display::Event::FLATTEN})
+        parent->addEventListener(type, platform::display::EventListener::keyed(
+                                           &owner, type, [&](platform::display::Event& e) { heard.push_back(e.type()); }));
+
+    sprite->alignFromLayout();
+    EXPECT_EQ(sprite->x(), 200);
+    EXPECT_TRUE(heard.empty()); // nothing left the parent, nothing came back
+
+    // As if put back: a flattened parent shows the new place, a culled sprite in a parent that
+    // is not takes the parent's state.
+    parent->flatten();
+    sprite->cull();
+    heard.clear();
+    sprite->setX(0);
+    sprite->alignFromLayout();
+    EXPECT_EQ(sprite->x(), 200);
+    EXPECT_THAT(heard, ElementsAre(platform::display::Event::FLATTEN));
+    EXPECT_FALSE(sprite->isCulled());
+}
+
 TEST_F(SpriteBaseTest, AlignJoinsOrLeavesTheLayoutsAlignPass)
 {
     auto layout = std::make_shared<RecordingLayout>();

@@ -27,6 +27,13 @@ std::string textOf(const platform::runtime::Value& value)
     return value.isNull() ? std::string() : value.toString();
 }
 
+// Info lines are the build's chattiest; their texts are only put together when they are written.
+bool infoLinesWritten()
+{
+    return Debugger::enabled && Debugger::verbosity != Debugger::VERBOSITY_ERROR &&
+           Debugger::verbosity != Debugger::VERBOSITY_WARNING;
+}
+
 } // namespace
 
 Layout::Layout(std::shared_ptr<data::LayoutData> data) : _data(std::move(data))
@@ -77,8 +84,8 @@ Layout::Value Layout::resolveReferences(const Value& item)
     // name joins the path of layouts being built, so that an item further down that names one
     // of them again (a cycle, which would never end) fails naming the layouts that form it.
     Value current = item;
-    while (current.has("layout")) {
-        const std::string name = textOf(current.get("layout"));
+    while (const Value* reference = current.find("layout")) {
+        const std::string name = textOf(*reference);
         if (const auto again = std::ranges::find(_referencePath, name); again != _referencePath.end()) {
             std::string cycle;
             for (auto it = again; it != _referencePath.end(); ++it)
@@ -112,10 +119,18 @@ std::shared_ptr<Layout::DisplayObject> Layout::createObjectFromItem(const Value&
     const Value item = resolveReferences(givenItem);
 
     std::shared_ptr<DisplayObject> object;
-    if (item.has(LayoutUtil::PROP_CLASS_TYPE)) {
+    SpriteBase* sprite = nullptr;
+    if (item.find(LayoutUtil::PROP_CLASS_TYPE)) {
         if (_layoutItems.size() >= MAX_OBJECTS)
             throw Error("Layout [" + layoutName() + "] builds more than " + std::to_string(MAX_OBJECTS) + " objects");
-        object = std::dynamic_pointer_cast<DisplayObject>(Engine::objectConstructor().create(item));
+        auto built = Engine::objectConstructor().create(item);
+        // Mostly sprites: asking for the sprite first tells both what it is and that it is a
+        // display object, with one look at its class.
+        sprite = dynamic_cast<SpriteBase*>(built.get());
+        if (sprite)
+            object = std::shared_ptr<DisplayObject>(std::move(built), sprite);
+        else
+            object = std::dynamic_pointer_cast<DisplayObject>(std::move(built));
         if (object)
             _layoutItems.push_back(object);
     } else {
@@ -124,17 +139,20 @@ std::shared_ptr<Layout::DisplayObject> Layout::createObjectFromItem(const Value&
     if (!object)
         return nullptr;
 
-    const std::string classType = textOf(item.get(LayoutUtil::PROP_CLASS_TYPE));
-    if (!item.has(LayoutUtil::PROP_ID))
-        throw Error("Missing \"id\" attribute on " + classType + " found in layout: " + layoutName());
-    const std::string id = idOf(item);
+    const auto classType = [&item] { return textOf(item.get(LayoutUtil::PROP_CLASS_TYPE)); };
+    const Value* idValue = item.find(LayoutUtil::PROP_ID);
+    if (!idValue)
+        throw Error("Missing \"id\" attribute on " + classType() + " found in layout: " + layoutName());
+    const std::string id = idValue->toString();
     object->setName(SpriteBase::WIDGET_PREFIX + id);
 
     if (parent) {
-        std::string parentName = parent->name();
-        if (const auto at = parentName.find(SpriteBase::WIDGET_PREFIX); at != std::string::npos)
-            parentName.erase(at, SpriteBase::WIDGET_PREFIX.size());
-        Debugger::log(this, "Adding \"" + id + "\" [" + classType + "] to \"" + parentName + "\"");
+        if (infoLinesWritten()) {
+            std::string parentName = parent->name();
+            if (const auto at = parentName.find(SpriteBase::WIDGET_PREFIX); at != std::string::npos)
+                parentName.erase(at, SpriteBase::WIDGET_PREFIX.size());
+            Debugger::log(this, "Adding \"" + id + "\" [" + classType() + "] to \"" + parentName + "\"");
+        }
         parent->addChild(object);
     }
 
@@ -145,14 +163,15 @@ std::shared_ptr<Layout::DisplayObject> Layout::createObjectFromItem(const Value&
     if (object->y() == 0)
         object->setY(_caret.y);
 
-    auto* sprite = dynamic_cast<SpriteBase*>(object.get());
-    const bool hasItems = item.has(LayoutUtil::PROP_ITEMS);
-    if (hasItems) {
-        auto* container = dynamic_cast<DisplayObjectContainer*>(object.get());
+    if (const Value* items = item.find(LayoutUtil::PROP_ITEMS)) {
+        DisplayObjectContainer* container =
+            sprite ? sprite : dynamic_cast<DisplayObjectContainer*>(object.get());
         // An object that cannot hold children refuses them as one that forbids them does.
         if ((sprite && !sprite->allowChildren()) || !container)
             throw Error("Item: " + id + " does not allow children (items).");
-        addItems(*container, item.get(LayoutUtil::PROP_ITEMS),
+        // Held: building the children must not depend on the item's map staying as it is.
+        const Value children = *items;
+        addItems(*container, children,
                  LayoutUtil::getStringValue(item, LayoutUtil::PROP_STYLE, std::string()).value_or(""));
     }
 

@@ -67,16 +67,14 @@ double LayoutUtil::toColor(const Value& value)
 std::int32_t LayoutUtil::getIntValue(const Value& itemDescriptor, const std::string& valueName,
                                      std::int32_t defaultValue)
 {
-    if (!itemDescriptor.has(valueName))
-        return defaultValue;
-    return toInt32(itemDescriptor.get(valueName).toNumber());
+    const Value* value = itemDescriptor.find(valueName);
+    return value ? toInt32(value->toNumber()) : defaultValue;
 }
 
 double LayoutUtil::getNumberValue(const Value& itemDescriptor, const std::string& valueName, double defaultValue)
 {
-    if (!itemDescriptor.has(valueName))
-        return defaultValue;
-    return itemDescriptor.get(valueName).toNumber();
+    const Value* value = itemDescriptor.find(valueName);
+    return value ? value->toNumber() : defaultValue;
 }
 
 double LayoutUtil::getSizeValue(const Value& itemDescriptor, const std::string& valueName, double defaultValue)
@@ -91,43 +89,40 @@ double LayoutUtil::getSizeValue(const Value& itemDescriptor, const std::string& 
 std::optional<std::string> LayoutUtil::getStringValue(const Value& itemDescriptor, const std::string& valueName,
                                                       std::optional<std::string> defaultValue)
 {
-    if (!itemDescriptor.has(valueName))
+    const Value* value = itemDescriptor.find(valueName);
+    if (!value)
         return defaultValue;
-    const Value value = itemDescriptor.get(valueName);
-    if (value.isNull())
+    if (value->isNull())
         return std::nullopt;
-    return value.toString();
+    return value->toString();
 }
 
 bool LayoutUtil::getBooleanValue(const Value& itemDescriptor, const std::string& valueName, bool defaultValue)
 {
-    if (!itemDescriptor.has(valueName))
-        return defaultValue;
-    return itemDescriptor.get(valueName).toBool();
+    const Value* value = itemDescriptor.find(valueName);
+    return value ? value->toBool() : defaultValue;
 }
 
 double LayoutUtil::getColorValue(const Value& itemDescriptor, const std::string& valueName, double defaultValue)
 {
-    if (!itemDescriptor.has(valueName))
-        return defaultValue;
-    return toColor(itemDescriptor.get(valueName));
+    const Value* value = itemDescriptor.find(valueName);
+    return value ? toColor(*value) : defaultValue;
 }
 
 std::optional<Rectangle> LayoutUtil::getRectValue(const Value& itemDescriptor, const std::string& valueName,
                                                   std::optional<Rectangle> defaultValue)
 {
-    if (!itemDescriptor.has(valueName))
+    const Value* value = itemDescriptor.find(valueName);
+    if (!value)
         return defaultValue;
-    const Value value = itemDescriptor.get(valueName);
-    return Rectangle{getNumberValue(value, PROP_X), getNumberValue(value, PROP_Y), getNumberValue(value, PROP_WIDTH),
-                     getNumberValue(value, PROP_HEIGHT)};
+    return Rectangle{getNumberValue(*value, PROP_X), getNumberValue(*value, PROP_Y),
+                     getNumberValue(*value, PROP_WIDTH), getNumberValue(*value, PROP_HEIGHT)};
 }
 
 Point LayoutUtil::getPointValue(const Value& itemDescriptor, const std::string& valueName)
 {
-    if (!itemDescriptor.has(valueName))
-        return {};
-    return readPoint(itemDescriptor.get(valueName));
+    const Value* value = itemDescriptor.find(valueName);
+    return value ? readPoint(*value) : Point{};
 }
 
 Point LayoutUtil::readPoint(const Value& itemDescriptor)
@@ -137,10 +132,8 @@ Point LayoutUtil::readPoint(const Value& itemDescriptor)
 
 Value LayoutUtil::getArrayValue(const Value& itemDescriptor, const std::string& valueName, Value defaultValue)
 {
-    if (!itemDescriptor.has(valueName))
-        return defaultValue;
-    Value value = itemDescriptor.get(valueName);
-    return value.isList() ? value : defaultValue;
+    const Value* value = itemDescriptor.find(valueName);
+    return value && value->isList() ? *value : defaultValue;
 }
 
 bool LayoutUtil::isValidHorizontalAlignment(const std::string& alignment)
