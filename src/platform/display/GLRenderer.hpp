@@ -42,10 +42,12 @@ struct GLRenderState {
 /// orthographic projection of the stage onto a viewport, collecting consecutive quads of one
 /// state into one draw call (up to MAX_QUADS_PER_BATCH). The quads of a frame are gathered in
 /// memory and sent into one vertex buffer of the largest batch's size, made once per context,
-/// so drawing allocates nothing. Clips by scissor when the clip quad is axis-aligned and by
-/// the stencil buffer otherwise. Counts draw calls and quads per frame. It draws into the
-/// context it was made for and must not outlive it; it rebuilds its programs and buffers
-/// itself when the context is lost.
+/// so drawing allocates nothing. The first renderer of the process has the heap keep freed
+/// memory (glibc's trim and mmap thresholds raised), so that the driver's per-frame memory is
+/// reused rather than taken afresh from the system. Clips by scissor when the clip quad is
+/// axis-aligned and by the stencil buffer otherwise. Counts draw calls and quads per frame. It
+/// draws into the context it was made for and must not outlive it; it rebuilds its programs
+/// and buffers itself when the context is lost.
 class GLRenderer {
 public:
     static constexpr int MAX_QUADS_PER_BATCH = 16383;
