@@ -7,6 +7,14 @@ namespace rivetfall::data {
 
 using platform::runtime::Value;
 
+std::optional<std::int32_t> DataValues::wholeNumberMember(const Value& record, const char* key)
+{
+    const Value value = record.get(key);
+    if (!value.isNumber())
+        return std::nullopt;
+    return wholeNumber(value);
+}
+
 std::int32_t DataValues::wholeNumber(const Value& value, std::int32_t absent)
 {
     if (!value.isNumber())

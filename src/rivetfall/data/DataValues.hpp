@@ -12,6 +12,8 @@ struct DataValues {
     /// A number cut toward zero to a 32-bit whole number (limits kept); the default for
     /// anything that is no number.
     static std::int32_t wholeNumber(const platform::runtime::Value& value, std::int32_t absent = 0);
+    /// The member of a record as wholeNumber reads it; none when it is missing or no number.
+    static std::optional<std::int32_t> wholeNumberMember(const platform::runtime::Value& record, const char* key);
     /// The number, or the default for anything that is no number.
     static double number(const platform::runtime::Value& value, double absent = 0.0);
     /// The text; none for null. Other values give their text form.

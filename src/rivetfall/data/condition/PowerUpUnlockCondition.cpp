@@ -12,24 +12,11 @@ using rivetfall::data::player::PlayerInfo;
 
 namespace rivetfall::data::condition {
 
-namespace {
-
-/// A number member as a whole number, or none when it is missing or no number.
-std::optional<std::int32_t> wholeNumber(const Value& params, const char* key)
-{
-    const Value value = params.get(key);
-    if (!value.isNumber())
-        return std::nullopt;
-    return DataValues::wholeNumber(value);
-}
-
-} // namespace
-
 PowerUpUnlockCondition::PowerUpUnlockCondition(Value params) : Condition(std::move(params)) {}
 
 bool PowerUpUnlockCondition::isSatisfied()
 {
-    const auto wanted = wholeNumber(_data, "greaterThanEqual");
+    const auto wanted = DataValues::wholeNumberMember(_data, "greaterThanEqual");
     const PlayerInfo* player = PlayerInfo::current();
     if (!wanted || !player)
         return false;

@@ -19,22 +19,13 @@ namespace {
 
 const std::string TUTORIAL_STEP_COMPLETED = "TUTORIAL_STEP_COMPLETED";
 
-/// A number member as a whole number, or none when it is missing or no number.
-std::optional<std::int32_t> wholeNumber(const Value& params, const char* key)
-{
-    const Value value = params.get(key);
-    if (!value.isNumber())
-        return std::nullopt;
-    return DataValues::wholeNumber(value);
-}
-
 } // namespace
 
 TutorialStepCompleteCondition::TutorialStepCompleteCondition(Value params) : Condition(std::move(params)) {}
 
 bool TutorialStepCompleteCondition::isSatisfied()
 {
-    const auto wanted = wholeNumber(_data, "completeCount");
+    const auto wanted = DataValues::wholeNumberMember(_data, "completeCount");
     if (!wanted)
         return false;
     const Value stepId = _data.get("stepId");
@@ -48,7 +39,7 @@ bool TutorialStepCompleteCondition::isSatisfied()
 
 std::string TutorialStepCompleteCondition::status()
 {
-    const std::int32_t wanted = wholeNumber(_data, "completeCount").value_or(0);
+    const std::int32_t wanted = DataValues::wholeNumberMember(_data, "completeCount").value_or(0);
     std::int32_t count = 0;
     if (wanted > 0) {
         const Value stepId = _data.get("stepId");
