@@ -13,6 +13,10 @@
 #include "rivetfall/game/BonusStrength.hpp"
 #include "rivetfall/game/ShieldCombo.hpp"
 #include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/agent/BasicAttackAgentAction.hpp"
+#include "rivetfall/game/agent/ComboAttackAgentAction.hpp"
+#include "rivetfall/game/agent/SpecialAttackAgentAction.hpp"
+#include "rivetfall/game/agent/WaitAgentAction.hpp"
 
 namespace rivetfall::core {
 
@@ -177,6 +181,18 @@ std::vector<ClassType> GameClassTypes::all()
                                               ClassType::constructor<data::condition::LevelCondition, Value>()),
         ClassType::of<data::condition::AttachPointCondition>(data::condition::AttachPointCondition::PACKAGE + "::AttachPointCondition",
                                               ClassType::constructor<data::condition::AttachPointCondition, Value>()),
+        ClassType::of<game::agent::BasicAttackAgentAction>(
+            game::agent::AgentAction::PACKAGE + "::BasicAttackAgentAction",
+            ClassType::constructor<game::agent::BasicAttackAgentAction, Value, double, double, double>()),
+        ClassType::of<game::agent::ComboAttackAgentAction>(
+            game::agent::AgentAction::PACKAGE + "::ComboAttackAgentAction",
+            ClassType::constructor<game::agent::ComboAttackAgentAction, Value, double, double, double>()),
+        ClassType::of<game::agent::SpecialAttackAgentAction>(
+            game::agent::AgentAction::PACKAGE + "::SpecialAttackAgentAction",
+            ClassType::constructor<game::agent::SpecialAttackAgentAction, Value, Value, double, double, double>()),
+        ClassType::of<game::agent::WaitAgentAction>(
+            game::agent::AgentAction::PACKAGE + "::WaitAgentAction",
+            ClassType::constructor<game::agent::WaitAgentAction, double, Value>({Value()})),
     };
 }
 

@@ -1,0 +1,78 @@
+#include "rivetfall/game/agent/AttackAgentAction.hpp"
+
+#include <cmath>
+
+#include "platform/runtime/Error.hpp"
+#include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/events/SelectionCompleteEvent.hpp"
+#include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/GameRobot.hpp"
+#include "rivetfall/game/agent/Agent.hpp"
+
+namespace rivetfall::game::agent {
+
+using events::RivetfallEvents;
+using events::SelectionCompleteEvent;
+using platform::runtime::Value;
+
+AttackAgentAction::AttackAgentAction(const std::string& kind, double minStrength, double maxStrength, double windUpTime)
+    : AnimationAgentAction(WIND_UP_ANIMATION, windUpTime, true, ACTIVATION_DELAY),
+      _minStrength(minStrength),
+      _maxStrength(maxStrength)
+{
+    // Written so that a bound that is no number fails as well.
+    if (!(minStrength < maxStrength) || !(minStrength > 0) || !(maxStrength > 0))
+        throw platform::runtime::Error("Invalid data in " + kind +
+                                       ". Strength values must be greater than 0 and maxStrength must be greater "
+                                       "than minStrength.");
+    _blocksInput = true;
+}
+
+double AttackAgentAction::drawStrength() const
+{
+    const double u = fight() ? fight()->logicRandom().nextDouble() : 0.0;
+    return std::floor(_minStrength + u * (_maxStrength - _minStrength) + 0.5);
+}
+
+FightEventBus::Listener AttackAgentAction::turnListener()
+{
+    return FightEventBus::Listener::member(this, &AttackAgentAction::onTurnComplete);
+}
+
+void AttackAgentAction::onAnimationComplete()
+{
+    const auto robot = owner();
+    const auto enemy = robot && robot->agent() ? robot->agent()->enemy() : nullptr;
+    if (!robot || robot->isDead() || !enemy || enemy->isDead() || !fight()) {
+        complete();
+        return;
+    }
+    const auto selection = makeSelection(*robot);
+    // In place before the send: the battle may end the enemy's turn while it handles the move.
+    if (!_listening) {
+        _listening = true;
+        fight()->events().addEventListener(RivetfallEvents::TURN_COMPLETE, turnListener());
+    }
+    fight()->events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE, Value(selection));
+}
+
+void AttackAgentAction::onTurnComplete(const FightEvent& event)
+{
+    const auto robot = owner();
+    if (!robot || event.data.get("playerId").toInt() != robot->playerId())
+        return;
+    _listening = false;
+    if (fight())
+        fight()->events().removeEventListener(RivetfallEvents::TURN_COMPLETE, turnListener());
+    complete();
+}
+
+void AttackAgentAction::dispose()
+{
+    if (_listening && fight())
+        fight()->events().removeEventListener(RivetfallEvents::TURN_COMPLETE, turnListener());
+    _listening = false;
+    AnimationAgentAction::dispose();
+}
+
+} // namespace rivetfall::game::agent

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "rivetfall/game/FightEventBus.hpp"
+#include "rivetfall/game/agent/AnimationAgentAction.hpp"
+
+namespace rivetfall::events {
+class SelectionCompleteEvent;
+}
+
+namespace rivetfall::game::agent {
+
+/// What the three attack kinds share: the wind-up ("windup_big_attack" for 0.75 s plus the
+/// wind-up time), the input block, the strength bounds and draw, and the fire step, which sends
+/// the enemy's synthetic move and completes on the enemy's "TURN_COMPLETE".
+class AttackAgentAction : public AnimationAgentAction {
+public:
+    static inline const std::string WIND_UP_ANIMATION = "windup_big_attack";
+    static constexpr double ACTIVATION_DELAY = 0.75;
+
+    void dispose() override;
+
+    double minStrength() const { return _minStrength; }
+    double maxStrength() const { return _maxStrength; }
+
+protected:
+    /// Bounds that are not both above 0 with the minimum below the maximum throw
+    /// "Invalid data in <kind>. Strength values must be greater than 0 and maxStrength must be
+    /// greater than minStrength."
+    AttackAgentAction(const std::string& kind, double minStrength, double maxStrength, double windUpTime);
+
+    /// min + u x (max - min), u uniform in [0, 1) from the fight's logic stream, halves rounded up.
+    double drawStrength() const;
+    /// The move to send, built when the wind-up ends.
+    virtual std::shared_ptr<events::SelectionCompleteEvent> makeSelection(GameRobot& owner) = 0;
+    void onAnimationComplete() override;
+    void onTurnComplete(const FightEvent& event);
+
+private:
+    FightEventBus::Listener turnListener();
+
+    double _minStrength;
+    double _maxStrength;
+    bool _listening = false;
+};
+
+} // namespace rivetfall::game::agent

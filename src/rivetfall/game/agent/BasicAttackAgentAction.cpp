@@ -1,0 +1,24 @@
+#include "rivetfall/game/agent/BasicAttackAgentAction.hpp"
+
+#include "rivetfall/events/SelectionCompleteEvent.hpp"
+#include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/GameRobot.hpp"
+#include "rivetfall/game/TileTypes.hpp"
+
+namespace rivetfall::game::agent {
+
+BasicAttackAgentAction::BasicAttackAgentAction(const platform::runtime::Value& tileTypeName, double minStrength,
+                                               double maxStrength, double windUpTime)
+    : AttackAgentAction("BasicAttackAgentAction", minStrength, maxStrength, windUpTime),
+      _tileType(tileTypeName.isString() ? TileTypes::nameToType(tileTypeName.asString()) : TileTypes::TILE_TYPE_INVALID)
+{
+}
+
+std::shared_ptr<events::SelectionCompleteEvent> BasicAttackAgentAction::makeSelection(GameRobot& owner)
+{
+    const events::SelectionCompleteEvent::TileList tiles{FightContext::makeDataTile(_tileType, owner.element())};
+    return std::make_shared<events::SelectionCompleteEvent>(owner.playerId(), &tiles, nullptr, drawStrength(),
+                                                            _tileType, nullptr, true);
+}
+
+} // namespace rivetfall::game::agent

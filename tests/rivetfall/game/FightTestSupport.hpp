@@ -1,0 +1,190 @@
+#pragma once
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Value.hpp"
+#include "rivetfall/RulesTestSupport.hpp"
+#include "rivetfall/data/AgentData.hpp"
+#include "rivetfall/data/RobotData.hpp"
+#include "rivetfall/data/TweakableData.hpp"
+#include "rivetfall/events/SelectionCompleteEvent.hpp"
+#include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/GameRobot.hpp"
+#include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/IRobotRecord.hpp"
+#include "rivetfall/game/IRobotView.hpp"
+#include "rivetfall/game/ShieldCombo.hpp"
+#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/agent/BasicAttackAgentAction.hpp"
+#include "rivetfall/game/agent/ComboAttackAgentAction.hpp"
+#include "rivetfall/game/agent/SpecialAttackAgentAction.hpp"
+#include "rivetfall/game/agent/WaitAgentAction.hpp"
+#include "rivetfall/game/ComboTestSupport.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/core/ClassType.hpp"
+#include "tindrel/core/ObjectConstructor.hpp"
+
+namespace rivetfall::testing {
+
+/// A robot record held in plain fields.
+struct FakeRecord : game::IRobotRecord {
+    double healthValue = 0;
+    double shieldValue = 0;
+    int shieldTypeValue = -1;
+    double maxHealthValue = 100;
+    double baseShield = 50;
+    double physical = 0, elemental = 0, defense = 0, energy = 0, capacity = 0;
+    int unspent = 0;
+    int elementValue = 0;
+    std::shared_ptr<data::RobotData> type;
+    std::vector<EquippedItem> items;
+
+    double health() const override { return healthValue; }
+    void setHealth(double v) override { healthValue = v; }
+    double shield() const override { return shieldValue; }
+    void setShield(double v) override { shieldValue = v; }
+    int shieldType() const override { return shieldTypeValue; }
+    void setShieldType(int t) override { shieldTypeValue = t; }
+    double maxHealth() const override { return maxHealthValue; }
+    double maxShield() const override { return baseShield + capacity; }
+    double physicalStrength(bool) const override { return physical; }
+    double elementalStrength(bool) const override { return elemental; }
+    double defenseStrength(bool) const override { return defense; }
+    double energyStrength(bool) const override { return energy; }
+    double shieldCapacity() const override { return capacity; }
+    void setPhysicalStrength(double v) override { physical = v; }
+    void setElementalStrength(double v) override { elemental = v; }
+    void setDefenseStrength(double v) override { defense = v; }
+    void setShieldCapacity(double v) override { capacity = v; }
+    int unspentPoints() const override { return unspent; }
+    std::shared_ptr<data::RobotData> robotData() const override { return type; }
+    int element() const override { return elementValue; }
+    std::vector<EquippedItem> equippedItems() const override { return items; }
+    platform::runtime::Value recordValue() const override { return {}; }
+};
+
+/// Notes what the robot asked its view to show.
+struct RecordingView : game::IRobotView {
+    void playAnimation(const std::string& name, bool) override { log.push_back("play " + name); }
+    void queueAnimation(const std::string& name) override { log.push_back("queue " + name); }
+    void playSound(const std::string& path) override { log.push_back("sound " + path); }
+    void launchReflection(double amount, int type, double seconds) override
+    {
+        log.push_back("reflect " + std::to_string(static_cast<int>(amount)) + " type " + std::to_string(type) +
+                      " for " + std::to_string(seconds));
+    }
+    std::vector<std::string> log;
+};
+
+/// One event of the fight as a short line: its name, then its members in order (numbers in
+/// shortest form); a move as "SELECTION_COMPLETE p<id> type <t> strength <s> tiles <n>".
+inline std::string describe(const std::string& type, const platform::runtime::Value& data)
+{
+    if (const auto move = data.asObject<events::SelectionCompleteEvent>()) {
+        std::string line = type + " p" + std::to_string(move->playerId) + " type " + std::to_string(move->tileType) +
+                           " strength " + platform::runtime::Value(move->strength).toString() + " tiles " +
+                           std::to_string(move->selection.size());
+        if (move->combo)
+            line += " combo";
+        if (move->specialAttackName)
+            line += " special " + *move->specialAttackName;
+        return line;
+    }
+    std::string line = type;
+    if (data.isMap())
+        for (const auto& key : {"playerId", "delta", "shieldType", "typeChanged", "block", "dim"})
+            if (data.has(key))
+                line += std::string(" ") + key + "=" + data.get(key).toString();
+    if (data.isMap() && data.has("action"))
+        line += " action";
+    return line;
+}
+
+/// Keeps a line for every event of the fight.
+inline void recordEvents(game::FightContext& fight, std::vector<std::string>& log)
+{
+    fight.events().setRelay(
+        [&log](const std::string& type, const platform::runtime::Value& data) { log.push_back(describe(type, data)); });
+}
+
+/// Installs an object constructor for combos, bonus effects, agent actions and FixedCondition.
+inline void installAgentConstructor()
+{
+    using platform::runtime::Value;
+    using tindrel::core::ClassType;
+    namespace agent = game::agent;
+    struct ThrowingCondition : tindrel::data::condition::Condition {
+        explicit ThrowingCondition(Value params) : Condition(std::move(params)) {}
+        bool isSatisfied() override { throw platform::runtime::Error("Invalid comparison data in AgentHealthCondition."); }
+    };
+    struct Constructor : tindrel::core::ObjectConstructor {
+        Constructor()
+        {
+            registerClassType(ClassType::of<game::BonusStrength>(
+                game::BonusStrength::PACKAGE + "::BonusStrength",
+                ClassType::constructor<game::BonusStrength, Value, Value, Value, Value>({Value(), Value()})));
+            registerClassType(ClassType::of<game::TileCombo>(
+                game::TileCombo::PACKAGE + "::TileCombo",
+                ClassType::constructor<game::TileCombo, Value, Value, Value, Value, Value, Value, Value>(
+                    {Value(), Value(), Value(), Value(), Value(), Value()})));
+            registerClassType(ClassType::of<game::ShieldCombo>(
+                game::TileCombo::PACKAGE + "::ShieldCombo",
+                ClassType::constructor<game::ShieldCombo, Value, Value, Value, Value, Value>(
+                    {Value(), Value(), Value(), Value()})));
+            registerClassType(ClassType::of<agent::BasicAttackAgentAction>(
+                agent::AgentAction::PACKAGE + "::BasicAttackAgentAction",
+                ClassType::constructor<agent::BasicAttackAgentAction, Value, double, double, double>()));
+            registerClassType(ClassType::of<agent::ComboAttackAgentAction>(
+                agent::AgentAction::PACKAGE + "::ComboAttackAgentAction",
+                ClassType::constructor<agent::ComboAttackAgentAction, Value, double, double, double>()));
+            registerClassType(ClassType::of<agent::SpecialAttackAgentAction>(
+                agent::AgentAction::PACKAGE + "::SpecialAttackAgentAction",
+                ClassType::constructor<agent::SpecialAttackAgentAction, Value, Value, double, double, double>()));
+            registerClassType(ClassType::of<agent::WaitAgentAction>(
+                agent::AgentAction::PACKAGE + "::WaitAgentAction",
+                ClassType::constructor<agent::WaitAgentAction, double, Value>({Value()})));
+            registerClassType(ClassType::of<FixedCondition>("com.quorvane.test::FixedCondition",
+                                                            ClassType::constructor<FixedCondition, Value>()));
+            registerClassType(ClassType::of<ThrowingCondition>("com.quorvane.test::ThrowingCondition",
+                                                               ClassType::constructor<ThrowingCondition, Value>()));
+        }
+    };
+    tindrel::Engine::setObjectConstructor(std::make_shared<Constructor>());
+}
+
+/// The tuning the robots read: a stat point adds 0.5 to a tile; a hit above 20 is big.
+inline void addFightTweakables()
+{
+    addRecord<data::TweakableData>("tweakables", R"({"upgradePointValue": 0.5, "actionEffectThreshold_Super": 20})");
+}
+
+/// A fixture base that files the fight's tweakables and the object constructor before the
+/// fixture's members (a FightContext reads the tuning when it is made).
+struct FightDataInstalled {
+    FightDataInstalled()
+    {
+        addFightTweakables();
+        installAgentConstructor();
+    }
+};
+
+/// A record of the agents file with the given behaviours and point distribution (JSON texts).
+inline std::shared_ptr<const data::AgentData> agentData(const std::string& behaviours,
+                                                        const std::string& distribution =
+                                                            R"({"chanceOfPhysical": 1, "chanceOfElemental": 0,
+                                                                "chanceOfDefense": 0, "chanceOfShieldCapacity": 0})")
+{
+    return std::make_shared<data::AgentData>(
+        "testAgent", platform::runtime::Value::parse(R"({"behaviours": )" + behaviours +
+                                                     R"(, "pointDistribution": )" + distribution + "}"));
+}
+
+/// A descriptor text of an agent action of that class with its arguments (a JSON list text).
+inline std::string action(const std::string& kind, const std::string& args)
+{
+    return R"({"classType": "com.quorvane.rivetfall.game.agent.)" + kind + R"(", "args": )" + args + "}";
+}
+
+} // namespace rivetfall::testing
