@@ -1,5 +1,7 @@
 #include "rivetfall/game/agent/AnimationAgentAction.hpp"
 
+#include <algorithm>
+
 #include "rivetfall/game/FightContext.hpp"
 #include "rivetfall/game/GameRobot.hpp"
 
@@ -19,10 +21,20 @@ void AnimationAgentAction::activate()
     AgentAction::activate();
     cancelPending();
     ++_run;
-    if (_activationDelay > 0 && fight()) {
-        const std::weak_ptr<AnimationAgentAction> weak =
-            std::static_pointer_cast<AnimationAgentAction>(weak_from_this().lock());
-        _pending = fight()->clocks().animation().delayCall(_activationDelay, [weak] {
+    const std::weak_ptr<AnimationAgentAction> weak =
+        std::static_pointer_cast<AnimationAgentAction>(weak_from_this().lock());
+    const double delay = std::max(_activationDelay, 0.0);
+    if (_loopTime > 0 && fight()) {
+        // Both from now: a call made inside an advance would count from the end of that step.
+        _loopEnd = fight()->clocks().animation().delayCall(delay + _loopTime, [weak] {
+            if (const auto self = weak.lock()) {
+                self->_loopEnd = 0;
+                self->onAnimationComplete();
+            }
+        });
+    }
+    if (delay > 0 && fight()) {
+        _pending = fight()->clocks().animation().delayCall(delay, [weak] {
             if (const auto self = weak.lock()) {
                 self->_pending = 0;
                 self->playAnimation();
@@ -38,23 +50,17 @@ void AnimationAgentAction::playAnimation()
     if (_disposed)
         return;
     const auto robot = owner();
-    const std::weak_ptr<AnimationAgentAction> weak =
-        std::static_pointer_cast<AnimationAgentAction>(weak_from_this().lock());
     if (_loopTime > 0 && fight()) {
         if (robot)
             robot->playAnimation(_animationName, _forceComplete);
-        _pending = fight()->clocks().animation().delayCall(_loopTime, [weak] {
-            if (const auto self = weak.lock()) {
-                self->_pending = 0;
-                self->onAnimationComplete();
-            }
-        });
         return;
     }
     if (!robot) {
         onAnimationComplete();
         return;
     }
+    const std::weak_ptr<AnimationAgentAction> weak =
+        std::static_pointer_cast<AnimationAgentAction>(weak_from_this().lock());
     const std::uint64_t run = _run;
     robot->playAnimation(_animationName, _forceComplete, [weak, run] {
         if (const auto self = weak.lock(); self && !self->_disposed && self->_run == run)
@@ -69,9 +75,12 @@ void AnimationAgentAction::onAnimationComplete()
 
 void AnimationAgentAction::cancelPending()
 {
-    if (_pending != 0 && fight())
+    if (fight()) {
         fight()->clocks().animation().removeCall(_pending);
+        fight()->clocks().animation().removeCall(_loopEnd);
+    }
     _pending = 0;
+    _loopEnd = 0;
 }
 
 void AnimationAgentAction::dispose()

@@ -26,6 +26,7 @@ public:
     double activationDelay() const { return _activationDelay; }
 
 protected:
+    /// Plays the animation; with a loop time, the completion is already on the clock.
     void playAnimation();
     virtual void onAnimationComplete();
 
@@ -37,6 +38,7 @@ private:
     bool _forceComplete;
     double _activationDelay;
     FightClock::CallId _pending = 0;
+    FightClock::CallId _loopEnd = 0;
     // Bumped at every activation and at disposal: a robot-held completion of an older run is ignored.
     std::uint64_t _run = 0;
 };

@@ -28,10 +28,14 @@ AttackAgentAction::AttackAgentAction(const std::string& kind, double minStrength
     _blocksInput = true;
 }
 
+double AttackAgentAction::strengthAt(double minStrength, double maxStrength, double u)
+{
+    return std::floor(minStrength + u * (maxStrength - minStrength) + 0.5);
+}
+
 double AttackAgentAction::drawStrength() const
 {
-    const double u = fight() ? fight()->logicRandom().nextDouble() : 0.0;
-    return std::floor(_minStrength + u * (_maxStrength - _minStrength) + 0.5);
+    return strengthAt(_minStrength, _maxStrength, fight() ? fight()->logicRandom().nextDouble() : 0.0);
 }
 
 FightEventBus::Listener AttackAgentAction::turnListener()

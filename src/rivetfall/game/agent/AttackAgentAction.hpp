@@ -23,6 +23,8 @@ public:
 
     double minStrength() const { return _minStrength; }
     double maxStrength() const { return _maxStrength; }
+    /// The strength a draw u in [0, 1) gives: min + u x (max - min), halves rounded up.
+    static double strengthAt(double minStrength, double maxStrength, double u);
 
 protected:
     /// Bounds that are not both above 0 with the minimum below the maximum throw
@@ -30,7 +32,7 @@ protected:
     /// greater than minStrength."
     AttackAgentAction(const std::string& kind, double minStrength, double maxStrength, double windUpTime);
 
-    /// min + u x (max - min), u uniform in [0, 1) from the fight's logic stream, halves rounded up.
+    /// strengthAt a draw of the fight's logic stream.
     double drawStrength() const;
     /// The move to send, built when the wind-up ends.
     virtual std::shared_ptr<events::SelectionCompleteEvent> makeSelection(GameRobot& owner) = 0;

@@ -39,6 +39,7 @@ public:
     void dispose();
 
     const std::vector<std::shared_ptr<AgentAction>>& actions() const { return _actions; }
+    const std::vector<std::shared_ptr<tindrel::data::condition::Condition>>& conditions() const { return _conditions; }
     std::size_t currentActionIndex() const { return _index; }
     AgentAction& currentAction() const { return *_actions[_index]; }
 
