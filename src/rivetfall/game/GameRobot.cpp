@@ -97,16 +97,26 @@ double GameRobot::getStrengthForTileType(int type) const
 {
     double stat = 0.0;
     switch (type) {
-    case TileTypes::TILE_TYPE_PHYSICAL: stat = _record->physicalStrength(); break;
-    case TileTypes::TILE_TYPE_ELEMENTAL: stat = _record->elementalStrength(); break;
-    case TileTypes::TILE_TYPE_DEFENSE: stat = _record->defenseStrength(); break;
-    case TileTypes::TILE_TYPE_ENERGY: stat = _record->energyStrength(); break;
-    default: return 1.0;
+    case TileTypes::TILE_TYPE_PHYSICAL:
+        stat = _record->physicalStrength();
+        break;
+    case TileTypes::TILE_TYPE_ELEMENTAL:
+        stat = _record->elementalStrength();
+        break;
+    case TileTypes::TILE_TYPE_DEFENSE:
+        stat = _record->defenseStrength();
+        break;
+    case TileTypes::TILE_TYPE_ENERGY:
+        stat = _record->energyStrength();
+        break;
+    default:
+        return 1.0;
     }
     return 1.0 + stat * _botStrengthPointValue;
 }
 
-std::shared_ptr<TileCombo> GameRobot::getComboFromSelection(const std::vector<std::shared_ptr<GameTile>>& selection) const
+std::shared_ptr<TileCombo>
+GameRobot::getComboFromSelection(const std::vector<std::shared_ptr<GameTile>>& selection) const
 {
     const ComboSignature signature = TileCombo::calculateSignature(selection);
     for (const auto& combo : _tileCombos)
@@ -136,8 +146,8 @@ bool GameRobot::attackCausesDeath(const GameRobot*, int, const TileCombo* combo,
     return through >= health();
 }
 
-void GameRobot::handleAttack(const std::shared_ptr<GameRobot>& sender, int type, const std::shared_ptr<TileCombo>& combo,
-                             double strength, Callback attackHandledCallback)
+void GameRobot::handleAttack(const std::shared_ptr<GameRobot>& sender, int type,
+                             const std::shared_ptr<TileCombo>& combo, double strength, Callback attackHandledCallback)
 {
     if (sender && sender->isDead()) {
         if (attackHandledCallback)
@@ -160,14 +170,13 @@ void GameRobot::handleAttack(const std::shared_ptr<GameRobot>& sender, int type,
     if (currentType == SHIELD_TYPE_PHYSICAL || currentType == SHIELD_TYPE_ELEMENTAL) {
         lost = shield();
         reflected = std::max(shield() - blocked.amountBlocked, 0.0);
-        reflectType = currentType == SHIELD_TYPE_PHYSICAL ? TileTypes::TILE_TYPE_PHYSICAL : TileTypes::TILE_TYPE_ELEMENTAL;
+        reflectType =
+            currentType == SHIELD_TYPE_PHYSICAL ? TileTypes::TILE_TYPE_PHYSICAL : TileTypes::TILE_TYPE_ELEMENTAL;
     }
     // Sent before the amount falls: a listener reading the shield sees it as it was before the hit.
-    _fight->events().dispatchEventWith(RivetfallEvents::SHIELD_CHANGED,
-                                       Value::map({{"playerId", _playerId},
-                                                   {"delta", -lost},
-                                                   {"shieldType", currentType},
-                                                   {"typeChanged", true}}));
+    _fight->events().dispatchEventWith(
+        RivetfallEvents::SHIELD_CHANGED,
+        Value::map({{"playerId", _playerId}, {"delta", -lost}, {"shieldType", currentType}, {"typeChanged", true}}));
     _record->setShield(std::max(shield() - lost, 0.0));
     takeDamage(type, combo.get(), blocked.strengthRemaining, senderElement, senderFrenzy);
     playShieldHitAnim(sender, reflected, reflectType, std::move(attackHandledCallback));
@@ -232,7 +241,8 @@ void GameRobot::activateShield(double strength, int newShieldType)
     if (newShieldType < SHIELD_TYPE_NORMAL || newShieldType > SHIELD_TYPE_ELEMENTAL)
         return;
     const int current = shieldType();
-    const bool replace = current == SHIELD_TYPE_INVALID || (current == SHIELD_TYPE_NORMAL && newShieldType != SHIELD_TYPE_NORMAL) ||
+    const bool replace = current == SHIELD_TYPE_INVALID ||
+                         (current == SHIELD_TYPE_NORMAL && newShieldType != SHIELD_TYPE_NORMAL) ||
                          (current == SHIELD_TYPE_PHYSICAL && newShieldType == SHIELD_TYPE_ELEMENTAL) ||
                          (current == SHIELD_TYPE_ELEMENTAL && newShieldType == SHIELD_TYPE_PHYSICAL);
     const int resulting = replace ? newShieldType : current;
@@ -241,11 +251,10 @@ void GameRobot::activateShield(double strength, int newShieldType)
     const double after = std::min(before + strength, maxShield());
     if (after != before) {
         _record->setShield(after);
-        _fight->events().dispatchEventWith(RivetfallEvents::SHIELD_CHANGED,
-                                           Value::map({{"playerId", _playerId},
-                                                       {"delta", after - before},
-                                                       {"shieldType", resulting},
-                                                       {"typeChanged", replace}}));
+        _fight->events().dispatchEventWith(RivetfallEvents::SHIELD_CHANGED, Value::map({{"playerId", _playerId},
+                                                                                        {"delta", after - before},
+                                                                                        {"shieldType", resulting},
+                                                                                        {"typeChanged", replace}}));
     }
     playShieldAnim(resulting);
 }
@@ -307,10 +316,11 @@ void GameRobot::playShieldHitAnim(const std::shared_ptr<GameRobot>& sender, doub
         _view->showShieldImage(ShieldImage::Hit, type);
     const auto weak = weakSelf();
     std::weak_ptr<GameRobot> attacker = sender;
-    _fight->clocks().animation().delayCall(_timings.shieldHitFrames, [weak, attacker, reflected, reflectType, callback] {
-        if (const auto self = weak.lock(); self && !self->_disposed)
-            self->onShieldHitComplete(attacker, reflected, reflectType, callback);
-    });
+    _fight->clocks().animation().delayCall(
+        _timings.shieldHitFrames, [weak, attacker, reflected, reflectType, callback] {
+            if (const auto self = weak.lock(); self && !self->_disposed)
+                self->onShieldHitComplete(attacker, reflected, reflectType, callback);
+        });
 }
 
 void GameRobot::onShieldHitComplete(const std::weak_ptr<GameRobot>& sender, double reflected, int reflectType,

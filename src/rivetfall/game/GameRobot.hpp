@@ -54,7 +54,7 @@ struct ShieldBlockResult {
 /// agent; the record is shared with the game, the view (optional) belongs to the screen, and the
 /// fight context must outlive the robot. Make it with create().
 class GameRobot : public platform::runtime::Object, public IComboRobot {
-public:
+  public:
     static constexpr int SHIELD_TYPE_INVALID = ShieldTypes::SHIELD_TYPE_INVALID;
     static constexpr int SHIELD_TYPE_NORMAL = ShieldTypes::SHIELD_TYPE_NORMAL;
     static constexpr int SHIELD_TYPE_PHYSICAL = ShieldTypes::SHIELD_TYPE_PHYSICAL;
@@ -141,7 +141,7 @@ public:
     void dispose();
     bool disposed() const { return _disposed; }
 
-private:
+  private:
     std::weak_ptr<GameRobot> weakSelf();
     FightClock& tweens();
     void buildCombos();

@@ -8,7 +8,7 @@
 namespace rivetfall::data {
 class BotEquipmentData;
 class RobotData;
-}
+} // namespace rivetfall::data
 
 namespace rivetfall::game {
 
@@ -17,7 +17,7 @@ namespace rivetfall::game {
 /// its maxima and stats, its element and what it wears. The game's robot record stands behind it
 /// (RobotInfoRecord); the rules' tests use a plain double.
 class IRobotRecord {
-public:
+  public:
     /// One worn item: its attach point, its definition and its current durability.
     struct EquippedItem {
         std::string point;

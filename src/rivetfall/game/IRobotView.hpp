@@ -9,7 +9,7 @@ class TileCombo;
 /// and its hits. The battle robot tells it what happened; every hook does nothing here, so a
 /// headless fight runs without one. The robot does not own its view.
 class IRobotView {
-public:
+  public:
     /// The stages of the shield image.
     enum class ShieldImage { None, Open, Loop, Hit };
 

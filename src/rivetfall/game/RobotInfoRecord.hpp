@@ -12,7 +12,7 @@ namespace rivetfall::game {
 /// The game's robot record as the battle robot sees it: every read and write goes straight to
 /// the shared RobotInfo, so the player's robot keeps its health and shield in its saved record.
 class RobotInfoRecord : public IRobotRecord {
-public:
+  public:
     explicit RobotInfoRecord(std::shared_ptr<data::player::RobotInfo> info);
 
     const std::shared_ptr<data::player::RobotInfo>& info() const { return _info; }
@@ -40,7 +40,7 @@ public:
     std::vector<EquippedItem> equippedItems() const override;
     platform::runtime::Value recordValue() const override;
 
-private:
+  private:
     std::shared_ptr<data::player::RobotInfo> _info;
 };
 

@@ -10,6 +10,7 @@
 #include "rivetfall/data/RobotData.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
+#include "rivetfall/game/ComboTestSupport.hpp"
 #include "rivetfall/game/FightContext.hpp"
 #include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/GameTile.hpp"
@@ -21,7 +22,6 @@
 #include "rivetfall/game/agent/ComboAttackAgentAction.hpp"
 #include "rivetfall/game/agent/SpecialAttackAgentAction.hpp"
 #include "rivetfall/game/agent/WaitAgentAction.hpp"
-#include "rivetfall/game/ComboTestSupport.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/core/ClassType.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
@@ -117,7 +117,10 @@ inline void installAgentConstructor()
     namespace agent = game::agent;
     struct ThrowingCondition : tindrel::data::condition::Condition {
         explicit ThrowingCondition(Value params) : Condition(std::move(params)) {}
-        bool isSatisfied() override { throw platform::runtime::Error("Invalid comparison data in AgentHealthCondition."); }
+        bool isSatisfied() override
+        {
+            throw platform::runtime::Error("Invalid comparison data in AgentHealthCondition.");
+        }
     };
     struct Constructor : tindrel::core::ObjectConstructor {
         Constructor()
@@ -177,8 +180,8 @@ inline std::shared_ptr<const data::AgentData> agentData(const std::string& behav
                                                                 "chanceOfDefense": 0, "chanceOfShieldCapacity": 0})")
 {
     return std::make_shared<data::AgentData>(
-        "testAgent", platform::runtime::Value::parse(R"({"behaviours": )" + behaviours +
-                                                     R"(, "pointDistribution": )" + distribution + "}"));
+        "testAgent", platform::runtime::Value::parse(R"({"behaviours": )" + behaviours + R"(, "pointDistribution": )" +
+                                                     distribution + "}"));
 }
 
 /// A descriptor text of an agent action of that class with its arguments (a JSON list text).

@@ -15,7 +15,7 @@ using testing::IsEmpty;
 namespace {
 
 class GameRobotTest : public testing::Test, rivetfall::testing::FightDataInstalled {
-protected:
+  protected:
     void SetUp() override
     {
         playerRecord->maxHealthValue = 100;
@@ -65,7 +65,8 @@ TEST_F(GameRobotTest, ARobotStartsAtFullHealthWithoutShieldAndGivesTilesOnePlusH
     EXPECT_EQ(robot->shield(), 0);
     EXPECT_EQ(robot->healthPercent(), 1.0);
     EXPECT_FALSE(robot->shieldActive());
-    const std::vector<std::pair<int, double>> strengths{{0, 3.0}, {1, 1.0}, {2, 1.0}, {3, 2.0}, {4, 1.0}, {-1, 1.0}, {8, 1.0}};
+    const std::vector<std::pair<int, double>> strengths{{0, 3.0}, {1, 1.0},  {2, 1.0}, {3, 2.0},
+                                                        {4, 1.0}, {-1, 1.0}, {8, 1.0}};
     for (const auto& [type, strength] : strengths)
         EXPECT_EQ(robot->getStrengthForTileType(type), strength) << "tile type " << type;
     robot->dispose();
@@ -96,9 +97,17 @@ TEST_F(GameRobotTest, ShieldHitsWithoutReflectionFollowTheWorkedExamples)
         int typeAfterHit;
     };
     const std::vector<Case> cases{
-        {0, 25, {"SHIELD_CHANGED playerId=1 delta=-10 shieldType=0 typeChanged=true", "HEALTH_CHANGED playerId=1 delta=-15"}, 0, -1},
+        {0,
+         25,
+         {"SHIELD_CHANGED playerId=1 delta=-10 shieldType=0 typeChanged=true", "HEALTH_CHANGED playerId=1 delta=-15"},
+         0,
+         -1},
         {0, 4, {"SHIELD_CHANGED playerId=1 delta=-4 shieldType=0 typeChanged=true"}, 6, 0},
-        {2, 25, {"SHIELD_CHANGED playerId=1 delta=-10 shieldType=2 typeChanged=true", "HEALTH_CHANGED playerId=1 delta=-15"}, 0, -1},
+        {2,
+         25,
+         {"SHIELD_CHANGED playerId=1 delta=-10 shieldType=2 typeChanged=true", "HEALTH_CHANGED playerId=1 delta=-15"},
+         0,
+         -1},
     };
     for (const auto& c : cases) {
         enemyRecord->healthValue = 100;
@@ -123,7 +132,9 @@ TEST_F(GameRobotTest, APhysicalShieldOfTenHitByFourReflectsSixToTheAttackerAfter
 {
     shieldEnemy(10, GameRobot::SHIELD_TYPE_PHYSICAL);
     std::vector<std::string> order;
-    enemy->handleAttack(player, 0, nullptr, 4, [&] { order.push_back("callback at health " + std::to_string(static_cast<int>(player->health()))); });
+    enemy->handleAttack(player, 0, nullptr, 4, [&] {
+        order.push_back("callback at health " + std::to_string(static_cast<int>(player->health())));
+    });
     EXPECT_THAT(log, ElementsAre("SHIELD_CHANGED playerId=1 delta=-10 shieldType=1 typeChanged=true"));
     fight.clocks().advance(enemy->timings().shieldHitFrames);
     EXPECT_EQ(enemy->shieldType(), -1) << "the shield goes as the projectile sets off";
@@ -179,7 +190,8 @@ TEST_F(GameRobotTest, RaisingAShieldFollowsTheReplacementTableAndKeepsTheAmountH
         EXPECT_EQ(enemy->shieldType(), c.resulting) << c.current << " raised by " << c.raised;
         EXPECT_EQ(enemy->shield(), c.amount) << c.current << " raised by " << c.raised;
         EXPECT_EQ(log, c.event.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.event});
-        EXPECT_THAT(enemyView.log, testing::Contains("play shield")) << "the animation plays also when nothing was added";
+        EXPECT_THAT(enemyView.log, testing::Contains("play shield"))
+            << "the animation plays also when nothing was added";
     }
 }
 
@@ -272,7 +284,8 @@ TEST_F(GameRobotTest, EquipmentGivesCombosWhoseBonusesNeedDurabilityAndTheChainF
                            (durability == -99 ? "" : R"(, "durability": )" + std::to_string(durability)) + "}";
         return std::make_shared<rivetfall::data::BotEquipmentData>(key, Value::parse(json));
     };
-    const std::string pe = R"({"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["physical", "elemental"]]})";
+    const std::string pe =
+        R"({"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["physical", "elemental"]]})";
     const std::string ped =
         R"({"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["physical", "elemental", "defense"]]})";
     auto record = std::make_shared<FakeRecord>();

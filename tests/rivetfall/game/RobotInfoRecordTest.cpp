@@ -27,7 +27,7 @@ using rivetfall::game::RobotInfoRecord;
 namespace {
 
 class RobotInfoRecordTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorCore>());
@@ -90,7 +90,8 @@ TEST_F(RobotInfoRecordTest, TheGamesRegistryBuildsTheFourAgentActionsByTheirKeys
     const rivetfall::core::CustomObjectConstructorCore registry;
     const std::vector<std::pair<std::string, std::string>> descriptors{
         {"BasicAttackAgentAction", R"(["physical", 1, 2, 1])"},
-        {"ComboAttackAgentAction", R"([{"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["energy"]]}, 1, 2, 1])"},
+        {"ComboAttackAgentAction",
+         R"([{"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["energy"]]}, 1, 2, 1])"},
         {"SpecialAttackAgentAction", R"(["freeze", {}, 1, 2, 1])"},
         {"WaitAgentAction", R"([2, "timer"])"}};
     for (const auto& [kind, args] : descriptors) {

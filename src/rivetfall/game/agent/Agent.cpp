@@ -103,23 +103,35 @@ void Agent::spendAvailablePoints()
         cap(_data->maxDefense(), robotData ? robotData->defenseStrengthMax() : 0.0),
         cap(_data->maxShieldCapacity(), robotData ? robotData->shieldCapacityMax() : 0.0),
     };
-    const double weights[4] = {_data->physicalSpendWeight(), _data->elementalSpendWeight(),
-                               _data->defenseSpendWeight(), _data->shieldCapacitySpendWeight()};
+    const double weights[4] = {_data->physicalSpendWeight(), _data->elementalSpendWeight(), _data->defenseSpendWeight(),
+                               _data->shieldCapacitySpendWeight()};
     const auto value = [&record](int stat) {
         switch (stat) {
-        case 0: return record.physicalStrength(false);
-        case 1: return record.elementalStrength(false);
-        case 2: return record.defenseStrength(false);
-        default: return record.shieldCapacity();
+        case 0:
+            return record.physicalStrength(false);
+        case 1:
+            return record.elementalStrength(false);
+        case 2:
+            return record.defenseStrength(false);
+        default:
+            return record.shieldCapacity();
         }
     };
     const auto raise = [&record, &value](int stat) {
         const double next = value(stat) + 1;
         switch (stat) {
-        case 0: record.setPhysicalStrength(next); break;
-        case 1: record.setElementalStrength(next); break;
-        case 2: record.setDefenseStrength(next); break;
-        default: record.setShieldCapacity(next); break;
+        case 0:
+            record.setPhysicalStrength(next);
+            break;
+        case 1:
+            record.setElementalStrength(next);
+            break;
+        case 2:
+            record.setDefenseStrength(next);
+            break;
+        default:
+            record.setShieldCapacity(next);
+            break;
         }
     };
     auto& random = owner->fight().logicRandom();

@@ -22,10 +22,11 @@ class BehaviourState;
 /// robot owns it (and disposes it); it owns its behaviours and holds both robots weakly. Made
 /// with create().
 class Agent : public std::enable_shared_from_this<Agent> {
-public:
+  public:
     /// Builds the behaviours (the data refuses a list without any), spends the points and starts
     /// listening on the owner's fight bus.
-    static std::shared_ptr<Agent> create(const std::shared_ptr<GameRobot>& owner, const std::shared_ptr<GameRobot>& enemy,
+    static std::shared_ptr<Agent> create(const std::shared_ptr<GameRobot>& owner,
+                                         const std::shared_ptr<GameRobot>& enemy,
                                          std::shared_ptr<const data::AgentData> data);
 
     Agent(const std::shared_ptr<GameRobot>& owner, const std::shared_ptr<GameRobot>& enemy,
@@ -47,7 +48,7 @@ public:
     std::size_t currentBehaviourIndex() const { return _current; }
     void dispose();
 
-private:
+  private:
     bool mayAct() const;
     void spendAvailablePoints();
     void chooseBehaviour();

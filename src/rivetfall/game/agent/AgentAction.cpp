@@ -27,7 +27,9 @@ void AgentAction::activate()
     }
 }
 
-void AgentAction::update(double) {}
+void AgentAction::update(double)
+{
+}
 
 void AgentAction::releaseInputBlock()
 {

@@ -7,7 +7,7 @@
 namespace rivetfall::game {
 class FightContext;
 class GameRobot;
-}
+} // namespace rivetfall::game
 
 namespace rivetfall::game::agent {
 
@@ -18,7 +18,7 @@ class BehaviourState;
 /// holds the board's input block from activation to completion. Built from data through the
 /// object constructor; its behaviour owns it, and it holds its robot weakly.
 class AgentAction : public platform::runtime::Object {
-public:
+  public:
     static inline const std::string PACKAGE = "com.quorvane.rivetfall.game.agent";
 
     std::string qualifiedClassName() const override { return PACKAGE + "::AgentAction"; }
@@ -33,7 +33,7 @@ public:
     virtual void activate();
     virtual void update(double millis);
 
-protected:
+  protected:
     AgentAction() = default;
 
     /// Ends the action: releases the input block and lets the agent re-choose its behaviour.

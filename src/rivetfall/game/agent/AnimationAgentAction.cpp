@@ -9,9 +9,7 @@ namespace rivetfall::game::agent {
 
 AnimationAgentAction::AnimationAgentAction(std::string animationName, double loopTime, bool forceComplete,
                                            double activationDelay)
-    : _animationName(std::move(animationName)),
-      _loopTime(loopTime),
-      _forceComplete(forceComplete),
+    : _animationName(std::move(animationName)), _loopTime(loopTime), _forceComplete(forceComplete),
       _activationDelay(activationDelay)
 {
 }

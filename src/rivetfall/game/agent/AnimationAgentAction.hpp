@@ -11,7 +11,7 @@ namespace rivetfall::game::agent {
 /// the animation has played (or, with a loop time, that many seconds after it started). The
 /// delay and the loop time run on the fight's animation clock; disposal cancels both.
 class AnimationAgentAction : public AgentAction {
-public:
+  public:
     AnimationAgentAction(std::string animationName, double loopTime = -1, bool forceComplete = false,
                          double activationDelay = 0);
 
@@ -25,12 +25,12 @@ public:
     bool forceComplete() const { return _forceComplete; }
     double activationDelay() const { return _activationDelay; }
 
-protected:
+  protected:
     /// Plays the animation; with a loop time, the completion is already on the clock.
     void playAnimation();
     virtual void onAnimationComplete();
 
-private:
+  private:
     void cancelPending();
 
     std::string _animationName;

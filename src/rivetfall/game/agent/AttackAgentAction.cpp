@@ -16,8 +16,7 @@ using events::SelectionCompleteEvent;
 using platform::runtime::Value;
 
 AttackAgentAction::AttackAgentAction(const std::string& kind, double minStrength, double maxStrength, double windUpTime)
-    : AnimationAgentAction(WIND_UP_ANIMATION, windUpTime, true, ACTIVATION_DELAY),
-      _minStrength(minStrength),
+    : AnimationAgentAction(WIND_UP_ANIMATION, windUpTime, true, ACTIVATION_DELAY), _minStrength(minStrength),
       _maxStrength(maxStrength)
 {
     // Written so that a bound that is no number fails as well.

@@ -15,7 +15,7 @@ namespace rivetfall::game::agent {
 /// wind-up time), the input block, the strength bounds and draw, and the fire step, which sends
 /// the enemy's synthetic move and completes on the enemy's "TURN_COMPLETE".
 class AttackAgentAction : public AnimationAgentAction {
-public:
+  public:
     static inline const std::string WIND_UP_ANIMATION = "windup_big_attack";
     static constexpr double ACTIVATION_DELAY = 0.75;
 
@@ -26,7 +26,7 @@ public:
     /// The strength a draw u in [0, 1) gives: min + u x (max - min), halves rounded up.
     static double strengthAt(double minStrength, double maxStrength, double u);
 
-protected:
+  protected:
     /// Bounds that are not both above 0 with the minimum below the maximum throw
     /// "Invalid data in <kind>. Strength values must be greater than 0 and maxStrength must be
     /// greater than minStrength."
@@ -39,7 +39,7 @@ protected:
     void onAnimationComplete() override;
     void onTurnComplete(const FightEvent& event);
 
-private:
+  private:
     FightEventBus::Listener turnListener();
 
     double _minStrength;

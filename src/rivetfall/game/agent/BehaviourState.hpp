@@ -20,7 +20,7 @@ class AgentAction;
 /// agent may switch to it. Built from a behaviour record of the agent data; it owns its actions,
 /// while its conditions are only asked (never activated or disposed here).
 class BehaviourState {
-public:
+  public:
     static inline const std::string NO_ACTIONS = "A behaviour of an agent has no actions.";
     static inline const std::string NOT_AN_ACTION = "An action of a behaviour is no AgentAction: ";
     static inline const std::string NOT_A_CONDITION = "A condition of a behaviour is no Condition: ";
@@ -43,7 +43,7 @@ public:
     std::size_t currentActionIndex() const { return _index; }
     AgentAction& currentAction() const { return *_actions[_index]; }
 
-private:
+  private:
     std::vector<std::shared_ptr<AgentAction>> _actions;
     std::vector<std::shared_ptr<tindrel::data::condition::Condition>> _conditions;
     std::size_t _index = 0;

@@ -11,7 +11,7 @@ namespace rivetfall::game::agent {
 /// An enemy combo: the combo's tile types as bare data tiles joined by fusion tiles, the combo
 /// itself (built from its descriptor at construction, owned here) and a drawn strength.
 class ComboAttackAgentAction : public AttackAgentAction {
-public:
+  public:
     static inline const std::string NOT_A_COMBO = "The combo of a ComboAttackAgentAction is no TileCombo: ";
 
     ComboAttackAgentAction(const platform::runtime::Value& combo, double minStrength, double maxStrength,
@@ -20,10 +20,10 @@ public:
     std::string qualifiedClassName() const override { return PACKAGE + "::ComboAttackAgentAction"; }
     const std::shared_ptr<TileCombo>& combo() const { return _combo; }
 
-protected:
+  protected:
     std::shared_ptr<events::SelectionCompleteEvent> makeSelection(GameRobot& owner) override;
 
-private:
+  private:
     std::shared_ptr<TileCombo> _combo;
 };
 

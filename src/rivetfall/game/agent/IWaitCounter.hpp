@@ -4,7 +4,7 @@ namespace rivetfall::game::agent {
 
 /// The counter that shows an enemy's wait: the move counter binds itself to a wait this way.
 class IWaitCounter {
-public:
+  public:
     virtual ~IWaitCounter() = default;
     /// True for a wait counted in time, false for one counted in the player's turns.
     virtual void setType(bool isTime) = 0;

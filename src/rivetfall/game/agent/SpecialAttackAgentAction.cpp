@@ -11,8 +11,7 @@ SpecialAttackAgentAction::SpecialAttackAgentAction(const platform::runtime::Valu
                                                    const platform::runtime::Value& attackData, double minStrength,
                                                    double maxStrength, double windUpTime)
     : AttackAgentAction("SpecialAttackAgentAction", minStrength, maxStrength, windUpTime),
-      _attackName(attackName.toString()),
-      _attackData(attackData)
+      _attackName(attackName.toString()), _attackData(attackData)
 {
     if (!_attackData.isMap())
         throw platform::runtime::Error(DATA_NOT_AN_OBJECT);
@@ -22,9 +21,8 @@ SpecialAttackAgentAction::SpecialAttackAgentAction(const platform::runtime::Valu
 
 std::shared_ptr<events::SelectionCompleteEvent> SpecialAttackAgentAction::makeSelection(GameRobot& owner)
 {
-    return std::make_shared<events::SelectionCompleteEvent>(owner.playerId(), nullptr, nullptr, 0.0,
-                                                            TileTypes::TILE_TYPE_INVALID, nullptr, true, _attackName,
-                                                            _attackData);
+    return std::make_shared<events::SelectionCompleteEvent>(
+        owner.playerId(), nullptr, nullptr, 0.0, TileTypes::TILE_TYPE_INVALID, nullptr, true, _attackName, _attackData);
 }
 
 } // namespace rivetfall::game::agent

@@ -10,8 +10,9 @@ namespace rivetfall::game::agent {
 /// names the attack and carries its data, into which the bounds are written as "strengthMin" and
 /// "strengthMax"; the battle draws the strength. The data record is shared with the agent data.
 class SpecialAttackAgentAction : public AttackAgentAction {
-public:
-    static inline const std::string DATA_NOT_AN_OBJECT = "The attack data of a SpecialAttackAgentAction must be an object.";
+  public:
+    static inline const std::string DATA_NOT_AN_OBJECT =
+        "The attack data of a SpecialAttackAgentAction must be an object.";
 
     SpecialAttackAgentAction(const platform::runtime::Value& attackName, const platform::runtime::Value& attackData,
                              double minStrength, double maxStrength, double windUpTime);
@@ -20,10 +21,10 @@ public:
     const std::string& attackName() const { return _attackName; }
     const platform::runtime::Value& attackData() const { return _attackData; }
 
-protected:
+  protected:
     std::shared_ptr<events::SelectionCompleteEvent> makeSelection(GameRobot& owner) override;
 
-private:
+  private:
     std::string _attackName;
     platform::runtime::Value _attackData;
 };

@@ -28,8 +28,9 @@ void WaitAgentAction::activate()
                                         Value::map({{"action", Value(weak_from_this().lock())}}));
     if (!_isTime && !_listening) {
         _listening = true;
-        fight()->events().addEventListener(RivetfallEvents::TURN_COMPLETE,
-                                           FightEventBus::Listener::member(this, &WaitAgentAction::onTurnCompleteEvent));
+        fight()->events().addEventListener(
+            RivetfallEvents::TURN_COMPLETE,
+            FightEventBus::Listener::member(this, &WaitAgentAction::onTurnCompleteEvent));
     }
 }
 
@@ -80,8 +81,9 @@ void WaitAgentAction::complete()
 void WaitAgentAction::dispose()
 {
     if (_listening && fight())
-        fight()->events().removeEventListener(RivetfallEvents::TURN_COMPLETE,
-                                              FightEventBus::Listener::member(this, &WaitAgentAction::onTurnCompleteEvent));
+        fight()->events().removeEventListener(
+            RivetfallEvents::TURN_COMPLETE,
+            FightEventBus::Listener::member(this, &WaitAgentAction::onTurnCompleteEvent));
     _listening = false;
     AgentAction::dispose();
 }

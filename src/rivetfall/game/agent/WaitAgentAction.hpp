@@ -15,7 +15,7 @@ class IWaitCounter;
 /// move counter binds itself and shows what is left. Its completion asks for no re-choice: the
 /// behaviour moves on at the agent's next update. The counter is held weakly.
 class WaitAgentAction : public AgentAction {
-public:
+  public:
     static inline const std::string TYPE_TIMER = "timer";
 
     WaitAgentAction(double amount, const platform::runtime::Value& type = {});
@@ -33,10 +33,10 @@ public:
     double amount() const { return _amount; }
     double remaining() const { return _remaining; }
 
-protected:
+  protected:
     void complete() override;
 
-private:
+  private:
     void onTurnCompleteEvent(const FightEvent& event);
     void showRemaining();
 

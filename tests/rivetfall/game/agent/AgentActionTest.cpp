@@ -30,7 +30,7 @@ struct FakeCounter : rivetfall::game::agent::IWaitCounter {
 };
 
 class AgentActionTest : public testing::Test, rivetfall::testing::FightDataInstalled {
-protected:
+  protected:
     void SetUp() override
     {
         enemyRecord->elementValue = 3;
@@ -62,7 +62,10 @@ protected:
         fight.events().dispatchEventWith("MATCH_START");
         return *enemy->agent()->currentBehaviour().actions()[0];
     }
-    void turnComplete(int playerId) { fight.events().dispatchEventWith("TURN_COMPLETE", Value::map({{"playerId", playerId}})); }
+    void turnComplete(int playerId)
+    {
+        fight.events().dispatchEventWith("TURN_COMPLETE", Value::map({{"playerId", playerId}}));
+    }
 
     FightContext fight{{.logic = 5, .cosmetic = 6}};
     std::shared_ptr<FakeRecord> playerRecord = std::make_shared<FakeRecord>();
@@ -118,7 +121,8 @@ TEST_F(AgentActionTest, AnAttackWithAWindUpOfTwoBlocksInputFiresAtTwoSeventyFive
     EXPECT_FALSE(attack.isComplete()) << "the player's turn does not complete an enemy attack";
     turnComplete(1);
     EXPECT_TRUE(attack.isComplete());
-    EXPECT_THAT(std::vector(log.end() - 2, log.end()), ElementsAre("BLOCK_INPUT block=false", "TURN_COMPLETE playerId=1"));
+    EXPECT_THAT(std::vector(log.end() - 2, log.end()),
+                ElementsAre("BLOCK_INPUT block=false", "TURN_COMPLETE playerId=1"));
 }
 
 TEST_F(AgentActionTest, AWindUpTimeOfZeroFiresWhenTheWindUpAnimationHasPlayed)
@@ -133,11 +137,13 @@ TEST_F(AgentActionTest, AWindUpTimeOfZeroFiresWhenTheWindUpAnimationHasPlayed)
 
 TEST_F(AgentActionTest, ComboAndSpecialMovesCarryTheirTilesAndData)
 {
-    start({action("ComboAttackAgentAction",
-                  R"([{"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["physical", "elemental"]]}, 10, 20, 1])"),
-           action("ComboAttackAgentAction",
-                  R"([{"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["defense"]]}, 3, 4, 1])"),
-           action("SpecialAttackAgentAction", R"(["freeze", {"pattern": "ring"}, 5, 9, 1])")});
+    start(
+        {action(
+             "ComboAttackAgentAction",
+             R"([{"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["physical", "elemental"]]}, 10, 20, 1])"),
+         action("ComboAttackAgentAction",
+                R"([{"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["defense"]]}, 3, 4, 1])"),
+         action("SpecialAttackAgentAction", R"(["freeze", {"pattern": "ring"}, 5, 9, 1])")});
     for (int move = 0; move < 3; ++move) {
         fight.clocks().advance(1.75);
         turnComplete(1);
@@ -168,14 +174,20 @@ TEST_F(AgentActionTest, StrengthBoundsThatAreNotBothPositiveWithTheMinimumBelowF
     for (const auto& [kind, first] : kinds)
         for (const char* bounds : {"20, 10", "10, 10", "0, 5", "-2, 5", "-5, -2"})
             EXPECT_THAT(
-                [&] { tindrel::Engine::createObject(Value::parse(action(kind, "[" + first + ", " + bounds + ", 1]"))); },
+                [&] {
+                    tindrel::Engine::createObject(Value::parse(action(kind, "[" + first + ", " + bounds + ", 1]")));
+                },
                 testing::ThrowsMessage<platform::runtime::Error>(testing::StrEq(
                     "Invalid data in " + kind +
                     ". Strength values must be greater than 0 and maxStrength must be greater than minStrength.")))
                 << kind << " " << bounds;
-    EXPECT_THAT([&] { tindrel::Engine::createObject(Value::parse(action("SpecialAttackAgentAction", R"(["freeze", 3, 1, 2, 1])"))); },
-                testing::ThrowsMessage<platform::runtime::Error>(
-                    testing::StrEq("The attack data of a SpecialAttackAgentAction must be an object.")));
+    EXPECT_THAT(
+        [&] {
+            tindrel::Engine::createObject(
+                Value::parse(action("SpecialAttackAgentAction", R"(["freeze", 3, 1, 2, 1])")));
+        },
+        testing::ThrowsMessage<platform::runtime::Error>(
+            testing::StrEq("The attack data of a SpecialAttackAgentAction must be an object.")));
 }
 
 TEST_F(AgentActionTest, ATurnWaitCountsOnlyThePlayersTurnsAndStartsAgainFromItsFullAmount)
@@ -187,7 +199,8 @@ TEST_F(AgentActionTest, ATurnWaitCountsOnlyThePlayersTurnsAndStartsAgainFromItsF
     };
     for (const auto& c : {Case{1.5, 2, -0.5}, Case{0, 1, -1}, Case{2, 2, 0}}) {
         counter->log.clear();
-        auto& wait = static_cast<WaitAgentAction&>(start({action("WaitAgentAction", "[" + Value(c.amount).toString() + "]")}));
+        auto& wait =
+            static_cast<WaitAgentAction&>(start({action("WaitAgentAction", "[" + Value(c.amount).toString() + "]")}));
         EXPECT_EQ(log.end()[-2], "WAIT_AGENT_ACTION_ACTIVATED action");
         turnComplete(1);
         EXPECT_EQ(wait.remaining(), c.amount) << "the enemy's own turn does not count";
@@ -231,7 +244,8 @@ TEST_F(AgentActionTest, ADisposedAttackCancelsItsPendingWindUpAndReleasesItsBloc
 {
     for (const char* windUp : {"2", "0"}) {
         moves.clear();
-        auto& attack = start({action("BasicAttackAgentAction", std::string(R"(["physical", 10, 20, )") + windUp + "]")});
+        auto& attack =
+            start({action("BasicAttackAgentAction", std::string(R"(["physical", 10, 20, )") + windUp + "]")});
         fight.clocks().advance(1);
         attack.dispose();
         EXPECT_EQ(log.back(), "BLOCK_INPUT block=false") << windUp;

@@ -30,7 +30,7 @@ std::string behaviour(const std::vector<std::string>& actions, const std::string
 }
 
 class AgentTest : public testing::Test, rivetfall::testing::FightDataInstalled {
-protected:
+  protected:
     void SetUp() override
     {
         enemyRecord->type = std::make_shared<rivetfall::data::RobotData>(
@@ -47,7 +47,8 @@ protected:
         rivetfall::testing::tearDownEngineState();
     }
 
-    rivetfall::game::agent::Agent& setAgent(const std::string& behaviours, const std::string& distribution =
+    rivetfall::game::agent::Agent& setAgent(const std::string& behaviours,
+                                            const std::string& distribution =
                                                 R"({"chanceOfPhysical": 1, "chanceOfElemental": 0,
                                                     "chanceOfDefense": 0, "chanceOfShieldCapacity": 0})")
     {
@@ -94,23 +95,33 @@ TEST_F(AgentTest, StatsSpendOnlyWhileAtOrBelowTheirCapsAndStopWhenNoWeightedCand
         {"a cap of 0 still lets the stat reach 1",
          R"({"extraUnspentPoints": 10, "maxPhysical": 0, "chanceOfPhysical": 1, "chanceOfElemental": 0,
              "chanceOfDefense": 0, "chanceOfShieldCapacity": 0})",
-         {0, 0, 0, 0}, 0, {1, 0, 0, 0}},
+         {0, 0, 0, 0},
+         0,
+         {1, 0, 0, 0}},
         {"every stat above its cap",
          R"({"extraUnspentPoints": 10, "maxPhysical": 2, "maxElemental": 2, "maxDefense": 2, "maxShieldCapacity": 2,
              "chanceOfPhysical": 1, "chanceOfElemental": 1, "chanceOfDefense": 1, "chanceOfShieldCapacity": 1})",
-         {3, 3, 3, 3}, 0, {3, 3, 3, 3}},
+         {3, 3, 3, 3},
+         0,
+         {3, 3, 3, 3}},
         {"a stat at its cap ends one above; fractional caps and points are cut; -1 takes the type's cap",
          R"({"extraUnspentPoints": 4.9, "maxPhysical": 5.7, "maxElemental": -1, "chanceOfPhysical": 1,
              "chanceOfElemental": 0, "chanceOfDefense": 0, "chanceOfShieldCapacity": 0})",
-         {5, 0, 0, 0}, 0, {6, 0, 0, 0}},
+         {5, 0, 0, 0},
+         0,
+         {6, 0, 0, 0}},
         {"the robot's own unspent points count, negative totals spend nothing",
          R"({"extraUnspentPoints": -3, "chanceOfPhysical": 0, "chanceOfElemental": 0, "chanceOfDefense": 1,
              "chanceOfShieldCapacity": 0})",
-         {0, 0, 0, 0}, 2, {0, 0, 0, 0}},
+         {0, 0, 0, 0},
+         2,
+         {0, 0, 0, 0}},
         {"the robot's own unspent points count",
          R"({"extraUnspentPoints": 1, "chanceOfPhysical": 0, "chanceOfElemental": 0, "chanceOfDefense": 0,
              "chanceOfShieldCapacity": 1})",
-         {0, 0, 0, 0}, 2, {0, 0, 0, 3}},
+         {0, 0, 0, 0},
+         2,
+         {0, 0, 0, 3}},
     };
     for (const auto& c : cases) {
         enemyRecord->physical = c.start[0];
@@ -152,7 +163,8 @@ TEST_F(AgentTest, TheAgentActsFromTheFirstMatchStartUntilMatchEndAndOnlyWhileBot
 
 TEST_F(AgentTest, TwoBehavioursWithoutConditionsTakeTurnsAfterEachCompletedAttackAndWaitsNeverSwitch)
 {
-    auto& agent = setAgent("[" + behaviour({ONE_TURN_WAIT, PHYSICAL_ATTACK}) + ", " + behaviour({ELEMENTAL_ATTACK}) + "]");
+    auto& agent =
+        setAgent("[" + behaviour({ONE_TURN_WAIT, PHYSICAL_ATTACK}) + ", " + behaviour({ELEMENTAL_ATTACK}) + "]");
     fight.events().dispatchEventWith("MATCH_START");
     turnComplete(0);
     fight.clocks().advance(0.001);
@@ -175,7 +187,8 @@ TEST_F(AgentTest, TwoBehavioursWithoutConditionsTakeTurnsAfterEachCompletedAttac
 TEST_F(AgentTest, ABehaviourIsTakenOnlyWhenItsConditionsHoldAndEachConditionKnowsItsOwner)
 {
     const auto holds = rivetfall::testing::fixedCondition(false).toJson().dump();
-    auto& agent = setAgent("[" + behaviour({PHYSICAL_ATTACK}) + ", " + behaviour({ELEMENTAL_ATTACK}, "[" + holds + "]") + "]");
+    auto& agent =
+        setAgent("[" + behaviour({PHYSICAL_ATTACK}) + ", " + behaviour({ELEMENTAL_ATTACK}, "[" + holds + "]") + "]");
     const auto& condition = agent.behaviours()[1]->conditions().at(0);
     EXPECT_EQ(condition->params().get("owner").asObject<GameRobot>(), enemy);
     EXPECT_FALSE(agent.agentData()->behaviours().at(1).get("conditions").at(0).get("args").at(0).has("owner"))
@@ -223,10 +236,12 @@ TEST_F(AgentTest, BadBehaviourRecordsFailWithTheirTexts)
         {R"([{"conditions": []}])", "A behaviour of an agent has no actions."},
         {R"([{"actions": [{"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["physical"]]}]}])",
          "An action of a behaviour is no AgentAction: com.quorvane.rivetfall.game::TileCombo"},
-        {"[" + behaviour({PHYSICAL_ATTACK}, R"([{"classType": "com.quorvane.test.FixedCondition", "args": [true]}])") + "]",
+        {"[" + behaviour({PHYSICAL_ATTACK}, R"([{"classType": "com.quorvane.test.FixedCondition", "args": [true]}])") +
+             "]",
          "A behaviour condition needs a params object as its first argument."},
     };
     for (const auto& c : cases)
-        EXPECT_THAT([&] { setAgent(c.behaviours); }, testing::ThrowsMessage<platform::runtime::Error>(testing::StrEq(c.message)))
+        EXPECT_THAT([&] { setAgent(c.behaviours); },
+                    testing::ThrowsMessage<platform::runtime::Error>(testing::StrEq(c.message)))
             << c.behaviours;
 }
