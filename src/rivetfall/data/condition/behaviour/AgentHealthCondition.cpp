@@ -1,0 +1,12 @@
+#include "rivetfall/data/condition/behaviour/AgentHealthCondition.hpp"
+
+namespace rivetfall::data::condition::behaviour {
+
+AgentHealthCondition::AgentHealthCondition(platform::runtime::Value params)
+    : BehaviourComparison(std::move(params), "AgentHealthCondition")
+{
+}
+
+double AgentHealthCondition::measure() const { return _owner->healthPercent(); }
+
+} // namespace rivetfall::data::condition::behaviour
