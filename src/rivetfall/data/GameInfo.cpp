@@ -44,7 +44,10 @@ std::string robotKey(const std::shared_ptr<RobotInfo>& robot)
     return robot && robot->data() ? robot->data()->key() : "";
 }
 
-void append(AnalyticEventList& to, const AnalyticEventList& from) { to.insert(to.end(), from.begin(), from.end()); }
+void append(AnalyticEventList& to, const AnalyticEventList& from)
+{
+    to.insert(to.end(), from.begin(), from.end());
+}
 
 } // namespace
 
@@ -69,8 +72,7 @@ Value MissionCompleteInfo::toValue() const
 }
 
 GameInfo::GameInfo(player::MissionInfo& missionInfo)
-    : _missionInfo(&missionInfo),
-      _tileScores(TweakableData::getArray("baseScoreFormula.tileScores")),
+    : _missionInfo(&missionInfo), _tileScores(TweakableData::getArray("baseScoreFormula.tileScores")),
       _fusionScores(TweakableData::getArray("baseScoreFormula.fusionTileScoreBonus"))
 {
     _missionInfo->setupRewards();
@@ -152,7 +154,10 @@ std::int32_t GameInfo::botsBeatScore() const
     return cut(botsBeat * TweakableData::getNumberData("baseScoreFormula.botsBeatMultiplier"));
 }
 
-std::int32_t GameInfo::totalScore() const { return botsBeatScore() + selectionScore + getChainScore() + kelvoModeScore; }
+std::int32_t GameInfo::totalScore() const
+{
+    return botsBeatScore() + selectionScore + getChainScore() + kelvoModeScore;
+}
 
 std::int32_t GameInfo::currentGameScore() const
 {
@@ -190,7 +195,10 @@ void GameInfo::addIconUsed(std::int32_t num, std::int32_t type, std::int32_t sub
     _iconsUsed[std::to_string(type) + "::" + std::to_string(subType)] += num;
 }
 
-void GameInfo::addEquipmentComboUsed(const std::string& attachmentPoint) { ++_attachPointsUsed[attachmentPoint]; }
+void GameInfo::addEquipmentComboUsed(const std::string& attachmentPoint)
+{
+    ++_attachPointsUsed[attachmentPoint];
+}
 
 void GameInfo::finishMatch()
 {
@@ -209,8 +217,8 @@ void GameInfo::finishMatch()
         for (const auto& reward : _missionInfo->getStepRewards(_missionInfo->currentStep()))
             append(events, reward->giveReward());
         const std::int32_t playerLevel = match.player ? match.player->level() : 0;
-        xpEarned += cut(std::max(match.opponent->level() - playerLevel, 1) *
-                        TweakableData::getNumberData("xpGainMultiplier"));
+        xpEarned +=
+            cut(std::max(match.opponent->level() - playerLevel, 1) * TweakableData::getNumberData("xpGainMultiplier"));
     }
 
     auto matchEnd = std::make_shared<analytics::TallyraMatchEndEvent>(
@@ -267,9 +275,9 @@ MissionCompleteInfo GameInfo::finishMission(bool playerWon)
     info.totalXPEarned = xpEarned;
 
     const auto& key = _missionInfo->missionData()->key();
-    auto gameOver = std::make_shared<analytics::TallyraGameOverEvent>(key, playerWon, secondsPlayed(), _botBucksEarned,
-                                                                     xpEarned, robotKey(robot),
-                                                                     robot ? robot->level() : 0, totalScore());
+    auto gameOver =
+        std::make_shared<analytics::TallyraGameOverEvent>(key, playerWon, secondsPlayed(), _botBucksEarned, xpEarned,
+                                                          robotKey(robot), robot ? robot->level() : 0, totalScore());
     if (info.keysUnlocked > 0) {
         if (player)
             player->setKeys(player->keys() + info.keysUnlocked);
@@ -279,8 +287,8 @@ MissionCompleteInfo GameInfo::finishMission(bool playerWon)
     info.itemsDegraded = doDurabilityDecrease(playerWon);
 
     events.push_back(gameOver);
-    events.push_back(std::make_shared<analytics::MissionEndEvent>(key, _missionInfo->missionData()->displayOrder(),
-                                                                  playerWon));
+    events.push_back(
+        std::make_shared<analytics::MissionEndEvent>(key, _missionInfo->missionData()->displayOrder(), playerWon));
     AnalyticsManager::instance().sendBatchAnalytic(events);
     return info;
 }
@@ -359,8 +367,14 @@ bool GameInfo::submitScore()
     return player && player->submitScore(score, botsBeat);
 }
 
-void GameInfo::writeScoreToMissionInfo() { _missionInfo->populateSaveProgress(*this); }
+void GameInfo::writeScoreToMissionInfo()
+{
+    _missionInfo->populateSaveProgress(*this);
+}
 
-void GameInfo::loadScoreFromMissionInfo() { _missionInfo->loadSaveProgress(*this); }
+void GameInfo::loadScoreFromMissionInfo()
+{
+    _missionInfo->loadSaveProgress(*this);
+}
 
 } // namespace rivetfall::data

@@ -22,7 +22,7 @@ namespace rivetfall::data {
 
 /// The statistics of one fight against one opponent. A fight is never saved.
 class MatchInfo : public tindrel::data::serialization::ISerializable {
-public:
+  public:
     platform::runtime::Value serialize() const override { return {}; }
     void deserialize(const platform::runtime::Value&) override {}
 
@@ -70,7 +70,7 @@ struct MissionCompleteInfo {
 /// the step rewards as opponents fall and the mission's rewards when it is won, and credits the
 /// player when it ends. It sends the mission's analytics events and saves nothing.
 class GameInfo {
-public:
+  public:
     /// The run the program plays (the last one begun), or null.
     static GameInfo* current() { return _current; }
     static void setCurrent(GameInfo* run) { _current = run; }
@@ -144,7 +144,7 @@ public:
     std::int32_t numFirstBlood = 0;
     std::int32_t matchesWithNoDamage = 0;
 
-private:
+  private:
     static inline GameInfo* _current = nullptr;
 
     /// The loss of durability points for a robot level: the greatest level key not above it.

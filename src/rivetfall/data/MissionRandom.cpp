@@ -23,9 +23,15 @@ tindrel::utils::IRandom& MissionRandom::get()
     return *random;
 }
 
-void MissionRandom::seed(std::uint64_t seed) { source() = std::make_shared<tindrel::utils::Random>(seed); }
+void MissionRandom::seed(std::uint64_t seed)
+{
+    source() = std::make_shared<tindrel::utils::Random>(seed);
+}
 
-void MissionRandom::set(std::shared_ptr<tindrel::utils::IRandom> random) { source() = std::move(random); }
+void MissionRandom::set(std::shared_ptr<tindrel::utils::IRandom> random)
+{
+    source() = std::move(random);
+}
 
 std::int32_t MissionRandom::index(std::int32_t count)
 {

@@ -9,7 +9,7 @@ namespace rivetfall::data {
 /// The random source of mission runs: the draws of their rewards and the wear on equipment.
 /// Seeded from the system once on first use; a seed replaces it, so a run can be replayed.
 class MissionRandom {
-public:
+  public:
     static tindrel::utils::IRandom& get();
     static void seed(std::uint64_t seed);
     /// Draws from the given source from now on; null goes back to a system-seeded one.

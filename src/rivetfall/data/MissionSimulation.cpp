@@ -125,7 +125,8 @@ MissionSimulation::Result MissionSimulation::run(const std::string& missionKey, 
             std::vector<std::shared_ptr<game::GameTile>> tiles;
             const std::int32_t length = 3 + MissionRandom::index(5);
             for (std::int32_t i = 0; i < length; ++i)
-                tiles.push_back(std::make_shared<game::GameTile>(nullptr, game::TileTypes::TILE_TYPE_PHYSICAL, i, 0, 10));
+                tiles.push_back(
+                    std::make_shared<game::GameTile>(nullptr, game::TileTypes::TILE_TYPE_PHYSICAL, i, 0, 10));
             run.addSelectionScore(tiles, 1.0);
             run.recordHitStreak(chain + 1);
             mission->setRemainingMoves(mission->remainingMoves() - 1);

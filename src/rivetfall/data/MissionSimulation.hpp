@@ -15,7 +15,7 @@ namespace rivetfall::data {
 /// its first fight and the mission. The static data must be loaded and the game's object
 /// constructor installed; the player record and the run are made and dropped here.
 class MissionSimulation {
-public:
+  public:
     struct Result {
         std::int32_t fights = 0;
         std::int32_t totalScore = 0;

@@ -6,7 +6,9 @@ using platform::runtime::Value;
 
 namespace rivetfall::data::condition {
 
-MissionActiveCondition::MissionActiveCondition(Value params) : Condition(std::move(params)) {}
+MissionActiveCondition::MissionActiveCondition(Value params) : Condition(std::move(params))
+{
+}
 
 bool MissionActiveCondition::isSatisfied()
 {

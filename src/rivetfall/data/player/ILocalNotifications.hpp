@@ -7,7 +7,7 @@ namespace rivetfall::data::player {
 /// The device's local notifications as the player's records schedule them. The game sets the
 /// device's implementation on PlayerInfo; without one nothing is scheduled.
 class ILocalNotifications {
-public:
+  public:
     static constexpr std::int32_t DAY_1_NOTIFICATION = 1;
     static constexpr std::int32_t DAY_7_NOTIFICATION = 2;
     static constexpr std::int32_t DAY_30_NOTIFICATION = 3;

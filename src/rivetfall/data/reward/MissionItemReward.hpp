@@ -15,7 +15,7 @@ namespace rivetfall::data::reward {
 /// values; worth the chosen item's value. With no candidate it logs NO_CANDIDATE at ERROR and
 /// gives nothing.
 class MissionItemReward : public MissionReward {
-public:
+  public:
     static inline const std::string NO_CANDIDATE = "No unlocked items in value range provided for MissionItemReward";
 
     MissionItemReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
@@ -23,17 +23,17 @@ public:
 
     /// The weight of each candidate: range ÷ distance from the base line ÷ value, a distance
     /// or value of 0 counting as 1.
-    static std::vector<double> weights(const std::vector<std::shared_ptr<BotEquipmentData>>& candidates,
-                                       double range, double baseLine);
+    static std::vector<double> weights(const std::vector<std::shared_ptr<BotEquipmentData>>& candidates, double range,
+                                       double baseLine);
 
     const std::shared_ptr<BotEquipmentData>& botEquipmentData() const { return _botEquipmentData; }
     /// The owned item made when given; null before, or when no item was chosen.
     const std::shared_ptr<player::BotEquipmentInfo>& getRewardedItemInfo() const { return _rewardedItemInfo; }
 
-protected:
+  protected:
     tindrel::analytics::AnalyticEventList give() override;
 
-private:
+  private:
     std::shared_ptr<BotEquipmentData> _botEquipmentData;
     std::shared_ptr<player::BotEquipmentInfo> _rewardedItemInfo;
 };

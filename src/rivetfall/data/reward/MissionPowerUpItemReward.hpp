@@ -10,17 +10,18 @@ namespace rivetfall::data::reward {
 /// count times the type's entry of "powerUpCosts". Throws DataError UNKNOWN_TYPE when
 /// "powerUpType" names none of the seven types.
 class MissionPowerUpItemReward : public MissionReward {
-public:
+  public:
     MissionPowerUpItemReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
     std::string qualifiedClassName() const override { return PACKAGE + "::MissionPowerUpItemReward"; }
-    static inline const std::string UNKNOWN_TYPE = "MissionPowerUpItemReward needs a powerUpType that names a power-up: ";
+    static inline const std::string UNKNOWN_TYPE =
+        "MissionPowerUpItemReward needs a powerUpType that names a power-up: ";
     std::int32_t numToGive() const { return _numToGive; }
     std::int32_t powerUpType() const { return _powerUpType; }
 
-protected:
+  protected:
     tindrel::analytics::AnalyticEventList give() override;
 
-private:
+  private:
     std::int32_t _numToGive = 0;
     std::int32_t _powerUpType = -1;
 };

@@ -28,12 +28,10 @@ tindrel::analytics::AnalyticEventList MissionReward::giveReward()
     return give();
 }
 
-std::shared_ptr<tindrel::analytics::IAnalyticEvent> MissionReward::awardEvent(const std::string& itemType,
-                                                                              const std::string& itemSubtype,
-                                                                              const std::string& itemName,
-                                                                              const std::string& itemDisplayName,
-                                                                              std::int32_t itemAmount,
-                                                                              const std::optional<std::string>& currency) const
+std::shared_ptr<tindrel::analytics::IAnalyticEvent>
+MissionReward::awardEvent(const std::string& itemType, const std::string& itemSubtype, const std::string& itemName,
+                          const std::string& itemDisplayName, std::int32_t itemAmount,
+                          const std::optional<std::string>& currency) const
 {
     auto event = std::make_shared<tindrel::analytics::tallyra::TallyraAwardEvent>(
         itemType, itemSubtype, itemName, itemDisplayName, itemAmount, 1, analyticsSource, analyticsSubSource);

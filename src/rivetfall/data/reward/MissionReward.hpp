@@ -18,7 +18,7 @@ namespace rivetfall::data::reward {
 /// gives nothing. The kinds read their own keys and make their random draws when built; the
 /// reward owns its conditions.
 class MissionReward : public platform::runtime::Object {
-public:
+  public:
     static inline const std::string PACKAGE = "com.quorvane.rivetfall.data.reward";
 
     MissionReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
@@ -34,21 +34,19 @@ public:
     tindrel::analytics::AnalyticEventList giveReward();
     bool given() const { return _given; }
 
-protected:
+  protected:
     /// What the kind gives, once.
     virtual tindrel::analytics::AnalyticEventList give() { return {}; }
     /// An award event of the six item values with this reward's source and subsource.
-    std::shared_ptr<tindrel::analytics::IAnalyticEvent> awardEvent(const std::string& itemType,
-                                                                    const std::string& itemSubtype,
-                                                                    const std::string& itemName,
-                                                                    const std::string& itemDisplayName,
-                                                                    std::int32_t itemAmount,
-                                                                    const std::optional<std::string>& currency = {}) const;
+    std::shared_ptr<tindrel::analytics::IAnalyticEvent>
+    awardEvent(const std::string& itemType, const std::string& itemSubtype, const std::string& itemName,
+               const std::string& itemDisplayName, std::int32_t itemAmount,
+               const std::optional<std::string>& currency = {}) const;
 
     std::vector<std::shared_ptr<tindrel::data::condition::Condition>> _invalidateConditions;
     std::int32_t _value = 0;
 
-private:
+  private:
     bool _given = false;
 };
 

@@ -42,8 +42,7 @@ MissionRewardSelector::MissionRewardSelector(Value data, Value invalidateConditi
     if (botBucks) {
         botBucks->addAmount(left);
     } else if (left > 0) {
-        _rewards.push_back(
-            std::make_shared<MissionBotBuckReward>(Value::map({{"amount", left}}), Value()));
+        _rewards.push_back(std::make_shared<MissionBotBuckReward>(Value::map({{"amount", left}}), Value()));
     }
 }
 

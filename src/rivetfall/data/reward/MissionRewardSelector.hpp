@@ -13,7 +13,7 @@ namespace rivetfall::data::reward {
 /// through the one listed bot-buck reward or a new one. Worth its budget. A second available
 /// bot-buck reward throws DataError MULTIPLE_BOT_BUCKS.
 class MissionRewardSelector : public MissionReward {
-public:
+  public:
     static inline const std::string MULTIPLE_BOT_BUCKS =
         "Multiple MissionBotBuckRewards in MissionRewardSelector. There can be only one!";
 
@@ -22,10 +22,10 @@ public:
 
     const std::vector<std::shared_ptr<MissionReward>>& rewards() const { return _rewards; }
 
-protected:
+  protected:
     tindrel::analytics::AnalyticEventList give() override;
 
-private:
+  private:
     std::vector<std::shared_ptr<MissionReward>> _rewards;
 };
 

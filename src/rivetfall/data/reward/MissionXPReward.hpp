@@ -8,15 +8,15 @@ namespace rivetfall::data::reward {
 
 /// Experience, credited to the running mission's experience; worth nothing towards a budget.
 class MissionXPReward : public MissionReward {
-public:
+  public:
     MissionXPReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
     std::string qualifiedClassName() const override { return PACKAGE + "::MissionXPReward"; }
     std::int32_t amount() const { return _amount; }
 
-protected:
+  protected:
     tindrel::analytics::AnalyticEventList give() override;
 
-private:
+  private:
     std::int32_t _amount = 0;
 };
 

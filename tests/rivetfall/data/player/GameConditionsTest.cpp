@@ -201,6 +201,12 @@ TEST_F(GameConditionsTest, BehaviourConditionsCompareTheOwnersHealthAndTheFoesBo
         EXPECT_EQ(behaviour(c.kind, owner, c.comparison, c.value)->isSatisfied(), c.holds)
             << c.kind << " " << c.health << "/" << c.bombs << " " << c.comparison << " " << c.value.dump();
     }
+    // The robot owns its behaviours' conditions; they do not keep it alive.
+    auto held = behaviour("AgentHealthCondition", owner, "<", 50);
+    const std::weak_ptr<FakeOwner> watched = owner;
+    owner.reset();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_FALSE(held->isSatisfied());
 }
 
 TEST_F(GameConditionsTest, AWordComparisonIsBuiltButThrowsItsTextAtTheFirstTest)

@@ -34,12 +34,13 @@ using testing::HasSubstr;
 namespace {
 
 class MissionRewardsTest : public rivetfall::testing::PlayerRecordsTest {
-protected:
+  protected:
     void SetUp() override
     {
         PlayerRecordsTest::SetUp();
-        Value tweakables =
-            tindrel::data::StaticDataManager::instance().getStaticData<TweakableData>(TweakableData::RECORD_KEY)->data();
+        Value tweakables = tindrel::data::StaticDataManager::instance()
+                               .getStaticData<TweakableData>(TweakableData::RECORD_KEY)
+                               ->data();
         tweakables.set("baseScoreFormula", Value::parse(R"({"tileScores": [], "fusionTileScoreBonus": []})"));
         tweakables.set("botBucksPerQBit", 10);
         tweakables.set("powerUpCosts", Value::parse("[5, 6, 7, 8, 9, 10, 11]"));
@@ -64,17 +65,20 @@ protected:
         PlayerRecordsTest::TearDown();
     }
 
-    static std::string descriptor(const std::string& kind, const std::string& data, const std::string& invalidate = "null")
+    static std::string descriptor(const std::string& kind, const std::string& data,
+                                  const std::string& invalidate = "null")
     {
         return R"({"classType": "com.quorvane.rivetfall.data.reward::)" + kind + R"(", "args": [)" + data + "," +
                invalidate + "]}";
     }
-    template <class T = MissionReward>
-    static std::shared_ptr<T> make(const std::string& json)
+    template <class T = MissionReward> static std::shared_ptr<T> make(const std::string& json)
     {
         return std::dynamic_pointer_cast<T>(tindrel::Engine::createObject(Value::parse(json)));
     }
-    static void draws(std::vector<double> values) { MissionRandom::set(std::make_shared<FixedRandom>(std::move(values))); }
+    static void draws(std::vector<double> values)
+    {
+        MissionRandom::set(std::make_shared<FixedRandom>(std::move(values)));
+    }
     static std::vector<std::string> dumps(const tindrel::analytics::AnalyticEventList& events)
     {
         std::vector<std::string> out;
@@ -109,7 +113,8 @@ TEST_F(MissionRewardsTest, BotBucksGoToTheRunOnceWithAnAwardEventCarryingTheCurr
 
 TEST_F(MissionRewardsTest, PremiumIsThePlayersAtOnceAndExperienceTheRunsAndNothingIsGivenForZero)
 {
-    auto premium = make<rivetfall::data::reward::MissionPremiumReward>(descriptor("MissionPremiumReward", R"({"amount": 8})"));
+    auto premium =
+        make<rivetfall::data::reward::MissionPremiumReward>(descriptor("MissionPremiumReward", R"({"amount": 8})"));
     auto xp = make<rivetfall::data::reward::MissionXPReward>(descriptor("MissionXPReward", R"({"amount": 15})"));
     auto none = make(descriptor("MissionXPReward", "{}"));
     EXPECT_EQ(premium->value(), 80);
@@ -127,9 +132,10 @@ TEST_F(MissionRewardsTest, APowerUpCountIsDrawnBelowTheMaximumAndAnUnknownTypeIs
     std::vector<std::int32_t> counts;
     for (double u : {0.0, 0.999}) {
         draws({u});
-        counts.push_back(make<MissionPowerUpItemReward>(descriptor("MissionPowerUpItemReward",
-                                                                   R"({"valueMin": 1, "valueMax": 3, "powerUpType": "bomb"})"))
-                             ->numToGive());
+        counts.push_back(
+            make<MissionPowerUpItemReward>(
+                descriptor("MissionPowerUpItemReward", R"({"valueMin": 1, "valueMax": 3, "powerUpType": "bomb"})"))
+                ->numToGive());
     }
     EXPECT_THAT(counts, ElementsAre(1, 2));
     draws({0.5});
@@ -142,9 +148,9 @@ TEST_F(MissionRewardsTest, APowerUpCountIsDrawnBelowTheMaximumAndAnUnknownTypeIs
     EXPECT_TRUE(make(descriptor("MissionPowerUpItemReward", R"({"powerUpType": "HEALTH"})"))->giveReward().empty());
     draws({0.5, 0.5});
     for (const char* type : {R"("rocket")", "null"})
-        EXPECT_THAT([&] { make(descriptor("MissionPowerUpItemReward", std::string(R"({"powerUpType": )") + type + "}")); },
-                    testing::ThrowsMessage<platform::runtime::DataError>(
-                        HasSubstr(MissionPowerUpItemReward::UNKNOWN_TYPE)));
+        EXPECT_THAT(
+            [&] { make(descriptor("MissionPowerUpItemReward", std::string(R"({"powerUpType": )") + type + "}")); },
+            testing::ThrowsMessage<platform::runtime::DataError>(HasSubstr(MissionPowerUpItemReward::UNKNOWN_TYPE)));
 }
 
 TEST_F(MissionRewardsTest, AnUnlockRewardDoesOneThingByPrecedence)
@@ -185,7 +191,8 @@ TEST_F(MissionRewardsTest, EquipmentIsWeightedTowardsTheBaseLineAndLowValues)
     EXPECT_EQ(fallback->botEquipmentData(), cheap);
     EXPECT_EQ(fallback->value(), 100);
     EXPECT_EQ(fallback->getRewardedItemInfo(), nullptr);
-    EXPECT_THAT(dumps(fallback->giveReward())[0], HasSubstr(R"("itemType":"equipment","itemSubtype":"","itemName":"cheap")"));
+    EXPECT_THAT(dumps(fallback->giveReward())[0],
+                HasSubstr(R"("itemType":"equipment","itemSubtype":"","itemName":"cheap")"));
     ASSERT_NE(fallback->getRewardedItemInfo(), nullptr);
     EXPECT_EQ(fallback->getRewardedItemInfo()->data(), cheap);
 }
@@ -207,9 +214,9 @@ TEST_F(MissionRewardsTest, ASelectorPaysWhatItsBudgetLeavesAsItsOneBotBuckReward
                                descriptor("MissionPremiumReward", R"({"amount": 8})") + "]";
     std::vector<std::int32_t> paid;
     for (int budget : {150, 50}) {
-        auto selector = make<MissionRewardSelector>(descriptor(
-            "MissionRewardSelector", R"({"valueMin": )" + std::to_string(budget) + R"(, "valueMax": )" +
-                                         std::to_string(budget) + R"(, "rewards": )" + listed + "}"));
+        auto selector = make<MissionRewardSelector>(
+            descriptor("MissionRewardSelector", R"({"valueMin": )" + std::to_string(budget) + R"(, "valueMax": )" +
+                                                    std::to_string(budget) + R"(, "rewards": )" + listed + "}"));
         EXPECT_EQ(selector->value(), budget);
         ASSERT_EQ(selector->rewards().size(), 2u);
         paid.push_back(selector->rewards()[0]->value());

@@ -27,7 +27,7 @@ namespace {
 using Chain = std::vector<std::shared_ptr<GameTile>>;
 
 class MissionRunTest : public rivetfall::testing::PlayerRecordsTest {
-protected:
+  protected:
     void SetUp() override
     {
         PlayerRecordsTest::SetUp();
@@ -41,9 +41,8 @@ protected:
         player = std::make_unique<PlayerInfo>();
         PlayerInfo::setCurrent(player.get());
         player->setActiveRobot(player->addRobot("A", bolt));
-        _collected = platform::display::EventListener::keyed(this, "run", [this](platform::display::Event& e) {
-            heard.push_back(e.type() + " " + e.data().dump());
-        });
+        _collected = platform::display::EventListener::keyed(
+            this, "run", [this](platform::display::Event& e) { heard.push_back(e.type() + " " + e.data().dump()); });
         tindrel::events::GlobalEventBus::addEventListener("BOT_BUCKS_COLLECTED", _collected);
         heard.clear();
     }
@@ -59,7 +58,9 @@ protected:
     /// The stored tweakables, changed in place.
     static Value tweakableRecord()
     {
-        return tindrel::data::StaticDataManager::instance().getStaticData<TweakableData>(TweakableData::RECORD_KEY)->data();
+        return tindrel::data::StaticDataManager::instance()
+            .getStaticData<TweakableData>(TweakableData::RECORD_KEY)
+            ->data();
     }
     /// A run of the mission, held as the current one.
     std::unique_ptr<GameInfo> begin(MissionInfo& mission)
@@ -92,7 +93,7 @@ protected:
 
     std::unique_ptr<PlayerInfo> player;
 
-private:
+  private:
     platform::display::EventListener _collected;
 };
 
@@ -207,8 +208,8 @@ TEST_F(MissionRunTest, KeysCountTheReachedLevelsUpToTheFirstMissedOneAndOnlyNewK
     };
     int n = 0;
     for (const auto& c : cases) {
-        auto data = rivetfall::testing::addRecord<MissionData>("keys" + std::to_string(n++),
-                                                              R"({"keyScores": )" + c.levels + R"(, "steps": [{"numBots": 1}]})");
+        auto data = rivetfall::testing::addRecord<MissionData>(
+            "keys" + std::to_string(n++), R"({"keyScores": )" + c.levels + R"(, "steps": [{"numBots": 1}]})");
         player->setKeys(0);
         MissionInfo mission(data);
         mission.keysAttained = c.held;
@@ -297,7 +298,8 @@ TEST_F(MissionRunTest, WearBreaksAnItemAtZeroMovesTheRestOnAndSparesPointsThatFi
     run->addEquipmentComboUsed("head");
     run->addEquipmentComboUsed("weaponLeft");
     // The first pick goes to the helmet, which breaks; the rest can only go to the blade.
-    MissionRandom::set(std::make_shared<rivetfall::testing::FixedRandom>(std::vector<double>{0.0, 0.9, 0.0, 0.0, 0.0, 0.0}));
+    MissionRandom::set(
+        std::make_shared<rivetfall::testing::FixedRandom>(std::vector<double>{0.0, 0.9, 0.0, 0.0, 0.0, 0.0}));
     auto items = run->doDurabilityDecrease(true);
     std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.attachPoint < b.attachPoint; });
     ASSERT_EQ(items.size(), 2u);

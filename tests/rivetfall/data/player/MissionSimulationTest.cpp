@@ -20,7 +20,7 @@ using testing::HasSubstr;
 namespace {
 
 class MissionSimulationTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorAndroid>());
@@ -38,7 +38,7 @@ protected:
         tindrel::utils::Debugger::enabled = _logging;
     }
 
-private:
+  private:
     bool _logging = true;
 };
 
@@ -76,6 +76,7 @@ TEST_F(MissionSimulationTest, TheSameSeedReplaysTheSameRunAndAnotherSeedDrawsAno
 
 TEST_F(MissionSimulationTest, AnUnknownMissionIsReportedByName)
 {
-    EXPECT_THAT([] { MissionSimulation::run("nowhere", 1, true); },
-                testing::ThrowsMessage<platform::runtime::Error>(testing::StrEq("No mission [nowhere] in the game data.")));
+    EXPECT_THAT(
+        [] { MissionSimulation::run("nowhere", 1, true); },
+        testing::ThrowsMessage<platform::runtime::Error>(testing::StrEq("No mission [nowhere] in the game data.")));
 }

@@ -7,6 +7,9 @@ AgentHealthCondition::AgentHealthCondition(platform::runtime::Value params)
 {
 }
 
-double AgentHealthCondition::measure() const { return _owner->healthPercent(); }
+double AgentHealthCondition::measure(const IBehaviourOwner& owner) const
+{
+    return owner.healthPercent();
+}
 
 } // namespace rivetfall::data::condition::behaviour

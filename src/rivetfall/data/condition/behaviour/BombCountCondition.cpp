@@ -7,6 +7,9 @@ BombCountCondition::BombCountCondition(platform::runtime::Value params)
 {
 }
 
-double BombCountCondition::measure() const { return static_cast<double>(_owner->foeActiveBombCount()); }
+double BombCountCondition::measure(const IBehaviourOwner& owner) const
+{
+    return static_cast<double>(owner.foeActiveBombCount());
+}
 
 } // namespace rivetfall::data::condition::behaviour
