@@ -24,6 +24,8 @@ const Command kCommands[] = {
     {"layout", runLayoutCommand, "layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]  the widget tree of a layout"},
     {"cache", runCacheCommand,
      "cache refresh --base URL --storage DIR [--version V]  the version check and cache refresh against a store"},
+    {"mission", runMissionCommand,
+     "mission simulate DIR MISSION --seed S --result won|lost  one scripted run of a mission: its record, rewards and analytics"},
 };
 
 void printUsage(std::FILE* out)

@@ -6,6 +6,16 @@
 #include "rivetfall/data/condition/AlwaysFalseCondition.hpp"
 #include "rivetfall/data/condition/LevelCondition.hpp"
 #include "rivetfall/data/condition/AttachPointCondition.hpp"
+#include "rivetfall/data/condition/MissionActiveCondition.hpp"
+#include "rivetfall/data/condition/behaviour/AgentHealthCondition.hpp"
+#include "rivetfall/data/condition/behaviour/BombCountCondition.hpp"
+#include "rivetfall/data/reward/MissionBotBuckReward.hpp"
+#include "rivetfall/data/reward/MissionItemReward.hpp"
+#include "rivetfall/data/reward/MissionPowerUpItemReward.hpp"
+#include "rivetfall/data/reward/MissionPowerUpUnlockReward.hpp"
+#include "rivetfall/data/reward/MissionPremiumReward.hpp"
+#include "rivetfall/data/reward/MissionRewardSelector.hpp"
+#include "rivetfall/data/reward/MissionXPReward.hpp"
 #include "rivetfall/data/MissionNode.hpp"
 #include "rivetfall/data/RegionSwitchNode.hpp"
 #include "rivetfall/data/WorldPortalNode.hpp"
@@ -135,6 +145,23 @@ const std::array<std::string_view, GameClassTypes::COUNT> GameClassTypes::KEYS =
     "com.quorvane.rivetfall.game.agent.WaitAgentAction",
 };
 
+namespace {
+
+// A reward is built from two arguments, its data record and its invalidating conditions (or null).
+template <class Reward>
+ClassType reward(const std::string& name)
+{
+    return ClassType::of<Reward>(Reward::PACKAGE + "::" + name, ClassType::constructor<Reward, Value, Value>());
+}
+
+template <class Condition>
+ClassType behaviourCondition(const std::string& name)
+{
+    return ClassType::of<Condition>(Condition::PACKAGE + "::" + name, ClassType::constructor<Condition, Value>());
+}
+
+} // namespace
+
 std::vector<ClassType> GameClassTypes::all()
 {
     using data::MissionNode;
@@ -193,6 +220,17 @@ std::vector<ClassType> GameClassTypes::all()
         ClassType::of<game::agent::WaitAgentAction>(
             game::agent::AgentAction::PACKAGE + "::WaitAgentAction",
             ClassType::constructor<game::agent::WaitAgentAction, double, Value>({Value()})),
+        ClassType::of<data::condition::MissionActiveCondition>(data::condition::MissionActiveCondition::PACKAGE + "::MissionActiveCondition",
+                                              ClassType::constructor<data::condition::MissionActiveCondition, Value>()),
+        behaviourCondition<data::condition::behaviour::AgentHealthCondition>("AgentHealthCondition"),
+        behaviourCondition<data::condition::behaviour::BombCountCondition>("BombCountCondition"),
+        reward<data::reward::MissionBotBuckReward>("MissionBotBuckReward"),
+        reward<data::reward::MissionItemReward>("MissionItemReward"),
+        reward<data::reward::MissionPowerUpItemReward>("MissionPowerUpItemReward"),
+        reward<data::reward::MissionPowerUpUnlockReward>("MissionPowerUpUnlockReward"),
+        reward<data::reward::MissionPremiumReward>("MissionPremiumReward"),
+        reward<data::reward::MissionRewardSelector>("MissionRewardSelector"),
+        reward<data::reward::MissionXPReward>("MissionXPReward"),
     };
 }
 

@@ -81,6 +81,15 @@ std::vector<std::shared_ptr<BotEquipmentData>> BotEquipmentData::getItemsByValue
     return out;
 }
 
+std::vector<std::string> BotEquipmentData::unlockedAttachmentPoints(const IAttachPointStatuses& player) const
+{
+    std::vector<std::string> out;
+    for (const auto& point : _attachmentPoints)
+        if (player.getAttachPointStatus(point) == IAttachPointStatuses::UNLOCKED)
+            out.push_back(point);
+    return out;
+}
+
 std::optional<std::string> BotEquipmentData::itemType() const
 {
     return GameConstants::ITEM_TYPE_EQUIPMENT;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "rivetfall/data/IAttachPointStatuses.hpp"
 #include "rivetfall/data/StoreItem.hpp"
 #include "tindrel/data/condition/Condition.hpp"
 
@@ -60,6 +61,8 @@ public:
 
     /// The "point" of every entry, in entry order; the first is the piece's main point.
     const std::vector<std::string>& attachmentPoints() const { return _attachmentPoints; }
+    /// The attach points whose status for the player is unlocked, in entry order.
+    std::vector<std::string> unlockedAttachmentPoints(const IAttachPointStatuses& player) const;
     bool supportsAttachmentPoint(const std::string& point) const;
     /// The first entry with that point, or null.
     platform::runtime::Value getAssetDataForAttachmentPoint(const std::string& point) const;

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/data/DataValues.hpp"
+#include "rivetfall/data/GameInfo.hpp"
 #include "tindrel/Engine.hpp"
 
 using platform::runtime::Value;
@@ -207,6 +208,52 @@ void MissionInfo::setSavedProgress(const Value& progress)
         }
     }
     _savedProgress = kept;
+}
+
+void MissionInfo::populateSaveProgress(const GameInfo& run)
+{
+    Value icons = Value::map();
+    for (const auto& [key, count] : run.iconsUsed())
+        icons.set(key, count);
+    _savedProgress = Value::map({{"xpEarned", run.xpEarned},
+                                 {"botBucksEarned", run.botBucksEarned()},
+                                 {"millisPlayed", run.millisPlayed},
+                                 {"botsBeat", run.botsBeat},
+                                 {"damageDealt", run.damageDealt},
+                                 {"damageTaken", run.damageTaken},
+                                 {"longestChain", run.longestChain},
+                                 {"hitStreak", run.hitStreak},
+                                 {"bestBotBeatLevel", run.bestBotBeatLevel},
+                                 {"numFirstBlood", run.numFirstBlood},
+                                 {"matchesWithNoDamage", run.matchesWithNoDamage},
+                                 {"iconsUsed", icons},
+                                 {"selectionScore", run.selectionScore}});
+}
+
+void MissionInfo::loadSaveProgress(GameInfo& run) const
+{
+    if (!_savedProgress)
+        return;
+    const Value& saved = *_savedProgress;
+    const auto whole = [&saved](const char* key) { return DataValues::wholeNumber(saved.get(key)); };
+    run.xpEarned = whole("xpEarned");
+    run.setBotBucksEarned(whole("botBucksEarned"));
+    run.millisPlayed = whole("millisPlayed");
+    run.botsBeat = whole("botsBeat");
+    run.damageDealt = whole("damageDealt");
+    run.damageTaken = whole("damageTaken");
+    run.longestChain = whole("longestChain");
+    run.hitStreak = whole("hitStreak");
+    run.bestBotBeatLevel = whole("bestBotBeatLevel");
+    run.numFirstBlood = whole("numFirstBlood");
+    run.matchesWithNoDamage = whole("matchesWithNoDamage");
+    std::map<std::string, std::int32_t> icons;
+    const Value savedIcons = saved.get("iconsUsed");
+    if (savedIcons.isMap())
+        for (const auto& key : savedIcons.asMap().keys())
+            icons[key] = DataValues::wholeNumber(savedIcons.get(key));
+    run.setIconsUsed(std::move(icons));
+    run.selectionScore = whole("selectionScore");
 }
 
 Value MissionInfo::serialize() const

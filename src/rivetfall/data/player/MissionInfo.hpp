@@ -11,6 +11,10 @@
 #include "rivetfall/data/reward/MissionReward.hpp"
 #include "tindrel/data/serialization/ISerializable.hpp"
 
+namespace rivetfall::data {
+class GameInfo;
+}
+
 namespace rivetfall::data::player {
 
 /// The player's record of one mission: plays, wins, best score, keys, whether it is unlocked,
@@ -69,6 +73,11 @@ public:
     platform::runtime::Value savedProgress() const { return _savedProgress ? *_savedProgress : platform::runtime::Value(); }
     /// Keeps the 13 counters of the record (a missing one reads 0, "iconsUsed" an empty map).
     void setSavedProgress(const platform::runtime::Value& progress);
+
+    /// Saves the run's 13 counters as the saved progress.
+    void populateSaveProgress(const GameInfo& run);
+    /// Assigns the saved counters back to the run; nothing without saved progress.
+    void loadSaveProgress(GameInfo& run) const;
 
     platform::runtime::Value serialize() const override;
     void deserialize(const platform::runtime::Value& data) override;

@@ -1,7 +1,9 @@
 #include "rivetfall/data/player/PlayerInfo.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/runtime/EpochClock.hpp"
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/TweakableData.hpp"
@@ -13,6 +15,7 @@
 #include "tindrel/analytics/tallyra/TallyraAwardEvent.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/utils/Localization.hpp"
 
 using platform::runtime::Value;
 using rivetfall::events::RivetfallEvents;
@@ -86,6 +89,14 @@ bool PlayerInfo::increaseLife(std::int32_t numLives, bool allowOverMax)
 void PlayerInfo::decreaseLife()
 {
     _lives = std::max(_lives - 1, 0);
+    if (_lives == 0 && _notifications) {
+        const auto at = static_cast<double>(platform::runtime::EpochClock::now() +
+                                            TweakableData::getIntData("millisBetweenLives"));
+        _notifications->sendLocalNotification(tindrel::utils::Localization::translate("NOTIFICATION_LIFE_REGENERATED"),
+                                              std::llround(at / 1000.0),
+                                              tindrel::utils::Localization::translate("NOTIFICATION_APP NAME"), 0,
+                                              ILocalNotifications::LIFE_REGENERATED_NOTIFICATION);
+    }
     announce(RivetfallEvents::LIVES_CHANGED);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/data/player/BotEquipmentInfo.hpp"
+#include "rivetfall/data/player/ILocalNotifications.hpp"
 #include "rivetfall/data/player/MissionInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
 #include "rivetfall/data/player/WorldInfo.hpp"
@@ -21,7 +22,9 @@ namespace rivetfall::data::player {
 /// equipment, power-ups, attach-point states, high scores, and one record per mission and per
 /// world definition. Every change of a currency, lives, power-ups or the active robot is sent on
 /// the GlobalEventBus; the record never saves itself.
-class PlayerInfo : public tindrel::data::serialization::ISerializable, public tindrel::analytics::IAnalyticsUser {
+class PlayerInfo : public tindrel::data::serialization::ISerializable,
+                   public tindrel::analytics::IAnalyticsUser,
+                   public IAttachPointStatuses {
 public:
     static constexpr std::int32_t ATTACH_POINT_HIDDEN = 0;
     static constexpr std::int32_t ATTACH_POINT_LOCKED = 1;
@@ -33,6 +36,8 @@ public:
     /// The record the program plays with (the one the game holds), or null.
     static PlayerInfo* current() { return _current; }
     static void setCurrent(PlayerInfo* player) { _current = player; }
+    /// Where the records schedule local notifications; not owned; null schedules nothing.
+    static void setNotifications(ILocalNotifications* notifications) { _notifications = notifications; }
 
     /// One mission record per mission definition and one world record per world definition.
     PlayerInfo();
@@ -48,6 +53,8 @@ public:
     std::int64_t currentLifeTimer() const { return _currentLifeTimer; }
     /// Whether the lives changed.
     bool increaseLife(std::int32_t numLives = 1, bool allowOverMax = false);
+    /// Takes one life, not below 0; at 0 lives schedules LIFE_REGENERATED_NOTIFICATION one
+    /// "millisBetweenLives" from now.
     void decreaseLife();
     /// Credits elapsed time to the life timer and adds the lives it earns, one award event
     /// each. Throws Error BAD_LIFE_INTERVAL when "millisBetweenLives" is not above 0.
@@ -63,7 +70,7 @@ public:
     void removeRobot(const std::shared_ptr<RobotInfo>& robot);
     std::shared_ptr<RobotInfo> getRobotById(std::int32_t robotId) const;
 
-    std::int32_t getAttachPointStatus(const std::string& point) const;
+    std::int32_t getAttachPointStatus(const std::string& point) const override;
     std::vector<std::string> getAttachPointsWithStatus(const std::vector<std::int32_t>& statuses) const;
     void setAttachPointStatus(const std::string& point, std::int32_t status);
 
@@ -111,6 +118,7 @@ public:
 
 private:
     static inline PlayerInfo* _current = nullptr;
+    static inline ILocalNotifications* _notifications = nullptr;
 
     std::shared_ptr<RobotInfo> _activeRobot;
     std::int32_t _numPowerUpSlotsOwned = 0;

@@ -1,5 +1,7 @@
 #include "rivetfall/data/reward/MissionReward.hpp"
 
+#include "tindrel/analytics/tallyra/TallyraAwardEvent.hpp"
+
 namespace rivetfall::data::reward {
 
 using platform::runtime::Value;
@@ -15,6 +17,27 @@ bool MissionReward::isAvailable()
         if (condition->isSatisfied())
             return false;
     return true;
+}
+
+tindrel::analytics::AnalyticEventList MissionReward::giveReward()
+{
+    // A reward is paid for one beaten opponent or one won mission, never twice.
+    if (_given)
+        return {};
+    _given = true;
+    return give();
+}
+
+std::shared_ptr<tindrel::analytics::IAnalyticEvent>
+MissionReward::awardEvent(const std::string& itemType, const std::string& itemSubtype, const std::string& itemName,
+                          const std::string& itemDisplayName, std::int32_t itemAmount,
+                          const std::optional<std::string>& currency) const
+{
+    auto event = std::make_shared<tindrel::analytics::tallyra::TallyraAwardEvent>(
+        itemType, itemSubtype, itemName, itemDisplayName, itemAmount, 1, analyticsSource, analyticsSubSource);
+    if (currency)
+        event->addCurrencyIn(*currency, itemAmount, analyticsSource, analyticsSubSource);
+    return event;
 }
 
 } // namespace rivetfall::data::reward

@@ -7,16 +7,18 @@
 
 #include "platform/runtime/Object.hpp"
 #include "platform/runtime/Value.hpp"
+#include "tindrel/analytics/IAnalyticEvent.hpp"
 #include "tindrel/data/condition/Condition.hpp"
 
 namespace rivetfall::data::reward {
 
 /// The base of the mission rewards that mission and step data describe: built from its data
 /// record and a list of invalidating condition descriptors (or null), worth `value` bot bucks,
-/// and available while none of those conditions holds. The kinds read their own keys; the
+/// and available while none of those conditions holds, and given once: a second giveReward
+/// gives nothing. The kinds read their own keys and make their random draws when built; the
 /// reward owns its conditions.
 class MissionReward : public platform::runtime::Object {
-public:
+  public:
     static inline const std::string PACKAGE = "com.quorvane.rivetfall.data.reward";
 
     MissionReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
@@ -27,10 +29,25 @@ public:
     virtual std::int32_t value() const { return _value; }
     /// True while no invalidating condition holds.
     virtual bool isAvailable();
+    /// Credits the reward and returns the award events that describe it; empty when nothing was
+    /// given, and on every call after the first.
+    tindrel::analytics::AnalyticEventList giveReward();
+    bool given() const { return _given; }
 
-protected:
+  protected:
+    /// What the kind gives, once.
+    virtual tindrel::analytics::AnalyticEventList give() { return {}; }
+    /// An award event of the six item values with this reward's source and subsource.
+    std::shared_ptr<tindrel::analytics::IAnalyticEvent>
+    awardEvent(const std::string& itemType, const std::string& itemSubtype, const std::string& itemName,
+               const std::string& itemDisplayName, std::int32_t itemAmount,
+               const std::optional<std::string>& currency = {}) const;
+
     std::vector<std::shared_ptr<tindrel::data::condition::Condition>> _invalidateConditions;
     std::int32_t _value = 0;
+
+  private:
+    bool _given = false;
 };
 
 } // namespace rivetfall::data::reward

@@ -3,7 +3,10 @@
 
 #include "PlayerRecordsTestSupport.hpp"
 #include "platform/runtime/Error.hpp"
+#include "rivetfall/data/GameInfo.hpp"
+#include "rivetfall/data/condition/behaviour/IBehaviourOwner.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
 #include "tindrel/Engine.hpp"
 
@@ -122,4 +125,99 @@ TEST_F(GameConditionsTest, AttachPointAndPowerUpSlotConditionsReadThePlayer)
     EXPECT_TRUE(owned->isSatisfied());
     EXPECT_FALSE(unlocked->isSatisfied());
     EXPECT_FALSE(make("AlwaysFalseCondition", "{}")->isSatisfied());
+}
+
+namespace {
+
+/// A battle robot at a set health fraction whose foe's board holds a set number of bombs.
+struct FakeOwner : rivetfall::data::condition::behaviour::IBehaviourOwner {
+    double health = 1.0;
+    std::int32_t bombs = -1;
+    double healthPercent() const override { return health; }
+    std::int32_t foeActiveBombCount() const override { return bombs; }
+};
+
+std::shared_ptr<Condition> behaviour(const std::string& kind, const std::shared_ptr<FakeOwner>& owner,
+                                     const std::string& comparison, const Value& value)
+{
+    const Value params = Value::map({{"owner", owner}, {"comparison", comparison}, {"value", value}});
+    return std::dynamic_pointer_cast<Condition>(tindrel::Engine::createObject(
+        Value::map({{"classType", "com.quorvane.rivetfall.data.condition.behaviour::" + kind},
+                    {"args", Value::list({params})}})));
+}
+
+} // namespace
+
+TEST_F(GameConditionsTest, MissionActiveHoldsForTheLastRunBegunUntilAnotherBegins)
+{
+    Value tweakables = tindrel::data::StaticDataManager::instance()
+                           .getStaticData<rivetfall::data::TweakableData>(rivetfall::data::TweakableData::RECORD_KEY)
+                           ->data();
+    tweakables.set("baseScoreFormula", Value::parse(R"({"tileScores": [], "fusionTileScoreBonus": [],
+        "chainMultiplier": 1, "botsBeatMultiplier": 1})"));
+    auto active = make("MissionActiveCondition", R"({"missionId": "m1"})");
+    auto unknown = make("MissionActiveCondition", R"({"missionId": "nowhere"})");
+    auto without = make("MissionActiveCondition", "{}");
+    EXPECT_FALSE(active->isSatisfied());
+    auto first = std::make_unique<rivetfall::data::GameInfo>(*player->getMissionsByKey("m1"));
+    rivetfall::data::GameInfo::setCurrent(first.get());
+    EXPECT_TRUE(active->isSatisfied());
+    first->finishMission(true);
+    EXPECT_TRUE(active->isSatisfied());
+    EXPECT_FALSE(unknown->isSatisfied());
+    EXPECT_FALSE(without->isSatisfied());
+    auto next = std::make_unique<rivetfall::data::GameInfo>(*player->getMissionsByKey("m2"));
+    rivetfall::data::GameInfo::setCurrent(next.get());
+    EXPECT_FALSE(active->isSatisfied());
+    rivetfall::data::GameInfo::setCurrent(nullptr);
+}
+
+TEST_F(GameConditionsTest, BehaviourConditionsCompareTheOwnersHealthAndTheFoesBombs)
+{
+    auto owner = std::make_shared<FakeOwner>();
+    struct Case {
+        const char* kind;
+        double health;
+        std::int32_t bombs;
+        const char* comparison;
+        Value value;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"AgentHealthCondition", 0.6, -1, "<", 0.5, false},
+        {"AgentHealthCondition", 0.4, -1, "<", 0.5, true},
+        {"AgentHealthCondition", 1.0, -1, "<", 50, true},
+        {"AgentHealthCondition", 0.5, -1, ">=", 0.5, true},
+        {"AgentHealthCondition", 0.5, -1, ">", 0.5, false},
+        {"AgentHealthCondition", 0.5, -1, "<", Value(), false},
+        {"BombCountCondition", 1.0, -1, "==", -1, true},
+        {"BombCountCondition", 1.0, 0, "==", 0, true},
+        {"BombCountCondition", 1.0, 2, "<=", 1, false},
+        {"BombCountCondition", 1.0, 2, ">", 1, true},
+    };
+    for (const auto& c : cases) {
+        owner->health = c.health;
+        owner->bombs = c.bombs;
+        EXPECT_EQ(behaviour(c.kind, owner, c.comparison, c.value)->isSatisfied(), c.holds)
+            << c.kind << " " << c.health << "/" << c.bombs << " " << c.comparison << " " << c.value.dump();
+    }
+    // The robot owns its behaviours' conditions; they do not keep it alive.
+    auto held = behaviour("AgentHealthCondition", owner, "<", 50);
+    const std::weak_ptr<FakeOwner> watched = owner;
+    owner.reset();
+    EXPECT_TRUE(watched.expired());
+    EXPECT_FALSE(held->isSatisfied());
+}
+
+TEST_F(GameConditionsTest, AWordComparisonIsBuiltButThrowsItsTextAtTheFirstTest)
+{
+    auto owner = std::make_shared<FakeOwner>();
+    for (const char* kind : {"AgentHealthCondition", "BombCountCondition"}) {
+        auto condition = behaviour(kind, owner, "gte", 0.5);
+        ASSERT_NE(condition, nullptr);
+        EXPECT_THAT([&] { condition->isSatisfied(); },
+                    testing::ThrowsMessage<platform::runtime::Error>(testing::StrEq(
+                        std::string("Invalid comparison data in ") + kind +
+                        ". Acceptable values include \"==\", \">\", \"<\", \">=\", \"<=\"")));
+    }
 }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "PlayerRecordsTestSupport.hpp"
+#include "platform/runtime/EpochClock.hpp"
 #include "platform/runtime/Error.hpp"
+#include "tindrel/data/LocalizationData.hpp"
+#include "tindrel/utils/Localization.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 
 using platform::runtime::DataError;
@@ -277,4 +280,43 @@ TEST_F(PlayerInfoTest, TheAnalyticsStatsCarryTheBalancesLivesAndRobotCount)
     player->addRobot("A", bolt);
     EXPECT_EQ(player->userStats().get("stats").dump(), R"({"botbucks":12,"qbits":0,"keys":0,"lives":0,"bots":1})");
     EXPECT_EQ(player->userStats().get("level").toInt(), 0);
+}
+
+TEST_F(PlayerInfoTest, LosingTheLastLifeSchedulesTheLifeNotificationOneIntervalAheadEachTime)
+{
+    struct Kept : rivetfall::data::player::ILocalNotifications {
+        void sendLocalNotification(const std::string& message, std::int64_t timeSeconds, const std::string& title,
+                                   std::int32_t recurrence, std::int32_t id) override
+        {
+            sent.push_back(message + "|" + std::to_string(timeSeconds) + "|" + title + "|" + std::to_string(recurrence) +
+                           "|" + std::to_string(id));
+        }
+        std::vector<std::string> sent;
+    } kept;
+    tindrel::utils::Localization::setDictionary(std::make_shared<tindrel::data::LocalizationData>(
+        "localizationDatabase", Value::parse(R"({"dictionary": {"NOTIFICATION_LIFE_REGENERATED": "A life is back",
+            "NOTIFICATION_APP NAME": "Rivetfall"}})")));
+    platform::runtime::EpochClock::setSource([] { return std::int64_t{1'700'000'000'600}; });
+    PlayerInfo::setNotifications(&kept);
+    player->increaseLife(2);
+    player->decreaseLife();
+    EXPECT_TRUE(kept.sent.empty());
+    player->decreaseLife();
+    player->decreaseLife();
+    PlayerInfo::setNotifications(nullptr);
+    platform::runtime::EpochClock::setSource({});
+    // (now + 1000 ms) / 1000, rounded to the nearest second.
+    EXPECT_THAT(kept.sent, ElementsAre("A life is back|1700000002|Rivetfall|0|4", "A life is back|1700000002|Rivetfall|0|4"));
+    EXPECT_EQ(player->lives(), 0);
+    EXPECT_THAT(heard, ElementsAre("LIVES_CHANGED", "LIVES_CHANGED", "LIVES_CHANGED", "LIVES_CHANGED"));
+}
+
+TEST_F(PlayerInfoTest, AnItemsUnlockedAttachPointsAreThoseThePlayerHasUnlocked)
+{
+    EXPECT_TRUE(sword->unlockedAttachmentPoints(*player).empty());
+    player->setAttachPointStatus("weaponRight", PlayerInfo::ATTACH_POINT_UNLOCKED);
+    player->setAttachPointStatus("weaponLeft", PlayerInfo::ATTACH_POINT_LOCKED);
+    EXPECT_THAT(sword->unlockedAttachmentPoints(*player), ElementsAre("weaponRight"));
+    player->setAttachPointStatus("weaponLeft", PlayerInfo::ATTACH_POINT_UNLOCKED);
+    EXPECT_THAT(sword->unlockedAttachmentPoints(*player), ElementsAre("weaponLeft", "weaponRight"));
 }

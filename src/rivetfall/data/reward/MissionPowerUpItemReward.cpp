@@ -1,0 +1,40 @@
+#include "rivetfall/data/reward/MissionPowerUpItemReward.hpp"
+
+#include "platform/runtime/Error.hpp"
+#include "rivetfall/data/DataValues.hpp"
+#include "rivetfall/data/MissionRandom.hpp"
+#include "rivetfall/data/TweakableData.hpp"
+#include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/game/PowerUpTypes.hpp"
+
+using platform::runtime::Value;
+using rivetfall::game::PowerUpTypes;
+
+namespace rivetfall::data::reward {
+
+MissionPowerUpItemReward::MissionPowerUpItemReward(Value data, Value invalidateConditions)
+    : MissionReward(data, std::move(invalidateConditions))
+{
+    const double min = DataValues::number(data.get("valueMin"));
+    const double max = DataValues::number(data.get("valueMax"));
+    _numToGive = DataValues::wholeNumber(Value(min + MissionRandom::get().nextDouble() * (max - min)));
+    const Value name = data.get("powerUpType");
+    _powerUpType = name.isString() ? PowerUpTypes::getTypeFromName(name.toString()) : PowerUpTypes::INVALID;
+    // A type the game does not know would be added to no count: the data is wrong.
+    if (_powerUpType == PowerUpTypes::INVALID)
+        throw platform::runtime::DataError(UNKNOWN_TYPE + (name.isNull() ? std::string("none") : name.toString()));
+    const auto cost = TweakableData::getArrayValue("powerUpCosts", static_cast<std::size_t>(_powerUpType));
+    _value = cost ? DataValues::wholeNumber(Value(_numToGive * *cost)) : 0;
+}
+
+tindrel::analytics::AnalyticEventList MissionPowerUpItemReward::give()
+{
+    player::PlayerInfo* player = player::PlayerInfo::current();
+    if (_numToGive <= 0 || !player)
+        return {};
+    player->addPowerUps(_numToGive, _powerUpType);
+    const std::string name = PowerUpTypes::getNameFromType(_powerUpType);
+    return {awardEvent("powerup", name, name, name, _numToGive)};
+}
+
+} // namespace rivetfall::data::reward

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "rivetfall/data/reward/MissionReward.hpp"
+
+namespace rivetfall::data::reward {
+
+/// Qbits, credited to the player at once; worth the amount times "botBucksPerQBit".
+class MissionPremiumReward : public MissionReward {
+  public:
+    MissionPremiumReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
+    std::string qualifiedClassName() const override { return PACKAGE + "::MissionPremiumReward"; }
+    std::int32_t value() const override;
+    std::int32_t amount() const { return _amount; }
+
+  protected:
+    tindrel::analytics::AnalyticEventList give() override;
+
+  private:
+    std::int32_t _amount = 0;
+};
+
+} // namespace rivetfall::data::reward

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "rivetfall/data/reward/MissionReward.hpp"
+
+namespace rivetfall::data::reward {
+
+/// Experience, credited to the running mission's experience; worth nothing towards a budget.
+class MissionXPReward : public MissionReward {
+  public:
+    MissionXPReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
+    std::string qualifiedClassName() const override { return PACKAGE + "::MissionXPReward"; }
+    std::int32_t amount() const { return _amount; }
+
+  protected:
+    tindrel::analytics::AnalyticEventList give() override;
+
+  private:
+    std::int32_t _amount = 0;
+};
+
+} // namespace rivetfall::data::reward
