@@ -24,6 +24,9 @@ const Command kCommands[] = {
     {"layout", runLayoutCommand, "layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]  the widget tree of a layout"},
     {"cache", runCacheCommand,
      "cache refresh --base URL --storage DIR [--version V]  the version check and cache refresh against a store"},
+    {"board", runBoardCommand,
+     "board --seed N [--layout FILE] [--pattern FILE] [--remove r,c;r,c] [--freeze ring|x|N] [--bombs N]  a seeded "
+     "chain board as text, then its refill"},
 };
 
 void printUsage(std::FILE* out)
