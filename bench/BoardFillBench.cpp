@@ -21,6 +21,10 @@ using rivetfall::game::FightContext;
 using rivetfall::game::GameBoard;
 
 struct BenchRobot : rivetfall::game::IBoardRobot {
+    int playerId() const override { return 0; }
+    double strengthForTileType(int) const override { return 2.0; }
+    double shieldAmount() const override { return 0.0; }
+    int shieldType() const override { return -1; }
     int element() const override { return 1; }
     int armourRating() const override { return 3; }
     int maxFusions() const override { return 1; }

@@ -11,6 +11,7 @@
 #include "rivetfall/game/GameTile.hpp"
 #include "rivetfall/game/IBoardRobot.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/ShieldCombo.hpp"
 #include "rivetfall/game/TileCombo.hpp"
 #include "tindrel/data/condition/Condition.hpp"
 
@@ -139,10 +140,10 @@ FightClock& GameBoard::clock()
     return _context.clocks().tweens(TWEEN_LIST);
 }
 
-void GameBoard::later(double delay, std::function<void(GameBoard&)> call)
+FightClock::CallId GameBoard::later(double delay, std::function<void(GameBoard&)> call)
 {
     std::weak_ptr<platform::runtime::Object> self = weak_from_this();
-    clock().delayCall(delay, [self, call = std::move(call)] {
+    return clock().delayCall(delay, [self, call = std::move(call)] {
         if (const auto board = self.lock())
             call(static_cast<GameBoard&>(*board));
     });
@@ -901,16 +902,794 @@ void GameBoard::placeAndSelectBonusTiles(int numTiles)
 
 void GameBoard::removeSelectedBonusTiles(int bonusRound)
 {
+    _removals.clear();
+    const double stagger = highlightChainReactionTiles();
     for (const events::ChainReactionEntry& entry : _chainReactionSelection)
         for (const TilePtr& tile : {entry.tileA, entry.tileB})
             if (tile && tileAt(tile->row(), tile->column()) == tile)
                 setTileAt(tile->row(), tile->column(), nullptr);
+    doChainReactionRemoveEffect(_chainReactionSelection, stagger, true);
     auto event = std::make_shared<events::SelectionCompleteEvent>(_playerId, &_selection, &_chainReactionSelection,
                                                                   0.0, TileTypes::TILE_TYPE_PHYSICAL, nullptr, false,
                                                                   std::nullopt, Value(), true, bonusRound);
     _selection.clear();
     _chainReactionSelection.clear();
     _context.events().dispatchEventWith(events::SelectionCompleteEvent::SELECTION_COMPLETE, Value(event));
+}
+
+// Touches and the chain being drawn.
+
+void GameBoard::handleTouch(TouchPhase phase, double x, double y)
+{
+    if (_blockInputCount > 0 || (_tutorialBlocksInput && _tutorialBlocksInput())) {
+        // A release is never lost: a chain drawn when input became blocked ends as a cancel,
+        // so no chain and no "MAKING_SELECTION" outlive the finger.
+        if (phase == TouchPhase::Ended && (!_selection.empty() || _makingSelection)) {
+            cancelSelection();
+            if (_darkened)
+                darkenAllTiles();
+        }
+        return;
+    }
+    const TilePtr tile = hitTest(x, y);
+    switch (phase) {
+    case TouchPhase::Began:
+        if (tile && !tile->locked() && _selection.empty() && !tile->forceUnselectable())
+            startSelection(tile);
+        break;
+    case TouchPhase::Moved:
+        if (tile && !tile->forceUnselectable())
+            offerTile(tile);
+        break;
+    case TouchPhase::Ended:
+        endSelection();
+        break;
+    case TouchPhase::Other:
+        break;
+    }
+}
+
+void GameBoard::handleTouchLost()
+{
+    if (_blockInputCount > 0 || (_tutorialBlocksInput && _tutorialBlocksInput()))
+        return;
+    endSelection();
+}
+
+GameBoard::TilePtr GameBoard::hitTest(double x, double y) const
+{
+    const double r = _context.metrics()->tileRadius();
+    const auto grace = [r](double v, double extent) {
+        if (v > -TOUCH_GRACE && v <= 0.0)
+            return r * 0.5;
+        if (v >= extent && v < extent + TOUCH_GRACE)
+            return extent - r * 0.5;
+        return v;
+    };
+    // The strip follows the grid's own extent.
+    const double px = grace(x, width());
+    const double py = grace(y, height());
+    const bool useRect = _selection.empty();
+    for (const TilePtr& tile : _tiles)
+        if (tile && tile->containsPoint(px, py, useRect))
+            return tile;
+    return nullptr;
+}
+
+void GameBoard::setFeedback(bool active)
+{
+    if (_makingSelection == active)
+        return;
+    _makingSelection = active;
+    _context.events().dispatchEventWith(FEEDBACK, Value::map({{"name", MAKING_SELECTION}, {"active", active}}));
+}
+
+void GameBoard::startSelection(const TilePtr& tile)
+{
+    setFeedback(true);
+    if (tile->type() == TileTypes::TILE_TYPE_FUSION) {
+        darkenAllTiles();
+        return;
+    }
+    if (tile->type() == TileTypes::TILE_TYPE_CLOSED)
+        return;
+    tile->select();
+    _selection = {tile};
+    if (!tile->isPowerUp()) {
+        _selectionType = tile->type();
+    } else {
+        const int kind = tile->powerUpType();
+        _selectionValid = kind == PowerUpTypes::HEALTH || kind == PowerUpTypes::BOMB || kind == PowerUpTypes::CONVERTER;
+    }
+    _selectedTileCounts.fill(0);
+    _newChainTileLocations.clear();
+    buildChainReactionSelection();
+    buildLockedTileSelection();
+    highlightChainableTiles(tile);
+    highlightChainReactionTiles();
+    updatePreviews(1);
+}
+
+void GameBoard::offerTile(const TilePtr& tile)
+{
+    if (_selection.empty())
+        return;
+    const bool validBefore = _selectionValid;
+    const bool comboBefore = _selectedCombo != nullptr;
+    const bool attackBefore = _attackValid;
+    bool lengthIncreasing = false;
+    const auto at = std::find(_selection.begin(), _selection.end(), tile);
+    if (at != _selection.end()) {
+        if (at + 1 == _selection.end())
+            return;
+        for (auto it = at + 1; it != _selection.end(); ++it)
+            (*it)->deselect();
+        _selection.erase(at + 1, _selection.end());
+    } else if (std::find(_highlights.begin(), _highlights.end(), tile) != _highlights.end()) {
+        tile->select();
+        _selection.push_back(tile);
+        lengthIncreasing = true;
+    } else {
+        return;
+    }
+    calculateSelectionData(lengthIncreasing);
+    doSelectionEffects(tile, lengthIncreasing, !validBefore && _selectionValid, validBefore && !_selectionValid,
+                       !comboBefore && _selectedCombo != nullptr, !attackBefore && _attackValid,
+                       attackBefore && !_attackValid);
+}
+
+void GameBoard::doSelectionEffects(const TilePtr& tile, bool lengthIncreasing, bool, bool, bool comboCreated,
+                                   bool attackValidated, bool)
+{
+    _context.events().dispatchEventWith(OWNER_ANIMATION, Value::map({{"name", _attackValid ? "windUp" : "idle"}}));
+    const TilePtr& last = _selection.back();
+    const double cx = last->centerX();
+    const double cy = last->centerY();
+    if (attackValidated && !_attackAlreadyValidated)
+        _context.events().dispatchEventWith(
+            TEXT_EFFECT, Value::map({{"name", VALID_ATTACK_TEXT}, {"x", cx}, {"y", cy}, {"sound", true}}));
+    else if (lengthIncreasing && ((!_isAttack && _selection.size() == 2) || comboCreated))
+        _context.events().dispatchEventWith(
+            TEXT_EFFECT, Value::map({{"name", SELECTION_TEXT}, {"type", _selectionType},
+                                     {"strength", _selectionStrength}, {"x", cx}, {"y", cy}, {"sound", true}}));
+    highlightChainableTiles(_selection.back());
+    highlightChainReactionTiles();
+    updatePreviews(static_cast<int>(_selection.size()));
+    (void)tile;
+}
+
+void GameBoard::cancelSelection()
+{
+    setFeedback(false);
+    for (const TilePtr& tile : _selection)
+        tile->deselect();
+    for (const TilePtr& tile : _tiles)
+        if (tile && tile->canChainReact())
+            tile->resetChainReactionType();
+    _selectionStrength = 0.0;
+    _selectionType = -1;
+    _selectedCombo = nullptr;
+    _selectionValid = false;
+    _selection.clear();
+    clearHighlightTiles();
+}
+
+void GameBoard::onMatchEnd()
+{
+    cancelSelection();
+    blockInput();
+}
+
+void GameBoard::onBlockInput(const Value& event)
+{
+    if (event.get("block").toBool())
+        blockInput(event.get("dim").toBool());
+    else
+        unblockInput();
+}
+
+void GameBoard::setFrenzyActive(int playerId, bool active)
+{
+    if (playerId == _playerId)
+        _frenzyActive = active;
+}
+
+bool GameBoard::hasTileTypeOnBoard(int tileType) const
+{
+    return std::any_of(_tiles.begin(), _tiles.end(), [tileType](const TilePtr& t) { return t && t->type() == tileType; });
+}
+
+void GameBoard::highlightTilesByType(bool highlight, const std::vector<int>& tileTypes)
+{
+    for (const TilePtr& tile : _tiles) {
+        if (!tile)
+            continue;
+        if (std::find(tileTypes.begin(), tileTypes.end(), tile->type()) == tileTypes.end())
+            tile->darken();
+        else if (highlight)
+            tile->highlight();
+        else
+            tile->deselect();
+    }
+}
+
+void GameBoard::convertTiles(int fromType, int toType)
+{
+    for (const TilePtr& tile : _tiles) {
+        if (!tile || tile->type() != fromType)
+            continue;
+        tile->convert(toType);
+        const double midpoint = _context.cosmeticRandom().nextDouble() * CONVERSION_MAX_DELAY + CONVERSION_HALF_TIME;
+        std::weak_ptr<GameTile> weakTile = tile;
+        later(midpoint, [weakTile](GameBoard&) {
+            if (const auto converted = weakTile.lock())
+                converted->completeConversion();
+        });
+    }
+}
+
+void GameBoard::clearHighlightTiles()
+{
+    for (const TilePtr& tile : _tiles)
+        if (tile &&
+            (tile->state() == GameTile::TILE_STATE_HIGHLIGHTED || tile->state() == GameTile::TILE_STATE_DIMMED) &&
+            !isInChainSelection(*tile, _chainReactionSelection))
+            tile->deselect();
+    _highlights.clear();
+}
+
+void GameBoard::highlightChainableTiles(const TilePtr& endTile)
+{
+    clearHighlightTiles();
+    int dimType = -1;
+    for (const TilePtr& tile : _selection) {
+        if (tile->type() == TileTypes::TILE_TYPE_FUSION)
+            dimType = -1;
+        else if (isBomb(*tile))
+            dimType = PowerUpTypes::tileTypeForBombType(tile->powerUpType());
+        else if (!tile->isPowerUp())
+            dimType = tile->type();
+    }
+    if (endTile) {
+        for (const TilePtr& neighbour : getSurroundingTiles(*endTile))
+            if (canChain(_selection, neighbour)) {
+                _highlights.push_back(neighbour);
+                neighbour->highlight();
+            }
+    }
+    for (const TilePtr& tile : _tiles) {
+        if (!tile)
+            continue;
+        const bool lit = std::find(_highlights.begin(), _highlights.end(), tile) != _highlights.end();
+        const bool chained = std::find(_selection.begin(), _selection.end(), tile) != _selection.end();
+        const bool plainPowerUp = tile->isPowerUp() && !isBomb(*tile);
+        const bool ofDimType = isBomb(*tile) ? PowerUpTypes::tileTypeForBombType(tile->powerUpType()) == dimType
+                                             : tile->type() == dimType;
+        if (tile->locked() ||
+            (!lit && !chained && !ofDimType && !isInChainSelection(*tile, _chainReactionSelection) && !plainPowerUp))
+            tile->darken();
+    }
+}
+
+void GameBoard::buildLockedTileSelection()
+{
+    _lockedTileSelection.clear();
+    for (const TilePtr& tile : _selection) {
+        const BoardCell sides[] = {{tile->column(), tile->row() - 1},
+                                   {tile->column() + 1, tile->row()},
+                                   {tile->column(), tile->row() + 1},
+                                   {tile->column() - 1, tile->row()}};
+        for (const BoardCell& side : sides) {
+            const TilePtr neighbour = tileAt(side.row, side.column);
+            if (neighbour && neighbour->locked() &&
+                std::find(_lockedTileSelection.begin(), _lockedTileSelection.end(), neighbour) ==
+                    _lockedTileSelection.end())
+                _lockedTileSelection.push_back(neighbour);
+        }
+    }
+}
+
+void GameBoard::onMeterChanged()
+{
+    updatePreviews(static_cast<int>(_selection.size()));
+}
+
+// The chain's data.
+
+double GameBoard::calculateSelectionStrength(const TileList& selection, const ReactionList* reactions,
+                                             const TileCombo* combo, const IBoardRobot* ownerBot,
+                                             const IBoardRobot* enemyBot, bool frenzyActive) const
+{
+    double s = 0.0;
+    int fusions = 0;
+    bool elemental = false;
+    bool defense = false;
+    for (const TilePtr& tile : selection) {
+        if (tile->type() == TileTypes::TILE_TYPE_FUSION) {
+            ++fusions;
+        } else if (tile->isPowerUp()) {
+            if (tile->powerUpType() == PowerUpTypes::STRENGTH_BONUS)
+                s += tile->powerUpStrength();
+        } else {
+            s += ownerBot ? ownerBot->strengthForTileType(tile->type()) : 1.0;
+            elemental = elemental || tile->type() == TileTypes::TILE_TYPE_ELEMENTAL;
+            defense = defense || tile->type() == TileTypes::TILE_TYPE_DEFENSE;
+        }
+    }
+    if (elemental && !defense && ownerBot && enemyBot)
+        s *= data::TweakableData::getElementalModifer(ownerBot->element(), enemyBot->element());
+    if (combo)
+        s = combo->applyBonusEffectsToStrength(const_cast<IBoardRobot*>(ownerBot), const_cast<IBoardRobot*>(enemyBot),
+                                               s);
+    const double lengthBonus = std::pow(static_cast<double>(selection.size()) / 2.0, _lengthBonusModifier);
+    s += static_cast<double>(static_cast<std::int32_t>(std::trunc(lengthBonus)));
+    if (fusions == 1)
+        s *= data::TweakableData::getNumberData("fusionBonusMultiplier_1");
+    else if (fusions >= 2)
+        s *= data::TweakableData::getNumberData("fusionBonusMultiplier_2");
+    if (frenzyActive)
+        s *= _frenzyBonusMultiplier;
+    if (reactions)
+        for (const events::ChainReactionEntry& entry : *reactions)
+            for (const TilePtr& hit : {entry.tileA, entry.tileB})
+                if (hit && std::find(selection.begin(), selection.end(), hit) == selection.end())
+                    s += 1.0;
+    return std::floor(s + 0.5);
+}
+
+void GameBoard::calculateSelectionData(bool lengthIncreasing)
+{
+    _selectedCombo = nullptr;
+    const ComboSignature signature = TileCombo::calculateSignature(_selection);
+    if (_ownerBot)
+        for (const auto& combo : _ownerBot->combos())
+            if (combo && combo->isCompleteMatch(signature.signature, signature.fusionCount, _selection)) {
+                _selectedCombo = combo;
+                break;
+            }
+    _selectionType = -1;
+    _selectedTileCounts.fill(0);
+    bool holdsArrow = false;
+    for (const TilePtr& tile : _selection) {
+        if (!tile->isPowerUp())
+            _selectionType = tile->type();
+        if (tile->type() >= 0 && tile->type() < TileTypes::NUM_TILE_TYPES)
+            ++_selectedTileCounts[static_cast<std::size_t>(tile->type())];
+        holdsArrow = holdsArrow || tile->canChainReact();
+    }
+    buildChainReactionSelection();
+    buildLockedTileSelection();
+    _selectionStrength = calculateSelectionStrength(_selection, &_chainReactionSelection, _selectedCombo.get(),
+                                                    _ownerBot, _enemyBot, _frenzyActive);
+    const int length = static_cast<int>(_selection.size());
+    _selectionWillConvert = false;
+    if (!_selectedCombo) {
+        if (_selectionType == TileTypes::TILE_TYPE_FUSION)
+            _selectionType = -1;
+        const int maxFusions = _ownerBot ? _ownerBot->maxFusions() : 0;
+        _selectionWillConvert =
+            (_selectionType == TileTypes::TILE_TYPE_ENERGY &&
+             _selectedTileCounts[TileTypes::TILE_TYPE_ENERGY] >= _fusionThreshold && maxFusions > 0) ||
+            length >= _bonusPowerupThreshold;
+        _newChainTileLocations.clear();
+        if (!holdsArrow)
+            for (const int k : _chainReactionThresholds) {
+                if (k < 0 || k >= length)
+                    continue;
+                const TilePtr& tile = _selection[static_cast<std::size_t>(k)];
+                if (isBomb(*tile) || !tile->consumable())
+                    continue;
+                if (_newChainTileLocations.size() <= static_cast<std::size_t>(k))
+                    _newChainTileLocations.resize(static_cast<std::size_t>(k) + 1);
+                _newChainTileLocations[static_cast<std::size_t>(k)] = {tile->column(), tile->row()};
+            }
+    } else {
+        _selectionType = -1;
+    }
+    _selectionValid = length >= MIN_SELECTION_LENGTH && (_selectionType != -1 || _selectedCombo) &&
+                      _selection.back()->type() != TileTypes::TILE_TYPE_FUSION;
+    if (lengthIncreasing && !_attackAlreadyValidated)
+        _attackAlreadyValidated = _attackValid;
+    _isAttack = _selectionType == TileTypes::TILE_TYPE_PHYSICAL || _selectionType == TileTypes::TILE_TYPE_ELEMENTAL ||
+                (_selectedCombo && !std::dynamic_pointer_cast<ShieldCombo>(_selectedCombo));
+    _attackValid = _isAttack && length + _chainTileCount >= _attackThreshold && length >= MIN_SELECTION_LENGTH;
+    if (!lengthIncreasing && !_attackValid)
+        _attackAlreadyValidated = false;
+}
+
+void GameBoard::sendPreview(const Value& preview)
+{
+    _context.events().dispatchEventWith(SELECTION_PREVIEW_CHANGED, preview);
+}
+
+void GameBoard::updatePreviews(int selectionLength)
+{
+    const bool shieldCombo = _selectedCombo && std::dynamic_pointer_cast<ShieldCombo>(_selectedCombo);
+    if (_selectionType == TileTypes::TILE_TYPE_DEFENSE || shieldCombo) {
+        sendPreview(Value::map({{"targetPlayerId", _playerId}, {"type", 2}, {"delta", _selectionStrength},
+                                {"show", selectionLength >= 2}}));
+    } else if (_attackValid && _enemyBot) {
+        const double shield = _enemyBot->shieldAmount();
+        // Written as 0 - x, so that nothing reads as a negative zero.
+        const double delta = 0.0 - std::max(_selectionStrength - shield, 0.0);
+        const double shieldDelta =
+            _selectedCombo
+                ? 0.0 - _selectedCombo->calculateShieldDamage(shield, _enemyBot->shieldType(), _selectionStrength)
+                            .shieldDamage
+                : 0.0 - _selectionStrength - delta;
+        sendPreview(Value::map({{"targetPlayerId", _enemyBot->playerId()}, {"type", _selectionType}, {"delta", delta},
+                                {"shieldDelta", shieldDelta}, {"show", true}}));
+    } else if (_selectionType == TileTypes::TILE_TYPE_ENERGY) {
+        sendPreview(Value::map({{"targetPlayerId", _ownerBot ? _ownerBot->playerId() : _playerId}, {"type", 3},
+                                {"delta", _selectionStrength}, {"shieldDelta", 0.0},
+                                {"show", selectionLength >= 2}}));
+    } else {
+        sendPreview(Value::map({{"targetPlayerId", 0}, {"show", false}}));
+        sendPreview(Value::map({{"targetPlayerId", 1}, {"show", false}}));
+    }
+    for (const TilePtr& tile : _selection)
+        updatePowerUpStrengthPreview(*tile);
+    for (const events::ChainReactionEntry& entry : _chainReactionSelection)
+        for (const TilePtr& hit : {entry.tileA, entry.tileB})
+            if (hit)
+                updatePowerUpStrengthPreview(*hit);
+}
+
+void GameBoard::updatePowerUpStrengthPreview(GameTile& tile) const
+{
+    if (!tile.isPowerUp())
+        return;
+    const int counted = PowerUpTypes::tileTypeForBombType(tile.powerUpType());
+    tile.setPowerUpStrengthPreview(counted == -1 ? tile.powerUpStrength()
+                                                 : tile.powerUpStrength() -
+                                                       _selectedTileCounts[static_cast<std::size_t>(counted)]);
+}
+
+// Chain reactions.
+
+void GameBoard::cancelReactionHighlights()
+{
+    for (const FightClock::CallId id : _chainReactionTweens)
+        clock().removeCall(id);
+    _chainReactionTweens.clear();
+}
+
+bool GameBoard::isInChainSelection(const GameTile& tile, const ReactionList& selection)
+{
+    return std::any_of(selection.begin(), selection.end(), [&tile](const events::ChainReactionEntry& entry) {
+        return entry.tileA.get() == &tile || entry.tileB.get() == &tile;
+    });
+}
+
+void GameBoard::buildChainReactionSelection()
+{
+    cancelReactionHighlights();
+    const ReactionList old = std::move(_chainReactionSelection);
+    _chainReactionSelection.clear();
+    double delay = 0.0;
+    for (const TilePtr& tile : _selection) {
+        if (tile->canChainReact()) {
+            _chainReactionSelection.push_back({tile, nullptr, delay, false});
+            delay += CASCADE_DELAY;
+            addReactionTilesForTile(tile, _chainReactionSelection, delay);
+        } else {
+            delay += CASCADE_DELAY;
+        }
+    }
+    for (const events::ChainReactionEntry& entry : old)
+        for (const TilePtr& tile : {entry.tileA, entry.tileB})
+            if (tile && tile->canChainReact() && !isInChainSelection(*tile, _chainReactionSelection) &&
+                !inSelection(*tile))
+                tile->resetChainReactionType();
+    _chainTileCount = 0;
+    for (events::ChainReactionEntry& entry : _chainReactionSelection) {
+        entry.highlight = (entry.tileA && !isInChainSelection(*entry.tileA, old)) ||
+                          (entry.tileB && !isInChainSelection(*entry.tileB, old));
+        for (const TilePtr& tile : {entry.tileA, entry.tileB})
+            if (tile && !inSelection(*tile))
+                ++_chainTileCount;
+    }
+}
+
+void GameBoard::addReactionTilesForTile(const TilePtr& tile, ReactionList& chainSelection, double delay)
+{
+    const int direction = tile->overrideChainReactionType();
+    const int reach = direction == GameTile::REACTION_TYPE_HORIZONTAL ? _columns : _rows;
+    const int row = tile->row();
+    const int column = tile->column();
+    for (int n = 1; n < reach; ++n) {
+        TilePtr a = direction == GameTile::REACTION_TYPE_HORIZONTAL ? getTileAtLocation(row, column - n)
+                                                                    : getTileAtLocation(row - n, column);
+        TilePtr b = direction == GameTile::REACTION_TYPE_HORIZONTAL ? getTileAtLocation(row, column + n)
+                                                                    : getTileAtLocation(row + n, column);
+        if (!a && !b)
+            break;
+        const auto keep = [&](const TilePtr& hit) -> TilePtr {
+            if (!hit || !hit->consumable() || isInChainSelection(*hit, chainSelection) || inSelection(*hit))
+                return nullptr;
+            return hit;
+        };
+        a = keep(a);
+        b = keep(b);
+        chainSelection.push_back({a, b, delay, false});
+        delay += CASCADE_DELAY;
+        for (const TilePtr& hit : {a, b}) {
+            if (!hit)
+                continue;
+            if (hit->type() >= 0 && hit->type() < TileTypes::NUM_TILE_TYPES)
+                ++_selectedTileCounts[static_cast<std::size_t>(hit->type())];
+            if (hit->canChainReact()) {
+                if (hit->overrideChainReactionType() == direction)
+                    hit->setOverrideChainReactionType(direction == GameTile::REACTION_TYPE_HORIZONTAL
+                                                          ? GameTile::REACTION_TYPE_VERTICAL
+                                                          : GameTile::REACTION_TYPE_HORIZONTAL);
+                addReactionTilesForTile(hit, chainSelection, delay);
+            }
+        }
+    }
+}
+
+double GameBoard::highlightChainReactionTiles()
+{
+    double delay = 0.0;
+    for (const events::ChainReactionEntry& entry : _chainReactionSelection) {
+        if (!entry.highlight)
+            continue;
+        for (const TilePtr& tile : {entry.tileA, entry.tileB}) {
+            if (!tile)
+                continue;
+            std::weak_ptr<GameTile> weakTile = tile;
+            _chainReactionTweens.push_back(later(delay, [weakTile](GameBoard& board) {
+                const auto lit = weakTile.lock();
+                if (lit && !board.inSelection(*lit))
+                    lit->highlight();
+            }));
+        }
+        delay += CHAIN_HIGHLIGHT_DELAY;
+    }
+    return delay;
+}
+
+GameBoard::TileList GameBoard::getTilesInRow(int row) const
+{
+    TileList cells;
+    for (int column = 0; column < _columns; ++column)
+        cells.push_back(tileAt(row, column));
+    return cells;
+}
+
+int GameBoard::countReactionTiles(const TileList& tiles, const TilePtr& startingTile)
+{
+    return static_cast<int>(std::count_if(tiles.begin(), tiles.end(), [&startingTile](const TilePtr& t) {
+        return t && t != startingTile && t->canChainReact();
+    }));
+}
+
+// Release.
+
+void GameBoard::placeNewTiles()
+{
+    // The cells the release frees: those of chain tiles that leave the grid. A new tile is only
+    // ever written into such a cell, never over a tile that stays (an armed bomb, a fixed fusion
+    // tile) or over another new tile.
+    std::vector<BoardCell> freed;
+    for (const TilePtr& tile : _selection) {
+        if (tileAt(tile->row(), tile->column()) != tile)
+            continue;
+        const bool leaves =
+            isBomb(*tile)
+                ? tile->powerUpStrength() -
+                          _selectedTileCounts[static_cast<std::size_t>(
+                              PowerUpTypes::tileTypeForBombType(tile->powerUpType()))] <=
+                      0.0
+                : tile->consumable();
+        if (leaves)
+            freed.push_back({tile->column(), tile->row()});
+    }
+    std::vector<BoardCell> claimed;
+    const auto isFree = [&](const BoardCell& cell) {
+        return std::find(freed.begin(), freed.end(), cell) != freed.end() &&
+               std::find(claimed.begin(), claimed.end(), cell) == claimed.end();
+    };
+    const auto place = [&](const BoardCell& cell, TilePtr tile) {
+        claimed.push_back(cell);
+        setTileAt(cell.row, cell.column, std::move(tile));
+    };
+
+    const TilePtr& last = _selection.back();
+    bool fusionMade = false;
+    if (_selectionWillConvert) {
+        // The convert tile belongs in the last cell; when that cell stays taken it goes to the
+        // free cell of the chain nearest its end, and is not made when the chain frees none.
+        std::optional<BoardCell> target;
+        for (auto it = _selection.rbegin(); it != _selection.rend() && !target; ++it)
+            if (isFree({(*it)->column(), (*it)->row()}))
+                target = BoardCell{(*it)->column(), (*it)->row()};
+        if (target) {
+            const int maxFusions = _ownerBot ? _ownerBot->maxFusions() : 0;
+            if (_selectionType == TileTypes::TILE_TYPE_ENERGY && maxFusions > 0) {
+                TilePtr fusion = _context.makeTile(TileTypes::TILE_TYPE_FUSION, target->column, target->row);
+                fusion->setFixed(true);
+                place(*target, fusion);
+                fusionMade = true;
+                _context.events().dispatchEventWith(FUSION_CREATED);
+            } else {
+                place(*target, _context.makeTile(TileTypes::TILE_TYPE_POWERUP, target->column, target->row,
+                                                 ownerElement(), PowerUpTypes::STRENGTH_BONUS,
+                                                 _powerupStrengthBonusAmount));
+            }
+        }
+    }
+    for (const BoardCell& spot : _newChainTileLocations) {
+        if (spot.column < 0)
+            continue;
+        if (fusionMade && (spot.row == last->row() || spot.column == last->column()))
+            continue;
+        if (!isFree(spot))
+            continue;
+        const int type = getRandomTileType();
+        const int direction = static_cast<int>(_context.logicRandom().nextDouble() * 2.0);
+        const int kind = type == TileTypes::TILE_TYPE_POWERUP ? PowerUpTypes::STRENGTH_BONUS : PowerUpTypes::INVALID;
+        const double strength = kind == PowerUpTypes::INVALID ? 0.0 : PowerUpTypes::getPowerUpStrength(kind);
+        place(spot, _context.makeTile(type, spot.column, spot.row, ownerElement(), kind, strength, direction));
+    }
+}
+
+void GameBoard::endSelection()
+{
+    setFeedback(false);
+    if (!_selectionValid || _selection.empty()) {
+        for (const TilePtr& tile : _selection)
+            tile->deselect();
+        clearSelection(true);
+        return;
+    }
+    _removals.clear();
+    placeNewTiles();
+    blockInput();
+    auto event = std::make_shared<events::SelectionCompleteEvent>(_playerId, &_selection, &_chainReactionSelection,
+                                                                  _selectionStrength, _selectionType, _selectedCombo,
+                                                                  _attackValid);
+    if (_selectedCombo)
+        _context.events().dispatchEventWith(COMBO_CREATED);
+    _previousBombCount = static_cast<int>(getBombs().size());
+    applySelectionEffects(*event);
+    removeSelectionsFromBoard();
+    const int type = _selectionType;
+    const double strength = _selectionStrength;
+    const double cx = _selection.back()->centerX();
+    const double cy = _selection.back()->centerY();
+    const bool attack = _isAttack;
+    const bool attackValid = _attackValid;
+    clearSelection(false);
+    double removalTime = doRemoveEffect(event->selection, "", false, attack, attackValid);
+    if (!event->chainReactionSelection.empty())
+        removalTime = doChainReactionRemoveEffect(event->chainReactionSelection, 0.0);
+    later(removalTime, [=](GameBoard& board) {
+        if (!attack || attackValid)
+            board._context.events().dispatchEventWith(
+                TEXT_EFFECT, Value::map({{"name", SELECTION_TEXT}, {"type", type}, {"strength", strength},
+                                         {"x", cx}, {"y", cy}, {"sound", false}}));
+        board.later(attack ? ATTACK_EVENT_DELAY : 0.0, [event](GameBoard& b) {
+            b._context.events().dispatchEventWith(events::SelectionCompleteEvent::SELECTION_COMPLETE, Value(event));
+        });
+    });
+}
+
+void GameBoard::clearSelection(bool selectionCanceled)
+{
+    _selectionStrength = 0.0;
+    _selectionType = -1;
+    _selectedCombo = nullptr;
+    _selectionValid = false;
+    _attackValid = false;
+    _attackAlreadyValidated = false;
+    _isAttack = false;
+    _selectionWillConvert = false;
+    _selection.clear();
+    for (const TilePtr& tile : _tiles) {
+        if (!tile)
+            continue;
+        if (tile->canChainReact() && (selectionCanceled || !isInChainSelection(*tile, _chainReactionSelection)))
+            tile->resetChainReactionType();
+        tile->deselect();
+    }
+    cancelReactionHighlights();
+    _chainReactionSelection.clear();
+    sendPreview(Value::map({{"targetPlayerId", _playerId == 0 ? 1 : 0}, {"show", false}}));
+    clearHighlightTiles();
+}
+
+void GameBoard::applySelectionEffects(const events::SelectionCompleteEvent& event)
+{
+    TileList bombs;
+    for (const TilePtr& tile : event.selection)
+        if (isBomb(*tile))
+            bombs.push_back(tile);
+    for (const events::ChainReactionEntry& entry : event.chainReactionSelection)
+        for (const TilePtr& tile : {entry.tileA, entry.tileB})
+            if (tile && isBomb(*tile))
+                bombs.push_back(tile);
+    for (const TilePtr& bomb : bombs) {
+        const int counted = PowerUpTypes::tileTypeForBombType(bomb->powerUpType());
+        bomb->setPowerUpStrength(bomb->powerUpStrength() - _selectedTileCounts[static_cast<std::size_t>(counted)]);
+    }
+    for (const TilePtr& tile : _lockedTileSelection)
+        tile->setLocked(false);
+    updateLockedCount();
+}
+
+void GameBoard::removeTileFromBoard(const TilePtr& tile)
+{
+    if (!tile || tileAt(tile->row(), tile->column()) != tile)
+        return;
+    const bool leaves = isBomb(*tile) ? tile->powerUpStrength() <= 0.0 : tile->consumable();
+    if (leaves)
+        setTileAt(tile->row(), tile->column(), nullptr);
+}
+
+void GameBoard::removeSelectionsFromBoard()
+{
+    for (const TilePtr& tile : TileList(_selection))
+        removeTileFromBoard(tile);
+    for (const events::ChainReactionEntry& entry : ReactionList(_chainReactionSelection)) {
+        removeTileFromBoard(entry.tileA);
+        removeTileFromBoard(entry.tileB);
+    }
+}
+
+void GameBoard::removeTilesFromBoard(const TileList& tiles)
+{
+    for (const TilePtr& tile : tiles)
+        if (tile && tileAt(tile->row(), tile->column()) == tile)
+            setTileAt(tile->row(), tile->column(), nullptr);
+}
+
+double GameBoard::doRemoveEffect(const TileList& tiles, const std::string& removalEffectName, bool forceRemove,
+                                 bool isAttack, bool attackValid)
+{
+    double t = 0.0;
+    int fusions = 0;
+    bool coinSoundPlayed = false;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const TilePtr& tile = tiles[i];
+        if (tile->type() == TileTypes::TILE_TYPE_FUSION)
+            ++fusions;
+        const bool armedBomb = isBomb(*tile) && tile->powerUpStrength() > 0.0;
+        if (forceRemove || (!tile->canChainReact() && !armedBomb && tile->consumable())) {
+            TileRemoval removal{tile, t, removalEffectName, -1, false};
+            if (tile->type() == TileTypes::TILE_TYPE_COIN) {
+                removal.effect = "coin";
+                removal.coinSound = !coinSoundPlayed;
+                coinSoundPlayed = true;
+            } else if (tile->type() == TileTypes::TILE_TYPE_FUSION || isBomb(*tile)) {
+                removal.effect = "";
+            } else if (isAttack && !attackValid) {
+                removal.effect = "failedAttack";
+            }
+            if (attackValid && _tileScorer)
+                removal.score = _tileScorer(static_cast<int>(i), tile->type(), fusions);
+            _removals.push_back(removal);
+        }
+        t += CASCADE_DELAY;
+    }
+    return t;
+}
+
+double GameBoard::doChainReactionRemoveEffect(const ReactionList& chainSelection, double delay, bool bonusSelection)
+{
+    double result = delay;
+    for (const events::ChainReactionEntry& entry : chainSelection) {
+        result = entry.delay + delay;
+        for (const TilePtr& tile : {entry.tileA, entry.tileB}) {
+            if (!tile)
+                continue;
+            if (!bonusSelection && isBomb(*tile) && tile->powerUpStrength() > 0.0)
+                continue;
+            _removals.push_back({tile, result, tile->canChainReact() ? "chainReaction" : "coin", -1, false});
+        }
+    }
+    return result;
 }
 
 } // namespace rivetfall::game

@@ -10,11 +10,16 @@
 #include "rivetfall/events/ChainReactionEntry.hpp"
 #include "rivetfall/game/FightClock.hpp"
 
+namespace rivetfall::events {
+class SelectionCompleteEvent;
+}
+
 namespace rivetfall::game {
 
 class FightContext;
 class GameTile;
 class IBoardRobot;
+class TileCombo;
 
 /// The keys of a board's layout item that the rules read: the grid size and the look of the
 /// selection line's strength cursor. Missing keys read as 0 or "".
@@ -55,6 +60,27 @@ struct FillReport {
     std::vector<TileDrop> drops;
     std::vector<double> dropSoundTimes;
     double completionTime = 0.0;
+};
+
+/// The phase of a touch on the board's touch surface.
+enum class TouchPhase { Began, Moved, Ended, Other };
+
+/// One tile's removal effect at a release, for the screen to play: when (seconds from the
+/// release), which effect ("" the plain break, "failedAttack", "coin", "chainReaction"), its
+/// score text (-1 none) and whether it plays the coin sound.
+struct TileRemoval {
+    std::shared_ptr<GameTile> tile;
+    double delay = 0.0;
+    std::string effect;
+    int score = -1;
+    bool coinSound = false;
+};
+
+/// A cell of the board: {column, row}.
+struct BoardCell {
+    int column = -1;
+    int row = -1;
+    bool operator==(const BoardCell&) const = default;
 };
 
 /// One entry of the drop queue: tiles of a type waiting for a refill, and the power-up kinds
@@ -98,6 +124,22 @@ public:
     static inline const std::string TEXT_EFFECT = "BOARD_TEXT_EFFECT";
     static inline const std::string BOMB_ADDED = "BOMB_ADDED";
     static inline const std::string ADD_POWERUP_TO_BOARD = "ADD_POWERUP_TO_BOARD";
+
+    static inline const std::string SELECTION_PREVIEW_CHANGED = "SELECTION_PREVIEW_CHANGED";
+    static inline const std::string FUSION_CREATED = "FUSION_CREATED";
+    static inline const std::string COMBO_CREATED = "COMBO_CREATED";
+    static inline const std::string MAKING_SELECTION = "MAKING_SELECTION";
+    /// Sent on the fight's bus when the board starts or ends a feedback: {name, active}.
+    static inline const std::string FEEDBACK = "BOARD_FEEDBACK";
+    /// Sent on the fight's bus for the owner robot's animation while a chain is drawn: {name}.
+    static inline const std::string OWNER_ANIMATION = "BOARD_OWNER_ANIMATION";
+    static inline const std::string VALID_ATTACK_TEXT = "textEffect_validAttack";
+    /// The text of a chain's type or combo; the event also carries {type, strength, sound}.
+    static inline const std::string SELECTION_TEXT = "selectionText";
+    /// Seconds from a released attack's text to its event.
+    static constexpr double ATTACK_EVENT_DELAY = 0.5;
+    /// The strip around the grid, in pixels, in which a touch counts as on the nearest tile.
+    static constexpr double TOUCH_GRACE = 50.0;
 
     static inline const std::string INVALID_TILE_TYPE = "Invalid tile type selected";
     static inline const std::string INVALID_STRENGTH = "Invalid value used for strength in tile starting pattern.";
@@ -230,6 +272,88 @@ public:
     void setChainReactionSelection(ReactionList reactions) { _chainReactionSelection = std::move(reactions); }
     void setPreviousBombCount(int count) { _previousBombCount = count; }
 
+    // Touches and the chain being drawn.
+    /// A touch in board coordinates. Ignored while input is blocked, except that a release
+    /// then ends a chain being drawn as a cancel.
+    void handleTouch(TouchPhase phase, double x, double y);
+    /// A touch event that holds no touch of the board's surface: the chain ends as on a release.
+    void handleTouchLost();
+    /// Whether the tutorial asks for input to be blocked; read on every touch. None: never.
+    void setTutorialInputBlock(std::function<bool()> blocked) { _tutorialBlocksInput = std::move(blocked); }
+    /// The score text of a removed tile of a valid attack: (chain position, tile type, fusion
+    /// tiles up to it). None: no score texts.
+    void setTileScorer(std::function<int(int, int, int)> scorer) { _tileScorer = std::move(scorer); }
+    /// The tile under a point in board coordinates, with the grace strip around the grid:
+    /// squares while no chain is drawn, inscribed circles during one.
+    TilePtr hitTest(double x, double y) const;
+    void cancelSelection();
+    void onMatchEnd();
+    /// "BLOCK_INPUT" {block, dim}.
+    void onBlockInput(const platform::runtime::Value& event);
+    /// Kelvo mode of a player switched on or off; only the board's own player counts.
+    void setFrenzyActive(int playerId, bool active);
+    bool frenzyActive() const { return _frenzyActive; }
+    /// Whether any cell holds a tile of the type.
+    bool hasTileTypeOnBoard(int tileType) const;
+    /// Lights (or restores) the tiles of the listed types and dims every other tile.
+    void highlightTilesByType(bool highlight, const std::vector<int>& tileTypes);
+    /// Starts the conversion of every tile of one type to another.
+    void convertTiles(int fromType, int toType);
+    void highlightChainableTiles(const TilePtr& endTile);
+    void clearHighlightTiles();
+    void buildLockedTileSelection();
+    /// "SHIELD_CHANGED" or "HEALTH_CHANGED": the previews are sent again.
+    void onMeterChanged();
+
+    // The chain's data.
+    /// The strength of a chain: tile strengths, elemental modifier, combo effects, length
+    /// bonus, fusion and kelvo multipliers, one per reaction tile; rounded, halves up.
+    double calculateSelectionStrength(const TileList& selection, const ReactionList* reactions,
+                                      const TileCombo* combo, const IBoardRobot* ownerBot,
+                                      const IBoardRobot* enemyBot, bool frenzyActive) const;
+    void calculateSelectionData(bool lengthIncreasing);
+    void updatePreviews(int selectionLength);
+    void updatePowerUpStrengthPreview(GameTile& tile) const;
+    double selectionStrength() const { return _selectionStrength; }
+    int selectionType() const { return _selectionType; }
+    const std::shared_ptr<TileCombo>& selectedCombo() const { return _selectedCombo; }
+    bool selectionValid() const { return _selectionValid; }
+    bool isAttack() const { return _isAttack; }
+    bool attackValid() const { return _attackValid; }
+    bool attackAlreadyValidated() const { return _attackAlreadyValidated; }
+    bool selectionWillConvert() const { return _selectionWillConvert; }
+    /// The arrow spots by chain position; an absent spot has column -1.
+    const std::vector<BoardCell>& newChainTileLocations() const { return _newChainTileLocations; }
+    const std::array<int, 9>& selectedTileCounts() const { return _selectedTileCounts; }
+    const TileList& highlights() const { return _highlights; }
+    const TileList& lockedTileSelection() const { return _lockedTileSelection; }
+    int chainTileCount() const { return _chainTileCount; }
+    bool makingSelection() const { return _makingSelection; }
+
+    // Chain reactions.
+    void buildChainReactionSelection();
+    /// Schedules the lighting of the newly hit tiles; the delay after the last one.
+    double highlightChainReactionTiles();
+    static bool isInChainSelection(const GameTile& tile, const ReactionList& selection);
+    TilePtr getTileAtLocation(int row, int column) const { return tileAt(row, column); }
+    TileList getTilesInRow(int row) const;
+    static int countReactionTiles(const TileList& tiles, const TilePtr& startingTile);
+
+    // Release.
+    void endSelection();
+    void clearSelection(bool selectionCanceled);
+    void applySelectionEffects(const events::SelectionCompleteEvent& event);
+    void removeSelectionsFromBoard();
+    void removeTileFromBoard(const TilePtr& tile);
+    /// Empties the cell of every listed tile on the grid, whatever its kind.
+    void removeTilesFromBoard(const TileList& tiles);
+    double doRemoveEffect(const TileList& tiles, const std::string& removalEffectName, bool forceRemove,
+                          bool isAttack, bool attackValid);
+    double doChainReactionRemoveEffect(const ReactionList& chainSelection, double delay,
+                                       bool bonusSelection = false);
+    /// The removal effects of the last release or bonus hit, in order.
+    const std::vector<TileRemoval>& removals() const { return _removals; }
+
     const platform::runtime::Value& dropWeights() const { return _dropWeights; }
     int fusionThreshold() const { return _fusionThreshold; }
     int bonusPowerupThreshold() const { return _bonusPowerupThreshold; }
@@ -245,6 +369,17 @@ protected:
     void lockTiles(const TileList& tilesToLock, int element);
 
 private:
+    void startSelection(const TilePtr& tile);
+    void offerTile(const TilePtr& tile);
+    void doSelectionEffects(const TilePtr& tile, bool lengthIncreasing, bool selectionValidated,
+                            bool selectionInvalidated, bool comboCreated, bool attackValidated,
+                            bool attackInvalidated);
+    void addReactionTilesForTile(const TilePtr& tile, ReactionList& chainSelection, double delay);
+    void cancelReactionHighlights();
+    void setFeedback(bool active);
+    /// Makes the tiles a release earns and puts them into the cells the chain frees.
+    void placeNewTiles();
+    void sendPreview(const platform::runtime::Value& preview);
     bool canChainImpl(TileList& scratch, const TilePtr& tile, bool countPendingLocks) const;
     const TilePtr& stand_in(const TilePtr& tile) const;
     bool frozen(const GameTile& tile, bool countPendingLocks) const;
@@ -253,7 +388,7 @@ private:
     /// Throws INVALID_TILE_TYPE unless the weights are nine numbers.
     void checkDropWeights() const;
     int indexOf(int row, int column) const { return row * _columns + column; }
-    void later(double delay, std::function<void(GameBoard&)> call);
+    FightClock::CallId later(double delay, std::function<void(GameBoard&)> call);
     FightClock& clock();
     int ownerElement() const;
 
@@ -284,6 +419,25 @@ private:
     ReactionList _chainReactionSelection;
     double _x = 0.0;
     double _y = 0.0;
+    std::function<bool()> _tutorialBlocksInput;
+    std::function<int(int, int, int)> _tileScorer;
+    int _chainTileCount = 0;
+    std::shared_ptr<TileCombo> _selectedCombo;
+    int _selectionType = -1;
+    double _selectionStrength = 0.0;
+    bool _selectionValid = false;
+    bool _attackValid = false;
+    bool _attackAlreadyValidated = false;
+    bool _isAttack = false;
+    bool _selectionWillConvert = false;
+    bool _frenzyActive = false;
+    bool _makingSelection = false;
+    TileList _highlights;
+    std::vector<FightClock::CallId> _chainReactionTweens;
+    std::array<int, 9> _selectedTileCounts{};
+    TileList _lockedTileSelection;
+    std::vector<BoardCell> _newChainTileLocations;
+    std::vector<TileRemoval> _removals;
     // Plain tiles that stand in for bombs in the chain rule, by counted type.
     mutable std::array<TilePtr, 9> _bombStandIns;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +18,21 @@ namespace rivetfall::testing {
 
 /// A robot with the values a board reads; it remembers the board it was bound to.
 struct BoardRobot : game::IBoardRobot {
+    explicit BoardRobot(int id = 0) : id(id) {}
+    int id;
+    std::array<double, 9> strengths{1, 1, 1, 1, 1, 1, 1, 1, 1};
+    double shield = 0.0;
+    int shieldKind = -1;
     int elementValue = -1;
     int armour = 0;
     int fusions = 0;
     std::vector<std::shared_ptr<game::TileCombo>> comboList;
     game::GameBoard* board = nullptr;
 
+    int playerId() const override { return id; }
+    double strengthForTileType(int type) const override { return type >= 0 && type < 9 ? strengths[static_cast<std::size_t>(type)] : 0.0; }
+    double shieldAmount() const override { return shield; }
+    int shieldType() const override { return shieldKind; }
     int element() const override { return elementValue; }
     int armourRating() const override { return armour; }
     int maxFusions() const override { return fusions; }

@@ -82,7 +82,7 @@ protected:
 
     std::unique_ptr<FightContext> context;
     BoardRobot owner;
-    BoardRobot enemy;
+    BoardRobot enemy{1};
 };
 
 Value pattern(std::initializer_list<std::vector<std::string>> rows, bool holds = true)
