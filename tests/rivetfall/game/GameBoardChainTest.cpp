@@ -457,3 +457,73 @@ TEST_F(GameBoardChainTest, AScriptedDragSendsItsEventsAndPreviewsInOrder)
                             R"(BOARD_TEXT_EFFECT {"name":"selectionText","type":0,"strength":3.0,"x":135.0,"y":45.0,"sound":false})",
                             "SELECTION_COMPLETE tiles 2 type 0 strength 3 attack"));
 }
+
+TEST_F(GameBoardChainTest, RemovalsScoreAValidAttackFailAShortOneAndCollectCoinsWithOneSound)
+{
+    auto b = scripted({"PPP", "CHC"});
+    b->setTileScorer([](int index, int type, int fusions) { return 10 * (index + 1) + type + fusions; });
+    drag(*b, {{0, 0}, {0, 1}});
+    ASSERT_EQ(b->removals().size(), 2u);
+    EXPECT_EQ(b->removals()[0].effect, "");
+    EXPECT_EQ(b->removals()[0].score, 10);
+    EXPECT_EQ(b->removals()[1].score, 20);
+    // The text, then the event half a second later.
+    advance(1.0);
+    advance(1.0);
+
+    auto shortAttack = scripted({"PPP", "CHC"});
+    enemy.armour = 3;
+    shortAttack->setEnemyBot(&enemy);
+    shortAttack->setTileScorer([](int, int, int) { return 99; });
+    drag(*shortAttack, {{0, 0}, {0, 1}});
+    ASSERT_EQ(shortAttack->removals().size(), 2u);
+    EXPECT_EQ(shortAttack->removals()[0].effect, "failedAttack");
+    EXPECT_EQ(shortAttack->removals()[1].score, -1);
+    advance(0.0);
+    advance(0.0);
+    advance(0.5);
+    // No second text for an attack short of the armour, but its event still goes out.
+    EXPECT_THAT(log.lines, testing::Not(testing::Contains(testing::HasSubstr("selectionText"))));
+    ASSERT_NE(completed(log), nullptr);
+    EXPECT_FALSE(completed(log)->isValidAttack);
+
+    auto coins = scripted({"PPP", "CHC"});
+    drag(*coins, {{1, 0}, {1, 1}, {1, 2}});
+    ASSERT_EQ(coins->removals().size(), 3u);
+    EXPECT_EQ(coins->removals()[0].effect, "coin");
+    EXPECT_TRUE(coins->removals()[0].coinSound);
+    EXPECT_EQ(coins->removals()[1].effect, "");
+    EXPECT_EQ(coins->removals()[2].effect, "coin");
+    EXPECT_FALSE(coins->removals()[2].coinSound);
+}
+
+TEST_F(GameBoardChainTest, TheMatchEndCancelsTheChainAndBlocksInput)
+{
+    auto b = scripted({"PPP", "DDD"});
+    drag(*b, {{0, 0}, {0, 1}}, false);
+    b->onMatchEnd();
+    EXPECT_TRUE(b->selection().empty());
+    EXPECT_FALSE(b->makingSelection());
+    EXPECT_EQ(b->blockInputCount(), 1);
+    EXPECT_EQ(b->tileAt(0, 0)->state(), GameTile::TILE_STATE_NORMAL);
+    drag(*b, {{0, 0}, {0, 1}});
+    advance(1.0);
+    EXPECT_EQ(completed(log), nullptr);
+}
+
+TEST_F(GameBoardChainTest, TutorialHooksLightTypesAndConvertTilesAndKelvoFollowsTheOwnPlayerOnly)
+{
+    auto b = scripted({"PNP", "DND"});
+    b->highlightTilesByType(true, {3});
+    EXPECT_EQ(b->tileAt(0, 1)->state(), GameTile::TILE_STATE_HIGHLIGHTED);
+    EXPECT_EQ(b->tileAt(0, 0)->state(), GameTile::TILE_STATE_DIMMED);
+    b->convertTiles(3, 1);
+    EXPECT_TRUE(b->hasTileTypeOnBoard(3));
+    advance(0.75);
+    EXPECT_FALSE(b->hasTileTypeOnBoard(3));
+    EXPECT_EQ(b->tileAt(1, 1)->type(), 1);
+    b->setFrenzyActive(1, true);
+    EXPECT_FALSE(b->frenzyActive());
+    b->setFrenzyActive(0, true);
+    EXPECT_TRUE(b->frenzyActive());
+}
