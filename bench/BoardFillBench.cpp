@@ -95,8 +95,8 @@ void BM_RefillsOfTenTilesOnA7x7Board(benchmark::State& state)
         benchmark::DoNotOptimize(board->populateBoard([] {}));
         context.clocks().tweens(GameBoard::TWEEN_LIST).clear();
     }
-    state.counters["refills/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+    state.counters["refills/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RefillsOfTenTilesOnA7x7Board);
 

@@ -420,7 +420,8 @@ FillReport GameBoard::populateBoard(std::function<void()> onCompleteCallback, bo
             }
         }
         --spacesRemaining;
-        TilePtr tile = _context.makeTile(kind.type, column, row, ownerElement(), kind.powerUpType, kind.powerUpStrength);
+        TilePtr tile =
+            _context.makeTile(kind.type, column, row, ownerElement(), kind.powerUpType, kind.powerUpStrength);
         setTileAt(row, column, tile);
         if (_darkened)
             tile->darken();
@@ -867,8 +868,7 @@ void GameBoard::addBombs(int count, int tileType, int bombPowerUpType, double st
         if (tile->canChainReact())
             tile->setChainReactionType(GameTile::REACTION_TYPE_INVALID);
         tile->convert(TileTypes::TILE_TYPE_POWERUP, bombPowerUpType, strength);
-        const double midpoint =
-            _context.cosmeticRandom().nextDouble() * CONVERSION_MAX_DELAY + CONVERSION_HALF_TIME;
+        const double midpoint = _context.cosmeticRandom().nextDouble() * CONVERSION_MAX_DELAY + CONVERSION_HALF_TIME;
         std::weak_ptr<GameTile> weakTile = tile;
         later(midpoint, [weakTile](GameBoard&) {
             if (const auto converted = weakTile.lock())
@@ -909,8 +909,8 @@ void GameBoard::removeSelectedBonusTiles(int bonusRound)
             if (tile && tileAt(tile->row(), tile->column()) == tile)
                 setTileAt(tile->row(), tile->column(), nullptr);
     doChainReactionRemoveEffect(_chainReactionSelection, stagger, true);
-    auto event = std::make_shared<events::SelectionCompleteEvent>(_playerId, &_selection, &_chainReactionSelection,
-                                                                  0.0, TileTypes::TILE_TYPE_PHYSICAL, nullptr, false,
+    auto event = std::make_shared<events::SelectionCompleteEvent>(_playerId, &_selection, &_chainReactionSelection, 0.0,
+                                                                  TileTypes::TILE_TYPE_PHYSICAL, nullptr, false,
                                                                   std::nullopt, Value(), true, bonusRound);
     _selection.clear();
     _chainReactionSelection.clear();
@@ -1049,9 +1049,12 @@ void GameBoard::doSelectionEffects(const TilePtr& tile, bool lengthIncreasing, b
         _context.events().dispatchEventWith(
             TEXT_EFFECT, Value::map({{"name", VALID_ATTACK_TEXT}, {"x", cx}, {"y", cy}, {"sound", true}}));
     else if (lengthIncreasing && ((!_isAttack && _selection.size() == 2) || comboCreated))
-        _context.events().dispatchEventWith(
-            TEXT_EFFECT, Value::map({{"name", SELECTION_TEXT}, {"type", _selectionType},
-                                     {"strength", _selectionStrength}, {"x", cx}, {"y", cy}, {"sound", true}}));
+        _context.events().dispatchEventWith(TEXT_EFFECT, Value::map({{"name", SELECTION_TEXT},
+                                                                     {"type", _selectionType},
+                                                                     {"strength", _selectionStrength},
+                                                                     {"x", cx},
+                                                                     {"y", cy},
+                                                                     {"sound", true}}));
     highlightChainableTiles(_selection.back());
     highlightChainReactionTiles();
     updatePreviews(static_cast<int>(_selection.size()));
@@ -1096,7 +1099,8 @@ void GameBoard::setFrenzyActive(int playerId, bool active)
 
 bool GameBoard::hasTileTypeOnBoard(int tileType) const
 {
-    return std::any_of(_tiles.begin(), _tiles.end(), [tileType](const TilePtr& t) { return t && t->type() == tileType; });
+    return std::any_of(_tiles.begin(), _tiles.end(),
+                       [tileType](const TilePtr& t) { return t && t->type() == tileType; });
 }
 
 void GameBoard::highlightTilesByType(bool highlight, const std::vector<int>& tileTypes)
@@ -1163,8 +1167,8 @@ void GameBoard::highlightChainableTiles(const TilePtr& endTile)
         const bool lit = std::find(_highlights.begin(), _highlights.end(), tile) != _highlights.end();
         const bool chained = std::find(_selection.begin(), _selection.end(), tile) != _selection.end();
         const bool plainPowerUp = tile->isPowerUp() && !isBomb(*tile);
-        const bool ofDimType = isBomb(*tile) ? PowerUpTypes::tileTypeForBombType(tile->powerUpType()) == dimType
-                                             : tile->type() == dimType;
+        const bool ofDimType =
+            isBomb(*tile) ? PowerUpTypes::tileTypeForBombType(tile->powerUpType()) == dimType : tile->type() == dimType;
         if (tile->locked() ||
             (!lit && !chained && !ofDimType && !isInChainSelection(*tile, _chainReactionSelection) && !plainPowerUp))
             tile->darken();
@@ -1306,7 +1310,9 @@ void GameBoard::updatePreviews(int selectionLength)
 {
     const bool shieldCombo = _selectedCombo && std::dynamic_pointer_cast<ShieldCombo>(_selectedCombo);
     if (_selectionType == TileTypes::TILE_TYPE_DEFENSE || shieldCombo) {
-        sendPreview(Value::map({{"targetPlayerId", _playerId}, {"type", 2}, {"delta", _selectionStrength},
+        sendPreview(Value::map({{"targetPlayerId", _playerId},
+                                {"type", 2},
+                                {"delta", _selectionStrength},
                                 {"show", selectionLength >= 2}}));
     } else if (_attackValid && _enemyBot) {
         const double shield = _enemyBot->shieldAmount();
@@ -1317,11 +1323,16 @@ void GameBoard::updatePreviews(int selectionLength)
                 ? 0.0 - _selectedCombo->calculateShieldDamage(shield, _enemyBot->shieldType(), _selectionStrength)
                             .shieldDamage
                 : 0.0 - _selectionStrength - delta;
-        sendPreview(Value::map({{"targetPlayerId", _enemyBot->playerId()}, {"type", _selectionType}, {"delta", delta},
-                                {"shieldDelta", shieldDelta}, {"show", true}}));
+        sendPreview(Value::map({{"targetPlayerId", _enemyBot->playerId()},
+                                {"type", _selectionType},
+                                {"delta", delta},
+                                {"shieldDelta", shieldDelta},
+                                {"show", true}}));
     } else if (_selectionType == TileTypes::TILE_TYPE_ENERGY) {
-        sendPreview(Value::map({{"targetPlayerId", _ownerBot ? _ownerBot->playerId() : _playerId}, {"type", 3},
-                                {"delta", _selectionStrength}, {"shieldDelta", 0.0},
+        sendPreview(Value::map({{"targetPlayerId", _ownerBot ? _ownerBot->playerId() : _playerId},
+                                {"type", 3},
+                                {"delta", _selectionStrength},
+                                {"shieldDelta", 0.0},
                                 {"show", selectionLength >= 2}}));
     } else {
         sendPreview(Value::map({{"targetPlayerId", 0}, {"show", false}}));
@@ -1477,12 +1488,10 @@ void GameBoard::placeNewTiles()
         if (tileAt(tile->row(), tile->column()) != tile)
             continue;
         const bool leaves =
-            isBomb(*tile)
-                ? tile->powerUpStrength() -
-                          _selectedTileCounts[static_cast<std::size_t>(
-                              PowerUpTypes::tileTypeForBombType(tile->powerUpType()))] <=
-                      0.0
-                : tile->consumable();
+            isBomb(*tile) ? tile->powerUpStrength() - _selectedTileCounts[static_cast<std::size_t>(
+                                                          PowerUpTypes::tileTypeForBombType(tile->powerUpType()))] <=
+                                0.0
+                          : tile->consumable();
         if (leaves)
             freed.push_back({tile->column(), tile->row()});
     }
@@ -1514,9 +1523,9 @@ void GameBoard::placeNewTiles()
                 fusionMade = true;
                 _context.events().dispatchEventWith(FUSION_CREATED);
             } else {
-                place(*target, _context.makeTile(TileTypes::TILE_TYPE_POWERUP, target->column, target->row,
-                                                 ownerElement(), PowerUpTypes::STRENGTH_BONUS,
-                                                 _powerupStrengthBonusAmount));
+                place(*target,
+                      _context.makeTile(TileTypes::TILE_TYPE_POWERUP, target->column, target->row, ownerElement(),
+                                        PowerUpTypes::STRENGTH_BONUS, _powerupStrengthBonusAmount));
             }
         }
     }
@@ -1567,9 +1576,12 @@ void GameBoard::endSelection()
         removalTime = doChainReactionRemoveEffect(event->chainReactionSelection, 0.0);
     later(removalTime, [=](GameBoard& board) {
         if (!attack || attackValid)
-            board._context.events().dispatchEventWith(
-                TEXT_EFFECT, Value::map({{"name", SELECTION_TEXT}, {"type", type}, {"strength", strength},
-                                         {"x", cx}, {"y", cy}, {"sound", false}}));
+            board._context.events().dispatchEventWith(TEXT_EFFECT, Value::map({{"name", SELECTION_TEXT},
+                                                                               {"type", type},
+                                                                               {"strength", strength},
+                                                                               {"x", cx},
+                                                                               {"y", cy},
+                                                                               {"sound", false}}));
         board.later(attack ? ATTACK_EVENT_DELAY : 0.0, [event](GameBoard& b) {
             b._context.events().dispatchEventWith(events::SelectionCompleteEvent::SELECTION_COMPLETE, Value(event));
         });

@@ -99,7 +99,7 @@ struct DropQueueEntry {
 /// or the fight context, which must outlive it. Made with std::make_shared: its delayed calls
 /// hold it weakly. Timed calls run on the board's own tween list of the fight's clocks.
 class GameBoard : public platform::runtime::Object {
-public:
+  public:
     using TilePtr = std::shared_ptr<GameTile>;
     using TileList = std::vector<TilePtr>;
     using ReactionList = std::vector<events::ChainReactionEntry>;
@@ -308,9 +308,9 @@ public:
     // The chain's data.
     /// The strength of a chain: tile strengths, elemental modifier, combo effects, length
     /// bonus, fusion and kelvo multipliers, one per reaction tile; rounded, halves up.
-    double calculateSelectionStrength(const TileList& selection, const ReactionList* reactions,
-                                      const TileCombo* combo, const IBoardRobot* ownerBot,
-                                      const IBoardRobot* enemyBot, bool frenzyActive) const;
+    double calculateSelectionStrength(const TileList& selection, const ReactionList* reactions, const TileCombo* combo,
+                                      const IBoardRobot* ownerBot, const IBoardRobot* enemyBot,
+                                      bool frenzyActive) const;
     void calculateSelectionData(bool lengthIncreasing);
     void updatePreviews(int selectionLength);
     void updatePowerUpStrengthPreview(GameTile& tile) const;
@@ -347,10 +347,9 @@ public:
     void removeTileFromBoard(const TilePtr& tile);
     /// Empties the cell of every listed tile on the grid, whatever its kind.
     void removeTilesFromBoard(const TileList& tiles);
-    double doRemoveEffect(const TileList& tiles, const std::string& removalEffectName, bool forceRemove,
-                          bool isAttack, bool attackValid);
-    double doChainReactionRemoveEffect(const ReactionList& chainSelection, double delay,
-                                       bool bonusSelection = false);
+    double doRemoveEffect(const TileList& tiles, const std::string& removalEffectName, bool forceRemove, bool isAttack,
+                          bool attackValid);
+    double doChainReactionRemoveEffect(const ReactionList& chainSelection, double delay, bool bonusSelection = false);
     /// The removal effects of the last release or bonus hit, in order.
     const std::vector<TileRemoval>& removals() const { return _removals; }
 
@@ -359,7 +358,7 @@ public:
     int bonusPowerupThreshold() const { return _bonusPowerupThreshold; }
     const std::vector<int>& chainReactionThresholds() const { return _chainReactionThresholds; }
 
-protected:
+  protected:
     void onDropComplete();
     /// The legal-move guarantee over the tiles a fill made, repaired until it holds.
     void verifySelectability(const TileList& newTiles);
@@ -368,12 +367,11 @@ protected:
     bool makeSelectable(const TileList& newTiles);
     void lockTiles(const TileList& tilesToLock, int element);
 
-private:
+  private:
     void startSelection(const TilePtr& tile);
     void offerTile(const TilePtr& tile);
     void doSelectionEffects(const TilePtr& tile, bool lengthIncreasing, bool selectionValidated,
-                            bool selectionInvalidated, bool comboCreated, bool attackValidated,
-                            bool attackInvalidated);
+                            bool selectionInvalidated, bool comboCreated, bool attackValidated, bool attackInvalidated);
     void addReactionTilesForTile(const TilePtr& tile, ReactionList& chainSelection, double delay);
     void cancelReactionHighlights();
     void setFeedback(bool active);

@@ -13,7 +13,7 @@ class TileCombo;
 /// combos to the chain rule; the opponent gives the armour rating an attack must reach. The
 /// battle robot implements it (a test double in the tests). The board does not own it.
 class IBoardRobot : public IComboRobot {
-public:
+  public:
     /// The robot's element (-1 none, 0 neutral, 1 fire, 2 water, 3 nature).
     virtual int element() const = 0;
     /// The armour rating of the robot's record.

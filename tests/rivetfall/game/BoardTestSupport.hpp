@@ -30,7 +30,10 @@ struct BoardRobot : game::IBoardRobot {
     game::GameBoard* board = nullptr;
 
     int playerId() const override { return id; }
-    double strengthForTileType(int type) const override { return type >= 0 && type < 9 ? strengths[static_cast<std::size_t>(type)] : 0.0; }
+    double strengthForTileType(int type) const override
+    {
+        return type >= 0 && type < 9 ? strengths[static_cast<std::size_t>(type)] : 0.0;
+    }
     double shieldAmount() const override { return shield; }
     int shieldType() const override { return shieldKind; }
     int element() const override { return elementValue; }
@@ -65,7 +68,8 @@ inline void addBoardTweakables(const std::string& extra = "")
         "powerupStrengthBonusAmount": 3, "powerupHealthAmount": 20, "powerupBombAmount": 15,
         "powerupConverterAmount": 4, "fusionThreshold": 6, "lengthBonusModifier": 0.5,
         "bonusPowerupThreshold": 8, "chainReactionThresholds": [5, 8, 11],
-        "frenzyMeter": {"bonusMultiplier": 1.5})" + extra + "}");
+        "frenzyMeter": {"bonusMultiplier": 1.5})" + extra +
+                                                     "}");
 }
 
 /// One tile of a scripted board, by letter: P physical, E elemental, D defense, N energy,
@@ -79,18 +83,47 @@ inline std::shared_ptr<game::GameTile> scriptedTile(game::FightContext& context,
     int kind = -1;
     double strength = 0.0;
     switch (upper) {
-    case 'P': type = 0; break;
-    case 'E': type = 1; break;
-    case 'D': type = 2; break;
-    case 'N': type = 3; break;
-    case 'F': type = 4; break;
-    case 'K': type = 5; break;
-    case 'C': type = 6; break;
-    case 'S': type = 7; kind = game::PowerUpTypes::STRENGTH_BONUS; strength = 3; break;
-    case 'H': type = 7; kind = game::PowerUpTypes::HEALTH; strength = 20; break;
-    case 'B': type = 7; kind = game::PowerUpTypes::BOMB_PHYSICAL; strength = 3; break;
-    case '#': type = 8; break;
-    default: return nullptr;
+    case 'P':
+        type = 0;
+        break;
+    case 'E':
+        type = 1;
+        break;
+    case 'D':
+        type = 2;
+        break;
+    case 'N':
+        type = 3;
+        break;
+    case 'F':
+        type = 4;
+        break;
+    case 'K':
+        type = 5;
+        break;
+    case 'C':
+        type = 6;
+        break;
+    case 'S':
+        type = 7;
+        kind = game::PowerUpTypes::STRENGTH_BONUS;
+        strength = 3;
+        break;
+    case 'H':
+        type = 7;
+        kind = game::PowerUpTypes::HEALTH;
+        strength = 20;
+        break;
+    case 'B':
+        type = 7;
+        kind = game::PowerUpTypes::BOMB_PHYSICAL;
+        strength = 3;
+        break;
+    case '#':
+        type = 8;
+        break;
+    default:
+        return nullptr;
     }
     auto tile = context.makeTile(type, column, row, -1, kind, strength);
     if (frozen)

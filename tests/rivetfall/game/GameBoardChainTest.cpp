@@ -44,7 +44,7 @@ struct Log {
 };
 
 class GameBoardChainTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         rivetfall::testing::installComboConstructor();
@@ -98,10 +98,10 @@ protected:
     }
     std::shared_ptr<TileCombo> combo(const std::string& names, double add = 0)
     {
-        const std::string effects =
-            add == 0 ? "[]"
-                     : R"([{"classType": "com.quorvane.rivetfall.game::BonusStrength", "args": [)" +
-                           std::to_string(add) + R"(, "add"]}])";
+        const std::string effects = add == 0
+                                        ? "[]"
+                                        : R"([{"classType": "com.quorvane.rivetfall.game::BonusStrength", "args": [)" +
+                                              std::to_string(add) + R"(, "add"]}])";
         return std::make_shared<TileCombo>(Value::parse(names), Value(), Value(), Value(), Value(), Value(),
                                            Value::parse(effects));
     }
@@ -228,7 +228,8 @@ TEST_F(GameBoardChainTest, StrengthFollowsTileValuesModifiersComboLengthFusionAn
                                             nullptr, plus5.get(), &owner, &enemy, false),
               26.0);
     // Reaction tiles outside the chain add one each after the multipliers.
-    const GameBoard::ReactionList reactions{{b->tileAt(0, 0), nullptr, 0, false}, {b->tileAt(1, 1), nullptr, 0, false},
+    const GameBoard::ReactionList reactions{{b->tileAt(0, 0), nullptr, 0, false},
+                                            {b->tileAt(1, 1), nullptr, 0, false},
                                             {nullptr, b->tileAt(1, 2), 0, false}};
     EXPECT_EQ(b->calculateSelectionStrength(tilesAt(*b, {{0, 0}, {0, 1}}), &reactions, nullptr, &owner, &enemy, false),
               7.0);
@@ -246,10 +247,16 @@ TEST_F(GameBoardChainTest, TheAttackPreviewTakesTheShieldFirstAndAChainShortOfTh
     log.lines.clear();
     drag(*b, {{0, 0}, {0, 1}, {0, 2}}, false);
     // 3 tiles + 1 = 4: all of it goes into the shield of 5.
-    EXPECT_THAT(log.lines, testing::Contains(R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"type":0,"delta":0.0,"shieldDelta":-4.0,"show":true})"));
+    EXPECT_THAT(
+        log.lines,
+        testing::Contains(
+            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"type":0,"delta":0.0,"shieldDelta":-4.0,"show":true})"));
     log.lines.clear();
     drag(*b, {{0, 0}, {0, 1}, {0, 2}, {0, 3}}, false);
-    EXPECT_THAT(log.lines, testing::Contains(R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"type":0,"delta":-1.0,"shieldDelta":-5.0,"show":true})"));
+    EXPECT_THAT(
+        log.lines,
+        testing::Contains(
+            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"type":0,"delta":-1.0,"shieldDelta":-5.0,"show":true})"));
 }
 
 TEST_F(GameBoardChainTest, AHorizontalArrowFiresAlongItsRowPastAClosedTileToTheEdges)
@@ -445,17 +452,19 @@ TEST_F(GameBoardChainTest, AScriptedDragSendsItsEventsAndPreviewsInOrder)
     b->handleTouch(TouchPhase::Ended, x1, y1);
     advance(0.0);
     advance(0.5);
-    EXPECT_THAT(log.lines,
-                ElementsAre(R"(BOARD_FEEDBACK {"name":"MAKING_SELECTION","active":true})",
-                            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":0,"show":false})",
-                            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"show":false})",
-                            R"(BOARD_OWNER_ANIMATION {"name":"windUp"})",
-                            R"(BOARD_TEXT_EFFECT {"name":"textEffect_validAttack","x":135.0,"y":45.0,"sound":true})",
-                            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"type":0,"delta":-3.0,"shieldDelta":0.0,"show":true})",
-                            R"(BOARD_FEEDBACK {"name":"MAKING_SELECTION","active":false})",
-                            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"show":false})",
-                            R"(BOARD_TEXT_EFFECT {"name":"selectionText","type":0,"strength":3.0,"x":135.0,"y":45.0,"sound":false})",
-                            "SELECTION_COMPLETE tiles 2 type 0 strength 3 attack"));
+    EXPECT_THAT(
+        log.lines,
+        ElementsAre(
+            R"(BOARD_FEEDBACK {"name":"MAKING_SELECTION","active":true})",
+            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":0,"show":false})",
+            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"show":false})",
+            R"(BOARD_OWNER_ANIMATION {"name":"windUp"})",
+            R"(BOARD_TEXT_EFFECT {"name":"textEffect_validAttack","x":135.0,"y":45.0,"sound":true})",
+            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"type":0,"delta":-3.0,"shieldDelta":0.0,"show":true})",
+            R"(BOARD_FEEDBACK {"name":"MAKING_SELECTION","active":false})",
+            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"show":false})",
+            R"(BOARD_TEXT_EFFECT {"name":"selectionText","type":0,"strength":3.0,"x":135.0,"y":45.0,"sound":false})",
+            "SELECTION_COMPLETE tiles 2 type 0 strength 3 attack"));
 }
 
 TEST_F(GameBoardChainTest, RemovalsScoreAValidAttackFailAShortOneAndCollectCoinsWithOneSound)

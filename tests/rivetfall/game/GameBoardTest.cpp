@@ -45,7 +45,7 @@ struct EventLog {
 };
 
 class GameBoardTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         struct Constructor : tindrel::core::ObjectConstructor {
@@ -72,7 +72,9 @@ protected:
     /// A board bound to the robots without a fill: the cells stay as scripted.
     std::shared_ptr<GameBoard> scripted(const std::vector<std::string>& rows, const Value& dropWeights)
     {
-        auto b = board(static_cast<int>(rows.size()), static_cast<int>(std::count_if(rows[0].begin(), rows[0].end(), [](char c) { return c != '!' && c != ' '; })));
+        auto b = board(static_cast<int>(rows.size()),
+                       static_cast<int>(
+                           std::count_if(rows[0].begin(), rows[0].end(), [](char c) { return c != '!' && c != ' '; })));
         script(*context, *b, rows);
         // A full scripted board: set-up only binds, moves nothing and makes nothing.
         b->setupForPlayer(0, &owner, &enemy, dropWeights, Value());
@@ -242,8 +244,11 @@ TEST_F(GameBoardTest, ARefillWithNoEmptyCellMovesNothingAndCompletesAtOnce)
 TEST_F(GameBoardTest, WeightedDrawsNeedNineNumbersAndAllZeroWeightsGivePhysicalTiles)
 {
     auto eight = board(3, 3);
-    EXPECT_THAT([&] { eight->setupForPlayer(0, &owner, &enemy, weights({1, 1, 1, 1, 1, 1, 1, 1}), Value()); },
-                ThrowsMessage<Error>(StrEq("Invalid tile type selected")));
+    EXPECT_THAT(
+        [&] {
+            eight->setupForPlayer(0, &owner, &enemy, weights({1, 1, 1, 1, 1, 1, 1, 1}), Value());
+        },
+        ThrowsMessage<Error>(StrEq("Invalid tile type selected")));
     // The draw failed before anything was placed.
     EXPECT_EQ(countIf(*eight, [](const GameTile&) { return true; }), 0);
 
@@ -357,7 +362,8 @@ TEST_F(GameBoardTest, APatternBombThatIsLockedFreezesWhenItLands)
 TEST_F(GameBoardTest, APatternOfTheWrongSizeFailsWithTheRowsOrColumnsText)
 {
     auto b = board(7, 7);
-    const auto six = Value::map({{"conditions", Value::list()}, {"pattern", squarePattern(7, "physical").get("pattern")}});
+    const auto six =
+        Value::map({{"conditions", Value::list()}, {"pattern", squarePattern(7, "physical").get("pattern")}});
     six.get("pattern").asList().pop_back();
     EXPECT_THAT([&] { b->verifyStartingPatternData(six); },
                 ThrowsMessage<Error>(StrEq("Starting pattern does not contain the correct number of rows for the "
@@ -368,8 +374,11 @@ TEST_F(GameBoardTest, APatternOfTheWrongSizeFailsWithTheRowsOrColumnsText)
     EXPECT_THAT([&] { b->verifyStartingPatternData(shortRow); },
                 ThrowsMessage<Error>(StrEq("Starting pattern does not contain the correct number of columns for the "
                                            "specified board size.")));
-    EXPECT_THAT([&] { b->verifyStartingPatternData(Value::map({{"pattern", Value::list()}})); },
-                ThrowsMessage<Error>(StrEq("Starting pattern needs a conditions list and a pattern list.")));
+    EXPECT_THAT(
+        [&] {
+            b->verifyStartingPatternData(Value::map({{"pattern", Value::list()}}));
+        },
+        ThrowsMessage<Error>(StrEq("Starting pattern needs a conditions list and a pattern list.")));
 }
 
 TEST_F(GameBoardTest, APatternWhoseConditionFailsIsDroppedEvenWhenItHasTheWrongSize)
@@ -645,9 +654,10 @@ TEST_F(GameBoardTest, TenThousandSeededBoardsAreFullAndHaveADrawableChainAfterEv
         weights({0, 0, 0, 0, 5, 5, 0, 1, 0}),         weights({0, 0, 0, 0, 0, 0, 0, 0, 0}),
         weights({0, 0, 0, 0, 0, 0, 0, 1, 0}),         weights({1, 1, 1, 1, 1, 1, 1, 0, 0}),
         weights({0, 0, 0, 0, 1, 0, 0, 0, 0})};
-    const std::vector<std::string> cells{"physical", "elemental",       "defense",  "fusion",
-                                         "blocker",  "closed",          "coin.fixed", "energy.locked",
-                                         "powerup.HEALTH", "powerup.BOMB_ENERGY.strength=2", "physical.locked"};
+    const std::vector<std::string> cells{
+        "physical",       "elemental",  "defense",       "fusion",         "blocker",
+        "closed",         "coin.fixed", "energy.locked", "powerup.HEALTH", "powerup.BOMB_ENERGY.strength=2",
+        "physical.locked"};
     int failures = 0;
     int closedIn = 0;
     for (int seed = 0; seed < 10000 && failures < 5; ++seed) {
