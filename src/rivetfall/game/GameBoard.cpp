@@ -1220,7 +1220,8 @@ double GameBoard::calculateSelectionStrength(const TileList& selection, const Re
             defense = defense || tile->type() == TileTypes::TILE_TYPE_DEFENSE;
         }
     }
-    if (elemental && !defense && ownerBot && enemyBot)
+    // A robot without an element (-1) has no row or column in the modifier table.
+    if (elemental && !defense && ownerBot && enemyBot && ownerBot->element() >= 0 && enemyBot->element() >= 0)
         s *= data::TweakableData::getElementalModifer(ownerBot->element(), enemyBot->element());
     if (combo)
         s = combo->applyBonusEffectsToStrength(const_cast<IBoardRobot*>(ownerBot), const_cast<IBoardRobot*>(enemyBot),

@@ -536,3 +536,86 @@ TEST_F(GameBoardChainTest, TutorialHooksLightTypesAndConvertTilesAndKelvoFollows
     b->setFrenzyActive(0, true);
     EXPECT_TRUE(b->frenzyActive());
 }
+
+TEST_F(GameBoardChainTest, ATileInTheBeamsOfTwoArrowsIsListedAndCountedOnce)
+{
+    // A horizontal arrow in row 0 and a vertical one in column 1 both reach (0, 1).
+    auto b = scripted({"PDD", "DPD", "DDD"});
+    b->tileAt(0, 0)->setChainReactionType(GameTile::REACTION_TYPE_HORIZONTAL);
+    b->tileAt(1, 1)->setChainReactionType(GameTile::REACTION_TYPE_VERTICAL);
+    drag(*b, {{0, 0}, {1, 1}}, false);
+    int listed = 0;
+    for (const auto& entry : b->chainReactionSelection())
+        for (const auto& tile : {entry.tileA, entry.tileB})
+            if (tile == b->tileAt(0, 1))
+                ++listed;
+    EXPECT_EQ(listed, 1);
+    EXPECT_EQ(b->chainTileCount(), 3);
+    EXPECT_EQ(b->selectedTileCounts()[2], 3);
+    b->handleTouch(TouchPhase::Ended, 0, 0);
+    EXPECT_EQ(b->tileAt(0, 1), nullptr);
+    EXPECT_EQ(b->tileAt(2, 1), nullptr);
+    EXPECT_EQ(std::count_if(b->removals().begin(), b->removals().end(),
+                            [](const auto& removal) { return removal.effect == "coin"; }),
+              3);
+}
+
+TEST_F(GameBoardChainTest, TheValidAttackTextPlaysAgainAfterACutBackBelowTheArmourAndNewGrowth)
+{
+    auto b = scripted({"PPPP", "DDDD"});
+    enemy.armour = 3;
+    b->setEnemyBot(&enemy);
+    const auto count = [this] {
+        return std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+            return line.find("textEffect_validAttack") != std::string::npos;
+        });
+    };
+    drag(*b, {{0, 0}, {0, 1}}, false);
+    EXPECT_EQ(count(), 0);
+    const auto [x2, y2] = centre(0, 2);
+    b->handleTouch(TouchPhase::Moved, x2, y2);
+    EXPECT_EQ(count(), 1);
+    const auto [x3, y3] = centre(0, 3);
+    b->handleTouch(TouchPhase::Moved, x3, y3);
+    EXPECT_EQ(count(), 1);
+    const auto [x1, y1] = centre(0, 1);
+    b->handleTouch(TouchPhase::Moved, x1, y1);
+    EXPECT_FALSE(b->attackValid());
+    b->handleTouch(TouchPhase::Moved, x2, y2);
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(GameBoardChainTest, AnEnergyChainThatReachesTheFusionThresholdThroughItsBeamMakesAFusion)
+{
+    auto b = scripted({"NNDN", "DDDD"});
+    owner.fusions = 1;
+    b->tileAt(0, 1)->setChainReactionType(GameTile::REACTION_TYPE_HORIZONTAL);
+    // Two energy tiles in the chain and two in the beam reach the threshold of 4.
+    b->setTileAt(0, 2, context->makeTile(3, 2, 0));
+    drag(*b, {{0, 0}, {0, 1}}, false);
+    EXPECT_TRUE(b->selectionWillConvert());
+    b->handleTouch(TouchPhase::Ended, 0, 0);
+    EXPECT_THAT(log.lines, testing::Contains("FUSION_CREATED"));
+    EXPECT_EQ(b->tileAt(0, 1)->type(), 4);
+    // The beam's tiles left the grid with the chain.
+    EXPECT_EQ(b->tileAt(0, 3), nullptr);
+}
+
+TEST_F(GameBoardChainTest, AComboChainMakesNoNewTileAndSendsComboCreated)
+{
+    auto b = scripted({"PPFE", "DDDD", "DDDD"});
+    owner.fusions = 1;
+    owner.comboList = {combo(R"(["physical", "elemental"])")};
+    drag(*b, {{0, 0}, {0, 1}, {0, 2}, {0, 3}});
+    EXPECT_THAT(log.lines, testing::Contains("COMBO_CREATED"));
+    advance(0.0);
+    advance(0.0);
+    advance(0.5);
+    const auto event = completed(log);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->combo, owner.comboList[0]);
+    EXPECT_EQ(event->tileType, -1);
+    EXPECT_TRUE(event->isValidAttack);
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(b->tileAt(0, column), nullptr);
+}
