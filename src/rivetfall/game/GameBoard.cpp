@@ -182,9 +182,44 @@ FillReport GameBoard::setupForPlayer(int playerId, IBoardRobot* ownerBot, IBoard
 
     blockInput();
     blockInput();
+    for (const std::string& type : listenedEvents())
+        _context.events().addEventListener(type, FightEventBus::Listener::member(this, &GameBoard::onFightEvent));
 
     const Value pattern = verifyStartingPatternData(startingPatternData) ? startingPatternData : Value();
     return populateBoard({}, false, pattern);
+}
+
+const std::vector<std::string>& GameBoard::listenedEvents()
+{
+    static const std::vector<std::string> types{"MATCH_START",     "MATCH_END",         "BLOCK_INPUT",
+                                                "ACTIVATE_FRENZY", "DEACTIVATE_FRENZY", "SHIELD_CHANGED",
+                                                "HEALTH_CHANGED",  ADD_POWERUP_TO_BOARD};
+    return types;
+}
+
+void GameBoard::onFightEvent(const FightEvent& event)
+{
+    if (event.type == "MATCH_START")
+        onMatchStart();
+    else if (event.type == "MATCH_END")
+        onMatchEnd();
+    else if (event.type == "BLOCK_INPUT")
+        onBlockInput(event.data);
+    else if (event.type == "ACTIVATE_FRENZY" || event.type == "DEACTIVATE_FRENZY")
+        setFrenzyActive(static_cast<int>(event.data.get("playerId").toInt()), event.type == "ACTIVATE_FRENZY");
+    else if (event.type == "SHIELD_CHANGED" || event.type == "HEALTH_CHANGED")
+        onMeterChanged();
+    else if (event.type == ADD_POWERUP_TO_BOARD)
+        onPowerUpAdd(event.data);
+}
+
+void GameBoard::dispose()
+{
+    for (const std::string& type : listenedEvents())
+        _context.events().removeEventListener(type, FightEventBus::Listener::member(this, &GameBoard::onFightEvent));
+    cancelReactionHighlights();
+    _ownerBot = nullptr;
+    _enemyBot = nullptr;
 }
 
 void GameBoard::setEnemyBot(IBoardRobot* enemyBot)

@@ -17,6 +17,7 @@ class SelectionCompleteEvent;
 namespace rivetfall::game {
 
 class FightContext;
+struct FightEvent;
 class GameTile;
 class IBoardRobot;
 class TileCombo;
@@ -186,6 +187,13 @@ class GameBoard : public platform::runtime::Object {
                               const platform::runtime::Value& dropWeights,
                               const platform::runtime::Value& startingPatternData, double offsetX = 0.0,
                               double offsetY = 0.0);
+    /// The fight's events the board follows once it is set up: "MATCH_START", "MATCH_END",
+    /// "BLOCK_INPUT", "ACTIVATE_FRENZY", "DEACTIVATE_FRENZY", "SHIELD_CHANGED", "HEALTH_CHANGED"
+    /// and "ADD_POWERUP_TO_BOARD".
+    static const std::vector<std::string>& listenedEvents();
+    void onFightEvent(const FightEvent& event);
+    /// Ends all listening.
+    void dispose();
     /// A new opponent on screen: its armour rating becomes the attack threshold.
     void setEnemyBot(IBoardRobot* enemyBot);
     /// The match has started: one input block goes.

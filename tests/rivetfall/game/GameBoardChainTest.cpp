@@ -619,3 +619,29 @@ TEST_F(GameBoardChainTest, AComboChainMakesNoNewTileAndSendsComboCreated)
     for (int column = 0; column < 4; ++column)
         EXPECT_EQ(b->tileAt(0, column), nullptr);
 }
+
+TEST_F(GameBoardChainTest, TheBoardFollowsTheFightsEventsUntilItIsDisposed)
+{
+    auto b = scripted({"PPP", "DDD"});
+    auto& bus = context->events();
+    bus.dispatchEventWith("BLOCK_INPUT", Value::map({{"block", true}, {"dim", true}}));
+    EXPECT_EQ(b->blockInputCount(), 1);
+    EXPECT_TRUE(b->darkened());
+    bus.dispatchEventWith("BLOCK_INPUT", Value::map({{"block", false}}));
+    EXPECT_FALSE(b->darkened());
+    bus.dispatchEventWith("ACTIVATE_FRENZY", Value::map({{"playerId", 1}}));
+    EXPECT_FALSE(b->frenzyActive());
+    bus.dispatchEventWith("ACTIVATE_FRENZY", Value::map({{"playerId", 0}}));
+    EXPECT_TRUE(b->frenzyActive());
+    bus.dispatchEventWith("ADD_POWERUP_TO_BOARD", Value::map({{"playerId", 0}, {"count", 2}, {"type", 1}}));
+    EXPECT_EQ(b->dropQueue()[7].value, 2);
+    log.lines.clear();
+    bus.dispatchEventWith("HEALTH_CHANGED", Value::map({{"playerId", 1}, {"delta", -3}}));
+    // No chain is drawn: the hide pair.
+    EXPECT_THAT(log.lines, testing::Contains(R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":0,"show":false})"));
+    bus.dispatchEventWith("MATCH_END");
+    EXPECT_EQ(b->blockInputCount(), 1);
+    b->dispose();
+    bus.dispatchEventWith("MATCH_START");
+    EXPECT_EQ(b->blockInputCount(), 1);
+}
