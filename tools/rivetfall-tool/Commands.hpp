@@ -9,3 +9,4 @@ int runLayoutCommand(const std::vector<std::string>& args);
 int runDataCommand(const std::vector<std::string>& args);
 int runCacheCommand(const std::vector<std::string>& args);
 int runMissionCommand(const std::vector<std::string>& args);
+int runBoardCommand(const std::vector<std::string>& args);

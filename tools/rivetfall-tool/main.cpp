@@ -26,6 +26,9 @@ const Command kCommands[] = {
      "cache refresh --base URL --storage DIR [--version V]  the version check and cache refresh against a store"},
     {"mission", runMissionCommand,
      "mission simulate DIR MISSION --seed S --result won|lost  one scripted run of a mission: its record, rewards and analytics"},
+    {"board", runBoardCommand,
+     "board --seed N [--layout FILE] [--pattern FILE] [--remove r,c;r,c] [--freeze ring|x|N] [--bombs N]  a seeded "
+     "chain board as text, then its refill"},
 };
 
 void printUsage(std::FILE* out)
