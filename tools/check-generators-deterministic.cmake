@@ -1,6 +1,6 @@
 # Runs the content generators twice into two folders and fails unless both runs give the same
 # files with the same SHA-256 checksums. Called by CTest with -DART_TOOL, -DSOUND_TOOL,
-# -DCONTENT (the content/ folder of the sources) and -DWORK (a scratch folder).
+# -DPARTICLE_WRITER, -DCONTENT (the content/ folder of the sources) and -DWORK (a scratch folder).
 file(REMOVE_RECURSE ${WORK})
 file(GLOB art_sources ${CONTENT}/art/*.json)
 foreach(run run1 run2)
@@ -10,6 +10,11 @@ foreach(run run1 run2)
       message(FATAL_ERROR "art-tool failed on ${source}")
     endif()
   endforeach()
+  execute_process(COMMAND ${PARTICLE_WRITER} --source ${CONTENT}/particles/particles.json --out ${WORK}/${run}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "particle-writer failed")
+  endif()
   execute_process(COMMAND ${SOUND_TOOL} --source ${CONTENT}/sounds/effects.json --out ${WORK}/${run}
                           --work ${WORK}/${run}-work RESULT_VARIABLE failed)
   if(failed)
