@@ -51,10 +51,7 @@ ParticleSystem::ParticleSystem(const ParticleConfig& config, std::shared_ptr<Tex
     if (!texture)
         throw platform::runtime::Error(ParticleConfig::NULL_TEXTURE);
     // The texture is given: nothing is looked up or loaded.
-    _textureName = config.textureName;
-    setupFromConfig(config);
-    if (!_textureLoaded)
-        setupTexture(std::move(texture));
+    setupFromConfig(config, std::move(texture));
 }
 
 ParticleSystem::~ParticleSystem()
@@ -94,7 +91,7 @@ void ParticleSystem::particleTextureLoaded(const std::string& name)
         setupTexture(std::move(texture));
 }
 
-void ParticleSystem::setupFromConfig(const ParticleConfig& c)
+void ParticleSystem::setupFromConfig(const ParticleConfig& c, std::shared_ptr<Texture> givenTexture)
 {
     _emitterXVariance = c.emitterXVariance;
     _emitterYVariance = c.emitterYVariance;
@@ -154,6 +151,10 @@ void ParticleSystem::setupFromConfig(const ParticleConfig& c)
         start(duration);
     }
 
+    if (givenTexture) {
+        setupTexture(std::move(givenTexture));
+        return;
+    }
     ui::IAssetLookup* assets = ui::IAssetLookup::current();
     if (auto texture = assets ? assets->getTexture(_textureName) : nullptr) {
         setupTexture(std::move(texture));
@@ -202,6 +203,8 @@ void ParticleSystem::updateTextureCoordinates()
 
 void ParticleSystem::start(std::optional<double> duration)
 {
+    if (isDisposed())
+        return;
     if (!_configLoaded) {
         _pendingStart = duration;
         return;
@@ -221,7 +224,7 @@ void ParticleSystem::stop(bool clearParticles)
 
 void ParticleSystem::populate(int count)
 {
-    if (!_configLoaded || !_textureLoaded)
+    if (!_configLoaded || !_textureLoaded || isDisposed())
         return;
     count = std::min(count, _maxCapacity - _numParticles);
     if (count <= 0)
@@ -235,7 +238,7 @@ void ParticleSystem::populate(int count)
         ++_numParticles;
         advanceParticle(particle, _random->nextDouble() * particle.totalTime);
     }
-    advanceTime(0);
+    updateVertices();
 }
 
 void ParticleSystem::advanceTime(double passedTime)
@@ -294,7 +297,11 @@ void ParticleSystem::advanceTime(double passedTime)
             }
         }
     }
+    updateVertices();
+}
 
+void ParticleSystem::updateVertices()
+{
     for (int i = 0; i < _numParticles; ++i) {
         const Particle& p = _particles[static_cast<std::size_t>(i)];
         const double alpha = std::clamp(std::isnan(p.alpha) ? 0.0 : p.alpha, 0.0, 1.0);

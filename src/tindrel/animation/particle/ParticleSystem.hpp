@@ -198,11 +198,14 @@ private:
         ParticleSystem* owner = nullptr;
     };
 
-    void setupFromConfig(const ParticleConfig& config);
+    /// With a texture given, that one is used; otherwise the assets' one, loaded when missing.
+    void setupFromConfig(const ParticleConfig& config, std::shared_ptr<platform::display::Texture> givenTexture = nullptr);
     void setupTexture(std::shared_ptr<platform::display::Texture> texture);
     void requestLoad(const std::string& name, void (ParticleSystem::*completion)(const std::string&));
     void raiseCapacity(int amount);
     void updateTextureCoordinates();
+    /// Places the quads of the live particles and gives them their colours.
+    void updateVertices();
     void updateEmissionRate();
     /// A uniform random number in [-1, 1).
     double random() { return _random->nextDouble() * 2.0 - 1.0; }

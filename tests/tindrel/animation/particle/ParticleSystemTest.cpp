@@ -347,3 +347,20 @@ TEST_F(ParticleSystemTest, AHugeEmissionRateOrStepDoesNotStallTheFrame)
     run(1, 300000);
     EXPECT_EQ(system->numParticles(), 50);
 }
+
+TEST_F(ParticleSystemTest, PopulateAddsParticlesPartlyAgedWithinTheCapacityThatThenDrainAndComplete)
+{
+    auto system = make();
+    system->populate(80);
+    ASSERT_EQ(system->numParticles(), 50);
+    bool someAged = false;
+    for (int i = 0; i < 50; ++i) {
+        const auto& p = system->particles()[static_cast<std::size_t>(i)];
+        EXPECT_LE(p.currentTime, p.totalTime);
+        someAged = someAged || p.currentTime > 0;
+    }
+    EXPECT_TRUE(someAged);
+    EXPECT_NE(system->vertices()[0].x, 0); // the quads are placed at once
+    run(11);
+    EXPECT_EQ(completes, 1);
+}
