@@ -61,7 +61,7 @@ ParticleSystem::~ParticleSystem()
 
 void ParticleSystem::requestLoad(const std::string& name, void (ParticleSystem::*completion)(const std::string&))
 {
-    if (!s_requester)
+    if (!s_requester || name.empty())
         return;
     const std::weak_ptr<Link> link = _link;
     s_requester(name, [link, completion, name] {
