@@ -85,6 +85,22 @@ LAYOUT = b"""{
 }
 """
 
+PEX = b"""<particleEmitterConfig>
+  <texture name="particles/dot.png"/><sourcePositionVariance x="4" y="4"/>
+  <speed value="90"/><speedVariance value="40"/><particleLifeSpan value="0.8"/><particleLifespanVariance value="0.2"/>
+  <angle value="270"/><angleVariance value="180"/><gravity x="0" y="120"/>
+  <radialAcceleration value="10"/><tangentialAcceleration value="-5"/><radialAccelVariance value="1"/><tangentialAccelVariance value="1"/>
+  <startColor red="1" green="0.8" blue="0.2" alpha="1"/><startColorVariance red="0" green="0.1" blue="0.1" alpha="0"/>
+  <finishColor red="0.9" green="0.3" blue="0.3" alpha="0"/><finishColorVariance red="0" green="0" blue="0" alpha="0"/>
+  <maxParticles value="60"/><startParticleSize value="22"/><startParticleSizeVariance value="4"/>
+  <finishParticleSize value="8"/><FinishParticleSizeVariance value="2"/><emitterType value="EMITTER"/>
+  <maxRadius value="40"/><maxRadiusVariance value="4"/><minRadius value="5"/>
+  <rotatePerSecond value="90"/><rotatePerSecondVariance value="10"/>
+  <blendFuncSource value="1"/><blendFuncDestination value="771"/>
+  <rotationStart value="0"/><rotationStartVariance value="30"/><rotationEnd value="180"/><rotationEndVariance value="0"/>
+</particleEmitterConfig>
+"""
+
 
 def main() -> None:
     root = pathlib.Path(__file__).resolve().parent / "corpus"
@@ -123,6 +139,7 @@ def main() -> None:
         "atlas": {"atlas.xml": ATLAS},
         "bitmapfont": {"font.xml": FONT},
         "layout": {"layouts.json": LAYOUT},
+        "particleconfig": {"gravity.pex": PEX.replace(b"EMITTER", b"0"), "radial.pex": PEX.replace(b"EMITTER", b"1")},
     }
     for target, seeds in corpora.items():
         out = root / target

@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   xvfb xauth fonts-dejavu-core fonts-liberation2
-  libpng-dev libfreetype-dev zlib1g-dev libzip-dev libcairo2-dev
+  libpng-dev libfreetype-dev zlib1g-dev libzip-dev libcairo2-dev libstb-dev
   nettle-dev uuid-dev libssl-dev
   nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
   libcpp-httplib-dev libfmt-dev

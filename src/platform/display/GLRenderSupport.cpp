@@ -84,4 +84,31 @@ void GLRenderSupport::drawBatch(const QuadBatch& batch)
     }
 }
 
+void GLRenderSupport::drawBlended(const BlendedQuads& quads)
+{
+    GLRenderState state;
+    if (quads.texture)
+        state.texture = dynamic_cast<const GLTexture*>(&quads.texture->root());
+    const Matrix& m = modelViewMatrix();
+    const float* k = quads.colorConstant;
+    const ColorVertex* in = quads.vertices;
+    _renderer.setBlendFactors(std::array<std::uint32_t, 2>{quads.sourceFactor, quads.destinationFactor});
+    for (int left = quads.numQuads; left > 0;) {
+        const std::span<QuadVertex> out = _renderer.addQuads(state, left);
+        left -= static_cast<int>(out.size() / 4);
+        for (QuadVertex& o : out) {
+            const ColorVertex& v = *in++;
+            const Point p = m.transformPoint(v.x, v.y);
+            o.x = static_cast<float>(p.x);
+            o.y = static_cast<float>(p.y);
+            o.u = v.u;
+            o.v = v.v;
+            o.setMultiplier(v.color[0] / 255.0f * k[0], v.color[1] / 255.0f * k[1], v.color[2] / 255.0f * k[2],
+                            v.color[3] / 255.0f * k[3]);
+            o.textured = state.texture ? 0xFF : 0;
+        }
+    }
+    _renderer.setBlendFactors(std::nullopt);
+}
+
 } // namespace platform::display

@@ -38,6 +38,9 @@ public:
 
 protected:
     void drawBatch(const QuadBatch& batch) override;
+    /// One GL draw call: the collected quads are drawn first, these after them, and nothing
+    /// else joins them.
+    void drawBlended(const BlendedQuads& quads) override;
     void applyClipRect() override;
     void clipQuadPushed(const std::array<Point, 4>& corners) override;
     void clipQuadPopping(const std::array<Point, 4>& corners) override;

@@ -334,7 +334,17 @@ void GLRenderer::applyState(const GLRenderState& state)
         state.texture->bind(state.smoothing);
     GLenum src = GL_ONE, dst = GL_ONE_MINUS_SRC_ALPHA;
     blendFactors(state.blendMode, src, dst);
+    if (_blendFactors) {
+        src = static_cast<GLenum>((*_blendFactors)[0]);
+        dst = static_cast<GLenum>((*_blendFactors)[1]);
+    }
     glBlendFunc(src, dst);
+}
+
+void GLRenderer::setBlendFactors(const std::optional<std::array<std::uint32_t, 2>>& factors)
+{
+    flush();
+    _blendFactors = factors;
 }
 
 void GLRenderer::flush()

@@ -72,6 +72,9 @@ public:
     std::span<QuadVertex> addQuads(const GLRenderState& state, int count);
     /// Draws the collected quads now.
     void flush();
+    /// GL blend factors (source, destination) that replace those of the blend mode in the
+    /// draw calls made until they are lifted (none); the collected quads are drawn first.
+    void setBlendFactors(const std::optional<std::array<std::uint32_t, 2>>& factors);
     /// Limits drawing to the quad given by its four corners in stage coordinates (in the
     /// order of addQuad), inside any clip already in force.
     void pushClip(const Point (&corners)[4]);
@@ -126,6 +129,7 @@ private:
     std::size_t _uploadOffset = 0;
     std::vector<QuadVertex> _vertices;
     GLRenderState _state;
+    std::optional<std::array<std::uint32_t, 2>> _blendFactors;
     int _quads = 0; // collected, not drawn yet
     int _drawCount = 0;
     int _quadCount = 0;

@@ -26,6 +26,9 @@ public:
         std::vector<std::array<Point, 4>> clipQuads;
         /// The bounds of the batch's vertices on the stage.
         Rectangle bounds;
+        /// The GL blend factors (source, destination) of quads that bring their own, in place
+        /// of blendMode.
+        std::optional<std::array<std::uint32_t, 2>> blendFactors;
 
         bool sameStateAs(const Draw& other) const;
     };
@@ -45,8 +48,11 @@ public:
 
 protected:
     void drawBatch(const QuadBatch& batch) override;
+    void drawBlended(const BlendedQuads& quads) override;
 
 private:
+    void record(Draw& draw);
+
     std::vector<Draw> _draws;
     std::optional<Draw> _last;
     int _quads = 0;

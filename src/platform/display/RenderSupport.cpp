@@ -177,4 +177,14 @@ void RenderSupport::finishQuadBatch()
     currentBatch().reset();
 }
 
+void RenderSupport::drawBlendedQuads(const BlendedQuads& quads)
+{
+    if (quads.numQuads <= 0 || !quads.vertices)
+        return;
+    finishQuadBatch();
+    drawBlended(quads);
+    ++_drawCount;
+    _quadCount += quads.numQuads;
+}
+
 } // namespace platform::display

@@ -7,6 +7,7 @@
 
 #include "platform/display/BlendMode.hpp"
 #include "platform/display/ColorTransform.hpp"
+#include "platform/display/ColorVertex.hpp"
 #include "platform/display/Matrix.hpp"
 #include "platform/display/Point.hpp"
 #include "platform/display/Rectangle.hpp"
@@ -93,6 +94,9 @@ public:
     virtual void batchQuadBatch(const QuadBatch& batch, double parentAlpha);
     /// Draws the pending batch, if it holds anything.
     void finishQuadBatch();
+    /// Draws the pending batch and then `quads` by one draw call of their own, with their blend
+    /// factors and the current model-view matrix; counted as one batch. Nothing when empty.
+    void drawBlendedQuads(const BlendedQuads& quads);
 
     /// Batches drawn since nextFrame.
     int drawCount() const { return _drawCount; }
@@ -107,6 +111,9 @@ protected:
     /// Draws one finished batch: vertices in stage coordinates, clipRect() and clipQuads() in
     /// force.
     virtual void drawBatch(const QuadBatch& batch) = 0;
+    /// Draws quads with blend factors of their own; vertices in the object's space, to be
+    /// taken through modelViewMatrix(). The pending batch has been drawn first.
+    virtual void drawBlended(const BlendedQuads& quads) {}
     /// The clip rectangle in force changed (the pending batch has been drawn first).
     virtual void applyClipRect() {}
     /// A rotated clip was added to the back of clipQuads(), or its last one is about to be

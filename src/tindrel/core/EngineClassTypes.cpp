@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "tindrel/animation/particle/ParticleSystem.hpp"
 #include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/core/action/EventDelayAction.hpp"
 #include "tindrel/core/action/ScrollToAction.hpp"
@@ -83,6 +84,7 @@ const std::array<std::string_view, EngineClassTypes::COUNT> EngineClassTypes::KE
     "com.quorvane.tindrel.ui.transition.TransitionScale",
     "com.quorvane.tindrel.ui.transition.TransitionSlide",
     "com.quorvane.tindrel.ui.transition.TransitionSplitSlide",
+    "com.quorvane.tindrel.animation.particle.ParticleSystem",
 };
 
 namespace {
@@ -244,6 +246,75 @@ const PropertyTable<ui::transition::TransitionBase>& transitionProperties()
                                   .field("blocksInput", &TransitionBase::blocksInput)
                                   .field("blocksScreenInput", &TransitionBase::blocksScreenInput);
     return table;
+}
+
+Value colorValue(const utils::ColorArgb& c)
+{
+    return Value::map({{"red", c.red}, {"green", c.green}, {"blue", c.blue}, {"alpha", c.alpha}});
+}
+
+utils::ColorArgb readColor(const Value& value)
+{
+    using ui::layout::LayoutUtil;
+    return {LayoutUtil::getNumberValue(value, "red"), LayoutUtil::getNumberValue(value, "green"),
+            LayoutUtil::getNumberValue(value, "blue"), LayoutUtil::getNumberValue(value, "alpha")};
+}
+
+// An emitter's parameters, as its config sets them; colours as {"red", "green", "blue",
+// "alpha"}, each member 0 when missing.
+PropertyTable<animation::particle::ParticleSystem> particleSystemProperties()
+{
+    using animation::particle::ParticleSystem;
+    return PropertyTable<ParticleSystem>()
+        .inherit(spriteBaseProperties())
+        .property("emitterXVariance", &ParticleSystem::emitterXVariance, &ParticleSystem::setEmitterXVariance)
+        .property("emitterYVariance", &ParticleSystem::emitterYVariance, &ParticleSystem::setEmitterYVariance)
+        .property("gravityX", &ParticleSystem::gravityX, &ParticleSystem::setGravityX)
+        .property("gravityY", &ParticleSystem::gravityY, &ParticleSystem::setGravityY)
+        .property("emitterType", &ParticleSystem::emitterType, &ParticleSystem::setEmitterType)
+        .property("maxNumParticles", &ParticleSystem::maxNumParticles, &ParticleSystem::setMaxNumParticles)
+        .property("lifespan", &ParticleSystem::lifespan, &ParticleSystem::setLifespan)
+        .property("lifespanVariance", &ParticleSystem::lifespanVariance, &ParticleSystem::setLifespanVariance)
+        .property("startSize", &ParticleSystem::startSize, &ParticleSystem::setStartSize)
+        .property("startSizeVariance", &ParticleSystem::startSizeVariance, &ParticleSystem::setStartSizeVariance)
+        .property("endSize", &ParticleSystem::endSize, &ParticleSystem::setEndSize)
+        .property("endSizeVariance", &ParticleSystem::endSizeVariance, &ParticleSystem::setEndSizeVariance)
+        .property("emitAngle", &ParticleSystem::emitAngle, &ParticleSystem::setEmitAngle)
+        .property("emitAngleVariance", &ParticleSystem::emitAngleVariance, &ParticleSystem::setEmitAngleVariance)
+        .property("startRotation", &ParticleSystem::startRotation, &ParticleSystem::setStartRotation)
+        .property("startRotationVariance", &ParticleSystem::startRotationVariance, &ParticleSystem::setStartRotationVariance)
+        .property("endRotation", &ParticleSystem::endRotation, &ParticleSystem::setEndRotation)
+        .property("endRotationVariance", &ParticleSystem::endRotationVariance, &ParticleSystem::setEndRotationVariance)
+        .property("speed", &ParticleSystem::speed, &ParticleSystem::setSpeed)
+        .property("speedVariance", &ParticleSystem::speedVariance, &ParticleSystem::setSpeedVariance)
+        .property("radialAcceleration", &ParticleSystem::radialAcceleration, &ParticleSystem::setRadialAcceleration)
+        .property("radialAccelerationVariance", &ParticleSystem::radialAccelerationVariance, &ParticleSystem::setRadialAccelerationVariance)
+        .property("tangentialAcceleration", &ParticleSystem::tangentialAcceleration, &ParticleSystem::setTangentialAcceleration)
+        .property("tangentialAccelerationVariance", &ParticleSystem::tangentialAccelerationVariance, &ParticleSystem::setTangentialAccelerationVariance)
+        .property("maxRadius", &ParticleSystem::maxRadius, &ParticleSystem::setMaxRadius)
+        .property("maxRadiusVariance", &ParticleSystem::maxRadiusVariance, &ParticleSystem::setMaxRadiusVariance)
+        .property("minRadius", &ParticleSystem::minRadius, &ParticleSystem::setMinRadius)
+        .property("rotatePerSecond", &ParticleSystem::rotatePerSecond, &ParticleSystem::setRotatePerSecond)
+        .property("rotatePerSecondVariance", &ParticleSystem::rotatePerSecondVariance, &ParticleSystem::setRotatePerSecondVariance)
+        .property("emitterX", &ParticleSystem::emitterX, &ParticleSystem::setEmitterX)
+        .property("emitterY", &ParticleSystem::emitterY, &ParticleSystem::setEmitterY)
+        .property("emissionRate", &ParticleSystem::emissionRate, &ParticleSystem::setEmissionRate)
+        .property("maxCapacity", &ParticleSystem::maxCapacity, &ParticleSystem::setMaxCapacity)
+        .property("blendFactorSource", &ParticleSystem::blendFactorSource, &ParticleSystem::setBlendFactorSource)
+        .property("blendFactorDestination", &ParticleSystem::blendFactorDestination, &ParticleSystem::setBlendFactorDestination)
+        .property("texture", &ParticleSystem::texture, &ParticleSystem::setTexture)
+        .get("startColor", [](const ParticleSystem& system) { return colorValue(system.startColor()); })
+        .set("startColor", [](ParticleSystem& system, const Value& value) { system.setStartColor(readColor(value)); })
+        .get("startColorVariance", [](const ParticleSystem& system) { return colorValue(system.startColorVariance()); })
+        .set("startColorVariance", [](ParticleSystem& system, const Value& value) { system.setStartColorVariance(readColor(value)); })
+        .get("endColor", [](const ParticleSystem& system) { return colorValue(system.endColor()); })
+        .set("endColor", [](ParticleSystem& system, const Value& value) { system.setEndColor(readColor(value)); })
+        .get("endColorVariance", [](const ParticleSystem& system) { return colorValue(system.endColorVariance()); })
+        .set("endColorVariance", [](ParticleSystem& system, const Value& value) { system.setEndColorVariance(readColor(value)); })
+        .readOnly("isEmitting", &ParticleSystem::isEmitting)
+        .readOnly("capacity", &ParticleSystem::capacity)
+        .readOnly("numParticles", &ParticleSystem::numParticles)
+        .readOnly("particleSystemName", &ParticleSystem::particleSystemName);
 }
 
 } // namespace
@@ -420,6 +491,9 @@ std::vector<ClassType> makeAll()
                 &TransitionSplitSlide::fromArguments),
             PropertyTable<TransitionSplitSlide>().inherit(transitionProperties())));
     }
+    types.push_back(ClassType::of<animation::particle::ParticleSystem>(
+        animation::particle::ParticleSystem::PACKAGE + "::ParticleSystem",
+        ClassType::constructor<animation::particle::ParticleSystem, std::string>({""}), particleSystemProperties()));
     return types;
 }
 

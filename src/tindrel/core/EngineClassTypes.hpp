@@ -14,7 +14,7 @@ namespace tindrel::core {
 /// The list is made once, on first use, and every registry shares it.
 class EngineClassTypes {
 public:
-    static constexpr std::size_t COUNT = 50;
+    static constexpr std::size_t COUNT = 51;
     static const std::array<std::string_view, COUNT> KEYS;
 
     static const std::vector<std::shared_ptr<const ClassType>>& all();

@@ -106,6 +106,19 @@ const std::map<std::string, Members>& membersByKey()
         {"com.quorvane.tindrel.ui.transition.TransitionScale", TRANSITION},
         {"com.quorvane.tindrel.ui.transition.TransitionSlide", TRANSITION},
         {"com.quorvane.tindrel.ui.transition.TransitionSplitSlide", TRANSITION},
+        {"com.quorvane.tindrel.animation.particle.ParticleSystem",
+         SPRITE_BASE +
+             Members{.readWrite = {"emitterXVariance", "emitterYVariance", "gravityX", "gravityY", "emitterType",
+                                   "maxNumParticles", "lifespan", "lifespanVariance", "startSize",
+                                   "startSizeVariance", "endSize", "endSizeVariance", "emitAngle",
+                                   "emitAngleVariance", "startRotation", "startRotationVariance", "endRotation",
+                                   "endRotationVariance", "speed", "speedVariance", "radialAcceleration",
+                                   "radialAccelerationVariance", "tangentialAcceleration",
+                                   "tangentialAccelerationVariance", "maxRadius", "maxRadiusVariance", "minRadius",
+                                   "rotatePerSecond", "rotatePerSecondVariance", "emitterX", "emitterY",
+                                   "emissionRate", "maxCapacity", "blendFactorSource", "blendFactorDestination",
+                                   "texture", "startColor", "startColorVariance", "endColor", "endColorVariance"},
+                     .readOnly = {"isEmitting", "capacity", "numParticles", "particleSystemName"}}},
     };
     return members;
 }

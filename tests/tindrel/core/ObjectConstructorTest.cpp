@@ -141,7 +141,8 @@ TEST(ObjectConstructorTest, EngineRegistryHoldsTheClassesWrittenSoFarInTableOrde
                             "com.quorvane.tindrel.ui.transition.TransitionFade",
                             "com.quorvane.tindrel.ui.transition.TransitionScale",
                             "com.quorvane.tindrel.ui.transition.TransitionSlide",
-                            "com.quorvane.tindrel.ui.transition.TransitionSplitSlide"));
+                            "com.quorvane.tindrel.ui.transition.TransitionSplitSlide",
+                            "com.quorvane.tindrel.animation.particle.ParticleSystem"));
 
     const std::set<std::string_view> unique(EngineClassTypes::KEYS.begin(), EngineClassTypes::KEYS.end());
     EXPECT_EQ(unique.size(), EngineClassTypes::COUNT);
@@ -188,6 +189,7 @@ TEST(ObjectConstructorTest, EngineClassesBuildUnderTheNameTheyGiveThemselves)
         {"com.quorvane.tindrel.ui.transition::TransitionSlide", Value::list({Value(), 0.5, "linear", 0, 0, 0, 0})},
         {"com.quorvane.tindrel.ui.transition::TransitionSplitSlide",
          Value::list({Value(), Value(), 0.5, "linear", Value::map({{"x", 0}}), Value::map({{"x", 1}})})},
+        {"com.quorvane.tindrel.animation.particle::ParticleSystem", Value::list({"particles/none.pex"})},
     };
     ASSERT_EQ(std::size(samples), constructor.registeredClassTypes().size());
     for (const auto& [name, args, builtAs] : samples) {

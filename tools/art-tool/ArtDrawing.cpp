@@ -1,0 +1,421 @@
+#include "ArtDrawing.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <stdexcept>
+
+namespace arttool {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb rgbOf(std::uint32_t argb)
+{
+    return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0};
+}
+
+// Towards white (amount > 0) or black (amount < 0).
+Rgb shade(Rgb c, double amount)
+{
+    const double t = std::abs(amount), to = amount > 0 ? 1.0 : 0.0;
+    return {c.r + (to - c.r) * t, c.g + (to - c.g) * t, c.b + (to - c.b) * t};
+}
+
+Rgb desaturate(Rgb c, double amount)
+{
+    const double grey = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+    return {c.r + (grey - c.r) * amount, c.g + (grey - c.g) * amount, c.b + (grey - c.b) * amount};
+}
+
+void setColor(cairo_t* cr, Rgb c, double alpha = 1)
+{
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+// A vertical gradient from a lighter top to a darker bottom of one colour.
+void fillGradient(cairo_t* cr, Rgb c, double y0, double y1, double alpha = 1, double spread = 0.22)
+{
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
+    const Rgb top = shade(c, spread), bottom = shade(c, -spread);
+    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, alpha);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+}
+
+Rgb ink()
+{
+    return rgbOf(paletteColor("ink"));
+}
+
+// The glyph paths, drawn in a unit box (-1..1) scaled by the caller.
+void glyphPath(cairo_t* cr, const std::string& glyph)
+{
+    if (glyph == "flame") {
+        cairo_move_to(cr, 0, -1);
+        cairo_curve_to(cr, 0.35, -0.45, 0.8, -0.1, 0.7, 0.35);
+        cairo_curve_to(cr, 0.6, 0.8, 0.25, 1, 0, 1);
+        cairo_curve_to(cr, -0.25, 1, -0.6, 0.8, -0.7, 0.35);
+        cairo_curve_to(cr, -0.75, 0, -0.5, -0.2, -0.3, -0.5);
+        cairo_curve_to(cr, -0.25, -0.2, -0.1, -0.1, 0, -0.15);
+        cairo_curve_to(cr, -0.05, -0.5, -0.05, -0.75, 0, -1);
+        cairo_close_path(cr);
+    } else if (glyph == "drop") {
+        cairo_move_to(cr, 0, -1);
+        cairo_curve_to(cr, 0.3, -0.5, 0.75, -0.05, 0.75, 0.35);
+        cairo_arc(cr, 0, 0.35, 0.75, 0, kPi);
+        cairo_curve_to(cr, -0.75, -0.05, -0.3, -0.5, 0, -1);
+        cairo_close_path(cr);
+    } else if (glyph == "leaf") {
+        cairo_move_to(cr, -0.75, 0.85);
+        cairo_curve_to(cr, -0.9, -0.2, -0.2, -0.9, 0.85, -0.85);
+        cairo_curve_to(cr, 0.9, 0.2, 0.2, 0.9, -0.75, 0.85);
+        cairo_close_path(cr);
+    } else if (glyph == "shield") {
+        cairo_move_to(cr, 0, -1);
+        cairo_curve_to(cr, 0.35, -0.8, 0.6, -0.75, 0.85, -0.75);
+        cairo_curve_to(cr, 0.85, 0.2, 0.5, 0.7, 0, 1);
+        cairo_curve_to(cr, -0.5, 0.7, -0.85, 0.2, -0.85, -0.75);
+        cairo_curve_to(cr, -0.6, -0.75, -0.35, -0.8, 0, -1);
+        cairo_close_path(cr);
+    } else if (glyph == "bolt") {
+        cairo_move_to(cr, 0.25, -1);
+        cairo_line_to(cr, -0.65, 0.15);
+        cairo_line_to(cr, -0.05, 0.15);
+        cairo_line_to(cr, -0.3, 1);
+        cairo_line_to(cr, 0.65, -0.2);
+        cairo_line_to(cr, 0.05, -0.2);
+        cairo_close_path(cr);
+    } else if (glyph == "fist") {
+        roundedRect(cr, -0.75, -0.55, 1.5, 1.3, 0.3);
+        for (int i = 0; i < 4; ++i)
+            roundedRect(cr, -0.75 + i * 0.375, -0.95, 0.375, 0.6, 0.17);
+    } else if (glyph == "core") {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, 0.4, 0, 2 * kPi);
+        for (int i = 0; i < 3; ++i) {
+            const double a = i * 2 * kPi / 3;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, 0.9, a, a + 1.3);
+            cairo_arc_negative(cr, 0, 0, 0.65, a + 1.3, a);
+            cairo_close_path(cr);
+        }
+    } else if (glyph == "coin") {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 0, 0, 0.9, 0, 2 * kPi);
+    } else if (glyph == "heart") {
+        cairo_move_to(cr, 0, 0.95);
+        cairo_curve_to(cr, -1.2, 0.1, -0.75, -1.05, 0, -0.4);
+        cairo_curve_to(cr, 0.75, -1.05, 1.2, 0.1, 0, 0.95);
+        cairo_close_path(cr);
+    } else if (glyph == "star") {
+        for (int i = 0; i < 10; ++i) {
+            const double a = -kPi / 2 + i * kPi / 5, r = i % 2 ? 0.42 : 1.0;
+            if (i == 0)
+                cairo_move_to(cr, r * std::cos(a), r * std::sin(a));
+            else
+                cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
+        }
+        cairo_close_path(cr);
+    } else {
+        throw std::runtime_error("unknown glyph: " + glyph);
+    }
+}
+
+// A white glyph with an ink outline, centred in the box at (cx, cy) with half-size s.
+void drawGlyph(cairo_t* cr, const std::string& glyph, double cx, double cy, double s, Rgb fill, double outline)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, s, s);
+    glyphPath(cr, glyph);
+    cairo_restore(cr);
+    setColor(cr, fill);
+    cairo_fill_preserve(cr);
+    setColor(cr, ink());
+    cairo_set_line_width(cr, outline);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    if (glyph == "coin") {
+        setColor(cr, ink(), 0.35);
+        cairo_set_line_width(cr, outline * 0.8);
+        cairo_arc(cr, cx, cy, s * 0.6, 0, 2 * kPi);
+        cairo_stroke(cr);
+    }
+}
+
+std::string text(const nlohmann::json& sprite, const char* key, const char* fallback)
+{
+    return sprite.contains(key) ? sprite.at(key).get<std::string>() : fallback;
+}
+
+double number(const nlohmann::json& sprite, const char* key, double fallback)
+{
+    return sprite.contains(key) ? sprite.at(key).get<double>() : fallback;
+}
+
+void drawButton(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const std::string state = text(sprite, "state", "up");
+    Rgb c = rgbOf(paletteColor(text(sprite, "color", "water")));
+    double alpha = 1;
+    if (state == "hover")
+        c = shade(c, 0.15);
+    if (state == "disabled") {
+        c = desaturate(c, 0.85);
+        alpha = 0.6;
+    }
+    const double line = 3, shadow = 4, radius = number(sprite, "radius", 14);
+    const bool down = state == "down";
+    const double top = down ? 2 + line / 2 : line / 2;
+    const double bodyH = h - shadow - line;
+    cairo_push_group(cr);
+    if (!down) { // the 4 px drop shadow under the body
+        roundedRect(cr, line / 2, line / 2 + shadow, w - line, bodyH, radius);
+        setColor(cr, ink(), 0.55);
+        cairo_fill(cr);
+    }
+    roundedRect(cr, line / 2, top, w - line, bodyH, radius);
+    fillGradient(cr, c, top, top + bodyH);
+    setColor(cr, ink());
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+    // One soft highlight across the upper third.
+    roundedRect(cr, line + 3, top + line, w - 2 * line - 6, bodyH * 0.33, radius * 0.6);
+    setColor(cr, {1, 1, 1}, 0.28);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+}
+
+void drawPanel(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const Rgb c = rgbOf(paletteColor(text(sprite, "color", "night")));
+    const double line = 3, radius = number(sprite, "radius", 16);
+    roundedRect(cr, line / 2, line / 2, w - line, h - line, radius);
+    fillGradient(cr, c, 0, h, number(sprite, "alpha", 1), 0.08);
+    setColor(cr, rgbOf(paletteColor("light")), 0.9);
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+    roundedRect(cr, line + 2, line + 2, w - 2 * line - 4, h - 2 * line - 4, radius - 4);
+    setColor(cr, ink(), 0.6);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// The progress bar: a dark trough and a coloured fill, each made of a left cap, a middle that
+// stretches and a right cap; caps are half circles with the outline on their outer side.
+void drawBar(cairo_t* cr, const nlohmann::json& sprite, int w, int h, const std::string& part)
+{
+    const bool trough = text(sprite, "layer", "fill") == "back";
+    const Rgb c = trough ? rgbOf(paletteColor("night")) : rgbOf(paletteColor(text(sprite, "color", "nature")));
+    const double line = 3, r = h / 2.0 - line / 2;
+    cairo_new_path(cr);
+    if (part == "barCapLeft") {
+        cairo_arc(cr, w, h / 2.0, r, kPi / 2, 3 * kPi / 2);
+        cairo_line_to(cr, w + 1, line / 2);
+        cairo_line_to(cr, w + 1, h - line / 2);
+        cairo_close_path(cr);
+    } else if (part == "barCapRight") {
+        cairo_arc(cr, 0, h / 2.0, r, -kPi / 2, kPi / 2);
+        cairo_line_to(cr, -1, h - line / 2);
+        cairo_line_to(cr, -1, line / 2);
+        cairo_close_path(cr);
+    } else {
+        cairo_rectangle(cr, -1, line / 2, w + 2, h - line);
+    }
+    fillGradient(cr, c, 0, h, 1, trough ? 0.05 : 0.25);
+    cairo_new_path(cr);
+    // The outline only along the outer edge, so that pieces join without seams.
+    setColor(cr, ink());
+    cairo_set_line_width(cr, line);
+    if (part == "barCapLeft") {
+        cairo_arc(cr, w, h / 2.0, r, kPi / 2, 3 * kPi / 2);
+        cairo_line_to(cr, w + 1, line / 2);
+        cairo_move_to(cr, w, h - line / 2);
+        cairo_line_to(cr, w + 1, h - line / 2);
+    } else if (part == "barCapRight") {
+        cairo_arc(cr, 0, h / 2.0, r, -kPi / 2, kPi / 2);
+        cairo_move_to(cr, 0, line / 2);
+        cairo_line_to(cr, -1, line / 2);
+    } else {
+        cairo_move_to(cr, -1, line / 2);
+        cairo_line_to(cr, w + 1, line / 2);
+        cairo_move_to(cr, -1, h - line / 2);
+        cairo_line_to(cr, w + 1, h - line / 2);
+    }
+    cairo_stroke(cr);
+    if (!trough) { // the highlight stripe
+        setColor(cr, {1, 1, 1}, 0.3);
+        cairo_rectangle(cr, part == "barCapLeft" ? w * 0.5 : 0, h * 0.22,
+                        part == "barCapMiddle" || part == "barFill" ? w : w * 0.5, h * 0.16);
+        cairo_fill(cr);
+    }
+}
+
+void drawTile(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const bool on = sprite.value("on", false);
+    const std::string colorName = text(sprite, "color", "physical");
+    const bool stone = colorName == "stone";
+    Rgb c = stone ? Rgb{0.55, 0.56, 0.58} : rgbOf(paletteColor(colorName));
+    if (on)
+        c = shade(c, 0.1);
+    const double line = 3, margin = on ? 8 : 4;
+    const bool round = text(sprite, "shape", "square") == "circle";
+    if (on) { // the glow ring of the highlighted tile
+        const Rgb g = shade(c, 0.45);
+        cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2.0, h / 2.0, w * 0.36, w / 2.0, h / 2.0, w * 0.5);
+        cairo_pattern_add_color_stop_rgba(glow, 0, g.r, g.g, g.b, 1);
+        cairo_pattern_add_color_stop_rgba(glow, 1, g.r, g.g, g.b, 0);
+        cairo_set_source(cr, glow);
+        cairo_paint(cr);
+        cairo_pattern_destroy(glow);
+    }
+    if (round) {
+        cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - margin, 0, 2 * kPi);
+    } else {
+        roundedRect(cr, margin, margin, w - 2 * margin, h - 2 * margin, w * 0.18);
+    }
+    fillGradient(cr, c, margin, h - margin, 1, 0.25);
+    setColor(cr, ink());
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+    if (stone) { // cracks
+        setColor(cr, ink(), 0.7);
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, w * 0.3, margin + 2);
+        cairo_line_to(cr, w * 0.42, h * 0.4);
+        cairo_line_to(cr, w * 0.33, h * 0.58);
+        cairo_move_to(cr, w * 0.42, h * 0.4);
+        cairo_line_to(cr, w * 0.7, h * 0.55);
+        cairo_line_to(cr, w - margin - 2, h * 0.5);
+        cairo_move_to(cr, w * 0.6, h - margin - 2);
+        cairo_line_to(cr, w * 0.62, h * 0.72);
+        cairo_stroke(cr);
+        return;
+    }
+    if (on) { // a light rim inside the outline
+        if (round)
+            cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - margin - 3, 0, 2 * kPi);
+        else
+            roundedRect(cr, margin + 3, margin + 3, w - 2 * margin - 6, h - 2 * margin - 6, w * 0.14);
+        setColor(cr, {1, 1, 1}, 0.7);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    // The highlight across the top.
+    roundedRect(cr, margin + 5, margin + 4, w - 2 * margin - 10, (h - 2 * margin) * 0.3, w * 0.12);
+    setColor(cr, {1, 1, 1}, 0.25);
+    cairo_fill(cr);
+    const std::string glyph = text(sprite, "glyph", "");
+    if (!glyph.empty())
+        drawGlyph(cr, glyph, w / 2.0, h / 2.0 + 1, (w - 2 * margin) * 0.3, {1, 1, 1}, 2.5);
+}
+
+// Particle textures: white, so that the emitter's colours tint them.
+void drawDot(cairo_t* cr, int w, int h)
+{
+    cairo_pattern_t* p = cairo_pattern_create_radial(w / 2.0, h / 2.0, 0, w / 2.0, h / 2.0, w / 2.0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0.35, 1, 1, 1, 0.8);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+}
+
+void drawSpark(cairo_t* cr, int w, int h)
+{
+    drawDot(cr, w, h);
+    cairo_save(cr);
+    cairo_translate(cr, w / 2.0, h / 2.0);
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * kPi / 2 + kPi / 4 * (i % 2);
+        cairo_save(cr);
+        cairo_rotate(cr, a);
+        cairo_move_to(cr, 0, -w / 2.0);
+        cairo_curve_to(cr, w * 0.06, -w * 0.1, w * 0.06, -w * 0.06, 0, 0);
+        cairo_curve_to(cr, -w * 0.06, -w * 0.06, -w * 0.06, -w * 0.1, 0, -w / 2.0);
+        cairo_restore(cr);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void drawRing(cairo_t* cr, int w, int h)
+{
+    cairo_set_line_width(cr, w * 0.12);
+    cairo_arc(cr, w / 2.0, h / 2.0, w * 0.36, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, w * 0.06);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_stroke(cr);
+}
+
+} // namespace
+
+std::uint32_t paletteColor(const std::string& name)
+{
+    static const std::map<std::string, std::uint32_t> palette = {
+        {"ink", 0xFF1E2230},     {"night", 0xFF2B3145},  {"steel", 0xFF5B6478},   {"light", 0xFFF2F4F8},
+        {"physical", 0xFFE5484D}, {"fire", 0xFFF2771A},   {"water", 0xFF2F8FE8},   {"nature", 0xFF3FB950},
+        {"defense", 0xFF8FA3BF},  {"energy", 0xFFFFD23F}, {"fusion", 0xFFA371F7},  {"coin", 0xFFF5B301},
+        {"premium", 0xFF22D3EE},  {"danger", 0xFFFF3B30},
+    };
+    const auto it = palette.find(name);
+    if (it != palette.end())
+        return it->second;
+    if (name.size() == 7 && name[0] == '#')
+        return 0xFF000000u | static_cast<std::uint32_t>(std::stoul(name.substr(1), nullptr, 16));
+    throw std::runtime_error("unknown colour: " + name);
+}
+
+void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height)
+{
+    const std::string kind = text(sprite, "draw", "");
+    cairo_save(cr);
+    if (kind == "button")
+        drawButton(cr, sprite, width, height);
+    else if (kind == "panel")
+        drawPanel(cr, sprite, width, height);
+    else if (kind == "barCapLeft" || kind == "barCapRight" || kind == "barFill")
+        drawBar(cr, sprite, width, height, kind);
+    else if (kind == "tile")
+        drawTile(cr, sprite, width, height);
+    else if (kind == "glyph")
+        drawGlyph(cr, text(sprite, "glyph", "star"), width / 2.0, height / 2.0, std::min(width, height) * 0.42,
+                  rgbOf(paletteColor(text(sprite, "color", "light"))), 3);
+    else if (kind == "dot")
+        drawDot(cr, width, height);
+    else if (kind == "spark")
+        drawSpark(cr, width, height);
+    else if (kind == "ring")
+        drawRing(cr, width, height);
+    else
+        throw std::runtime_error("unknown drawing: " + kind);
+    cairo_restore(cr);
+}
+
+} // namespace arttool

@@ -1,0 +1,23 @@
+#pragma once
+#include <cairo.h>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace arttool {
+
+/// The game's palette by role name ("ink", "night", "steel", "light", "physical", "fire",
+/// "water", "nature", "defense", "energy", "fusion", "coin", "premium", "danger"), or a colour
+/// written "#RRGGBB". Throws std::runtime_error "unknown colour: " and the text for another.
+std::uint32_t paletteColor(const std::string& name);
+
+/// Draws one sprite of an art source into `cr`, over an area of width × height pixels at the
+/// origin, as its "draw" member says: "button" (with "color" and "state" up, hover, down or
+/// disabled), "panel", "barCapLeft", "barFill", "barCapRight" (with "layer" fill or back),
+/// "tile" (with "color", "glyph", "on" and "shape"), "glyph", and the white particle shapes
+/// "dot", "spark" and "ring". Throws std::runtime_error "unknown drawing: " and the name for
+/// another.
+void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height);
+
+} // namespace arttool
