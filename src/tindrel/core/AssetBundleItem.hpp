@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tindrel/core/Asset.hpp"
 
@@ -19,6 +20,11 @@ struct AssetBundleItem {
     static inline const std::string TYPE_XML = "xml";
     static inline const std::string TYPE_VIDEO = "video";
     static inline const std::string QUALIFIED_CLASS_NAME = "com.quorvane.tindrel.core::AssetBundleItem";
+
+    explicit AssetBundleItem(std::string path, std::optional<std::string> type = std::nullopt, std::string name = "")
+        : path(std::move(path)), type(std::move(type)), name(std::move(name))
+    {
+    }
 
     std::string path;
     std::optional<std::string> type;
