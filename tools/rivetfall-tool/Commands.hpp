@@ -8,3 +8,4 @@ int runDataFileCommand(const std::vector<std::string>& args);
 int runLayoutCommand(const std::vector<std::string>& args);
 int runDataCommand(const std::vector<std::string>& args);
 int runCacheCommand(const std::vector<std::string>& args);
+int runAssetsCommand(const std::vector<std::string>& args);

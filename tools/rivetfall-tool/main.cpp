@@ -24,6 +24,8 @@ const Command kCommands[] = {
     {"layout", runLayoutCommand, "layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]  the widget tree of a layout"},
     {"cache", runCacheCommand,
      "cache refresh --base URL --storage DIR [--version V]  the version check and cache refresh against a store"},
+    {"assets", runAssetsCommand,
+     "assets load DIR FILE...  loads files of a content folder headless and prints what the asset registries hold"},
 };
 
 void printUsage(std::FILE* out)

@@ -170,6 +170,7 @@ void AssetManager::dispose()
     _restorableAssetPaths.clear();
     _restorableTextures.clear();
     _boundImages.clear();
+    _bitmapFontFaces.clear();
     _unProcessedXML.clear();
     _loadedAssets.clear();
     _loadedStaticData.clear();
@@ -776,6 +777,7 @@ AssetManager::XmlOutcome AssetManager::processXmlItem(const Asset& asset, const 
             Debugger::log(this, "Adding Bitmap Font from atlas: " + face);
             ui::widget::TextField::registerBitmapFont(
                 std::make_shared<platform::display::BitmapFont>(findTexture(getCleanedAssetPath(face)), xml.text()));
+            _bitmapFontFaces.push_back(face);
             return XmlOutcome::Done;
         }
         if (hasTexture(page)) {
@@ -784,6 +786,7 @@ AssetManager::XmlOutcome AssetManager::processXmlItem(const Asset& asset, const 
                 std::make_shared<platform::display::BitmapFont>(findTexture(page), xml.text()));
             removeTexture(page, false);
             _boundImages.insert(page);
+            _bitmapFontFaces.push_back(face);
             return XmlOutcome::Done;
         }
         return XmlOutcome::Wait;

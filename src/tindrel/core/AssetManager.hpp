@@ -157,6 +157,8 @@ public:
     const std::map<std::string, std::shared_ptr<sound::Sound>>& sounds() const { return _sounds; }
     const std::map<std::string, std::shared_ptr<XmlContent>>& particleSystems() const { return _particles; }
     const std::vector<std::string>& loadedAssets() const { return _loadedAssets; }
+    /// The faces of the bitmap fonts the manager registered with the text field, in order.
+    const std::vector<std::string>& bitmapFontFaces() const { return _bitmapFontFaces; }
     std::size_t runningLoads() const { return _assetLoaders.size(); }
     std::size_t queuedXml() const { return _unProcessedXML.size(); }
     /// The names recorded for loading again after a lost context.
@@ -205,6 +207,7 @@ private:
     std::map<std::string, Asset::AssetData> _restorableAssetPaths;
     std::map<std::string, std::shared_ptr<Texture>> _restorableTextures;
     std::set<std::string> _boundImages; // images that went into an atlas or a bitmap font
+    std::vector<std::string> _bitmapFontFaces;
     std::unique_ptr<AssetCacheManager> _cacheManager;
 };
 
