@@ -71,6 +71,8 @@ void AssetLoader::start()
     for (const auto& asset : _assets) {
         if (asset->name().empty())
             asset->isLoaded = true;
+        else if (asset->path().empty())
+            continue; // nothing to fetch from: loaded by the manager's check
         else if (asset->isBeingLoadedElsewhere()) {
             if (!asset->isLoaded)
                 ++awaited;

@@ -66,6 +66,7 @@ ZipAsset::ZipAsset(const std::string& bytes, std::string folder) : _folder(std::
     }
     zip_error_fini(&error);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    std::size_t unpacked = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
@@ -89,6 +90,9 @@ ZipAsset::ZipAsset(const std::string& bytes, std::string folder) : _folder(std::
                 throw DataError("Invalid zip archive: " + name + ": " + zip_file_strerror(file.get()));
             if (read == 0)
                 break;
+            unpacked += static_cast<std::size_t>(read);
+            if (unpacked > MAX_UNPACKED_BYTES)
+                throw DataError("Invalid zip archive: larger than 256 MiB unpacked");
             content.append(buffer, static_cast<std::size_t>(read));
         }
         _files.push_back({name, std::move(content)});

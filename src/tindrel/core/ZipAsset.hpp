@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ namespace tindrel::core {
 /// bytes: it never gives a decoded image.
 class ZipAsset : public IAssetContainer {
 public:
+    /// The most bytes an archive may unpack to, all files together; more is refused as
+    /// "Invalid zip archive: larger than 256 MiB unpacked".
+    static constexpr std::size_t MAX_UNPACKED_BYTES = 256u * 1024 * 1024;
+
     struct File {
         std::string name; ///< the path inside the archive
         std::string content;

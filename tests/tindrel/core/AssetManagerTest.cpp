@@ -242,6 +242,33 @@ TEST_F(AssetManagerTest, ALoadWaitingForADroppedLoaderFetchesTheFileItself)
     EXPECT_EQ(assets().runningLoads(), 0u);
 }
 
+TEST_F(AssetManagerTest, ABundleWithALoadedAndANewFileConvertsOnlyTheNewOne)
+{
+    write("textures/a.png", pngBytes(4, 4, 0xFF00FF00));
+    write("textures/b.png", pngBytes(2, 2, 0xFF00FF00));
+    ASSERT_TRUE(loadAndWait(AssetBundle("textures/a.png")));
+    const auto first = assets().getTexture("textures/a.png");
+    ASSERT_TRUE(loadAndWait(AssetBundle("textures/a.png", "textures/b.png")));
+    EXPECT_EQ(assets().getTexture("textures/a.png"), first);
+    EXPECT_NE(assets().getTexture("textures/b.png"), nullptr);
+    EXPECT_FALSE(logged(warning(DUPLICATE_TEXTURE_TEXT)));
+    EXPECT_EQ(countLogged("[INFO][AssetManager] Adding texture \"textures/a.png\""), 1u);
+}
+
+TEST_F(AssetManagerTest, AFontQueuedBehindTheAtlasHoldingItsFaceIsMadeInTheSamePass)
+{
+    using tindrel::ui::widget::TextField;
+    write("textures/ui.xml", atlasXml("ui.png", {"Badge"}));
+    write("textures/badge.fnt", fontXml("Badge", "missing.png"));
+    write("textures/ui.png", pngBytes(4, 4, 0xFFFFFFFF));
+    ASSERT_TRUE(loadAndWait(AssetBundle("textures/ui.xml", "textures/badge.fnt")));
+    EXPECT_EQ(assets().queuedXml(), 2u);
+    ASSERT_TRUE(loadAndWait(AssetBundle("textures/ui.png")));
+    EXPECT_EQ(assets().queuedXml(), 0u);
+    EXPECT_NE(TextField::getBitmapFont("Badge"), nullptr);
+    EXPECT_THAT(assets().bitmapFontFaces(), ElementsAre("Badge"));
+}
+
 TEST_F(AssetManagerTest, ADroppedLoadNeverCallsBackEvenWhenItsQueueWouldHaveCompleted)
 {
     write("textures/a.png", pngBytes(4, 4, 0xFF00FF00));
