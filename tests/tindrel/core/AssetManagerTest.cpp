@@ -477,7 +477,7 @@ TEST_F(AssetManagerTest, ATextureUnloadedWithoutDisposalIsTheSameStandAloneTextu
     EXPECT_EQ(assets().getTexture("textures/a.png"), texture);
 }
 
-TEST_F(AssetManagerTest, AContextLossWithNothingRecordedSendsNoEvent)
+TEST_F(AssetManagerTest, AContextLossSendsNoEventWithNothingRecordedAndReloadsRecordedTexturesBetweenTheTwoEvents)
 {
     std::vector<std::string> events;
     int owner = 0;
