@@ -36,8 +36,10 @@ namespace {
 
 std::shared_ptr<AssetManager>& singleton()
 {
-    static std::shared_ptr<AssetManager> manager;
-    return manager;
+    // Never destroyed at exit: the textures and sounds it holds would be released after the GL
+    // context and the sound output they belong to are gone. dispose() ends a manager.
+    static auto* manager = new std::shared_ptr<AssetManager>();
+    return *manager;
 }
 
 std::map<std::string, AssetManager::FileReader>& fileReaders()

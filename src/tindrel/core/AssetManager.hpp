@@ -37,7 +37,9 @@ class IAssetContainer;
 ///
 /// It serves the seams of the sprite base (IAssetLookup), the audio manager (ISoundLookup) and
 /// the layout manager (ILayoutAssetLoader), and installs itself in all three in `initialize`.
-/// One instance, made on first use and owned by the class; `dispose` ends it.
+/// One instance, made on first use and owned by the class; `dispose` ends it, and nothing else
+/// does: at exit it is left to the process, since releasing its textures and sounds after the GL
+/// context and the sound output are gone would touch what no longer exists.
 ///
 /// Puppet files (".anm", ".cmp", ".pup") are read by readers that engine start-up installs with
 /// setFileReader: the reader gets the entry and its bytes and registers what it read with
