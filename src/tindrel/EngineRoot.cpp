@@ -6,6 +6,7 @@
 #include "platform/runtime/Error.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
+#include "tindrel/core/AssetManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/core/ScreenManager.hpp"
@@ -46,6 +47,7 @@ void EngineRoot::init(std::shared_ptr<platform::display::Texture> /*background*/
 
     Engine::setObjectConstructor(core::ObjectConstructor::createNamed(properties.objectConstructorClass));
     core::ScreenManager::instance().init(*this, properties.screenLayers);
+    core::AssetManager::instance().initialize(properties.createMipMaps);
     if (const auto& initializer = Engine::assetManagerInitializer())
         initializer(properties.createMipMaps);
     _gameLoop = std::make_unique<core::GameLoop>(_clock, _timers, properties.frameRate, properties.isMobile);

@@ -58,6 +58,16 @@ public:
         return _sounds.size();
     }
 
+    /// A sound held in memory: its length is one millisecond per byte; empty bytes do not decode.
+    SoundId loadSoundFromBytes(const std::string& bytes, const std::string& name) override
+    {
+        _loads.push_back(name);
+        if (bytes.empty())
+            throw platform::runtime::DataError("No sound data: " + name);
+        _sounds.push_back({name, static_cast<double>(bytes.size())});
+        return _sounds.size();
+    }
+
     double soundLength(SoundId sound) const override { return known(sound) ? _sounds[sound - 1].length : 0; }
 
     ChannelId play(SoundId sound, double startMillis, double volume, double pan,

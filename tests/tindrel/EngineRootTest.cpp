@@ -15,6 +15,7 @@
 #include "platform/runtime/TimerQueue.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
+#include "tindrel/core/AssetManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/core/ScreenManager.hpp"
@@ -71,6 +72,19 @@ TEST_F(EngineRootTest, InitMakesTheObjectConstructorTheLayersTheAssetSetUpAndThe
     EXPECT_EQ(Engine::gameLoop(), engine->gameLoop());
     EXPECT_TRUE(Engine::gameLoop()->hasUpdateable(ScreenManager::instance()));
     EXPECT_EQ(engine->getChildAt(0), ScreenManager::instance().getLayer(ScreenManager::SCREEN_LAYER_GAME));
+}
+
+TEST_F(EngineRootTest, InitReadiesTheAssetManagerWithTheMipmapSettingBeforeTheLoopExists)
+{
+    properties.createMipMaps = true;
+    bool readyBeforeLoop = false;
+    Engine::setAssetManagerInitializer([&](bool) {
+        readyBeforeLoop = tindrel::core::AssetManager::instance().isInitialized() && !Engine::gameLoop();
+    });
+    engine->init(nullptr);
+    EXPECT_TRUE(readyBeforeLoop);
+    EXPECT_TRUE(tindrel::core::AssetManager::instance().generateMipmaps);
+    tindrel::core::AssetManager::instance().dispose();
 }
 
 TEST_F(EngineRootTest, InitWithoutSettingsFailsWithItsText)

@@ -29,6 +29,8 @@ const Command kCommands[] = {
     {"board", runBoardCommand,
      "board --seed N [--layout FILE] [--pattern FILE] [--remove r,c;r,c] [--freeze ring|x|N] [--bombs N]  a seeded "
      "chain board as text, then its refill"},
+    {"assets", runAssetsCommand,
+     "assets load DIR FILE...  loads files of a content folder headless and prints what the asset registries hold"},
 };
 
 void printUsage(std::FILE* out)

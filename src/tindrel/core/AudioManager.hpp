@@ -78,6 +78,8 @@ public:
     /// Where already-loaded sounds are found from now on.
     void setSoundLookup(std::shared_ptr<sound::ISoundLookup> soundLookup) { _soundLookup = std::move(soundLookup); }
     ISoundBackend& backend() const { return *_backend; }
+    /// The output, shared with sounds made elsewhere (the asset manager's).
+    const std::shared_ptr<ISoundBackend>& sharedBackend() const { return _backend; }
 
     /// Plays the sound of the path in the group and returns it, or null when no sound could be
     /// had (then nothing is cached). startTime is in milliseconds; loopCount as SoundGroup::playSound.

@@ -23,6 +23,10 @@ public:
     /// Reads and decodes a sound file. Throws platform::runtime::DataError with the reason when it
     /// cannot. The backend keeps the sound until it is destroyed.
     virtual SoundId loadSound(const std::string& path) = 0;
+    /// Decodes a whole sound file held in memory; `name` is for error texts. Throws
+    /// platform::runtime::DataError with the reason when it cannot; an output that decodes only
+    /// files always cannot.
+    virtual SoundId loadSoundFromBytes(const std::string& bytes, const std::string& name);
     /// The length of a loaded sound in milliseconds (0 for an unknown id).
     virtual double soundLength(SoundId sound) const = 0;
 

@@ -32,6 +32,11 @@ SoundId LazySoundBackend::loadSound(const std::string& path)
     return output().loadSound(path);
 }
 
+SoundId LazySoundBackend::loadSoundFromBytes(const std::string& bytes, const std::string& name)
+{
+    return output().loadSoundFromBytes(bytes, name);
+}
+
 // Sounds and passes exist only once a sound was loaded, so until then every id is unknown.
 
 double LazySoundBackend::soundLength(SoundId sound) const

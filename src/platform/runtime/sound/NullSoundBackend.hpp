@@ -8,6 +8,7 @@ namespace platform::runtime::sound {
 class NullSoundBackend : public ISoundBackend {
 public:
     SoundId loadSound(const std::string& path) override;
+    SoundId loadSoundFromBytes(const std::string&, const std::string& name) override { return loadSound(name); }
     double soundLength(SoundId) const override { return 0; }
     ChannelId play(SoundId, double, double, double, std::function<void()>) override { return 0; }
     double position(ChannelId) const override { return 0; }

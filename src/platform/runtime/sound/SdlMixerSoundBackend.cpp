@@ -92,6 +92,20 @@ SoundId SdlMixerSoundBackend::loadSound(const std::string& path)
     return id;
 }
 
+SoundId SdlMixerSoundBackend::loadSoundFromBytes(const std::string& bytes, const std::string& name)
+{
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // Closed here: the mixer leaves the source open when the bytes are no sound.
+    Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 0) : nullptr;
+    if (source)
+        SDL_RWclose(source);
+    if (!chunk)
+        throw DataError(name + ": " + Mix_GetError());
+    const SoundId id = _nextSound++;
+    _sounds.emplace(id, chunk);
+    return id;
+}
+
 double SdlMixerSoundBackend::millisPerByte() const
 {
     return 1000.0 / (static_cast<double>(_frequency) * _frameBytes);

@@ -40,6 +40,7 @@ public:
     SdlMixerSoundBackend& operator=(const SdlMixerSoundBackend&) = delete;
 
     SoundId loadSound(const std::string& path) override;
+    SoundId loadSoundFromBytes(const std::string& bytes, const std::string& name) override;
     double soundLength(SoundId sound) const override;
     ChannelId play(SoundId sound, double startMillis, double volume, double pan,
                    std::function<void()> onEnd) override;

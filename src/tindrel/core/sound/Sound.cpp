@@ -21,6 +21,18 @@ std::shared_ptr<Sound> Sound::load(std::shared_ptr<ISoundBackend> backend, const
     return sound;
 }
 
+std::shared_ptr<Sound> Sound::fromBytes(std::shared_ptr<ISoundBackend> backend, const std::string& bytes,
+                                        const std::string& url)
+{
+    auto sound = std::make_shared<Sound>(backend, 0, url);
+    try {
+        sound->_id = backend->loadSoundFromBytes(bytes, url);
+    } catch (const platform::runtime::DataError& e) {
+        sound->_loadError = e.what();
+    }
+    return sound;
+}
+
 double Sound::length() const
 {
     return _id == 0 ? 0 : _backend->soundLength(_id);

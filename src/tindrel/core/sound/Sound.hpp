@@ -26,6 +26,11 @@ public:
     /// the output's reason in loadError() and gives no channel when played.
     static std::shared_ptr<Sound> load(std::shared_ptr<ISoundBackend> backend, const std::string& url);
 
+    /// Decodes a whole file held in memory through the output now (a sound taken from an
+    /// archive); a failure is kept in loadError() as for load().
+    static std::shared_ptr<Sound> fromBytes(std::shared_ptr<ISoundBackend> backend, const std::string& bytes,
+                                            const std::string& url);
+
     const std::string& url() const { return _url; }
     /// Milliseconds; 0 for a sound that failed to load.
     double length() const;

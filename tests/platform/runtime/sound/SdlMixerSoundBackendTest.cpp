@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -160,6 +161,23 @@ TEST_F(SdlMixerSoundBackendTest, LoadFailuresAndUnknownSounds)
     EXPECT_THROW(backend.loadSound(file("missing.wav")), DataError);
     EXPECT_EQ(backend.play(12345, 0, 1, 0, {}), 0u);
     EXPECT_EQ(backend.soundLength(12345), 0);
+}
+
+TEST_F(SdlMixerSoundBackendTest, ASoundHeldInMemoryDecodesLikeItsFileAndBadBytesNameTheSound)
+{
+    SdlMixerSoundBackend backend(&clock);
+    std::ifstream in(file("second.wav"), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto fromFile = backend.loadSound(file("second.wav"));
+    const auto fromBytes = backend.loadSoundFromBytes(bytes, "sounds/second.wav");
+    EXPECT_NE(fromBytes, fromFile);
+    EXPECT_NEAR(backend.soundLength(fromBytes), 1000, 1);
+    try {
+        backend.loadSoundFromBytes("not a sound", "sounds/broken.mp3");
+        FAIL() << "no error";
+    } catch (const DataError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("sounds/broken.mp3: ")) << e.what();
+    }
 }
 
 TEST_F(SdlMixerSoundBackendTest, OneOutputAtATime)
