@@ -14,6 +14,7 @@
 #include "tindrel/Engine.hpp"
 #include "tindrel/Tindrel.hpp"
 #include "tindrel/TindrelProperties.hpp"
+#include "tindrel/animation/particle/ParticleSystem.hpp"
 #include "tindrel/core/AssetCacheManagerMobile.hpp"
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/LayoutManager.hpp"
@@ -146,6 +147,13 @@ void AssetManager::initialize(bool createMipmaps)
         LayoutManager::setAssetLoader(self);
         if (AudioManager::hasInstance())
             AudioManager::instance().setSoundLookup(self);
+        // An emitter made before its config or texture is here asks for that one asset.
+        const std::weak_ptr<AssetManager> weak = self;
+        animation::particle::ParticleSystem::setAssetRequester(
+            [weak](const std::string& name, std::function<void()> onLoaded) {
+                if (const auto manager = weak.lock(); manager && manager->isInitialized())
+                    manager->load(manager.get(), AssetBundle(name), std::move(onLoaded));
+            });
     }
 }
 
@@ -179,6 +187,7 @@ void AssetManager::dispose()
     _initialized = false;
     if (ui::IAssetLookup::current() == this)
         ui::IAssetLookup::install(nullptr);
+    animation::particle::ParticleSystem::setAssetRequester({});
     if (AudioManager::hasInstance())
         AudioManager::instance().setSoundLookup(nullptr);
     LayoutManager::setAssetLoader(nullptr);

@@ -11,7 +11,9 @@
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "platform/display/Framework.hpp"
+#include "tindrel/animation/particle/ParticleSystem.hpp"
 #include "AssetTestSupport.hpp"
+#include "../animation/particle/ParticleTestSupport.hpp"
 
 using assettest::atlasXml;
 using assettest::fontXml;
@@ -401,6 +403,21 @@ TEST_F(AssetManagerTest, AParticleConfigIsKeptAsItsXml)
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(config->document().document_element().child("maxParticles").attribute("value").as_int(), 12);
     EXPECT_EQ(assets().getParticleSystem("particles/other.pex"), nullptr);
+}
+
+TEST_F(AssetManagerTest, AnEmitterMadeBeforeItsConfigIsLoadedAsksForItAndItsTextureAndIsSetUpFromThem)
+{
+    write("particles/spark.pex", particletest::pex());
+    write("particles/spark.png", pngBytes(16, 16, 0xFFFFFFFF));
+    const auto emitter = std::make_shared<tindrel::animation::particle::ParticleSystem>("particles/spark.pex");
+    EXPECT_FALSE(emitter->configLoaded());
+    ASSERT_TRUE(loop.pumpUntil([&] { return emitter->textureLoaded(); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(emitter->configLoaded());
+    EXPECT_TRUE(assets().hasTexture("particles/spark.png"));
+    // Once loaded, a second emitter of that name is set up inside its constructor.
+    const auto second = std::make_shared<tindrel::animation::particle::ParticleSystem>("particles/spark.pex");
+    EXPECT_TRUE(second->configLoaded());
+    EXPECT_TRUE(second->textureLoaded());
 }
 
 TEST_F(AssetManagerTest, PuppetFilesGoToTheInstalledReaderAndUnloadingTakesTheirRecordsOutOfTheStore)

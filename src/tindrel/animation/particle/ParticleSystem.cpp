@@ -7,6 +7,7 @@
 #include "platform/display/Event.hpp"
 #include "platform/display/RenderSupport.hpp"
 #include "platform/runtime/Error.hpp"
+#include "tindrel/core/XmlContent.hpp"
 #include "tindrel/ui/IAssetLookup.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
@@ -31,14 +32,23 @@ double halfExtent(double size)
     return std::trunc(std::trunc(size) / 2);
 }
 
+// The asset manager keeps a ".pex" file as its XML; tests and tools may hand over a parsed config.
+std::shared_ptr<ParticleConfig> configFrom(const std::shared_ptr<platform::runtime::Object>& held)
+{
+    if (auto config = std::dynamic_pointer_cast<ParticleConfig>(held))
+        return config;
+    if (const auto xml = std::dynamic_pointer_cast<core::XmlContent>(held))
+        return ParticleConfig::parse(xml->text());
+    return nullptr;
+}
+
 } // namespace
 
 ParticleSystem::ParticleSystem(const std::string& particleSystemName)
     : _name(particleSystemName), _link(std::make_shared<Link>(Link{this})), _random(defaultRandom(s_defaultRandom))
 {
     ui::IAssetLookup* assets = ui::IAssetLookup::current();
-    const auto config =
-        assets ? std::dynamic_pointer_cast<ParticleConfig>(assets->getParticleSystem(_name)) : nullptr;
+    const auto config = assets ? configFrom(assets->getParticleSystem(_name)) : nullptr;
     if (config)
         setupFromConfig(*config);
     else
@@ -76,7 +86,7 @@ void ParticleSystem::particleSystemLoaded(const std::string& name)
     if (_configLoaded || isDisposed())
         return;
     ui::IAssetLookup* assets = ui::IAssetLookup::current();
-    const auto config = assets ? std::dynamic_pointer_cast<ParticleConfig>(assets->getParticleSystem(name)) : nullptr;
+    const auto config = assets ? configFrom(assets->getParticleSystem(name)) : nullptr;
     if (config)
         setupFromConfig(*config);
 }
