@@ -8,3 +8,4 @@ int runDataFileCommand(const std::vector<std::string>& args);
 int runLayoutCommand(const std::vector<std::string>& args);
 int runDataCommand(const std::vector<std::string>& args);
 int runCacheCommand(const std::vector<std::string>& args);
+int runPuppetCommand(const std::vector<std::string>& args);

@@ -24,6 +24,7 @@ const Command kCommands[] = {
     {"layout", runLayoutCommand, "layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]  the widget tree of a layout"},
     {"cache", runCacheCommand,
      "cache refresh --base URL --storage DIR [--version V]  the version check and cache refresh against a store"},
+    {"puppet", runPuppetCommand, "puppet dump FILE  what a puppet file (.anm, .cmp, .pup) holds"},
 };
 
 void printUsage(std::FILE* out)
