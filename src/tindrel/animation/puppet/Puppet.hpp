@@ -18,10 +18,10 @@ namespace tindrel::animation::puppet {
 
 /// What a caller of play and queue may be told about its request; any member may be empty.
 struct AnimationCallbacks {
-    std::function<void()> onStart;
-    std::function<void()> onLoop;
-    std::function<void()> onHold;
-    std::function<void()> onComplete;
+    std::function<void()> onStart = {};
+    std::function<void()> onLoop = {};
+    std::function<void()> onHold = {};
+    std::function<void()> onComplete = {};
 };
 
 /// A character shown from a puppet data: one part per component key of its map, built once
