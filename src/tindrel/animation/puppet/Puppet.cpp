@@ -328,19 +328,23 @@ std::shared_ptr<IComponent> Puppet::getComponent(const std::string& componentKey
 
 void Puppet::applyComponentMap(const AnimationComponentMap& map)
 {
-    for (const auto& [key, definition] : map.componentList())
-        if (definition)
-            _builder.buildComponent(*definition, [this, &key](std::shared_ptr<IComponent> component) {
+    for (const auto& entry : map.componentList()) {
+        const std::string& key = entry.first;
+        if (entry.second)
+            _builder.buildComponent(*entry.second, [this, &key](std::shared_ptr<IComponent> component) {
                 replaceComponent(key, std::move(component));
             });
+    }
 }
 
 void Puppet::applyComponentMapByMap(const AnimationComponentMap& map, const std::map<std::string, std::string>& names)
 {
-    for (const auto& [key, name] : names)
-        _builder.buildComponentByName(map, name, [this, &key](std::shared_ptr<IComponent> component) {
+    for (const auto& entry : names) {
+        const std::string& key = entry.first;
+        _builder.buildComponentByName(map, entry.second, [this, &key](std::shared_ptr<IComponent> component) {
             replaceComponent(key, std::move(component));
         });
+    }
 }
 
 void Puppet::moveGuidePoints(const std::string& guideName, std::optional<platform::display::Point> start,
