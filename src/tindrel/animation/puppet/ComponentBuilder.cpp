@@ -1,5 +1,7 @@
 #include "tindrel/animation/puppet/ComponentBuilder.hpp"
 
+#include <algorithm>
+
 #include "tindrel/animation/puppet/ContainerComponent.hpp"
 #include "tindrel/animation/puppet/PixelComponent.hpp"
 #include "tindrel/animation/puppet/PuppetData.hpp"
@@ -27,9 +29,23 @@ void ComponentBuilder::buildComponent(const ComponentData& definition, const Cal
     }
     case ComponentClass::SlavePuppet: {
         data::StaticDataManager& store = _store ? *_store : data::StaticDataManager::instance();
-        if (store.hasStaticData<PuppetData>(definition.puppetFileKey)) {
-            component = std::make_shared<SlavePuppetComponent>(
-                store.getStaticData<PuppetData>(definition.puppetFileKey));
+        const bool inside = std::find(s_building.begin(), s_building.end(), definition.puppetFileKey) != s_building.end();
+        if (inside) {
+            // A puppet that holds itself, directly or through its slaves, would be built forever.
+            utils::Debugger::logWarning(utils::Debugger::classCaller<ComponentBuilder>(),
+                                        "Slave part " + definition.name + " would hold its own puppet: " +
+                                            definition.puppetFileKey);
+            component = std::make_shared<ContainerComponent>();
+        } else if (store.hasStaticData<PuppetData>(definition.puppetFileKey)) {
+            s_building.push_back(definition.puppetFileKey);
+            try {
+                component = std::make_shared<SlavePuppetComponent>(
+                    store.getStaticData<PuppetData>(definition.puppetFileKey));
+            } catch (...) {
+                s_building.pop_back();
+                throw;
+            }
+            s_building.pop_back();
         } else {
             // A robot missing one slave part still shows the rest of itself.
             if (_warnedPuppetKeys.insert(definition.puppetFileKey).second)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tindrel/animation/puppet/AnimationComponentMap.hpp"
 #include "tindrel/animation/puppet/ComponentData.hpp"
@@ -18,7 +19,8 @@ namespace tindrel::animation::puppet {
 /// from the installed asset lookup; a sprite whose texture no loaded atlas holds becomes an
 /// empty container part, silently. Slave puppets come from the static-data store; one whose
 /// puppet data is missing also becomes an empty container part, with a warning logged once per
-/// puppet key for this builder.
+/// puppet key for this builder, and so does one that would hold its own puppet (a cycle of
+/// slave parts).
 class ComponentBuilder {
 public:
     using Callback = std::function<void(std::shared_ptr<IComponent>)>;
@@ -35,6 +37,9 @@ public:
                              const Callback& callback);
 
 private:
+    // The puppet keys of the slave parts being built now, outermost first.
+    static inline std::vector<std::string> s_building;
+
     data::StaticDataManager* _store;
     std::set<std::string> _warnedPuppetKeys;
 };

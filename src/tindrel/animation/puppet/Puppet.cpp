@@ -393,6 +393,9 @@ void Puppet::dispose()
     _currentRequest.reset();
     _animationQueue.clear();
     SpriteBase::dispose();
+    // Parts the last animation did not move are not among the children.
+    for (const auto& component : _allComponents)
+        component->displayObject().dispose();
     _mappedComponents.clear();
     _allComponents.clear();
 }

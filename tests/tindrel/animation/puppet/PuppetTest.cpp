@@ -329,6 +329,24 @@ TEST_F(PuppetTest, AMissingSlavePuppetLeavesItsPartEmptyAndWarnsOnce)
     EXPECT_EQ(warnings, 1);
 }
 
+TEST_F(PuppetTest, ASlavePartThatWouldHoldItsOwnPuppetStaysEmpty)
+{
+    const Json map{{"key", "loop_parts"},
+                   {"definitions", {Json{{"name", "self"}, {"kind", "slave"}, {"puppet", "loop"}}}},
+                   {"entries", {{"inner", "self"}}}};
+    const auto data =
+        PuppetData::fromData("loop", readSet(animationSet("set", {animation("spin", 10)})), readMap(map));
+    tindrel::data::StaticDataManager::instance().addParsedStaticData(tindrel::data::StaticDataClass::of<PuppetData>(),
+                                                                     data);
+    auto puppet = std::make_shared<Puppet>(data);
+    // The puppet holds its slave, whose own slave part would be the same puppet again.
+    const auto slave = std::dynamic_pointer_cast<SlavePuppetComponent>(puppet->getComponent("inner"));
+    ASSERT_NE(slave, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ContainerComponent>(slave->getComponent("inner")), nullptr);
+    EXPECT_THAT(environment.lines,
+                testing::Contains(testing::HasSubstr("Slave part self would hold its own puppet: loop")));
+}
+
 TEST_F(PuppetTest, ASpriteDefinitionWithAMissingTextureBecomesAnEmptyPart)
 {
     environment.assets->add("robot:body", 40, 20);
@@ -434,12 +452,15 @@ TEST_F(PuppetTest, MovingAGuideMovesItInEveryAnimationThatHasIt)
 
 TEST_F(PuppetTest, DisposingHidesEveryPartAndLaterUpdatesDoNothing)
 {
-    auto puppet = makePuppet({animation("idle", 10, {track("body", {keyframe(0)})})});
+    auto puppet = makePuppet({animation("idle", 10, {track("body", {keyframe(0)})})}, containerMap({"body", "spare"}));
     puppet->play("idle");
     const auto body = puppet->getComponent("body");
+    const auto spare = puppet->getComponent("spare");
     ASSERT_TRUE(body->displayObject().visible());
     puppet->dispose();
     EXPECT_FALSE(body->displayObject().visible());
+    EXPECT_TRUE(body->displayObject().isDisposed());
+    EXPECT_TRUE(spare->displayObject().isDisposed()) << "a part off the display list is disposed too";
     EXPECT_NO_THROW(puppet->onUpdateAfterChildren(TICK));
     EXPECT_NO_THROW(puppet->play("idle"));
 }
