@@ -9,6 +9,7 @@
 #include "tindrel/Engine.hpp"
 #include "tindrel/animation/puppet/ContainerComponent.hpp"
 #include "tindrel/animation/puppet/IPuppetFileLoader.hpp"
+#include "tindrel/animation/puppet/PixelComponent.hpp"
 #include "tindrel/animation/puppet/SlavePuppetComponent.hpp"
 #include "tindrel/animation/puppet/SpriteComponent.hpp"
 #include "tindrel/core/GameLoop.hpp"
@@ -283,6 +284,25 @@ TEST_F(PuppetTest, PartsAreSortedByLayerAndThoseTheAnimationDoesNotMoveLeaveTheD
     EXPECT_FALSE(replacement->visible()) << "hidden until the next update";
     puppet->onUpdateAfterChildren(0);
     EXPECT_TRUE(replacement->visible());
+}
+
+TEST_F(PuppetTest, ApplyingAMapByNamesSwapsOnlyTheNamedKeysThatItDefines)
+{
+    auto puppet = makePuppet({animation("idle", 10, {track("fistLeft", {keyframe(0, 2)}), track("head", {keyframe(0)})})},
+                             containerMap({"fistLeft", "head"}));
+    puppet->play("idle");
+    const auto head = puppet->getComponent("head");
+    const auto equipment = readMap(Json{{"key", "claw"},
+                                        {"definitions", {Json{{"name", "claw"}, {"kind", "pixel"}, {"scale", 0.5}}}},
+                                        {"entries", Json::object()}});
+    puppet->applyComponentMapByMap(*equipment, {{"fistLeft", "claw"}, {"head", "nothing"}});
+    const auto claw = std::dynamic_pointer_cast<PixelComponent>(puppet->getComponent("fistLeft"));
+    ASSERT_NE(claw, nullptr);
+    EXPECT_EQ(claw->index(), 0) << "it takes the track of its key";
+    EXPECT_EQ(puppet->getComponent("head"), head);
+    puppet->onUpdateAfterChildren(0);
+    EXPECT_TRUE(claw->visible());
+    EXPECT_EQ(claw->layer(), 2);
 }
 
 TEST_F(PuppetTest, ASlavePartShowsTheFramesItsKeyframesName)
