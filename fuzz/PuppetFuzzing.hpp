@@ -13,10 +13,12 @@
 #include "tindrel/animation/puppet/PuppetData.hpp"
 #include "tindrel/animation/puppet/PuppetFileReader.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/utils/Debugger.hpp"
 
 inline void fuzzPuppetFile(const std::string& name, const std::uint8_t* data, std::size_t size)
 {
     using namespace tindrel::animation::puppet;
+    tindrel::utils::Debugger::enabled = false;
     tindrel::data::StaticDataManager& store = tindrel::data::StaticDataManager::instance();
     try {
         const auto record = PuppetFileReader::read(name, std::span<const std::uint8_t>(data, size), store);
@@ -27,8 +29,10 @@ inline void fuzzPuppetFile(const std::string& name, const std::uint8_t* data, st
             puppetData = PuppetData::fromData("fuzz", nullptr, map);
         if (puppetData) {
             auto puppet = std::make_shared<Puppet>(puppetData);
-            for (const auto& animation : puppetData->animations()) {
-                puppet->play(animation->name);
+            // A set of an unknown version holds up to 65535 empty animations: a few say as much.
+            const auto& animations = puppetData->animations();
+            for (std::size_t i = 0; i < animations.size() && i < 8; ++i) {
+                puppet->play(animations[i]->name);
                 for (int tick = 0; tick < 4; ++tick)
                     puppet->onUpdateAfterChildren(250);
             }
