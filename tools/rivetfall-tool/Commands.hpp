@@ -11,3 +11,4 @@ int runCacheCommand(const std::vector<std::string>& args);
 int runMissionCommand(const std::vector<std::string>& args);
 int runBoardCommand(const std::vector<std::string>& args);
 int runAssetsCommand(const std::vector<std::string>& args);
+int runPuppetCommand(const std::vector<std::string>& args);

@@ -31,6 +31,7 @@ const Command kCommands[] = {
      "chain board as text, then its refill"},
     {"assets", runAssetsCommand,
      "assets load DIR FILE...  loads files of a content folder headless and prints what the asset registries hold"},
+    {"puppet", runPuppetCommand, "puppet dump FILE  what a puppet file (.anm, .cmp, .pup) holds"},
 };
 
 void printUsage(std::FILE* out)

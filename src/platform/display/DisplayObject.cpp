@@ -225,6 +225,27 @@ const Matrix& DisplayObject::transformationMatrix() const
     return _matrix;
 }
 
+void DisplayObject::setTransformationMatrix(const Matrix& matrix)
+{
+    _x = matrix.tx;
+    _y = matrix.ty;
+    _pivotX = 0;
+    _pivotY = 0;
+    const double scaleX = std::hypot(matrix.a, matrix.b);
+    if (scaleX != 0) {
+        _scaleX = scaleX;
+        _rotation = std::atan2(matrix.b, matrix.a);
+        _scaleY = (matrix.a * matrix.d - matrix.b * matrix.c) / scaleX;
+    } else {
+        _scaleX = 0;
+        _rotation = std::atan2(-matrix.c, matrix.d);
+        _scaleY = std::hypot(matrix.c, matrix.d);
+    }
+    _matrix = matrix;
+    _matrixDirty = false;
+    placeChanged();
+}
+
 Matrix DisplayObject::getTransformationMatrix(const DisplayObject* targetSpace) const
 {
     if (targetSpace == this)

@@ -88,6 +88,10 @@ public:
 
     /// The transformation from this object's space to its parent's.
     const Matrix& transformationMatrix() const;
+    /// Sets the whole transformation, skew included, with the pivot at the origin. Position,
+    /// scale and rotation then read as its decomposition, and the next change of any of them
+    /// builds the transformation from them again (without the skew).
+    void setTransformationMatrix(const Matrix& matrix);
     /// The transformation from this object's space to `targetSpace`; null means the space of
     /// the topmost ancestor's parent (the stage's space for an object on the stage). Throws
     /// runtime::Error when the two are not in one tree.

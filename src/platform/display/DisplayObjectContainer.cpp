@@ -146,6 +146,14 @@ void DisplayObjectContainer::setClipRect(std::optional<Rectangle> rect)
     boundsChanged();
 }
 
+void DisplayObjectContainer::sortChildren(const std::function<bool(const DisplayObject&, const DisplayObject&)>& less)
+{
+    std::stable_sort(_children.begin(), _children.end(),
+                     [&less](const std::shared_ptr<DisplayObject>& x, const std::shared_ptr<DisplayObject>& y) {
+                         return less(*x, *y);
+                     });
+}
+
 bool DisplayObjectContainer::contains(const DisplayObject* object) const
 {
     for (const DisplayObject* o = object; o; o = o->parent())

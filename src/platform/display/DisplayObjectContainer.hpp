@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ public:
     virtual int numChildren() const { return static_cast<int>(_children.size()); }
     /// Whether `object` is this container or lies anywhere under it.
     bool contains(const DisplayObject* object) const;
+
+    /// Reorders the children by `less`, keeping the order of equal ones; sends no notices.
+    void sortChildren(const std::function<bool(const DisplayObject&, const DisplayObject&)>& less);
 
     /// The clip rectangle in this container's own space, or none.
     const std::optional<Rectangle>& clipRect() const { return _clipRect; }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "tindrel/animation/particle/ParticleSystem.hpp"
+#include "tindrel/animation/puppet/SpriteComponent.hpp"
 #include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/core/action/EventDelayAction.hpp"
 #include "tindrel/core/action/ScrollToAction.hpp"
@@ -434,6 +435,20 @@ std::vector<ClassType> makeAll()
     types.push_back(ClassType::of<ui::screen::ScreenBase>(ui::screen::ScreenBase::PACKAGE + "::ScreenBase",
                                                           ClassType::constructor<ui::screen::ScreenBase>(),
                                                           screenBaseProperties()));
+    {
+        using animation::puppet::SpriteComponent;
+        types.push_back(ClassType::of<SpriteComponent>(
+            SpriteComponent::PACKAGE + "::SpriteComponent",
+            ClassType::constructor<SpriteComponent, std::shared_ptr<platform::display::Texture>>(),
+            PropertyTable<SpriteComponent>()
+                .inherit(displayObjectProperties())
+                .property("color", &SpriteComponent::color, &SpriteComponent::setColor)
+                .property("layer", &SpriteComponent::layer, &SpriteComponent::setLayer)
+                .property("index", &SpriteComponent::index, &SpriteComponent::setIndex)
+                .readOnly("originX", &SpriteComponent::originX)
+                .readOnly("originY", &SpriteComponent::originY)
+                .readOnly("tag", [](const SpriteComponent& part) { return part.tag() ? Value(*part.tag()) : Value(); })));
+    }
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),

@@ -80,6 +80,20 @@ TEST(DisplayObjectContainerTest, ChildOrderOperations)
     EXPECT_EQ(c->numChildren(), 0);
 }
 
+TEST(DisplayObjectContainerTest, SortingChildrenKeepsTheOrderOfEqualOnes)
+{
+    DisplayObjectContainer container;
+    std::vector<std::shared_ptr<Quad>> quads;
+    for (double width : {3, 1, 2, 1, 3})
+        quads.push_back(std::static_pointer_cast<Quad>(container.addChild(std::make_shared<Quad>(width, 1))));
+    container.sortChildren([](const DisplayObject& a, const DisplayObject& b) { return a.width() < b.width(); });
+    std::vector<DisplayObject*> order;
+    for (int i = 0; i < container.numChildren(); ++i)
+        order.push_back(container.getChildAt(i).get());
+    EXPECT_THAT(order, ElementsAre(quads[1].get(), quads[3].get(), quads[2].get(), quads[0].get(), quads[4].get()));
+    EXPECT_EQ(container.getChildIndex(quads[0].get()), 3);
+}
+
 TEST(DisplayObjectContainerTest, BadChildOperationsFailWithTheirTexts)
 {
     auto c = std::make_shared<DisplayObjectContainer>();

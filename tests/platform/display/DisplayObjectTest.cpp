@@ -1,6 +1,7 @@
 #include "platform/display/DisplayObject.hpp"
 
 #include <gmock/gmock.h>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -231,4 +232,29 @@ TEST(DisplayObjectTest, VisibleAreaNeedsVisibilityAlphaAndScale)
         c.change(*q);
         EXPECT_EQ(q->hasVisibleArea(), c.visible) << c.what;
     }
+}
+
+TEST(DisplayObjectTest, AWholeTransformationIsKeptUntilOneOfItsPartsIsSetAgain)
+{
+    auto parent = std::make_shared<DisplayObjectContainer>();
+    auto quad = std::make_shared<Quad>(10, 10);
+    parent->addChild(quad);
+    quad->setPivotX(3);
+    // A skewed, mirrored matrix: no position, scale and rotation alone give it.
+    const Matrix skewed{2, 0.5, 1, -1.5, 40, 30};
+    quad->setTransformationMatrix(skewed);
+    EXPECT_EQ(quad->transformationMatrix(), skewed);
+    EXPECT_EQ(quad->getBounds(parent.get()), skewed.transformRect(Rectangle{0, 0, 10, 10}));
+    EXPECT_EQ(quad->x(), 40);
+    EXPECT_EQ(quad->y(), 30);
+    EXPECT_EQ(quad->pivotX(), 0);
+    EXPECT_NEAR(quad->scaleX(), std::hypot(2, 0.5), 1e-12);
+    EXPECT_NEAR(quad->rotation(), std::atan2(0.5, 2), 1e-12);
+    EXPECT_NEAR(quad->scaleY(), (2 * -1.5 - 0.5 * 1) / std::hypot(2, 0.5), 1e-12);
+
+    quad->setX(50);
+    const Matrix rebuilt = quad->transformationMatrix();
+    EXPECT_EQ(rebuilt.tx, 50);
+    EXPECT_NEAR(rebuilt.a, 2, 1e-12);
+    EXPECT_NEAR(rebuilt.b, 0.5, 1e-12);
 }

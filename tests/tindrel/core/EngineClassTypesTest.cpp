@@ -92,6 +92,8 @@ const std::map<std::string, Members>& membersByKey()
              Members{.readWrite = {"layerName", "isModal", "playTransitionSoundOnce", "inSoundFile", "outSoundFile"},
                      .readOnly = {"inTransition", "outTransition"},
                      .codeOnly = {"modalGenerator"}}},
+        {"com.quorvane.tindrel.ui.puppeteer.components.SpriteComponent",
+         DISPLAY_OBJECT + Members{.readWrite = {"color", "layer", "index"}, .readOnly = {"originX", "originY", "tag"}}},
         {"com.quorvane.tindrel.core.action.EventDelayAction", ACTION},
         {"com.quorvane.tindrel.core.action.ToggleInteractionAction", ACTION},
         {"com.quorvane.tindrel.core.action.WaitAction", ACTION},

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/display/EventDispatcher.hpp"
+#include "platform/display/NullTexture.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/core/EngineClassTypes.hpp"
 
@@ -129,6 +130,7 @@ TEST(ObjectConstructorTest, EngineRegistryHoldsTheClassesWrittenSoFarInTableOrde
                             "com.quorvane.tindrel.ui.widget.TiledLayoutSprite",
                             "com.quorvane.tindrel.ui.widget.ParallaxSprite",
                             "com.quorvane.tindrel.ui.screen.ScreenBase",
+                            "com.quorvane.tindrel.ui.puppeteer.components.SpriteComponent",
                             "com.quorvane.tindrel.core.action.EventDelayAction",
                             "com.quorvane.tindrel.core.action.ToggleInteractionAction",
                             "com.quorvane.tindrel.core.action.WaitAction",
@@ -174,6 +176,8 @@ TEST(ObjectConstructorTest, EngineClassesBuildUnderTheNameTheyGiveThemselves)
         {"com.quorvane.tindrel.ui.widget::TiledLayoutSprite", Value()},
         {"com.quorvane.tindrel.ui.widget::ParallaxSprite", Value()},
         {"com.quorvane.tindrel.ui.screen::ScreenBase", Value()},
+        {"com.quorvane.tindrel.ui.puppeteer.components::SpriteComponent",
+         Value::list({Value(std::make_shared<platform::display::NullTexture>(10, 10))})},
         {"com.quorvane.tindrel.core.action::EventDelayAction", Value::list({dispatcher, "DONE"})},
         {"com.quorvane.tindrel.core.action::ToggleInteractionAction", Value::list({true})},
         {"com.quorvane.tindrel.core.action::WaitAction", Value()},
