@@ -15,6 +15,11 @@
 #include "tindrel/Tindrel.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/animation/particle/ParticleSystem.hpp"
+#include "tindrel/animation/puppet/AnimationComponentMap.hpp"
+#include "tindrel/animation/puppet/AnimationSet.hpp"
+#include "tindrel/animation/puppet/IPuppetFileLoader.hpp"
+#include "tindrel/animation/puppet/PuppetData.hpp"
+#include "tindrel/animation/puppet/PuppetFileReader.hpp"
 #include "tindrel/core/AssetCacheManagerMobile.hpp"
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/LayoutManager.hpp"
@@ -41,6 +46,51 @@ std::shared_ptr<AssetManager>& singleton()
     // context and the sound output they belong to are gone. dispose() ends a manager.
     static auto* manager = new std::shared_ptr<AssetManager>();
     return *manager;
+}
+
+/// Puppets ask for the files their maps name through this; it is the manager's own loading.
+class PuppetFileLoader final : public animation::puppet::IPuppetFileLoader {
+public:
+    explicit PuppetFileLoader(std::weak_ptr<AssetManager> manager) : _manager(std::move(manager)) {}
+
+    bool isLoaded(const std::string& path) override
+    {
+        const auto manager = _manager.lock();
+        return manager && manager->isAssetLoaded(path);
+    }
+    void load(const std::vector<std::string>& paths, const void* owner, std::function<void()> onLoaded) override
+    {
+        if (const auto manager = _manager.lock()) {
+            AssetBundle bundle;
+            for (const std::string& path : paths)
+                bundle.push(path);
+            manager->load(owner, std::move(bundle), std::move(onLoaded));
+        }
+    }
+    void unRegisterLoad(const void* owner) override
+    {
+        if (const auto manager = _manager.lock())
+            manager->unRegisterLoad(owner);
+    }
+
+private:
+    std::weak_ptr<AssetManager> _manager;
+};
+
+/// The engine's own reader of the three puppet formats: the records go into the store once,
+/// and the manager's registry remembers them for unloading.
+void readPuppetFile(AssetManager& manager, const Asset& asset, const std::string& bytes)
+{
+    namespace puppet = animation::puppet;
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const auto record = puppet::PuppetFileReader::read(asset.name(), view, data::StaticDataManager::instance());
+    const std::string extension = Asset::extensionOf(asset.name());
+    if (extension == "anm")
+        manager.addAnimationSet(asset.name(), record, data::StaticDataClass::of<puppet::AnimationSet>());
+    else if (extension == "cmp")
+        manager.addComponentMap(asset.name(), record, data::StaticDataClass::of<puppet::AnimationComponentMap>());
+    else
+        manager.addPuppetData(asset.name(), record, data::StaticDataClass::of<puppet::PuppetData>());
 }
 
 std::map<std::string, AssetManager::FileReader>& fileReaders()
@@ -147,6 +197,9 @@ void AssetManager::initialize(bool createMipmaps)
         LayoutManager::setAssetLoader(self);
         if (AudioManager::hasInstance())
             AudioManager::instance().setSoundLookup(self);
+        for (const char* extension : {"anm", "cmp", "pup"})
+            setFileReader(extension, &readPuppetFile);
+        animation::puppet::IPuppetFileLoader::install(std::make_shared<PuppetFileLoader>(self));
         // An emitter made before its config or texture is here asks for that one asset.
         const std::weak_ptr<AssetManager> weak = self;
         animation::particle::ParticleSystem::setAssetRequester(
@@ -188,6 +241,7 @@ void AssetManager::dispose()
     if (ui::IAssetLookup::current() == this)
         ui::IAssetLookup::install(nullptr);
     animation::particle::ParticleSystem::setAssetRequester({});
+    animation::puppet::IPuppetFileLoader::install(nullptr);
     if (AudioManager::hasInstance())
         AudioManager::instance().setSoundLookup(nullptr);
     LayoutManager::setAssetLoader(nullptr);
@@ -400,7 +454,11 @@ void AssetManager::putRecord(std::map<std::string, PuppetRecord>& registry, cons
                              std::shared_ptr<data::StaticData> record, const data::StaticDataClass& type)
 {
     dropRecord(registry, name);
-    data::StaticDataManager::instance().addParsedStaticData(type, record);
+    // A reader may have filed the record in the store already.
+    auto& store = data::StaticDataManager::instance();
+    const auto* bucket = store.getAll(type);
+    if (!bucket || std::ranges::find(*bucket, record) == bucket->end())
+        store.addParsedStaticData(type, record);
     registry.insert_or_assign(name, PuppetRecord{std::move(record), type});
 }
 

@@ -14,6 +14,8 @@
 #include "tindrel/animation/particle/ParticleSystem.hpp"
 #include "AssetTestSupport.hpp"
 #include "../animation/particle/ParticleTestSupport.hpp"
+#include "PuppetTestSupport.hpp"
+#include "tindrel/animation/puppet/AnimationSet.hpp"
 
 using assettest::atlasXml;
 using assettest::fontXml;
@@ -424,6 +426,7 @@ TEST_F(AssetManagerTest, PuppetFilesGoToTheInstalledReaderAndUnloadingTakesTheir
 {
     write("puppets/bot.pup", "PUP1");
     write("puppets/bot.anm", "ANM1");
+    AssetManager::setFileReader("anm", nullptr);
     ASSERT_TRUE(loadAndWait(AssetBundle("puppets/bot.anm")));
     EXPECT_TRUE(logged(warning("Skipping unsupported asset: puppets/bot.anm")));
     EXPECT_FALSE(assets().isAssetLoaded("puppets/bot.anm"));
@@ -442,6 +445,30 @@ TEST_F(AssetManagerTest, PuppetFilesGoToTheInstalledReaderAndUnloadingTakesTheir
     assets().unloadAssets({"puppets/bot.pup"}, true);
     EXPECT_FALSE(assets().hasPuppetData("puppets/bot.pup"));
     EXPECT_FALSE(StaticDataManager::instance().hasStaticData(type, "bot"));
+}
+
+TEST_F(AssetManagerTest, PuppetFilesAreReadByTheEngineIntoTheStoreOnceAndABadOneIsLoggedWithoutStoppingTheLoad)
+{
+    namespace fixtures = tindrel::animation::puppet::fixtures;
+    using tindrel::animation::puppet::AnimationSet;
+    const auto bytes = puppetwriter::PuppetWriter::writeAnimationSet(
+        fixtures::animationSet("robot", {fixtures::animation("idle", 10, {fixtures::track("body", {fixtures::keyframe(0)})})}));
+    write("puppets/robot.anm", std::string(bytes.begin(), bytes.end()));
+    write("puppets/broken.cmp", "not a component map");
+    ASSERT_TRUE(loadAndWait(AssetBundle("puppets/robot.anm", "puppets/broken.cmp")));
+
+    const auto* sets = StaticDataManager::instance().getAll(StaticDataClass::of<AnimationSet>());
+    ASSERT_NE(sets, nullptr);
+    ASSERT_EQ(sets->size(), 1u);
+    EXPECT_EQ(sets->front()->key(), "robot");
+    EXPECT_TRUE(assets().hasAnimationSet("puppets/robot.anm"));
+    EXPECT_FALSE(assets().hasComponentMap("puppets/broken.cmp"));
+    EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string& line) {
+        return line.find("Failed converting asset puppets/broken.cmp") != std::string::npos;
+    }));
+
+    assets().unloadAssets({"puppets/robot.anm"}, true);
+    EXPECT_FALSE(StaticDataManager::instance().hasStaticData(StaticDataClass::of<AnimationSet>(), "robot"));
 }
 
 TEST_F(AssetManagerTest, AStaticDataLocationFillsTheStoreOnceEvenWhenLoadedTwice)
