@@ -22,6 +22,17 @@
 #include "tindrel/ui/transition/TransitionSlide.hpp"
 #include "tindrel/ui/transition/TransitionSplitSlide.hpp"
 #include "tindrel/ui/widget/AnimatedSprite.hpp"
+#include "tindrel/ui/widget/ButtonBase.hpp"
+#include "tindrel/ui/widget/CompositeToggleButton.hpp"
+#include "tindrel/ui/widget/LayoutStateButton.hpp"
+#include "tindrel/ui/widget/NineSliceBorder.hpp"
+#include "tindrel/ui/widget/ProgressBar.hpp"
+#include "tindrel/ui/widget/TextButtonBase.hpp"
+#include "tindrel/ui/widget/ThreeSliceButton.hpp"
+#include "tindrel/ui/widget/ThreeSliceProgressBar.hpp"
+#include "tindrel/ui/widget/ThreeSliceSprite.hpp"
+#include "tindrel/ui/widget/ToggleButton.hpp"
+#include "tindrel/ui/widget/ToggleContainer.hpp"
 #include "tindrel/ui/widget/ParallaxSprite.hpp"
 #include "tindrel/ui/widget/QuadSprite.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
@@ -212,6 +223,54 @@ const PropertyTable<ui::SpriteBase>& spriteBaseProperties()
     return table;
 }
 
+// A button's flags and phase, its selected and enabled marks, and its state textures (which
+// data may replace but not read).
+template <class T> PropertyTable<T> buttonProperties()
+{
+    using ui::widget::ButtonBase;
+    return PropertyTable<T>()
+        .inherit(spriteBaseProperties())
+        .field("ignoreReleasePos", &ButtonBase::ignoreReleasePos)
+        .field("stopTouchPropogation", &ButtonBase::stopTouchPropogation)
+        .property("triggerPhase", &ButtonBase::triggerPhase, &ButtonBase::setTriggerPhase)
+        .property("selected", &ButtonBase::selected, &ButtonBase::setSelected)
+        .property("enabled", &ButtonBase::enabled, &ButtonBase::setEnabled)
+        .readOnly("isMouseDown", &ButtonBase::isMouseDown)
+        .readOnly("state", &ButtonBase::state)
+        .set("upAsset", &ButtonBase::setUpAsset)
+        .set("hoverAsset", &ButtonBase::setHoverAsset)
+        .set("selectedAsset", &ButtonBase::setSelectedAsset)
+        .set("downAsset", &ButtonBase::setDownAsset)
+        .set("dissabledAsset", &ButtonBase::setDissabledAsset);
+}
+
+// A text button adds its label.
+template <class T> PropertyTable<T> textButtonProperties()
+{
+    using ui::widget::TextButtonBase;
+    return buttonProperties<T>().readOnly("textField", &TextButtonBase::textField);
+}
+
+// A toggle's radio flags may be set but not read; its value is switched by toggle().
+template <class T> PropertyTable<T> toggleProperties()
+{
+    using ui::widget::ToggleButton;
+    return textButtonProperties<T>()
+        .set("radioButtonBehaviour", &ToggleButton::setRadioButtonBehaviour)
+        .set("triggerOnDownState", &ToggleButton::setTriggerOnDownState)
+        .readOnly("isOn", &ToggleButton::isOn);
+}
+
+// A three-slice sprite's inner rectangle and image, which its set-up makes.
+template <class T> PropertyTable<T> threeSliceProperties()
+{
+    using ui::widget::ThreeSliceSprite;
+    return PropertyTable<T>()
+        .inherit(spriteBaseProperties())
+        .readOnly("innerBounds", [](const T& sprite) { return rectangleValue(sprite.innerBounds()); })
+        .readOnly("scaleThreeImage", &ThreeSliceSprite::scaleThreeImage);
+}
+
 // The framework's quad: its place, look and colour.
 PropertyTable<platform::display::Quad> quadProperties()
 {
@@ -333,6 +392,15 @@ std::vector<ClassType> makeAll()
                 .property("maxChars", &TextInput::maxChars, &TextInput::setMaxChars)
                 .readOnly("textInput", &TextInput::textInput)
                 .readOnly("background", &TextInput::background)));
+        types.push_back(ClassType::of<ButtonBase>(ButtonBase::PACKAGE + "::ButtonBase",
+                                                  ClassType::constructor<ButtonBase>(),
+                                                  buttonProperties<ButtonBase>()));
+        types.push_back(ClassType::of<TextButtonBase>(TextButtonBase::PACKAGE + "::TextButtonBase",
+                                                      ClassType::constructor<TextButtonBase>(),
+                                                      textButtonProperties<TextButtonBase>()));
+        types.push_back(ClassType::of<LayoutStateButton>(
+            LayoutStateButton::PACKAGE + "::LayoutStateButton", ClassType::constructor<LayoutStateButton>(),
+            buttonProperties<LayoutStateButton>().readOnly("currentStateTree", &LayoutStateButton::currentStateTree)));
         types.push_back(ClassType::of<TiledSprite>(
             TiledSprite::PACKAGE + "::TiledSprite", ClassType::constructor<TiledSprite>(),
             PropertyTable<TiledSprite>()
@@ -349,6 +417,41 @@ std::vector<ClassType> makeAll()
                 .property("repeatY", &TiledLayoutSprite::repeatY, &TiledLayoutSprite::setRepeatY)
                 .property("fillWidth", &TiledLayoutSprite::fillWidth, &TiledLayoutSprite::setFillWidth)
                 .property("fillHeight", &TiledLayoutSprite::fillHeight, &TiledLayoutSprite::setFillHeight)));
+        types.push_back(ClassType::of<ProgressBar>(
+            ProgressBar::PACKAGE + "::ProgressBar", ClassType::constructor<ProgressBar, std::string>({""}),
+            PropertyTable<ProgressBar>()
+                .inherit(spriteBaseProperties())
+                .property("progress", &ProgressBar::progress, &ProgressBar::setProgress)
+                .property("progressDirection", &ProgressBar::progressDirection, &ProgressBar::setProgressDirection)));
+        types.push_back(ClassType::of<NineSliceBorder>(
+            NineSliceBorder::PACKAGE + "::NineSliceBorder", ClassType::constructor<NineSliceBorder>(),
+            PropertyTable<NineSliceBorder>()
+                .inherit(spriteBaseProperties())
+                .readOnly("innerBounds",
+                          [](const NineSliceBorder& border) { return rectangleValue(border.innerBounds()); })
+                .readOnly("scaleNineImage", &NineSliceBorder::scaleNineImage)));
+        types.push_back(ClassType::of<ThreeSliceButton>(ThreeSliceButton::PACKAGE + "::ThreeSliceButton",
+                                                        ClassType::constructor<ThreeSliceButton>(),
+                                                        textButtonProperties<ThreeSliceButton>()));
+        types.push_back(ClassType::of<ThreeSliceProgressBar>(
+            ThreeSliceProgressBar::PACKAGE + "::ThreeSliceProgressBar", ClassType::constructor<ThreeSliceProgressBar>(),
+            threeSliceProperties<ThreeSliceProgressBar>()
+                .property("progress", &ThreeSliceProgressBar::progress, &ThreeSliceProgressBar::setProgress)
+                .property("progressDirection", &ThreeSliceProgressBar::progressDirection,
+                          &ThreeSliceProgressBar::setProgressDirection)));
+        types.push_back(ClassType::of<ThreeSliceSprite>(ThreeSliceSprite::PACKAGE + "::ThreeSliceSprite",
+                                                        ClassType::constructor<ThreeSliceSprite>(),
+                                                        threeSliceProperties<ThreeSliceSprite>()));
+        types.push_back(ClassType::of<CompositeToggleButton>(CompositeToggleButton::PACKAGE + "::CompositeToggleButton",
+                                                             ClassType::constructor<CompositeToggleButton>(),
+                                                             toggleProperties<CompositeToggleButton>()));
+        types.push_back(ClassType::of<ToggleButton>(ToggleButton::PACKAGE + "::ToggleButton",
+                                                    ClassType::constructor<ToggleButton>(),
+                                                    toggleProperties<ToggleButton>()));
+        // The members and their functions are the container's own business.
+        types.push_back(ClassType::of<ToggleContainer>(ToggleContainer::PACKAGE + "::ToggleContainer",
+                                                       ClassType::constructor<ToggleContainer>(),
+                                                       PropertyTable<ToggleContainer>().inherit(spriteBaseProperties())));
         types.push_back(ClassType::of<ParallaxSprite>(
             ParallaxSprite::PACKAGE + "::ParallaxSprite", ClassType::constructor<ParallaxSprite>(),
             PropertyTable<ParallaxSprite>()

@@ -59,6 +59,16 @@ const Members SPRITE_BASE = CONTAINER + Members{.readWrite = {"tileUVs", "positi
                                                 .readOnly = {"image", "isCulled", "allowChildren", "initialized"},
                                                 .codeOnly = {"topLayout", "layout", "batchOrganizer"}};
 const Members TILED = SPRITE_BASE + Members{.readWrite = {"repeatX", "repeatY", "fillWidth", "fillHeight"}};
+const Members BUTTON =
+    SPRITE_BASE + Members{.readWrite = {"ignoreReleasePos", "stopTouchPropogation", "triggerPhase", "selected", "enabled"},
+                          .readOnly = {"isMouseDown", "state"},
+                          .writeOnly = {"upAsset", "hoverAsset", "selectedAsset", "downAsset", "dissabledAsset"},
+                          .codeOnly = {"isMobile"}};
+const Members TEXT_BUTTON = BUTTON + Members{.readOnly = {"textField"}};
+const Members TOGGLE =
+    TEXT_BUTTON + Members{.readOnly = {"isOn"}, .writeOnly = {"radioButtonBehaviour", "triggerOnDownState"}};
+const Members THREE_SLICE = SPRITE_BASE + Members{.readOnly = {"innerBounds", "scaleThreeImage"}};
+const Members PROGRESS = {.readWrite = {"progress", "progressDirection"}};
 const Members ACTION = {.readWrite = {"actionQueue"}};
 const Members CONDITION = {.codeOnly = {"onChangeHandler"}};
 const Members TRANSITION = {.readWrite = {"blocksOthers", "blocksInput", "blocksScreenInput"}};
@@ -82,6 +92,20 @@ const std::map<std::string, Members>& membersByKey()
         {"com.quorvane.tindrel.ui.widget.TextInput",
          SPRITE_BASE + Members{.readWrite = {"prompt", "embedFonts", "wordWrap", "maxChars"},
                                .readOnly = {"textInput", "background"}}},
+        {"com.quorvane.tindrel.ui.widget.ButtonBase", BUTTON},
+        {"com.quorvane.tindrel.ui.widget.TextButtonBase", TEXT_BUTTON},
+        {"com.quorvane.tindrel.ui.widget.LayoutStateButton", BUTTON + Members{.readOnly = {"currentStateTree"}}},
+        {"com.quorvane.tindrel.ui.widget.ProgressBar", SPRITE_BASE + PROGRESS},
+        {"com.quorvane.tindrel.ui.widget.NineSliceBorder",
+         SPRITE_BASE + Members{.readOnly = {"innerBounds", "scaleNineImage"}}},
+        {"com.quorvane.tindrel.ui.widget.ThreeSliceButton", TEXT_BUTTON},
+        {"com.quorvane.tindrel.ui.widget.ThreeSliceProgressBar", THREE_SLICE + PROGRESS},
+        {"com.quorvane.tindrel.ui.widget.ThreeSliceSprite", THREE_SLICE},
+        {"com.quorvane.tindrel.ui.widget.CompositeToggleButton", TOGGLE},
+        {"com.quorvane.tindrel.ui.widget.ToggleButton", TOGGLE},
+        // Members join by addChild and their functions are code.
+        {"com.quorvane.tindrel.ui.widget.ToggleContainer",
+         SPRITE_BASE + Members{.codeOnly = {"selectButton", "addCallback"}}},
         {"com.quorvane.tindrel.ui.widget.TiledSprite", TILED},
         {"com.quorvane.tindrel.ui.widget.TiledLayoutSprite", TILED},
         {"com.quorvane.tindrel.ui.widget.ParallaxSprite",
