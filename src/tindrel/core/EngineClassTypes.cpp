@@ -15,6 +15,7 @@
 #include "tindrel/data/condition/EventCountCondition.hpp"
 #include "platform/display/Quad.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
+#include "tindrel/ui/dialog/DialogBase.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/ui/transition/TransitionFade.hpp"
@@ -466,6 +467,11 @@ std::vector<ClassType> makeAll()
     types.push_back(ClassType::of<ui::screen::ScreenBase>(ui::screen::ScreenBase::PACKAGE + "::ScreenBase",
                                                           ClassType::constructor<ui::screen::ScreenBase>(),
                                                           screenBaseProperties()));
+    // The dialog's texts, buttons and callbacks come through setup, in code.
+    types.push_back(ClassType::of<ui::dialog::DialogBase>(ui::dialog::DialogBase::PACKAGE + "::DialogBase",
+                                                          ClassType::constructor<ui::dialog::DialogBase>(),
+                                                          PropertyTable<ui::dialog::DialogBase>().inherit(
+                                                              screenBaseProperties())));
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),

@@ -116,6 +116,11 @@ const std::map<std::string, Members>& membersByKey()
              Members{.readWrite = {"layerName", "isModal", "playTransitionSoundOnce", "inSoundFile", "outSoundFile"},
                      .readOnly = {"inTransition", "outTransition"},
                      .codeOnly = {"modalGenerator"}}},
+        {"com.quorvane.tindrel.ui.dialog.DialogBase",
+         SPRITE_BASE +
+             Members{.readWrite = {"layerName", "isModal", "playTransitionSoundOnce", "inSoundFile", "outSoundFile"},
+                     .readOnly = {"inTransition", "outTransition"},
+                     .codeOnly = {"modalGenerator", "btnYes", "btnNo", "title", "content"}}},
         {"com.quorvane.tindrel.core.action.EventDelayAction", ACTION},
         {"com.quorvane.tindrel.core.action.ToggleInteractionAction", ACTION},
         {"com.quorvane.tindrel.core.action.WaitAction", ACTION},
