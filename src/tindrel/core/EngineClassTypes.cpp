@@ -28,6 +28,7 @@
 #include "tindrel/ui/widget/LayoutStateButton.hpp"
 #include "tindrel/ui/widget/NineSliceBorder.hpp"
 #include "tindrel/ui/widget/ProgressBar.hpp"
+#include "tindrel/ui/widget/ScrollBar.hpp"
 #include "tindrel/ui/widget/TextButtonBase.hpp"
 #include "tindrel/ui/widget/ThreeSliceButton.hpp"
 #include "tindrel/ui/widget/ThreeSliceProgressBar.hpp"
@@ -472,6 +473,13 @@ std::vector<ClassType> makeAll()
                                                           ClassType::constructor<ui::dialog::DialogBase>(),
                                                           PropertyTable<ui::dialog::DialogBase>().inherit(
                                                               screenBaseProperties())));
+    types.push_back(ClassType::of<ui::widget::ScrollBar>(
+        ui::widget::ScrollBar::PACKAGE + "::ScrollBar", ClassType::constructor<ui::widget::ScrollBar>(),
+        PropertyTable<ui::widget::ScrollBar>()
+            .inherit(spriteBaseProperties())
+            .property("enabled", &ui::widget::ScrollBar::enabled, &ui::widget::ScrollBar::setEnabled)
+            .readOnly("scrollPercentage", &ui::widget::ScrollBar::scrollPercentage)
+            .readOnly("orientation", &ui::widget::ScrollBar::orientation)));
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),
