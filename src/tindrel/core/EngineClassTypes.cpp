@@ -29,6 +29,7 @@
 #include "tindrel/ui/widget/NineSliceBorder.hpp"
 #include "tindrel/ui/widget/ProgressBar.hpp"
 #include "tindrel/ui/widget/ScrollBar.hpp"
+#include "tindrel/ui/widget/ScrollingContainer.hpp"
 #include "tindrel/ui/widget/TextButtonBase.hpp"
 #include "tindrel/ui/widget/ThreeSliceButton.hpp"
 #include "tindrel/ui/widget/ThreeSliceProgressBar.hpp"
@@ -480,6 +481,17 @@ std::vector<ClassType> makeAll()
             .property("enabled", &ui::widget::ScrollBar::enabled, &ui::widget::ScrollBar::setEnabled)
             .readOnly("scrollPercentage", &ui::widget::ScrollBar::scrollPercentage)
             .readOnly("orientation", &ui::widget::ScrollBar::orientation)));
+    // The attached bars are set by code.
+    types.push_back(ClassType::of<ui::widget::ScrollingContainer>(
+        ui::widget::ScrollingContainer::PACKAGE + "::ScrollingContainer",
+        ClassType::constructor<ui::widget::ScrollingContainer>(),
+        PropertyTable<ui::widget::ScrollingContainer>()
+            .inherit(spriteBaseProperties())
+            .readOnly("panel", &ui::widget::ScrollingContainer::panel)
+            .readOnly("scrollX", &ui::widget::ScrollingContainer::scrollX)
+            .property("scrollY", &ui::widget::ScrollingContainer::scrollY, &ui::widget::ScrollingContainer::setScrollY)
+            .readOnly("topPos", &ui::widget::ScrollingContainer::topPos)
+            .readOnly("bottomPos", &ui::widget::ScrollingContainer::bottomPos)));
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),

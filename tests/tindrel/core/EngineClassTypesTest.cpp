@@ -69,6 +69,10 @@ const Members TOGGLE =
     TEXT_BUTTON + Members{.readOnly = {"isOn"}, .writeOnly = {"radioButtonBehaviour", "triggerOnDownState"}};
 const Members THREE_SLICE = SPRITE_BASE + Members{.readOnly = {"innerBounds", "scaleThreeImage"}};
 const Members PROGRESS = {.readWrite = {"progress", "progressDirection"}};
+const Members SCROLLING =
+    SPRITE_BASE + Members{.readWrite = {"scrollY"},
+                          .readOnly = {"panel", "scrollX", "topPos", "bottomPos"},
+                          .codeOnly = {"horizontalScrollBar", "verticalScrollBar"}};
 const Members ACTION = {.readWrite = {"actionQueue"}};
 const Members CONDITION = {.codeOnly = {"onChangeHandler"}};
 const Members TRANSITION = {.readWrite = {"blocksOthers", "blocksInput", "blocksScreenInput"}};
@@ -124,6 +128,7 @@ const std::map<std::string, Members>& membersByKey()
         {"com.quorvane.tindrel.ui.widget.ScrollBar",
          SPRITE_BASE + Members{.readWrite = {"enabled"}, .readOnly = {"scrollPercentage", "orientation"},
                                .codeOnly = {"scrollTo"}}},
+        {"com.quorvane.tindrel.ui.widget.ScrollingContainer", SCROLLING},
         {"com.quorvane.tindrel.core.action.EventDelayAction", ACTION},
         {"com.quorvane.tindrel.core.action.ToggleInteractionAction", ACTION},
         {"com.quorvane.tindrel.core.action.WaitAction", ACTION},
