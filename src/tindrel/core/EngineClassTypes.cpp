@@ -30,6 +30,9 @@
 #include "tindrel/ui/widget/ProgressBar.hpp"
 #include "tindrel/ui/widget/ScrollBar.hpp"
 #include "tindrel/ui/widget/ScrollingContainer.hpp"
+#include "tindrel/ui/widget/ScrollingGridContainer.hpp"
+#include "tindrel/ui/widget/PaginatedTileGroup.hpp"
+#include "tindrel/ui/widget/GridLayoutSprite.hpp"
 #include "tindrel/ui/widget/TextButtonBase.hpp"
 #include "tindrel/ui/widget/ThreeSliceButton.hpp"
 #include "tindrel/ui/widget/ThreeSliceProgressBar.hpp"
@@ -274,6 +277,19 @@ template <class T> PropertyTable<T> threeSliceProperties()
         .readOnly("scaleThreeImage", &ThreeSliceSprite::scaleThreeImage);
 }
 
+// A scrolling container's panel, axis flags and end positions; the attached bars are set by code.
+template <class T> PropertyTable<T> scrollingProperties()
+{
+    using ui::widget::ScrollingContainer;
+    return PropertyTable<T>()
+        .inherit(spriteBaseProperties())
+        .readOnly("panel", &ScrollingContainer::panel)
+        .readOnly("scrollX", &ScrollingContainer::scrollX)
+        .property("scrollY", &ScrollingContainer::scrollY, &ScrollingContainer::setScrollY)
+        .readOnly("topPos", &ScrollingContainer::topPos)
+        .readOnly("bottomPos", &ScrollingContainer::bottomPos);
+}
+
 // The framework's quad: its place, look and colour.
 PropertyTable<platform::display::Quad> quadProperties()
 {
@@ -404,6 +420,13 @@ std::vector<ClassType> makeAll()
         types.push_back(ClassType::of<LayoutStateButton>(
             LayoutStateButton::PACKAGE + "::LayoutStateButton", ClassType::constructor<LayoutStateButton>(),
             buttonProperties<LayoutStateButton>().readOnly("currentStateTree", &LayoutStateButton::currentStateTree)));
+        // The generator, items, filter and page buttons are code's.
+        types.push_back(ClassType::of<PaginatedTileGroup>(
+            PaginatedTileGroup::PACKAGE + "::PaginatedTileGroup", ClassType::constructor<PaginatedTileGroup>(),
+            PropertyTable<PaginatedTileGroup>()
+                .inherit(spriteBaseProperties())
+                .readOnly("currentPage", &PaginatedTileGroup::currentPage)
+                .readOnly("totalPages", &PaginatedTileGroup::totalPages)));
         types.push_back(ClassType::of<TiledSprite>(
             TiledSprite::PACKAGE + "::TiledSprite", ClassType::constructor<TiledSprite>(),
             PropertyTable<TiledSprite>()
@@ -465,6 +488,9 @@ std::vector<ClassType> makeAll()
                 .set("target", [](ParallaxSprite& sprite, const Value& value) {
                     sprite.target = fromValue<std::shared_ptr<platform::display::DisplayObject>>(value);
                 })));
+        types.push_back(ClassType::of<GridLayoutSprite>(GridLayoutSprite::PACKAGE + "::GridLayoutSprite",
+                                                        ClassType::constructor<GridLayoutSprite>(),
+                                                        PropertyTable<GridLayoutSprite>().inherit(spriteBaseProperties())));
     }
     types.push_back(ClassType::of<ui::screen::ScreenBase>(ui::screen::ScreenBase::PACKAGE + "::ScreenBase",
                                                           ClassType::constructor<ui::screen::ScreenBase>(),
@@ -481,17 +507,18 @@ std::vector<ClassType> makeAll()
             .property("enabled", &ui::widget::ScrollBar::enabled, &ui::widget::ScrollBar::setEnabled)
             .readOnly("scrollPercentage", &ui::widget::ScrollBar::scrollPercentage)
             .readOnly("orientation", &ui::widget::ScrollBar::orientation)));
-    // The attached bars are set by code.
     types.push_back(ClassType::of<ui::widget::ScrollingContainer>(
         ui::widget::ScrollingContainer::PACKAGE + "::ScrollingContainer",
-        ClassType::constructor<ui::widget::ScrollingContainer>(),
-        PropertyTable<ui::widget::ScrollingContainer>()
-            .inherit(spriteBaseProperties())
-            .readOnly("panel", &ui::widget::ScrollingContainer::panel)
-            .readOnly("scrollX", &ui::widget::ScrollingContainer::scrollX)
-            .property("scrollY", &ui::widget::ScrollingContainer::scrollY, &ui::widget::ScrollingContainer::setScrollY)
-            .readOnly("topPos", &ui::widget::ScrollingContainer::topPos)
-            .readOnly("bottomPos", &ui::widget::ScrollingContainer::bottomPos)));
+        ClassType::constructor<ui::widget::ScrollingContainer>(), scrollingProperties<ui::widget::ScrollingContainer>()));
+    {
+        using ui::widget::ScrollingGridContainer;
+        types.push_back(ClassType::of<ScrollingGridContainer>(
+            ScrollingGridContainer::PACKAGE + "::ScrollingGridContainer",
+            ClassType::constructor<ScrollingGridContainer>(),
+            scrollingProperties<ScrollingGridContainer>()
+                .property("columnWidth", &ScrollingGridContainer::columnWidth, &ScrollingGridContainer::setColumnWidth)
+                .property("rowHeight", &ScrollingGridContainer::rowHeight, &ScrollingGridContainer::setRowHeight)));
+    }
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),

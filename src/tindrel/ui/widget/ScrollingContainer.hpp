@@ -63,7 +63,7 @@ class ScrollingContainer : public SpriteBase {
     double topPos() const;
     double bottomPos() const;
     /// Re-measures the content after it changed.
-    void invalidate();
+    virtual void invalidate();
     /// Removes the content and puts the panel at (0, 0).
     void clear(bool dispose = false);
     /// Fits the view touch catcher to the view.
