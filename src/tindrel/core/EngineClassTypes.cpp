@@ -33,6 +33,8 @@
 #include "tindrel/ui/widget/ScrollingGridContainer.hpp"
 #include "tindrel/ui/widget/PaginatedTileGroup.hpp"
 #include "tindrel/ui/widget/GridLayoutSprite.hpp"
+#include "tindrel/ui/widget/IntegratedVideoPlayer.hpp"
+#include "tindrel/ui/widget/NativeVideoPlayer.hpp"
 #include "tindrel/ui/widget/TextButtonBase.hpp"
 #include "tindrel/ui/widget/ThreeSliceButton.hpp"
 #include "tindrel/ui/widget/ThreeSliceProgressBar.hpp"
@@ -290,6 +292,19 @@ template <class T> PropertyTable<T> scrollingProperties()
         .readOnly("bottomPos", &ScrollingContainer::bottomPos);
 }
 
+// A video player's path and stored settings; the completion function is code's.
+template <class T> PropertyTable<T> videoPlayerProperties()
+{
+    using ui::widget::NativeVideoPlayer;
+    return PropertyTable<T>()
+        .inherit(spriteBaseProperties())
+        .property("endEvent", &NativeVideoPlayer::endEvent, &NativeVideoPlayer::setEndEvent)
+        .readOnly("path", &NativeVideoPlayer::path)
+        .readOnly("loop", &NativeVideoPlayer::loop)
+        .readOnly("fps", &NativeVideoPlayer::fps)
+        .readOnly("videoComplete", &NativeVideoPlayer::videoComplete);
+}
+
 // The framework's quad: its place, look and colour.
 PropertyTable<platform::display::Quad> quadProperties()
 {
@@ -519,6 +534,14 @@ std::vector<ClassType> makeAll()
                 .property("columnWidth", &ScrollingGridContainer::columnWidth, &ScrollingGridContainer::setColumnWidth)
                 .property("rowHeight", &ScrollingGridContainer::rowHeight, &ScrollingGridContainer::setRowHeight)));
     }
+    types.push_back(ClassType::of<ui::widget::NativeVideoPlayer>(
+        ui::widget::NativeVideoPlayer::PACKAGE + "::NativeVideoPlayer",
+        ClassType::constructor<ui::widget::NativeVideoPlayer, std::string, bool, std::int32_t>({"", false, 24}),
+        videoPlayerProperties<ui::widget::NativeVideoPlayer>()));
+    types.push_back(ClassType::of<ui::widget::IntegratedVideoPlayer>(
+        ui::widget::IntegratedVideoPlayer::PACKAGE + "::IntegratedVideoPlayer",
+        ClassType::constructor<ui::widget::IntegratedVideoPlayer, std::string, bool, std::int32_t>({"", false, 24}),
+        videoPlayerProperties<ui::widget::IntegratedVideoPlayer>()));
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),

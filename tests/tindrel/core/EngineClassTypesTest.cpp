@@ -73,6 +73,10 @@ const Members SCROLLING =
     SPRITE_BASE + Members{.readWrite = {"scrollY"},
                           .readOnly = {"panel", "scrollX", "topPos", "bottomPos"},
                           .codeOnly = {"horizontalScrollBar", "verticalScrollBar"}};
+const Members VIDEO_PLAYER =
+    SPRITE_BASE + Members{.readWrite = {"endEvent"},
+                          .readOnly = {"path", "loop", "fps", "videoComplete"},
+                          .codeOnly = {"onComplete", "backend", "video", "videoImage"}};
 const Members ACTION = {.readWrite = {"actionQueue"}};
 const Members CONDITION = {.codeOnly = {"onChangeHandler"}};
 const Members TRANSITION = {.readWrite = {"blocksOthers", "blocksInput", "blocksScreenInput"}};
@@ -135,6 +139,8 @@ const std::map<std::string, Members>& membersByKey()
          SPRITE_BASE + Members{.readOnly = {"currentPage", "totalPages"},
                                .codeOnly = {"itemGenerator", "items", "previousButton", "nextButton"}}},
         {"com.quorvane.tindrel.ui.widget.GridLayoutSprite", SPRITE_BASE},
+        {"com.quorvane.tindrel.ui.widget.NativeVideoPlayer", VIDEO_PLAYER},
+        {"com.quorvane.tindrel.ui.widget.IntegratedVideoPlayer", VIDEO_PLAYER},
         {"com.quorvane.tindrel.core.action.EventDelayAction", ACTION},
         {"com.quorvane.tindrel.core.action.ToggleInteractionAction", ACTION},
         {"com.quorvane.tindrel.core.action.WaitAction", ACTION},
