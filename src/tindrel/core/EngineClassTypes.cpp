@@ -8,6 +8,8 @@
 #include "tindrel/core/action/ScrollToAction.hpp"
 #include "tindrel/core/action/SendEventAction.hpp"
 #include "tindrel/core/action/ToggleInteractionAction.hpp"
+#include "tindrel/core/action/VideoAction.hpp"
+#include "tindrel/core/action/VideoControlAction.hpp"
 #include "tindrel/core/action/WaitAction.hpp"
 #include "tindrel/core/action/WaitForEventAction.hpp"
 #include "tindrel/core/action/WaitForScreenRevealedAction.hpp"
@@ -569,6 +571,16 @@ std::vector<ClassType> makeAll()
         Action::PACKAGE + "::WaitForScreenRevealedAction",
         ClassType::constructor<WaitForScreenRevealedAction, std::string>(),
         PropertyTable<WaitForScreenRevealedAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<VideoAction>(
+        Action::PACKAGE + "::VideoAction", ClassType::constructor<VideoAction, std::string, double, double, Value>({Value()}),
+        PropertyTable<VideoAction>().inherit(actionProperties())));
+    // The target video is given by the video action that runs the step.
+    types.push_back(ClassType::of<PauseVideoAction>(Action::PACKAGE + "::PauseVideoAction",
+                                                    ClassType::constructor<PauseVideoAction>(),
+                                                    PropertyTable<PauseVideoAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<ResumeVideoAction>(Action::PACKAGE + "::ResumeVideoAction",
+                                                     ClassType::constructor<ResumeVideoAction>(),
+                                                     PropertyTable<ResumeVideoAction>().inherit(actionProperties())));
     types.push_back(ClassType::of<EventCountCondition>(
         Condition::PACKAGE + "::EventCountCondition", ClassType::constructor<EventCountCondition, Value>(),
         PropertyTable<EventCountCondition>().inherit(conditionProperties())));

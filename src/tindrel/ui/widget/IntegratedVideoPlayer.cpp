@@ -11,6 +11,7 @@ void IntegratedVideoPlayer::startPlayback()
     _videoImage = std::make_shared<platform::display::VideoImage>(_backend, std::max(width(), 1.0),
                                                                   std::max(height(), 1.0));
     addChild(_videoImage);
+    _hasVideo = true;
     _backend->play(_path);
 }
 

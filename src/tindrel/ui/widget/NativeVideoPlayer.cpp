@@ -110,6 +110,7 @@ void NativeVideoPlayer::startPlayback()
     _video->setX(x());
     _video->setY(y());
     _shownSerial = 0;
+    _hasVideo = true;
     _backend->play(_path);
 }
 
@@ -122,21 +123,23 @@ void NativeVideoPlayer::stop(bool dispose)
         _backend->close();
     }
     _videoComplete = true;
-    if (_callback)
-        _callback(*this);
+    // A copy: the function may dispose the player, which forgets it.
+    const auto callback = _callback;
+    if (callback)
+        callback(*this);
     if (dispose)
         this->dispose();
 }
 
 void NativeVideoPlayer::pause()
 {
-    if (_video && _backend)
+    if (_hasVideo && _backend)
         _backend->pause();
 }
 
 void NativeVideoPlayer::resume()
 {
-    if (_video && _backend)
+    if (_hasVideo && _backend)
         _backend->resume();
 }
 
@@ -165,8 +168,10 @@ void NativeVideoPlayer::setHeight(double value)
 void NativeVideoPlayer::onUpdateBeforeChildren(double deltaTime)
 {
     const auto keep = self();
-    if (_backend)
-        _backend->update();
+    // Held: a handler may dispose the player, which lets its backend go, mid-update.
+    const auto backend = _backend;
+    if (backend)
+        backend->update();
     if (_backend && !_videoComplete)
         showPicture();
     SpriteBase::onUpdateBeforeChildren(deltaTime);
