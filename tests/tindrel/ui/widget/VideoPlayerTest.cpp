@@ -5,7 +5,9 @@
 
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/video/FfmpegVideoBackend.hpp"
 #include "support/FakeVideoBackend.hpp"
+#include "support/VideoClips.hpp"
 #include "tindrel/events/CuePointEvent.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/ui/layout/LayoutTestSupport.hpp"
@@ -144,4 +146,25 @@ TEST_F(VideoPlayerTest, TheLayoutNeedsAVideoAndDefaultsToOneByOne)
     EXPECT_EQ(p->fps(), 29);
     EXPECT_TRUE(p->loop());
     EXPECT_EQ(p->image(), nullptr);
+}
+
+TEST_F(VideoPlayerTest, AClipMadeByFfmpegPlaysThroughWithItsChaptersAsCuePoints)
+{
+    // Two seconds of blue pictures at 64 x 48 with chapters at 0.5 s and 1.2 s.
+    const std::string clip = support::makeVideoClip(
+        "player_chapters.mkv", "-f lavfi -i 'color=c=0x3366CC:s=64x48:r=10:d=2' -i {meta} -map 0:v -map_metadata 1 "
+                               "-map_chapters 1 -c:v libx264 -pix_fmt yuv420p",
+        ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=500\nEND=1200\ntitle=intro_done\n"
+        "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1200\nEND=2000\ntitle=cue_hit\n");
+    NativeVideoPlayer::setBackendFactory(
+        [this] { return std::make_shared<platform::runtime::video::FfmpegVideoBackend>(clock); });
+    const auto p = player<IntegratedVideoPlayer>(clip);
+    p->setWidth(64);
+    p->setHeight(48);
+    p->play();
+    frames(*p, 30);
+    EXPECT_EQ(heard.front(), Events::VIDEO_STARTED);
+    EXPECT_THAT(cues, ElementsAre(std::pair{std::string("intro_done"), 0.5}, std::pair{std::string("cue_hit"), 1.2}));
+    EXPECT_THAT(completions, ElementsAre(p.get()));
+    EXPECT_TRUE(p->videoComplete());
 }
