@@ -50,7 +50,6 @@ NativeVideoPlayer::~NativeVideoPlayer()
 
 void NativeVideoPlayer::listen()
 {
-    _listening = true;
     // The handlers run only inside this player's own update of its backend, which the player
     // owns; they never outlive it.
     _backend->setStatusHandler([this](const VideoNotice& notice) { onStatus(notice); });
@@ -118,7 +117,6 @@ void NativeVideoPlayer::stop(bool dispose)
 {
     const auto keep = self();
     if (_backend) {
-        _listening = false;
         _backend->setStatusHandler(nullptr);
         _backend->close();
     }

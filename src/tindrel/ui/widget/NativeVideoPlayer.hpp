@@ -80,7 +80,6 @@ class NativeVideoPlayer : public SpriteBase, public IVideoPlayer {
     bool _playOnConnected = false;
     std::string _endEvent;
     bool _videoComplete = false;
-    bool _listening = false;
     /// play() has made the picture's surface: pause and resume act from then on.
     bool _hasVideo = false;
     std::uint64_t _shownSerial = 0;

@@ -208,3 +208,33 @@ TEST_F(ScrollingContainerTest, InvalidateRemeasuresAndClearEmptiesThePanel)
     EXPECT_EQ(s->numChildren(), 1) << "only the content touch catcher stays";
     EXPECT_EQ(s->panel()->y(), 0);
 }
+
+TEST_F(ScrollingContainerTest, AButtonDraggedTwentyPointsWithTheContentDoesNotTriggerAndNineteenDoes)
+{
+    assets->add("btn", 100, 40);
+    for (const auto& [drag, expected] : {std::pair{20, 0}, std::pair{19, 1}}) {
+        SCOPED_TRACE(drag);
+        const auto s = build<ScrollingContainer>(R"({"classType": ")" + SCROLLER + R"(", "id": "s", "width": 200,
+            "height": 200, "scrollX": false, "style": "linearVertical", "items": [
+            {"classType": "com.quorvane.tindrel.ui.widget.ButtonBase", "id": "b", "upAsset": "btn"},
+            {"classType": ")" + QUAD + R"(", "id": "tall", "width": 200, "height": 2000}]})");
+        stage->addChild(s);
+        const auto button = s->getLayoutItem<tindrel::ui::widget::ButtonBase>("b");
+        ASSERT_NE(button, nullptr);
+        const auto triggers = countTriggers(*button);
+        // The finger moves the content in two steps; each move event lets the button measure
+        // how far it has been carried since the press.
+        touch("began", 50, 30);
+        s->update(16);
+        touch("moved", 50, 30 - drag / 2.0);
+        s->update(16);
+        touch("moved", 50, 30 - drag);
+        s->update(16);
+        touch("moved", 50, 30 - drag + 0.25);
+        s->update(16);
+        EXPECT_EQ(s->panel()->y(), -drag);
+        touch("ended", 50, 30 - drag + 0.25);
+        EXPECT_EQ(*triggers, expected);
+        s->removeFromParent(true);
+    }
+}
