@@ -111,8 +111,9 @@ ButtonBase* DialogBase::setupButton(ButtonBase* button, const std::optional<std:
 {
     if (!button)
         return nullptr;
-    if (auto* textButton = dynamic_cast<widget::ITextButton*>(button))
-        textButton->setTextId(id.value_or(""));
+    // A button without a label id is hidden; its label is left as it is.
+    if (auto* textButton = dynamic_cast<widget::ITextButton*>(button); textButton && id)
+        textButton->setTextId(*id);
     const auto listener = EventListener::member(this, &DialogBase::onClick);
     if (!button->hasEventListener(ButtonBase::TRIGGERED, listener))
         button->addEventListener(ButtonBase::TRIGGERED, listener);

@@ -121,3 +121,19 @@ TEST_F(DialogBaseTest, AClickOnYesRunsTheYesCallbackAndThenPopsTheDialog)
     EXPECT_THAT(calls, ElementsAre("yes while shown"));
     EXPECT_EQ(manager().getCurrentScreen(DIALOG_LAYER), nullptr);
 }
+
+TEST_F(DialogBaseTest, ACoveredDialogHoldsItsButtonsBackUntilItIsCurrentAgain)
+{
+    const auto dialog = pushDialog();
+    dialog->setup("TITLE", "BODY", {}, "YES", {}, "NO", {}, 0.1);
+    const auto cover = screen("cover");
+    manager().pushScreen(DIALOG_LAYER, cover);
+    manager().update(500);
+    EXPECT_FALSE(dialog->btnYes()->visible());
+    manager().popScreen(DIALOG_LAYER, cover);
+    ASSERT_EQ(manager().getCurrentScreen(DIALOG_LAYER), dialog);
+    manager().update(400);
+    EXPECT_TRUE(dialog->btnYes()->visible());
+    EXPECT_TRUE(dialog->btnNo()->visible());
+    EXPECT_EQ(dialog->btnNo()->alpha(), 1);
+}
