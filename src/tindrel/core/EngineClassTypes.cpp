@@ -10,6 +10,8 @@
 #include "tindrel/core/action/ScrollToAction.hpp"
 #include "tindrel/core/action/SendEventAction.hpp"
 #include "tindrel/core/action/ToggleInteractionAction.hpp"
+#include "tindrel/core/action/VideoAction.hpp"
+#include "tindrel/core/action/VideoControlAction.hpp"
 #include "tindrel/core/action/WaitAction.hpp"
 #include "tindrel/core/action/WaitForEventAction.hpp"
 #include "tindrel/core/action/WaitForScreenRevealedAction.hpp"
@@ -17,6 +19,7 @@
 #include "tindrel/data/condition/EventCountCondition.hpp"
 #include "platform/display/Quad.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
+#include "tindrel/ui/dialog/DialogBase.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/ui/transition/TransitionFade.hpp"
@@ -24,6 +27,24 @@
 #include "tindrel/ui/transition/TransitionSlide.hpp"
 #include "tindrel/ui/transition/TransitionSplitSlide.hpp"
 #include "tindrel/ui/widget/AnimatedSprite.hpp"
+#include "tindrel/ui/widget/ButtonBase.hpp"
+#include "tindrel/ui/widget/CompositeToggleButton.hpp"
+#include "tindrel/ui/widget/LayoutStateButton.hpp"
+#include "tindrel/ui/widget/NineSliceBorder.hpp"
+#include "tindrel/ui/widget/ProgressBar.hpp"
+#include "tindrel/ui/widget/ScrollBar.hpp"
+#include "tindrel/ui/widget/ScrollingContainer.hpp"
+#include "tindrel/ui/widget/ScrollingGridContainer.hpp"
+#include "tindrel/ui/widget/PaginatedTileGroup.hpp"
+#include "tindrel/ui/widget/GridLayoutSprite.hpp"
+#include "tindrel/ui/widget/IntegratedVideoPlayer.hpp"
+#include "tindrel/ui/widget/NativeVideoPlayer.hpp"
+#include "tindrel/ui/widget/TextButtonBase.hpp"
+#include "tindrel/ui/widget/ThreeSliceButton.hpp"
+#include "tindrel/ui/widget/ThreeSliceProgressBar.hpp"
+#include "tindrel/ui/widget/ThreeSliceSprite.hpp"
+#include "tindrel/ui/widget/ToggleButton.hpp"
+#include "tindrel/ui/widget/ToggleContainer.hpp"
 #include "tindrel/ui/widget/ParallaxSprite.hpp"
 #include "tindrel/ui/widget/QuadSprite.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
@@ -213,6 +234,80 @@ const PropertyTable<ui::SpriteBase>& spriteBaseProperties()
         .readOnly("allowChildren", &SpriteBase::allowChildren)
         .readOnly("initialized", &SpriteBase::initialized);
     return table;
+}
+
+// A button's flags and phase, its selected and enabled marks, and its state textures (which
+// data may replace but not read).
+template <class T> PropertyTable<T> buttonProperties()
+{
+    using ui::widget::ButtonBase;
+    return PropertyTable<T>()
+        .inherit(spriteBaseProperties())
+        .field("ignoreReleasePos", &ButtonBase::ignoreReleasePos)
+        .field("stopTouchPropogation", &ButtonBase::stopTouchPropogation)
+        .property("triggerPhase", &ButtonBase::triggerPhase, &ButtonBase::setTriggerPhase)
+        .property("selected", &ButtonBase::selected, &ButtonBase::setSelected)
+        .property("enabled", &ButtonBase::enabled, &ButtonBase::setEnabled)
+        .readOnly("isMouseDown", &ButtonBase::isMouseDown)
+        .readOnly("state", &ButtonBase::state)
+        .set("upAsset", &ButtonBase::setUpAsset)
+        .set("hoverAsset", &ButtonBase::setHoverAsset)
+        .set("selectedAsset", &ButtonBase::setSelectedAsset)
+        .set("downAsset", &ButtonBase::setDownAsset)
+        .set("dissabledAsset", &ButtonBase::setDissabledAsset);
+}
+
+// A text button adds its label.
+template <class T> PropertyTable<T> textButtonProperties()
+{
+    using ui::widget::TextButtonBase;
+    return buttonProperties<T>().readOnly("textField", &TextButtonBase::textField);
+}
+
+// A toggle's radio flags may be set but not read; its value is switched by toggle().
+template <class T> PropertyTable<T> toggleProperties()
+{
+    using ui::widget::ToggleButton;
+    return textButtonProperties<T>()
+        .set("radioButtonBehaviour", &ToggleButton::setRadioButtonBehaviour)
+        .set("triggerOnDownState", &ToggleButton::setTriggerOnDownState)
+        .readOnly("isOn", &ToggleButton::isOn);
+}
+
+// A three-slice sprite's inner rectangle and image, which its set-up makes.
+template <class T> PropertyTable<T> threeSliceProperties()
+{
+    using ui::widget::ThreeSliceSprite;
+    return PropertyTable<T>()
+        .inherit(spriteBaseProperties())
+        .readOnly("innerBounds", [](const T& sprite) { return rectangleValue(sprite.innerBounds()); })
+        .readOnly("scaleThreeImage", &ThreeSliceSprite::scaleThreeImage);
+}
+
+// A scrolling container's panel, axis flags and end positions; the attached bars are set by code.
+template <class T> PropertyTable<T> scrollingProperties()
+{
+    using ui::widget::ScrollingContainer;
+    return PropertyTable<T>()
+        .inherit(spriteBaseProperties())
+        .readOnly("panel", &ScrollingContainer::panel)
+        .readOnly("scrollX", &ScrollingContainer::scrollX)
+        .property("scrollY", &ScrollingContainer::scrollY, &ScrollingContainer::setScrollY)
+        .readOnly("topPos", &ScrollingContainer::topPos)
+        .readOnly("bottomPos", &ScrollingContainer::bottomPos);
+}
+
+// A video player's path and stored settings; the completion function is code's.
+template <class T> PropertyTable<T> videoPlayerProperties()
+{
+    using ui::widget::NativeVideoPlayer;
+    return PropertyTable<T>()
+        .inherit(spriteBaseProperties())
+        .property("endEvent", &NativeVideoPlayer::endEvent, &NativeVideoPlayer::setEndEvent)
+        .readOnly("path", &NativeVideoPlayer::path)
+        .readOnly("loop", &NativeVideoPlayer::loop)
+        .readOnly("fps", &NativeVideoPlayer::fps)
+        .readOnly("videoComplete", &NativeVideoPlayer::videoComplete);
 }
 
 // The framework's quad: its place, look and colour.
@@ -405,6 +500,22 @@ std::vector<ClassType> makeAll()
                 .property("maxChars", &TextInput::maxChars, &TextInput::setMaxChars)
                 .readOnly("textInput", &TextInput::textInput)
                 .readOnly("background", &TextInput::background)));
+        types.push_back(ClassType::of<ButtonBase>(ButtonBase::PACKAGE + "::ButtonBase",
+                                                  ClassType::constructor<ButtonBase>(),
+                                                  buttonProperties<ButtonBase>()));
+        types.push_back(ClassType::of<TextButtonBase>(TextButtonBase::PACKAGE + "::TextButtonBase",
+                                                      ClassType::constructor<TextButtonBase>(),
+                                                      textButtonProperties<TextButtonBase>()));
+        types.push_back(ClassType::of<LayoutStateButton>(
+            LayoutStateButton::PACKAGE + "::LayoutStateButton", ClassType::constructor<LayoutStateButton>(),
+            buttonProperties<LayoutStateButton>().readOnly("currentStateTree", &LayoutStateButton::currentStateTree)));
+        // The generator, items, filter and page buttons are code's.
+        types.push_back(ClassType::of<PaginatedTileGroup>(
+            PaginatedTileGroup::PACKAGE + "::PaginatedTileGroup", ClassType::constructor<PaginatedTileGroup>(),
+            PropertyTable<PaginatedTileGroup>()
+                .inherit(spriteBaseProperties())
+                .readOnly("currentPage", &PaginatedTileGroup::currentPage)
+                .readOnly("totalPages", &PaginatedTileGroup::totalPages)));
         types.push_back(ClassType::of<TiledSprite>(
             TiledSprite::PACKAGE + "::TiledSprite", ClassType::constructor<TiledSprite>(),
             PropertyTable<TiledSprite>()
@@ -421,6 +532,41 @@ std::vector<ClassType> makeAll()
                 .property("repeatY", &TiledLayoutSprite::repeatY, &TiledLayoutSprite::setRepeatY)
                 .property("fillWidth", &TiledLayoutSprite::fillWidth, &TiledLayoutSprite::setFillWidth)
                 .property("fillHeight", &TiledLayoutSprite::fillHeight, &TiledLayoutSprite::setFillHeight)));
+        types.push_back(ClassType::of<ProgressBar>(
+            ProgressBar::PACKAGE + "::ProgressBar", ClassType::constructor<ProgressBar, std::string>({""}),
+            PropertyTable<ProgressBar>()
+                .inherit(spriteBaseProperties())
+                .property("progress", &ProgressBar::progress, &ProgressBar::setProgress)
+                .property("progressDirection", &ProgressBar::progressDirection, &ProgressBar::setProgressDirection)));
+        types.push_back(ClassType::of<NineSliceBorder>(
+            NineSliceBorder::PACKAGE + "::NineSliceBorder", ClassType::constructor<NineSliceBorder>(),
+            PropertyTable<NineSliceBorder>()
+                .inherit(spriteBaseProperties())
+                .readOnly("innerBounds",
+                          [](const NineSliceBorder& border) { return rectangleValue(border.innerBounds()); })
+                .readOnly("scaleNineImage", &NineSliceBorder::scaleNineImage)));
+        types.push_back(ClassType::of<ThreeSliceButton>(ThreeSliceButton::PACKAGE + "::ThreeSliceButton",
+                                                        ClassType::constructor<ThreeSliceButton>(),
+                                                        textButtonProperties<ThreeSliceButton>()));
+        types.push_back(ClassType::of<ThreeSliceProgressBar>(
+            ThreeSliceProgressBar::PACKAGE + "::ThreeSliceProgressBar", ClassType::constructor<ThreeSliceProgressBar>(),
+            threeSliceProperties<ThreeSliceProgressBar>()
+                .property("progress", &ThreeSliceProgressBar::progress, &ThreeSliceProgressBar::setProgress)
+                .property("progressDirection", &ThreeSliceProgressBar::progressDirection,
+                          &ThreeSliceProgressBar::setProgressDirection)));
+        types.push_back(ClassType::of<ThreeSliceSprite>(ThreeSliceSprite::PACKAGE + "::ThreeSliceSprite",
+                                                        ClassType::constructor<ThreeSliceSprite>(),
+                                                        threeSliceProperties<ThreeSliceSprite>()));
+        types.push_back(ClassType::of<CompositeToggleButton>(CompositeToggleButton::PACKAGE + "::CompositeToggleButton",
+                                                             ClassType::constructor<CompositeToggleButton>(),
+                                                             toggleProperties<CompositeToggleButton>()));
+        types.push_back(ClassType::of<ToggleButton>(ToggleButton::PACKAGE + "::ToggleButton",
+                                                    ClassType::constructor<ToggleButton>(),
+                                                    toggleProperties<ToggleButton>()));
+        // The members and their functions are the container's own business.
+        types.push_back(ClassType::of<ToggleContainer>(ToggleContainer::PACKAGE + "::ToggleContainer",
+                                                       ClassType::constructor<ToggleContainer>(),
+                                                       PropertyTable<ToggleContainer>().inherit(spriteBaseProperties())));
         types.push_back(ClassType::of<ParallaxSprite>(
             ParallaxSprite::PACKAGE + "::ParallaxSprite", ClassType::constructor<ParallaxSprite>(),
             PropertyTable<ParallaxSprite>()
@@ -431,6 +577,9 @@ std::vector<ClassType> makeAll()
                 .set("target", [](ParallaxSprite& sprite, const Value& value) {
                     sprite.target = fromValue<std::shared_ptr<platform::display::DisplayObject>>(value);
                 })));
+        types.push_back(ClassType::of<GridLayoutSprite>(GridLayoutSprite::PACKAGE + "::GridLayoutSprite",
+                                                        ClassType::constructor<GridLayoutSprite>(),
+                                                        PropertyTable<GridLayoutSprite>().inherit(spriteBaseProperties())));
     }
     types.push_back(ClassType::of<ui::screen::ScreenBase>(ui::screen::ScreenBase::PACKAGE + "::ScreenBase",
                                                           ClassType::constructor<ui::screen::ScreenBase>(),
@@ -449,6 +598,38 @@ std::vector<ClassType> makeAll()
                 .readOnly("originY", &SpriteComponent::originY)
                 .readOnly("tag", [](const SpriteComponent& part) { return part.tag() ? Value(*part.tag()) : Value(); })));
     }
+    // The dialog's texts, buttons and callbacks come through setup, in code.
+    types.push_back(ClassType::of<ui::dialog::DialogBase>(ui::dialog::DialogBase::PACKAGE + "::DialogBase",
+                                                          ClassType::constructor<ui::dialog::DialogBase>(),
+                                                          PropertyTable<ui::dialog::DialogBase>().inherit(
+                                                              screenBaseProperties())));
+    types.push_back(ClassType::of<ui::widget::ScrollBar>(
+        ui::widget::ScrollBar::PACKAGE + "::ScrollBar", ClassType::constructor<ui::widget::ScrollBar>(),
+        PropertyTable<ui::widget::ScrollBar>()
+            .inherit(spriteBaseProperties())
+            .property("enabled", &ui::widget::ScrollBar::enabled, &ui::widget::ScrollBar::setEnabled)
+            .readOnly("scrollPercentage", &ui::widget::ScrollBar::scrollPercentage)
+            .readOnly("orientation", &ui::widget::ScrollBar::orientation)));
+    types.push_back(ClassType::of<ui::widget::ScrollingContainer>(
+        ui::widget::ScrollingContainer::PACKAGE + "::ScrollingContainer",
+        ClassType::constructor<ui::widget::ScrollingContainer>(), scrollingProperties<ui::widget::ScrollingContainer>()));
+    {
+        using ui::widget::ScrollingGridContainer;
+        types.push_back(ClassType::of<ScrollingGridContainer>(
+            ScrollingGridContainer::PACKAGE + "::ScrollingGridContainer",
+            ClassType::constructor<ScrollingGridContainer>(),
+            scrollingProperties<ScrollingGridContainer>()
+                .property("columnWidth", &ScrollingGridContainer::columnWidth, &ScrollingGridContainer::setColumnWidth)
+                .property("rowHeight", &ScrollingGridContainer::rowHeight, &ScrollingGridContainer::setRowHeight)));
+    }
+    types.push_back(ClassType::of<ui::widget::NativeVideoPlayer>(
+        ui::widget::NativeVideoPlayer::PACKAGE + "::NativeVideoPlayer",
+        ClassType::constructor<ui::widget::NativeVideoPlayer, std::string, bool, std::int32_t>({"", false, 24}),
+        videoPlayerProperties<ui::widget::NativeVideoPlayer>()));
+    types.push_back(ClassType::of<ui::widget::IntegratedVideoPlayer>(
+        ui::widget::IntegratedVideoPlayer::PACKAGE + "::IntegratedVideoPlayer",
+        ClassType::constructor<ui::widget::IntegratedVideoPlayer, std::string, bool, std::int32_t>({"", false, 24}),
+        videoPlayerProperties<ui::widget::IntegratedVideoPlayer>()));
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),
@@ -476,6 +657,16 @@ std::vector<ClassType> makeAll()
         Action::PACKAGE + "::WaitForScreenRevealedAction",
         ClassType::constructor<WaitForScreenRevealedAction, std::string>(),
         PropertyTable<WaitForScreenRevealedAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<VideoAction>(
+        Action::PACKAGE + "::VideoAction", ClassType::constructor<VideoAction, std::string, double, double, Value>({Value()}),
+        PropertyTable<VideoAction>().inherit(actionProperties())));
+    // The target video is given by the video action that runs the step.
+    types.push_back(ClassType::of<PauseVideoAction>(Action::PACKAGE + "::PauseVideoAction",
+                                                    ClassType::constructor<PauseVideoAction>(),
+                                                    PropertyTable<PauseVideoAction>().inherit(actionProperties())));
+    types.push_back(ClassType::of<ResumeVideoAction>(Action::PACKAGE + "::ResumeVideoAction",
+                                                     ClassType::constructor<ResumeVideoAction>(),
+                                                     PropertyTable<ResumeVideoAction>().inherit(actionProperties())));
     types.push_back(ClassType::of<EventCountCondition>(
         Condition::PACKAGE + "::EventCountCondition", ClassType::constructor<EventCountCondition, Value>(),
         PropertyTable<EventCountCondition>().inherit(conditionProperties())));

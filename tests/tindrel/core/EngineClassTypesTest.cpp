@@ -59,6 +59,24 @@ const Members SPRITE_BASE = CONTAINER + Members{.readWrite = {"tileUVs", "positi
                                                 .readOnly = {"image", "isCulled", "allowChildren", "initialized"},
                                                 .codeOnly = {"topLayout", "layout", "batchOrganizer"}};
 const Members TILED = SPRITE_BASE + Members{.readWrite = {"repeatX", "repeatY", "fillWidth", "fillHeight"}};
+const Members BUTTON =
+    SPRITE_BASE + Members{.readWrite = {"ignoreReleasePos", "stopTouchPropogation", "triggerPhase", "selected", "enabled"},
+                          .readOnly = {"isMouseDown", "state"},
+                          .writeOnly = {"upAsset", "hoverAsset", "selectedAsset", "downAsset", "dissabledAsset"},
+                          .codeOnly = {"isMobile"}};
+const Members TEXT_BUTTON = BUTTON + Members{.readOnly = {"textField"}};
+const Members TOGGLE =
+    TEXT_BUTTON + Members{.readOnly = {"isOn"}, .writeOnly = {"radioButtonBehaviour", "triggerOnDownState"}};
+const Members THREE_SLICE = SPRITE_BASE + Members{.readOnly = {"innerBounds", "scaleThreeImage"}};
+const Members PROGRESS = {.readWrite = {"progress", "progressDirection"}};
+const Members SCROLLING =
+    SPRITE_BASE + Members{.readWrite = {"scrollY"},
+                          .readOnly = {"panel", "scrollX", "topPos", "bottomPos"},
+                          .codeOnly = {"horizontalScrollBar", "verticalScrollBar"}};
+const Members VIDEO_PLAYER =
+    SPRITE_BASE + Members{.readWrite = {"endEvent"},
+                          .readOnly = {"path", "loop", "fps", "videoComplete"},
+                          .codeOnly = {"onComplete", "backend", "video", "videoImage"}};
 const Members ACTION = {.readWrite = {"actionQueue"}};
 const Members CONDITION = {.codeOnly = {"onChangeHandler"}};
 const Members TRANSITION = {.readWrite = {"blocksOthers", "blocksInput", "blocksScreenInput"}};
@@ -82,6 +100,20 @@ const std::map<std::string, Members>& membersByKey()
         {"com.quorvane.tindrel.ui.widget.TextInput",
          SPRITE_BASE + Members{.readWrite = {"prompt", "embedFonts", "wordWrap", "maxChars"},
                                .readOnly = {"textInput", "background"}}},
+        {"com.quorvane.tindrel.ui.widget.ButtonBase", BUTTON},
+        {"com.quorvane.tindrel.ui.widget.TextButtonBase", TEXT_BUTTON},
+        {"com.quorvane.tindrel.ui.widget.LayoutStateButton", BUTTON + Members{.readOnly = {"currentStateTree"}}},
+        {"com.quorvane.tindrel.ui.widget.ProgressBar", SPRITE_BASE + PROGRESS},
+        {"com.quorvane.tindrel.ui.widget.NineSliceBorder",
+         SPRITE_BASE + Members{.readOnly = {"innerBounds", "scaleNineImage"}}},
+        {"com.quorvane.tindrel.ui.widget.ThreeSliceButton", TEXT_BUTTON},
+        {"com.quorvane.tindrel.ui.widget.ThreeSliceProgressBar", THREE_SLICE + PROGRESS},
+        {"com.quorvane.tindrel.ui.widget.ThreeSliceSprite", THREE_SLICE},
+        {"com.quorvane.tindrel.ui.widget.CompositeToggleButton", TOGGLE},
+        {"com.quorvane.tindrel.ui.widget.ToggleButton", TOGGLE},
+        // Members join by addChild and their functions are code.
+        {"com.quorvane.tindrel.ui.widget.ToggleContainer",
+         SPRITE_BASE + Members{.codeOnly = {"selectButton", "addCallback"}}},
         {"com.quorvane.tindrel.ui.widget.TiledSprite", TILED},
         {"com.quorvane.tindrel.ui.widget.TiledLayoutSprite", TILED},
         {"com.quorvane.tindrel.ui.widget.ParallaxSprite",
@@ -94,6 +126,23 @@ const std::map<std::string, Members>& membersByKey()
                      .codeOnly = {"modalGenerator"}}},
         {"com.quorvane.tindrel.ui.puppeteer.components.SpriteComponent",
          DISPLAY_OBJECT + Members{.readWrite = {"color", "layer", "index"}, .readOnly = {"originX", "originY", "tag"}}},
+        {"com.quorvane.tindrel.ui.dialog.DialogBase",
+         SPRITE_BASE +
+             Members{.readWrite = {"layerName", "isModal", "playTransitionSoundOnce", "inSoundFile", "outSoundFile"},
+                     .readOnly = {"inTransition", "outTransition"},
+                     .codeOnly = {"modalGenerator", "btnYes", "btnNo", "title", "content"}}},
+        {"com.quorvane.tindrel.ui.widget.ScrollBar",
+         SPRITE_BASE + Members{.readWrite = {"enabled"}, .readOnly = {"scrollPercentage", "orientation"},
+                               .codeOnly = {"scrollTo"}}},
+        {"com.quorvane.tindrel.ui.widget.ScrollingContainer", SCROLLING},
+        {"com.quorvane.tindrel.ui.widget.ScrollingGridContainer",
+         SCROLLING + Members{.readWrite = {"columnWidth", "rowHeight"}}},
+        {"com.quorvane.tindrel.ui.widget.PaginatedTileGroup",
+         SPRITE_BASE + Members{.readOnly = {"currentPage", "totalPages"},
+                               .codeOnly = {"itemGenerator", "items", "previousButton", "nextButton"}}},
+        {"com.quorvane.tindrel.ui.widget.GridLayoutSprite", SPRITE_BASE},
+        {"com.quorvane.tindrel.ui.widget.NativeVideoPlayer", VIDEO_PLAYER},
+        {"com.quorvane.tindrel.ui.widget.IntegratedVideoPlayer", VIDEO_PLAYER},
         {"com.quorvane.tindrel.core.action.EventDelayAction", ACTION},
         {"com.quorvane.tindrel.core.action.ToggleInteractionAction", ACTION},
         {"com.quorvane.tindrel.core.action.WaitAction", ACTION},
@@ -101,6 +150,9 @@ const std::map<std::string, Members>& membersByKey()
         {"com.quorvane.tindrel.core.action.ScrollToAction", ACTION},
         {"com.quorvane.tindrel.core.action.SendEventAction", ACTION},
         {"com.quorvane.tindrel.core.action.WaitForScreenRevealedAction", ACTION},
+        {"com.quorvane.tindrel.core.action.VideoAction", ACTION},
+        {"com.quorvane.tindrel.core.action.PauseVideoAction", ACTION + Members{.codeOnly = {"targetVideo"}}},
+        {"com.quorvane.tindrel.core.action.ResumeVideoAction", ACTION + Members{.codeOnly = {"targetVideo"}}},
         {"com.quorvane.tindrel.data.condition.EventCountCondition", CONDITION},
         {"com.quorvane.tindrel.data.condition.ConditionOr", CONDITION},
         {"platform.display.Quad", DISPLAY_OBJECT + Members{.readWrite = {"color"}}},

@@ -1,0 +1,220 @@
+#include "tindrel/ui/widget/NativeVideoPlayer.hpp"
+
+#include <cmath>
+
+#include "platform/display/Framework.hpp"
+#include "platform/display/NativeOverlay.hpp"
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/video/FfmpegVideoBackend.hpp"
+#include "tindrel/events/CuePointEvent.hpp"
+#include "tindrel/events/Events.hpp"
+#include "tindrel/ui/layout/LayoutUtil.hpp"
+#include "tindrel/utils/Debugger.hpp"
+
+namespace tindrel::ui::widget {
+
+using layout::LayoutUtil;
+using platform::runtime::video::CuePoint;
+using platform::runtime::video::VideoNotice;
+using platform::runtime::video::VideoStatus;
+
+namespace {
+
+std::shared_ptr<NativeVideoPlayer::Backend> defaultBackend()
+{
+    static const platform::runtime::SystemClock clock;
+    return std::make_shared<platform::runtime::video::FfmpegVideoBackend>(clock);
+}
+
+} // namespace
+
+NativeVideoPlayer::NativeVideoPlayer(std::string path, bool loop, std::int32_t fps)
+    : _path(std::move(path)), _loop(loop), _fps(fps),
+      _backend(s_backendFactory ? s_backendFactory() : defaultBackend()),
+      _quad(std::make_shared<platform::display::Quad>(1, 1, 0x000000))
+{
+    _quad->setAlpha(0);
+    addChild(_quad);
+    listen();
+    _backend->connect();
+}
+
+NativeVideoPlayer::~NativeVideoPlayer()
+{
+    if (_backend) {
+        _backend->setStatusHandler(nullptr);
+        _backend->setCuePointHandler(nullptr);
+    }
+}
+
+void NativeVideoPlayer::listen()
+{
+    // The handlers run only inside this player's own update of its backend, which the player
+    // owns; they never outlive it.
+    _backend->setStatusHandler([this](const VideoNotice& notice) { onStatus(notice); });
+    _backend->setCuePointHandler([this](const CuePoint& cue) { onCuePoint(cue); });
+}
+
+void NativeVideoPlayer::onStatus(const VideoNotice& notice)
+{
+    switch (notice.status) {
+    case VideoStatus::Success:
+        _connected = true;
+        if (_playOnConnected) {
+            _playOnConnected = false;
+            play();
+        }
+        break;
+    case VideoStatus::NotFound:
+        utils::Debugger::logError(this, NOT_FOUND);
+        dispatchEventWith(events::Events::VIDEO_ERROR);
+        break;
+    case VideoStatus::Stop:
+        stop(false);
+        break;
+    case VideoStatus::Start:
+        dispatchEventWith(events::Events::VIDEO_STARTED);
+        break;
+    }
+}
+
+void NativeVideoPlayer::onCuePoint(const CuePoint& cue)
+{
+    Value parameters = Value::map();
+    for (const auto& [key, value] : cue.parameters)
+        parameters.set(key, value);
+    events::CuePointEvent event(self(), cue.name, cue.type, cue.time, parameters);
+    dispatchEvent(event);
+}
+
+void NativeVideoPlayer::play()
+{
+    if (!_connected) {
+        _playOnConnected = true;
+        return;
+    }
+    startPlayback();
+}
+
+void NativeVideoPlayer::startPlayback()
+{
+    _videoComplete = false;
+    if (_video)
+        _video->removeFromParent();
+    _video = std::make_shared<platform::display::NativeVideo>(std::max(width(), 0.0), std::max(height(), 0.0));
+    _video->setSmoothing(true);
+    if (auto* framework = platform::display::Framework::current())
+        framework->nativeOverlay().addChild(_video);
+    _video->setX(x());
+    _video->setY(y());
+    _shownSerial = 0;
+    _hasVideo = true;
+    _backend->play(_path);
+}
+
+void NativeVideoPlayer::stop(bool dispose)
+{
+    const auto keep = self();
+    if (_backend) {
+        _backend->setStatusHandler(nullptr);
+        _backend->close();
+    }
+    _videoComplete = true;
+    // A copy: the function may dispose the player, which forgets it.
+    const auto callback = _callback;
+    if (callback)
+        callback(*this);
+    if (dispose)
+        this->dispose();
+}
+
+void NativeVideoPlayer::pause()
+{
+    if (_hasVideo && _backend)
+        _backend->pause();
+}
+
+void NativeVideoPlayer::resume()
+{
+    if (_hasVideo && _backend)
+        _backend->resume();
+}
+
+void NativeVideoPlayer::resize()
+{
+    if (_video && parent()) {
+        _video->setX(x());
+        _video->setY(y());
+    }
+}
+
+void NativeVideoPlayer::setWidth(double value)
+{
+    if (_quad)
+        _quad->setWidth(value);
+    SpriteBase::setWidth(value);
+}
+
+void NativeVideoPlayer::setHeight(double value)
+{
+    if (_quad)
+        _quad->setHeight(value);
+    SpriteBase::setHeight(value);
+}
+
+void NativeVideoPlayer::onUpdateBeforeChildren(double deltaTime)
+{
+    const auto keep = self();
+    // Held: a handler may dispose the player, which lets its backend go, mid-update.
+    const auto backend = _backend;
+    if (backend)
+        backend->update();
+    if (_backend && !_videoComplete)
+        showPicture();
+    SpriteBase::onUpdateBeforeChildren(deltaTime);
+}
+
+void NativeVideoPlayer::showPicture()
+{
+    if (!_video || !_backend)
+        return;
+    const auto* frame = _backend->currentFrame();
+    if (frame && _backend->frameSerial() != _shownSerial) {
+        _shownSerial = _backend->frameSerial();
+        _video->showFrame(frame->width, frame->height, frame->rgba.data());
+    }
+}
+
+void NativeVideoPlayer::dispose()
+{
+    if (_backend) {
+        _backend->setStatusHandler(nullptr);
+        _backend->setCuePointHandler(nullptr);
+        _backend->close();
+        _backend.reset();
+    }
+    _callback = nullptr;
+    if (_video) {
+        _video->clear();
+        _video->removeFromParent();
+        _video.reset();
+    }
+    removeChildren(0, -1, true);
+    _quad.reset();
+    SpriteBase::dispose();
+}
+
+void NativeVideoPlayer::setupFromLayout(const Value& item)
+{
+    _path = LayoutUtil::getStringValue(item, "video", "").value_or("");
+    if (_path.empty())
+        throw platform::runtime::Error(NO_VIDEO);
+    _loop = LayoutUtil::getBooleanValue(item, "loop", false);
+    _fps = static_cast<std::int32_t>(std::trunc(LayoutUtil::getNumberValue(item, "fps", 24)));
+    setWidth(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_WIDTH, 1));
+    setHeight(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_HEIGHT, 1));
+    SpriteBase::setupFromLayout(withoutBaseImage(item));
+}
+
+} // namespace tindrel::ui::widget

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/display/NativeVideo.hpp"
+#include "platform/display/Quad.hpp"
+#include "platform/runtime/video/IVideoBackend.hpp"
+#include "tindrel/ui/SpriteBase.hpp"
+#include "tindrel/ui/widget/IVideoPlayer.hpp"
+
+namespace tindrel::ui::widget {
+
+/// Plays a local video file through the runtime's video playback and shows it in a native
+/// video object on the native overlay, at the player's position and size; the player itself is
+/// an invisible placeholder in the display tree. It reports "VIDEO_STARTED", "VIDEO_ERROR" and
+/// cue points (CuePointEvent) on itself and calls its completion function at the end.
+///
+/// The player owns its video backend (made by the backend factory), the native video object
+/// while it plays, and its placeholder quad. The backend is advanced in the player's update.
+class NativeVideoPlayer : public SpriteBase, public IVideoPlayer {
+  public:
+    static inline const std::string PACKAGE = "com.quorvane.tindrel.ui.widget";
+    static inline const std::string NO_VIDEO = "The \"video\" attribute must be set in the layout.";
+    static inline const std::string NOT_FOUND = "Video stream not found";
+    using Backend = platform::runtime::video::IVideoBackend;
+    using BackendFactory = std::function<std::shared_ptr<Backend>()>;
+
+    /// Where players get their backends; start-up installs the runtime's. Without one a player
+    /// gets a backend on the system clock.
+    static void setBackendFactory(BackendFactory factory) { s_backendFactory = std::move(factory); }
+
+    explicit NativeVideoPlayer(std::string path = "", bool loop = false, std::int32_t fps = 24);
+    ~NativeVideoPlayer() override;
+
+    std::string qualifiedClassName() const override { return PACKAGE + "::NativeVideoPlayer"; }
+
+    void setOnComplete(std::function<void(IVideoPlayer&)> callback) override { _callback = std::move(callback); }
+    void play() override;
+    void stop(bool dispose = true) override;
+    void pause() override;
+    void resume() override;
+    void resize() override;
+
+    void setWidth(double value) override;
+    void setHeight(double value) override;
+    const std::string& endEvent() const { return _endEvent; }
+    void setEndEvent(const std::string& value) { _endEvent = value; }
+    const std::string& path() const { return _path; }
+    bool loop() const { return _loop; }
+    std::int32_t fps() const { return _fps; }
+    bool videoComplete() const { return _videoComplete; }
+    const std::shared_ptr<Backend>& backend() const { return _backend; }
+    const std::shared_ptr<platform::display::NativeVideo>& video() const { return _video; }
+
+    void dispose() override;
+    /// Reads "video" (throws runtime::Error NO_VIDEO when empty), "loop", "fps", "width" and
+    /// "height", then the sprite base's keys without an image.
+    void setupFromLayout(const Value& itemDescriptor) override;
+    /// Advances the backend, hands the due picture to the video and reports what came.
+    void onUpdateBeforeChildren(double deltaTime) override;
+
+  protected:
+    void onStatus(const platform::runtime::video::VideoNotice& notice);
+    void onCuePoint(const platform::runtime::video::CuePoint& cue);
+    /// Starts the stream once connected.
+    virtual void startPlayback();
+    virtual void showPicture();
+    void listen();
+
+    std::string _path;
+    bool _loop = false;
+    std::int32_t _fps = 24;
+    std::shared_ptr<Backend> _backend;
+    std::shared_ptr<platform::display::NativeVideo> _video;
+    std::function<void(IVideoPlayer&)> _callback;
+    std::shared_ptr<platform::display::Quad> _quad;
+    bool _connected = false;
+    bool _playOnConnected = false;
+    std::string _endEvent;
+    bool _videoComplete = false;
+    /// play() has made the picture's surface: pause and resume act from then on.
+    bool _hasVideo = false;
+    std::uint64_t _shownSerial = 0;
+
+  private:
+    static inline BackendFactory s_backendFactory;
+};
+
+} // namespace tindrel::ui::widget

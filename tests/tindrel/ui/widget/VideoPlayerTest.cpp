@@ -1,0 +1,170 @@
+#include "tindrel/ui/widget/NativeVideoPlayer.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/runtime/Clock.hpp"
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/video/FfmpegVideoBackend.hpp"
+#include "support/FakeVideoBackend.hpp"
+#include "support/VideoClips.hpp"
+#include "tindrel/events/CuePointEvent.hpp"
+#include "tindrel/events/Events.hpp"
+#include "tindrel/ui/layout/LayoutTestSupport.hpp"
+#include "tindrel/ui/widget/IntegratedVideoPlayer.hpp"
+
+using platform::display::Event;
+using platform::display::EventListener;
+using platform::runtime::Error;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::StrEq;
+using testing::ThrowsMessage;
+using tindrel::events::CuePointEvent;
+using tindrel::events::Events;
+using tindrel::ui::testing::LayoutEnvironment;
+using tindrel::ui::widget::IntegratedVideoPlayer;
+using tindrel::ui::widget::IVideoPlayer;
+using tindrel::ui::widget::NativeVideoPlayer;
+
+namespace {
+
+/// Players get fake backends on a manual clock; "clips/intro.mkv" lasts 4 s with a cue point
+/// "boom" at 2.5 s. Each frame advances the clock by 100 ms and updates the player.
+class VideoPlayerTest : public testing::Test {
+  protected:
+    VideoPlayerTest()
+    {
+        NativeVideoPlayer::setBackendFactory([this] {
+            auto backend = std::make_shared<support::FakeVideoBackend>(clock);
+            backend->addFile("clips/intro.mkv", {.duration = 4, .cuePoints = {{"boom", "event", 2.5, {{"side", "left"}}}}});
+            backends.push_back(backend);
+            return backend;
+        });
+    }
+    ~VideoPlayerTest() override { NativeVideoPlayer::setBackendFactory(nullptr); }
+
+    template <class T> std::shared_ptr<T> player(const std::string& path)
+    {
+        auto made = std::make_shared<T>(path);
+        for (const auto& type : {Events::VIDEO_STARTED, Events::VIDEO_ERROR, Events::CUE_POINT_EVENT})
+            made->addEventListener(type, EventListener::keyed(this, type, [this](Event& e) {
+                                       heard.push_back(e.type());
+                                       if (auto* cue = dynamic_cast<CuePointEvent*>(&e))
+                                           cues.push_back({cue->cueName(), cue->videoTime()});
+                                   }));
+        made->setOnComplete([this](IVideoPlayer& p) { completions.push_back(&p); });
+        return made;
+    }
+    void frames(NativeVideoPlayer& p, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock.advance(100);
+            p.update(100);
+        }
+    }
+
+    LayoutEnvironment env;
+    platform::runtime::ManualClock clock{0};
+    std::vector<std::shared_ptr<support::FakeVideoBackend>> backends;
+    std::vector<std::string> heard;
+    std::vector<std::pair<std::string, double>> cues;
+    std::vector<IVideoPlayer*> completions;
+};
+
+} // namespace
+
+TEST_F(VideoPlayerTest, APlayAskedForBeforeTheConnectionStartsWhenItComes)
+{
+    const auto p = player<NativeVideoPlayer>("clips/intro.mkv");
+    p->play();
+    EXPECT_THAT(backends[0]->calls(), ElementsAre("connect"));
+    frames(*p, 1);
+    EXPECT_THAT(backends[0]->calls(), ElementsAre("connect", "play clips/intro.mkv"));
+    frames(*p, 1);
+    EXPECT_THAT(heard, ElementsAre(Events::VIDEO_STARTED));
+    ASSERT_NE(p->video(), nullptr);
+}
+
+TEST_F(VideoPlayerTest, AMissingFileLogsAndSendsVideoErrorWithoutCompleting)
+{
+    const auto p = player<NativeVideoPlayer>("clips/none.mkv");
+    frames(*p, 1);
+    p->play();
+    frames(*p, 3);
+    EXPECT_THAT(heard, ElementsAre(Events::VIDEO_ERROR));
+    EXPECT_TRUE(env.logged("Video stream not found"));
+    EXPECT_THAT(completions, IsEmpty());
+}
+
+TEST_F(VideoPlayerTest, ACuePointAndTheEndOfTheFileAreReportedOnce)
+{
+    const auto p = player<IntegratedVideoPlayer>("clips/intro.mkv");
+    frames(*p, 1);
+    p->play();
+    frames(*p, 60);
+    ASSERT_EQ(cues.size(), 1u);
+    EXPECT_EQ(cues[0].first, "boom");
+    EXPECT_EQ(cues[0].second, 2.5);
+    EXPECT_THAT(completions, ElementsAre(p.get())) << "once, with the player";
+    EXPECT_TRUE(p->videoComplete());
+    EXPECT_NE(p->videoImage(), nullptr) << "the end of the file does not dispose the player";
+}
+
+TEST_F(VideoPlayerTest, StopCompletesAndDisposesUnlessToldToKeepThePlayer)
+{
+    const auto kept = player<NativeVideoPlayer>("clips/intro.mkv");
+    frames(*kept, 1);
+    kept->play();
+    frames(*kept, 2);
+    kept->stop(false);
+    EXPECT_THAT(completions, ElementsAre(kept.get()));
+    EXPECT_NE(kept->backend(), nullptr);
+    EXPECT_EQ(backends[0]->calls().back(), "close");
+
+    const auto disposed = player<NativeVideoPlayer>("clips/intro.mkv");
+    frames(*disposed, 1);
+    disposed->play();
+    disposed->stop();
+    EXPECT_EQ(completions.size(), 2u);
+    EXPECT_EQ(disposed->backend(), nullptr);
+    EXPECT_EQ(disposed->numChildren(), 0);
+}
+
+TEST_F(VideoPlayerTest, TheLayoutNeedsAVideoAndDefaultsToOneByOne)
+{
+    env.storeRoot("empty", R"({"classType": "com.quorvane.tindrel.ui.widget.NativeVideoPlayer", "id": "v"})");
+    EXPECT_THAT([&] { tindrel::core::LayoutManager::instance().createLayout("empty"); },
+                ThrowsMessage<Error>(StrEq("The \"video\" attribute must be set in the layout.")));
+    env.storeRoot("intro", R"({"classType": "com.quorvane.tindrel.ui.widget.IntegratedVideoPlayer", "id": "v",
+                               "video": "clips/intro.mkv", "fps": 29.97, "loop": true, "asset": "nothing"})");
+    const auto p =
+        std::dynamic_pointer_cast<IntegratedVideoPlayer>(tindrel::core::LayoutManager::instance().createLayout("intro"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->width(), 1);
+    EXPECT_EQ(p->height(), 1);
+    EXPECT_EQ(p->fps(), 29);
+    EXPECT_TRUE(p->loop());
+    EXPECT_EQ(p->image(), nullptr);
+}
+
+TEST_F(VideoPlayerTest, AClipMadeByFfmpegPlaysThroughWithItsChaptersAsCuePoints)
+{
+    // Two seconds of blue pictures at 64 x 48 with chapters at 0.5 s and 1.2 s.
+    const std::string clip = support::makeVideoClip(
+        "player_chapters.mkv", "-f lavfi -i 'color=c=0x3366CC:s=64x48:r=10:d=2' -i {meta} -map 0:v -map_metadata 1 "
+                               "-map_chapters 1 -c:v libx264 -pix_fmt yuv420p",
+        ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=500\nEND=1200\ntitle=intro_done\n"
+        "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1200\nEND=2000\ntitle=cue_hit\n");
+    NativeVideoPlayer::setBackendFactory(
+        [this] { return std::make_shared<platform::runtime::video::FfmpegVideoBackend>(clock); });
+    const auto p = player<IntegratedVideoPlayer>(clip);
+    p->setWidth(64);
+    p->setHeight(48);
+    p->play();
+    frames(*p, 30);
+    EXPECT_EQ(heard.front(), Events::VIDEO_STARTED);
+    EXPECT_THAT(cues, ElementsAre(std::pair{std::string("intro_done"), 0.5}, std::pair{std::string("cue_hit"), 1.2}));
+    EXPECT_THAT(completions, ElementsAre(p.get()));
+    EXPECT_TRUE(p->videoComplete());
+}
