@@ -584,20 +584,6 @@ std::vector<ClassType> makeAll()
     types.push_back(ClassType::of<ui::screen::ScreenBase>(ui::screen::ScreenBase::PACKAGE + "::ScreenBase",
                                                           ClassType::constructor<ui::screen::ScreenBase>(),
                                                           screenBaseProperties()));
-    {
-        using animation::puppet::SpriteComponent;
-        types.push_back(ClassType::of<SpriteComponent>(
-            SpriteComponent::PACKAGE + "::SpriteComponent",
-            ClassType::constructor<SpriteComponent, std::shared_ptr<platform::display::Texture>>(),
-            PropertyTable<SpriteComponent>()
-                .inherit(displayObjectProperties())
-                .property("color", &SpriteComponent::color, &SpriteComponent::setColor)
-                .property("layer", &SpriteComponent::layer, &SpriteComponent::setLayer)
-                .property("index", &SpriteComponent::index, &SpriteComponent::setIndex)
-                .readOnly("originX", &SpriteComponent::originX)
-                .readOnly("originY", &SpriteComponent::originY)
-                .readOnly("tag", [](const SpriteComponent& part) { return part.tag() ? Value(*part.tag()) : Value(); })));
-    }
     // The dialog's texts, buttons and callbacks come through setup, in code.
     types.push_back(ClassType::of<ui::dialog::DialogBase>(ui::dialog::DialogBase::PACKAGE + "::DialogBase",
                                                           ClassType::constructor<ui::dialog::DialogBase>(),
@@ -630,6 +616,20 @@ std::vector<ClassType> makeAll()
         ui::widget::IntegratedVideoPlayer::PACKAGE + "::IntegratedVideoPlayer",
         ClassType::constructor<ui::widget::IntegratedVideoPlayer, std::string, bool, std::int32_t>({"", false, 24}),
         videoPlayerProperties<ui::widget::IntegratedVideoPlayer>()));
+    {
+        using animation::puppet::SpriteComponent;
+        types.push_back(ClassType::of<SpriteComponent>(
+            SpriteComponent::PACKAGE + "::SpriteComponent",
+            ClassType::constructor<SpriteComponent, std::shared_ptr<platform::display::Texture>>(),
+            PropertyTable<SpriteComponent>()
+                .inherit(displayObjectProperties())
+                .property("color", &SpriteComponent::color, &SpriteComponent::setColor)
+                .property("layer", &SpriteComponent::layer, &SpriteComponent::setLayer)
+                .property("index", &SpriteComponent::index, &SpriteComponent::setIndex)
+                .readOnly("originX", &SpriteComponent::originX)
+                .readOnly("originY", &SpriteComponent::originY)
+                .readOnly("tag", [](const SpriteComponent& part) { return part.tag() ? Value(*part.tag()) : Value(); })));
+    }
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),

@@ -124,8 +124,6 @@ const std::map<std::string, Members>& membersByKey()
              Members{.readWrite = {"layerName", "isModal", "playTransitionSoundOnce", "inSoundFile", "outSoundFile"},
                      .readOnly = {"inTransition", "outTransition"},
                      .codeOnly = {"modalGenerator"}}},
-        {"com.quorvane.tindrel.ui.puppeteer.components.SpriteComponent",
-         DISPLAY_OBJECT + Members{.readWrite = {"color", "layer", "index"}, .readOnly = {"originX", "originY", "tag"}}},
         {"com.quorvane.tindrel.ui.dialog.DialogBase",
          SPRITE_BASE +
              Members{.readWrite = {"layerName", "isModal", "playTransitionSoundOnce", "inSoundFile", "outSoundFile"},
@@ -143,6 +141,8 @@ const std::map<std::string, Members>& membersByKey()
         {"com.quorvane.tindrel.ui.widget.GridLayoutSprite", SPRITE_BASE},
         {"com.quorvane.tindrel.ui.widget.NativeVideoPlayer", VIDEO_PLAYER},
         {"com.quorvane.tindrel.ui.widget.IntegratedVideoPlayer", VIDEO_PLAYER},
+        {"com.quorvane.tindrel.ui.puppeteer.components.SpriteComponent",
+         DISPLAY_OBJECT + Members{.readWrite = {"color", "layer", "index"}, .readOnly = {"originX", "originY", "tag"}}},
         {"com.quorvane.tindrel.core.action.EventDelayAction", ACTION},
         {"com.quorvane.tindrel.core.action.ToggleInteractionAction", ACTION},
         {"com.quorvane.tindrel.core.action.WaitAction", ACTION},
