@@ -16,6 +16,7 @@
 #include "platform/display/Quad.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
+#include "tindrel/ui/native/NativeProgressBar.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/ui/transition/TransitionFade.hpp"
 #include "tindrel/ui/transition/TransitionScale.hpp"
@@ -363,6 +364,22 @@ std::vector<ClassType> makeAll()
     types.push_back(ClassType::of<ui::screen::ScreenBase>(ui::screen::ScreenBase::PACKAGE + "::ScreenBase",
                                                           ClassType::constructor<ui::screen::ScreenBase>(),
                                                           screenBaseProperties()));
+    {
+        using ui::native::NativeProgressBar;
+        // Its shapes go on the running framework's overlay when its layout is read.
+        types.push_back(ClassType::of<NativeProgressBar>(
+            NativeProgressBar::PACKAGE + "::NativeProgressBar",
+            ClassType::constructor<NativeProgressBar>(),
+            PropertyTable<NativeProgressBar>()
+                .inherit(spriteBaseProperties())
+                .property("progress", &NativeProgressBar::progress, &NativeProgressBar::setProgress)
+                .property("progressDirection", &NativeProgressBar::progressDirection,
+                          &NativeProgressBar::setProgressDirection)
+                // Hiding the widget hides its shapes on the overlay too.
+                .property("visible", &NativeProgressBar::visible, &NativeProgressBar::setShown)
+                .readOnly("background", &NativeProgressBar::background)
+                .readOnly("bar", &NativeProgressBar::bar)));
+    }
     types.push_back(ClassType::of<EventDelayAction>(
         Action::PACKAGE + "::EventDelayAction",
         ClassType::constructor<EventDelayAction, std::shared_ptr<platform::display::EventDispatcher>, std::string>(),

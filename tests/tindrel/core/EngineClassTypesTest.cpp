@@ -92,6 +92,8 @@ const std::map<std::string, Members>& membersByKey()
              Members{.readWrite = {"layerName", "isModal", "playTransitionSoundOnce", "inSoundFile", "outSoundFile"},
                      .readOnly = {"inTransition", "outTransition"},
                      .codeOnly = {"modalGenerator"}}},
+        {"com.quorvane.tindrel.ui.nativeoverlay.NativeProgressBar",
+         SPRITE_BASE + Members{.readWrite = {"progress", "progressDirection"}, .readOnly = {"background", "bar"}}},
         {"com.quorvane.tindrel.core.action.EventDelayAction", ACTION},
         {"com.quorvane.tindrel.core.action.ToggleInteractionAction", ACTION},
         {"com.quorvane.tindrel.core.action.WaitAction", ACTION},
