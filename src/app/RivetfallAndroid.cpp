@@ -1,5 +1,7 @@
 #include "app/RivetfallAndroid.hpp"
 
+#include "app/RivetfallPictures.hpp"
+
 #include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/data/transforms/DataTransformer.hpp"
@@ -14,6 +16,8 @@ void RivetfallAndroid::fillProperties(tindrel::TindrelProperties& p)
     p.setStretchToFit(false);
     p.handleLostContext = false;
     p.reloadTexturesAfterContextLost = true;
+    p.reloadingContextImageClass = &RivetfallPictures::loading;
+    p.backgroundImageClass = &RivetfallPictures::splash;
     p.extendedErrorsEnabled = false;
     p.bgColor = 0x000000;
     p.setStageWidth(1280);
