@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/display/Event.hpp"
 #include "platform/display/Framework.hpp"
@@ -10,6 +12,8 @@
 #include "platform/display/NativeBitmapData.hpp"
 #include "platform/display/NativeOverlay.hpp"
 #include "platform/display/Texture.hpp"
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/Value.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/PlatformProperties.hpp"
@@ -54,9 +58,7 @@ void CoreEngine::init(std::shared_ptr<platform::display::Texture> background)
         addChild(_splash);
     }
 
-    std::error_code error;
-    const auto layout = std::filesystem::path(_contentDirectory) / LOADING_SCREEN_LAYOUT;
-    if (!std::filesystem::is_regular_file(layout, error)) {
+    if (!readLoadingScreen()) {
         // Without a loading screen the game idles on the splash (or an empty stage).
         Debugger::logError(this, LOADING_SCREEN_ERROR);
         return;
@@ -64,6 +66,24 @@ void CoreEngine::init(std::shared_ptr<platform::display::Texture> background)
     _loadingScreenLoaded = true;
     GlobalEventBus::addEventListener(RivetfallEvents::RIVETFALL_INITIALIZED,
                                      EventListener::member(this, &CoreEngine::onRivetfallInitialized));
+}
+
+bool CoreEngine::readLoadingScreen() const
+{
+    const auto path = std::filesystem::path(_contentDirectory) / LOADING_SCREEN_LAYOUT;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in)
+        return false;
+    try {
+        return platform::runtime::Value::parse(text.str()).isMap();
+    } catch (const platform::runtime::DataError&) {
+        return false;
+    }
 }
 
 void CoreEngine::onRivetfallInitialized(platform::display::Event&)

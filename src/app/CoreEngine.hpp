@@ -34,7 +34,7 @@ public:
     void onAppActivate() override;
     void onAppDeactivate() override;
 
-    /// Whether the loading screen's layout was found.
+    /// Whether the loading screen's layout file was found and read.
     bool loadingScreenLoaded() const { return _loadingScreenLoaded; }
     /// Whether the game has announced that it is initialised.
     bool handedOver() const { return _handedOver; }
@@ -45,6 +45,8 @@ public:
 
 private:
     void onRivetfallInitialized(platform::display::Event& event);
+    /// Whether the content holds the loading screen's layout file as a JSON object.
+    bool readLoadingScreen() const;
 
     std::string _contentDirectory;
     std::shared_ptr<platform::display::Image> _splash;

@@ -350,6 +350,20 @@ TEST_F(RivetfallStartUpTest, TheSplashCoversTheViewportUntilTheRootShowsItCentre
     EXPECT_EQ(root.numChildren(), 7);
 }
 
+TEST_F(RivetfallStartUpTest, AnUnreadableLoadingScreenIsLoggedAsMissingAndTheGameIsNotAwaited)
+{
+    const auto content = storage / "content";
+    std::filesystem::create_directories(content / "layouts/screen");
+    std::ofstream(content / "layouts/screen/loadingScreen.json") << "{\"loadingScreen\": [";
+    start(content.string());
+    auto& root = *static_cast<app::CoreEngine*>(engine->root());
+    EXPECT_FALSE(root.loadingScreenLoaded());
+    EXPECT_THAT(lines, testing::Contains("[ERROR][AndroidEngine] Error loading loadingScreen data"));
+    tindrel::events::GlobalEventBus::dispatchEventWith(rivetfall::events::RivetfallEvents::RIVETFALL_INITIALIZED);
+    EXPECT_FALSE(root.handedOver());
+    EXPECT_NE(root.splash(), nullptr);
+}
+
 TEST_F(RivetfallStartUpTest, WithoutASplashTheRootGetsNoBackground)
 {
     properties->backgroundImageClass = nullptr;
