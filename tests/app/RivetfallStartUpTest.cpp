@@ -28,6 +28,7 @@
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/analytics/IAnalyticLogger.hpp"
 #include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/VersionBasedCacher.hpp"
 #include "tindrel/data/transforms/DataTransformer.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
@@ -178,6 +179,14 @@ TEST_F(RivetfallStartUpTest, TheEntryClassFillsTheRecordsWithTheGamesValues)
     EXPECT_EQ(platformProperties.clientVersion, "1.0.392");
     EXPECT_DOUBLE_EQ(platformProperties.platformCut, 0.3);
     EXPECT_EQ(platformProperties.socialPlatformName, "facebook");
+    EXPECT_EQ(platformProperties.socialPlatformAppNameSpace, "rivetfall");
+
+    // Given the storage folder, the asset cache's updater compares versions.
+    EXPECT_EQ(p.assetCacher, nullptr);
+    app::RivetfallAndroid::fillProperties(*properties, storage.string());
+    const auto cacher = std::dynamic_pointer_cast<tindrel::core::VersionBasedCacher>(p.assetCacher);
+    ASSERT_NE(cacher, nullptr);
+    EXPECT_EQ(cacher->storageFolder(), storage / "cache");
 }
 
 TEST_F(RivetfallStartUpTest, TheCachedEventRulesMoveBotbucksOnlyInGameOverAndMatchEnd)
