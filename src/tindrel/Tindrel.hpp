@@ -57,7 +57,7 @@ public:
 
     /// Lays the display out for the native stage's size; a stage without width or height
     /// changes nothing.
-    void onResize();
+    virtual void onResize();
 
     /// Restarts the application: the settings' `reloadApplicationFunction` when set, else an
     /// exit of the running application on mobile.

@@ -268,6 +268,11 @@ TEST_F(RivetfallStartUpTest, WithExtendedErrorsTheConsoleShowsTheTraceAndTheLoop
     EXPECT_EQ(engine->errorOverlay(), console);
     EXPECT_THAT(console->textField().text(), testing::EndsWith("</b>\nstd::logic_error :: logic_error :: again"));
     EXPECT_EQ(logger->records.size(), 2u);
+
+    // The console follows the native stage's size.
+    application->nativeStage().resize(1920, 1080);
+    EXPECT_EQ(console->textField().fieldWidth(), 1820);
+    EXPECT_EQ(console->textField().fieldHeight(), 980);
     loop->removeUpdateable(thrower);
 }
 
