@@ -173,8 +173,8 @@ private:
     std::string _name;
     mutable Matrix _matrix;
     mutable bool _matrixDirty = false;
-    // What a parent reads of each child when it checks the bounds it kept lies together, here
-    // at the end, beside what a container keeps.
+    // From here on what a parent reads of each child to check the bounds it kept, together at
+    // the end, beside what a container keeps.
     // Set while the parent measures itself as if this object were not in it.
     mutable bool _leftOutOfBounds = false;
     DisplayObjectContainer* _parent = nullptr; // the container holding this object, which clears it

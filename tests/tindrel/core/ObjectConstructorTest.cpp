@@ -92,6 +92,9 @@ class GameObjectConstructor : public TestObjectConstructor {
 public:
     GameObjectConstructor()
     {
+        // Looked up before they are replaced: what a lookup remembers must not outlive that.
+        findClassType("test.ui.Panel");
+        findClassType("com.quorvane.tindrel.core.action.WaitAction");
         registerClassType(ClassType::of<Other>("test.ui::Panel", ClassType::constructor<Other>()));
         registerClassType(
             ClassType::of<Other>("com.quorvane.tindrel.core.action::WaitAction", ClassType::constructor<Other>()));
