@@ -29,8 +29,8 @@ class BasicDialog;
 /// Engine hands out. The root owns the game loop it creates; the game's root derives from it.
 class EngineRoot : public platform::display::DisplayObjectContainer {
 public:
-    /// The clock and the timers drive the game loop that init() creates; both must outlive
-    /// the root.
+    /// Chooses the social platform that Engine hands out. The clock and the timers drive the
+    /// game loop that init() creates; both must outlive the root.
     EngineRoot(const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers);
     ~EngineRoot() override;
 
