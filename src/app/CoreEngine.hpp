@@ -4,11 +4,19 @@
 
 #include "tindrel/EngineRoot.hpp"
 
+namespace platform::display {
+class Image;
+class NativeBitmap;
+} // namespace platform::display
+
 namespace app {
 
-/// The game's root: after the engine's own init it shows the loading screen's layout when the
-/// content provides one and, once the game announces "RIVETFALL_INITIALIZED", hands over to
-/// the game. Until the game's own root exists the hand-over does nothing more than log.
+/// The game's root: after the engine's own init it tells the feedback service the player's id,
+/// shows the splash centred on the design stage above the screen layers, and looks for the
+/// loading screen's layout; once the game announces "RIVETFALL_INITIALIZED" it drops the
+/// splash and hands over to the game. Until the game's own root exists the hand-over does
+/// nothing more than log. While textures are reloaded a still picture covers the stage on the
+/// native overlay. The root owns the splash image and the still picture while they are shown.
 class CoreEngine : public tindrel::EngineRoot {
 public:
     static inline const std::string LOADING_SCREEN_LAYOUT = "layouts/screen/loadingScreen.json";
@@ -20,16 +28,29 @@ public:
     ~CoreEngine() override;
 
     void init(std::shared_ptr<platform::display::Texture> background) override;
+    void onContextReloadingStarted() override;
+    void onContextReloadingFinished() override;
+    /// The feedback service hears of the foreground after the engine, of the background before it.
+    void onAppActivate() override;
+    void onAppDeactivate() override;
 
-    /// Whether the loading screen's layout was found.
+    /// Whether the loading screen's layout file was found and read.
     bool loadingScreenLoaded() const { return _loadingScreenLoaded; }
     /// Whether the game has announced that it is initialised.
     bool handedOver() const { return _handedOver; }
+    /// The splash while it is shown, or null.
+    platform::display::Image* splash() const { return _splash.get(); }
+    /// The still picture while textures are reloaded, or null.
+    platform::display::NativeBitmap* reloadingPicture() const { return _reloadingPicture.get(); }
 
 private:
     void onRivetfallInitialized(platform::display::Event& event);
+    /// Whether the content holds the loading screen's layout file as a JSON object.
+    bool readLoadingScreen() const;
 
     std::string _contentDirectory;
+    std::shared_ptr<platform::display::Image> _splash;
+    std::shared_ptr<platform::display::NativeBitmap> _reloadingPicture;
     bool _loadingScreenLoaded = false;
     bool _handedOver = false;
 };

@@ -1,6 +1,12 @@
 #include "app/RivetfallAndroid.hpp"
 
+#include "app/RivetfallPictures.hpp"
+
+#include <filesystem>
+
 #include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
+#include "tindrel/core/CacheVersionCompare.hpp"
+#include "tindrel/core/VersionBasedCacher.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/data/transforms/DataTransformer.hpp"
 #include "tindrel/data/transforms/KeyTransform.hpp"
@@ -8,12 +14,14 @@
 
 namespace app {
 
-void RivetfallAndroid::fillProperties(tindrel::TindrelProperties& p)
+void RivetfallAndroid::fillProperties(tindrel::TindrelProperties& p, const std::string& storageDirectory)
 {
     p.addContentScale(1, 800, "shared");
     p.setStretchToFit(false);
     p.handleLostContext = false;
     p.reloadTexturesAfterContextLost = true;
+    p.reloadingContextImageClass = &RivetfallPictures::loading;
+    p.backgroundImageClass = &RivetfallPictures::splash;
     p.extendedErrorsEnabled = false;
     p.bgColor = 0x000000;
     p.setStageWidth(1280);
@@ -22,6 +30,10 @@ void RivetfallAndroid::fillProperties(tindrel::TindrelProperties& p)
     p.contextProfile = "baseline";
     p.encryptedDataFilesCompressed = true;
     p.disableATFTextures = false;
+    if (!storageDirectory.empty())
+        p.assetCacher = std::make_shared<tindrel::core::VersionBasedCacher>(
+            std::make_shared<tindrel::core::CacheVersionCompare>(), std::filesystem::path(storageDirectory) / "cache",
+            std::filesystem::path(storageDirectory));
     p.pauseWhenSentToBackground = true;
     p.debugMode = false;
     p.debugVerbosity = 2;
@@ -34,6 +46,7 @@ tindrel::PlatformProperties RivetfallAndroid::makePlatformProperties(const std::
 {
     tindrel::PlatformProperties record("android", installId, "", "", "", "1.0.392", 0.3, "");
     record.socialPlatformName = "facebook";
+    record.socialPlatformAppNameSpace = "rivetfall";
     return record;
 }
 

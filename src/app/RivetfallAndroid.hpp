@@ -20,7 +20,8 @@ struct RivetfallAndroid {
     static inline const std::string TALLYRA_APP_ID = "air.com.quorvane.Rivetfall";
 
     /// The content scale first: setting the stage size recomputes the viewport, which needs one.
-    static void fillProperties(tindrel::TindrelProperties& properties);
+    /// With the application storage folder, the asset cache's updater keeps its files there.
+    static void fillProperties(tindrel::TindrelProperties& properties, const std::string& storageDirectory = "");
     /// The platform record of this build for the install's id.
     static tindrel::PlatformProperties makePlatformProperties(const std::string& installId);
     /// The cached events' rules: "gameOver" and "matchEnd" records carry "botBucks".

@@ -15,6 +15,14 @@
 
 namespace app {
 
+void RivetfallTindrel::onResize()
+{
+    Tindrel::onResize();
+    const auto& stage = _application.nativeStage();
+    if (_errorOverlay && stage.stageWidth() > 0 && stage.stageHeight() > 0)
+        _errorOverlay->layout(stage.stageWidth(), stage.stageHeight());
+}
+
 bool RivetfallTindrel::onUncaughtError(const std::exception& error)
 {
     const std::string className = platform::runtime::demangle(typeid(error).name());

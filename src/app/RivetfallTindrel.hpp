@@ -19,6 +19,9 @@ public:
     /// The console, once an error has shown it.
     RivetfallConsole* errorOverlay() const { return _errorOverlay.get(); }
 
+    /// The console, once shown, follows the native stage's size too.
+    void onResize() override;
+
 protected:
     bool onUncaughtError(const std::exception& error) override;
 

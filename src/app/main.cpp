@@ -76,7 +76,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     platform::runtime::Application application(options);
 
     tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
-    app::RivetfallAndroid::fillProperties(properties);
+    app::RivetfallAndroid::fillProperties(properties, application.storageDirectory());
     app::SettingsFile::read(cl.settingsFile.empty() ? std::string(RIVETFALL_CONTENT_DIR) + "/settings.json"
                                                     : cl.settingsFile)
         .applyTo(properties);

@@ -11,6 +11,10 @@ namespace tindrel {
 class PlatformProperties;
 class TindrelProperties;
 
+namespace social {
+class IFacebook;
+}
+
 namespace core {
 class GameLoop;
 class ObjectConstructor;
@@ -49,6 +53,10 @@ public:
     /// Not owned: whoever installs the loop keeps it alive until it installs null.
     static void setGameLoop(core::GameLoop* loop) { s_gameLoop = loop; }
 
+    /// The social platform the engine root chose when it was made, or null before.
+    static const std::shared_ptr<social::IFacebook>& socialPlatform() { return s_socialPlatform; }
+    static void setSocialPlatform(std::shared_ptr<social::IFacebook> platform) { s_socialPlatform = std::move(platform); }
+
     /// The object constructor; throws Error when none is installed.
     static core::ObjectConstructor& objectConstructor();
     static const std::shared_ptr<core::ObjectConstructor>& objectConstructorPtr() { return s_objectConstructor; }
@@ -63,6 +71,7 @@ private:
     static inline PlatformProperties* s_platformProperties = nullptr;
     static inline core::GameLoop* s_gameLoop = nullptr;
     static inline std::shared_ptr<core::ObjectConstructor> s_objectConstructor;
+    static inline std::shared_ptr<social::IFacebook> s_socialPlatform;
 };
 
 } // namespace tindrel

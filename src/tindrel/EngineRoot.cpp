@@ -5,6 +5,7 @@
 #include "platform/display/NativeOverlay.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/Engine.hpp"
+#include "tindrel/Tindrel.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/AssetManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
@@ -12,6 +13,7 @@
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/social/NoPlatform.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
 
 namespace tindrel {
@@ -24,6 +26,9 @@ using platform::display::Framework;
 EngineRoot::EngineRoot(const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers)
     : _clock(clock), _timers(timers)
 {
+    // The platform record may name "facebook", but the social platform's wrapper has no native
+    // half in this build and is never supported: every name gets the platform that answers at once.
+    Engine::setSocialPlatform(std::make_shared<social::NoPlatform>());
 }
 
 EngineRoot::~EngineRoot()
@@ -35,6 +40,9 @@ EngineRoot::~EngineRoot()
         GlobalEventBus::removeEventListener(events::Events::CONTEXT_RELOADING_FINISHED,
                                             EventListener::member(this, &EngineRoot::onContextReloadingFinishedEvent));
     }
+    if (_contextFramework && Framework::current() == _contextFramework)
+        _contextFramework->removeEventListener(Framework::CONTEXT_CREATED,
+                                               EventListener::member(this, &EngineRoot::onContextCreated));
     if (_gameLoop && Engine::gameLoop() == _gameLoop.get())
         Engine::setGameLoop(nullptr);
 }
@@ -56,8 +64,15 @@ void EngineRoot::init(std::shared_ptr<platform::display::Texture> /*background*/
 
     // The framework's own context handling restores textures when `handleLostContext` is on,
     // and the asset manager reloads them when `reloadTexturesAfterContextLost` is: only with
-    // both off would the root have a reload of its own to ask for, and this runtime never
-    // loses its context without one of them.
+    // both off are the textures lost for good, and the application starts again.
+    if (!properties.handleLostContext && !properties.reloadTexturesAfterContextLost)
+        if (auto* framework = Framework::current()) {
+            _contextFramework = framework;
+            framework->addEventListener(Framework::CONTEXT_CREATED,
+                                        EventListener::member(this, &EngineRoot::onContextCreated));
+        }
+    // The hosting page's screenshot call is for builds in a browser page; this runtime has no
+    // hosting page, so it is never registered.
     GlobalEventBus::addEventListener(Event::RESIZE, EventListener::member(this, &EngineRoot::onResizeEvent));
     GlobalEventBus::addEventListener(events::Events::CONTEXT_RELOADING_STARTED,
                                      EventListener::member(this, &EngineRoot::onContextReloadingStartedEvent));
@@ -130,6 +145,13 @@ void EngineRoot::hideMessage()
 }
 
 void EngineRoot::onResizeEvent(Event&) { onResize(); }
+
+void EngineRoot::onContextCreated(Event& event)
+{
+    // The textures are gone for good: nothing after the root is to act on the new context.
+    event.stopImmediatePropagation();
+    Tindrel::reloadApplication();
+}
 void EngineRoot::onContextReloadingStartedEvent(Event&) { onContextReloadingStarted(); }
 void EngineRoot::onContextReloadingFinishedEvent(Event&) { onContextReloadingFinished(); }
 

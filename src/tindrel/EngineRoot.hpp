@@ -6,6 +6,7 @@
 
 namespace platform::display {
 class Event;
+class Framework;
 class Texture;
 } // namespace platform::display
 
@@ -28,15 +29,16 @@ class BasicDialog;
 /// Engine hands out. The root owns the game loop it creates; the game's root derives from it.
 class EngineRoot : public platform::display::DisplayObjectContainer {
 public:
-    /// The clock and the timers drive the game loop that init() creates; both must outlive
-    /// the root.
+    /// Chooses the social platform that Engine hands out. The clock and the timers drive the
+    /// game loop that init() creates; both must outlive the root.
     EngineRoot(const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers);
     ~EngineRoot() override;
 
     /// Creates, in this order, the object constructor named by `objectConstructorClass`, the
     /// screen layers under this root, the asset manager's set-up and the game loop with the
-    /// screen manager as its first updateable; then listens for "resize" and the reloading of
-    /// textures. `background` (the splash as a texture, or null) is for the game's root to show.
+    /// screen manager as its first updateable; then, with neither `handleLostContext` nor
+    /// `reloadTexturesAfterContextLost`, reloads the application when the GPU context is made
+    /// anew; listens for "resize" and the reloading of textures. `background` (the splash as a texture, or null) is for the game's root to show.
     /// Throws Error when the settings are not installed.
     virtual void init(std::shared_ptr<platform::display::Texture> background);
     virtual void onResize() {}
@@ -59,6 +61,7 @@ public:
 
 private:
     void onResizeEvent(platform::display::Event& event);
+    void onContextCreated(platform::display::Event& event);
     void onContextReloadingStartedEvent(platform::display::Event& event);
     void onContextReloadingFinishedEvent(platform::display::Event& event);
     void pause();
@@ -68,6 +71,7 @@ private:
     platform::runtime::TimerQueue* _timers;
     std::unique_ptr<core::GameLoop> _gameLoop;
     bool _listening = false;
+    platform::display::Framework* _contextFramework = nullptr; // listened to for a recreated context
 
     static inline std::shared_ptr<ui::native::BasicDialog> s_currentMessage;
 };

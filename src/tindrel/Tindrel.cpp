@@ -1,6 +1,13 @@
 #include "tindrel/Tindrel.hpp"
 
+#include <cmath>
+
 #include "platform/display/Framework.hpp"
+#include "platform/display/GLTexture.hpp"
+#include "platform/display/NativeBitmap.hpp"
+#include "platform/display/NativeBitmapData.hpp"
+#include "platform/display/NativeOverlay.hpp"
+#include "platform/display/NullTexture.hpp"
 #include "platform/display/RenderSupport.hpp"
 #include "platform/display/SdlInput.hpp"
 #include "platform/display/Stage.hpp"
@@ -13,6 +20,7 @@
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/social/IFacebook.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
 namespace tindrel {
@@ -56,8 +64,10 @@ Tindrel::~Tindrel()
     if (_displayFramework)
         _displayFramework->removeEventListener(Framework::ROOT_CREATED,
                                                EventListener::member(this, &Tindrel::onRootCreated));
+    _background.reset();
     _root.reset();
     _displayFramework.reset();
+    Engine::setSocialPlatform(nullptr);
     _properties.frameworkContentScaleFactor = nullptr;
     Engine::setObjectConstructor(nullptr);
     Engine::setPlatformProperties(nullptr);
@@ -67,9 +77,65 @@ Tindrel::~Tindrel()
 void Tindrel::init()
 {
     Debugger::log(this, "Initializing Ulta Tindrel...");
+    showSplash();
     initializeStage();
+    if (_properties.useCustomContextMenu)
+        initializeContextMenu();
     initializeDisplayFramework();
+    // The overlay, the runtime's display list here, comes with the framework.
+    if (_background)
+        _displayFramework->nativeOverlay().addChildAt(_background, 0);
     onResize();
+}
+
+void Tindrel::showSplash()
+{
+    if (!_properties.backgroundImageClass)
+        return;
+    auto picture = _properties.backgroundImageClass();
+    if (!picture)
+        return;
+    _background = std::make_shared<platform::display::NativeBitmap>(picture, true);
+    const auto& stage = _application.nativeStage();
+    if (_properties.isMobile) {
+        const auto viewPort = _properties.viewPort().value_or(platform::display::Rectangle{
+            0, 0, static_cast<double>(stage.stageWidth()), static_cast<double>(stage.stageHeight())});
+        _background->setScaleX(viewPort.width / picture->width());
+        _background->setScaleY(viewPort.height / picture->height());
+    } else {
+        _background->setX((stage.stageWidth() - _background->width()) / 2);
+        _background->setY((stage.stageHeight() - _background->height()) / 2);
+    }
+}
+
+void Tindrel::initializeContextMenu()
+{
+    _contextMenu.clear();
+    for (const auto& [caption, link] : _properties.customContextMenuItems)
+        _contextMenu.emplace_back(caption, link);
+}
+
+std::shared_ptr<platform::display::Texture> Tindrel::takeSplashAsTexture()
+{
+    const auto picture = _background->bitmapData();
+    const double factor = _properties.scaleFactor();
+    const double scale = std::isfinite(factor) && factor > 0 ? factor : 1;
+    std::shared_ptr<platform::display::Texture> texture;
+    if (auto* context = _displayFramework->context()) {
+        platform::display::GLTextureOptions options;
+        options.scale = scale;
+        auto glTexture = platform::display::GLTexture::fromBitmap(*context, picture->toBitmapData(), options);
+        // Its pixels are freed below: after a lost context the splash is not refilled.
+        glTexture->setRestoreAction([](platform::display::GLTexture&) {});
+        texture = glTexture;
+    } else {
+        texture = std::make_shared<platform::display::NullTexture>(picture->width() / scale,
+                                                                  picture->height() / scale, scale);
+    }
+    _background->removeFromParent();
+    picture->dispose();
+    _background.reset();
+    return texture;
 }
 
 void Tindrel::initializeStage()
@@ -127,9 +193,12 @@ void Tindrel::initializeDisplayFramework()
 void Tindrel::onRootCreated(Event&)
 {
     _displayFramework->removeEventListener(Framework::ROOT_CREATED, EventListener::member(this, &Tindrel::onRootCreated));
+    std::shared_ptr<platform::display::Texture> splash;
+    if (_background && _background->parent())
+        splash = takeSplashAsTexture();
     if (!_root)
         return;
-    _root->init(nullptr);
+    _root->init(splash);
     _displayFramework->start();
     _resizeTimer = _application.timers().setTimeout(
         RESIZE_AGAIN_AFTER_MILLIS, platform::runtime::Function::keyed(this, "resizeAgain", [this] {
@@ -146,6 +215,10 @@ void Tindrel::onResize()
     if (_properties.fluidCanvas && _displayFramework) {
         _displayFramework->stage()->setStageWidth(stage.stageWidth() / _properties.scaleFactor());
         _displayFramework->stage()->setStageHeight(stage.stageHeight() / _properties.scaleFactor());
+    }
+    if (_background && _background->parent()) {
+        _background->setX((stage.stageWidth() - _background->width()) / 2);
+        _background->setY((stage.stageHeight() - _background->height()) / 2);
     }
     _properties.updateDisplayProperties();
     if (_displayFramework) {

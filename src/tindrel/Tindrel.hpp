@@ -3,12 +3,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/TimerQueue.hpp"
 
 namespace platform::display {
 class Event;
 class Framework;
+class NativeBitmap;
+class Texture;
 } // namespace platform::display
 
 namespace platform::runtime {
@@ -45,10 +50,14 @@ public:
     platform::display::Framework& displayFramework() { return *_displayFramework; }
     /// The game's root once the framework has made it, or null.
     EngineRoot* root() const { return _root.get(); }
+    /// The splash on the native overlay, from start-up until the root is made; or null.
+    platform::display::NativeBitmap* splash() const { return _background.get(); }
+    /// The custom context menu's entries, caption and link, in key order; empty without one.
+    const std::vector<std::pair<std::string, std::string>>& contextMenu() const { return _contextMenu; }
 
     /// Lays the display out for the native stage's size; a stage without width or height
     /// changes nothing.
-    void onResize();
+    virtual void onResize();
 
     /// Restarts the application: the settings' `reloadApplicationFunction` when set, else an
     /// exit of the running application on mobile.
@@ -57,6 +66,9 @@ public:
 protected:
     virtual void init();
     virtual void initializeStage();
+    /// Only with `useCustomContextMenu`: one entry per key of `customContextMenuItems`. This
+    /// runtime has no native context menu to show them in, so the entries are only kept.
+    virtual void initializeContextMenu();
     virtual void initializeDisplayFramework();
     virtual void onRootCreated(platform::display::Event& event);
     /// Handles an error that escaped a frame, a timer or an input callback; answers whether it
@@ -68,7 +80,14 @@ protected:
     platform::runtime::Application& _application;
 
 private:
+    void showSplash();
+    /// The splash's pixels as a texture at the settings' scale factor, which is not refilled
+    /// after a lost context; the bitmap then leaves the overlay and its pixels are freed.
+    std::shared_ptr<platform::display::Texture> takeSplashAsTexture();
+
     GameClass _gameClass;
+    std::shared_ptr<platform::display::NativeBitmap> _background;
+    std::vector<std::pair<std::string, std::string>> _contextMenu;
     std::unique_ptr<platform::display::Framework> _displayFramework;
     std::shared_ptr<EngineRoot> _root;
     bool _handlesUncaughtErrors = false;

@@ -12,6 +12,10 @@
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/Value.hpp"
 
+namespace platform::display {
+class NativeBitmapData;
+}
+
 namespace tindrel {
 
 namespace core {
@@ -65,8 +69,12 @@ public:
     bool debugMode = false;
     std::int32_t debugVerbosity = 2;
     bool extendedErrorsEnabled = false;
-    std::string backgroundImageClass;
-    std::string reloadingContextImageClass;
+    /// Makes a still picture: the splash, the picture shown while textures are reloaded.
+    using PictureClass = std::function<std::shared_ptr<platform::display::NativeBitmapData>()>;
+    /// The splash, shown from start-up until the game removes it; none: no splash.
+    PictureClass backgroundImageClass;
+    /// Shown on the native overlay while textures are reloaded; none: the splash's picture.
+    PictureClass reloadingContextImageClass;
     std::function<void()> reloadApplicationFunction;
     std::string redirectSource;
     std::string redirectSubsource;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,9 +11,14 @@
 #include "app/CoreEngine.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallConsole.hpp"
+#include "app/RivetfallPictures.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "platform/display/Event.hpp"
 #include "platform/display/Framework.hpp"
+#include "platform/display/Image.hpp"
+#include "platform/display/NativeBitmap.hpp"
+#include "platform/display/NativeBitmapData.hpp"
+#include "platform/display/Texture.hpp"
 #include "platform/display/NativeOverlay.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/UncaughtErrors.hpp"
@@ -22,8 +28,13 @@
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/analytics/IAnalyticLogger.hpp"
 #include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/VersionBasedCacher.hpp"
 #include "tindrel/data/transforms/DataTransformer.hpp"
+#include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/social/NoPlatform.hpp"
+#include "tindrel/support/ApptentiveManager.hpp"
+#include "rivetfall/events/RivetfallEvents.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
 using platform::runtime::Value;
@@ -104,15 +115,20 @@ protected:
         application.reset();
         std::filesystem::remove_all(storage);
     }
-    void start()
+    /// Starts the engine up to the moment the framework is to make the root.
+    void construct(const std::string& content = "/nonexistent-content")
     {
         engine = std::make_unique<app::RivetfallTindrel>(
             *properties, platformProperties,
-            [](const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers) {
-                return std::make_shared<app::AndroidEngine>(clock, timers, "/nonexistent-content");
+            [content](const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers) {
+                return std::make_shared<app::AndroidEngine>(clock, timers, content);
             },
             *application);
         tindrel::utils::Debugger::enabled = true;
+    }
+    void start(const std::string& content = "/nonexistent-content")
+    {
+        construct(content);
         engine->displayFramework().initializeRoot();
         ASSERT_NE(engine->root(), nullptr);
         loop = engine->root()->gameLoop();
@@ -147,6 +163,11 @@ TEST_F(RivetfallStartUpTest, TheEntryClassFillsTheRecordsWithTheGamesValues)
     EXPECT_FALSE(p.debugMode);
     EXPECT_EQ(p.debugVerbosity, 2);
     EXPECT_EQ(p.objectConstructorClass, "CustomObjectConstructorAndroid");
+    ASSERT_TRUE(p.backgroundImageClass);
+    ASSERT_TRUE(p.reloadingContextImageClass);
+    const auto splash = p.backgroundImageClass();
+    EXPECT_EQ(splash->width(), 1280);
+    EXPECT_EQ(splash->height(), 800);
     EXPECT_EQ(p.tallyraAppId, "air.com.quorvane.Rivetfall");
     EXPECT_EQ(p.assetPlatformPath, "shared");
     // Keys and secrets are never in code: they come from the settings file.
@@ -158,6 +179,14 @@ TEST_F(RivetfallStartUpTest, TheEntryClassFillsTheRecordsWithTheGamesValues)
     EXPECT_EQ(platformProperties.clientVersion, "1.0.392");
     EXPECT_DOUBLE_EQ(platformProperties.platformCut, 0.3);
     EXPECT_EQ(platformProperties.socialPlatformName, "facebook");
+    EXPECT_EQ(platformProperties.socialPlatformAppNameSpace, "rivetfall");
+
+    // Given the storage folder, the asset cache's updater compares versions.
+    EXPECT_EQ(p.assetCacher, nullptr);
+    app::RivetfallAndroid::fillProperties(*properties, storage.string());
+    const auto cacher = std::dynamic_pointer_cast<tindrel::core::VersionBasedCacher>(p.assetCacher);
+    ASSERT_NE(cacher, nullptr);
+    EXPECT_EQ(cacher->storageFolder(), storage / "cache");
 }
 
 TEST_F(RivetfallStartUpTest, TheCachedEventRulesMoveBotbucksOnlyInGameOverAndMatchEnd)
@@ -181,7 +210,8 @@ TEST_F(RivetfallStartUpTest, StartUpRunsTheRootsInitAndLogsAMissingLoadingScreen
     EXPECT_EQ(tindrel::Engine::properties(), properties.get());
     EXPECT_EQ(tindrel::Engine::platformProperties(), &platformProperties);
     EXPECT_TRUE(engine->displayFramework().isStarted());
-    EXPECT_EQ(engine->root()->numChildren(), 7);
+    // The seven screen layers, then the splash.
+    EXPECT_EQ(engine->root()->numChildren(), 8);
     EXPECT_THAT(lines, testing::Contains("[ERROR][AndroidEngine] Error loading loadingScreen data"));
     EXPECT_FALSE(static_cast<app::CoreEngine*>(engine->root())->loadingScreenLoaded());
 }
@@ -238,6 +268,11 @@ TEST_F(RivetfallStartUpTest, WithExtendedErrorsTheConsoleShowsTheTraceAndTheLoop
     EXPECT_EQ(engine->errorOverlay(), console);
     EXPECT_THAT(console->textField().text(), testing::EndsWith("</b>\nstd::logic_error :: logic_error :: again"));
     EXPECT_EQ(logger->records.size(), 2u);
+
+    // The console follows the native stage's size.
+    application->nativeStage().resize(1920, 1080);
+    EXPECT_EQ(console->textField().fieldWidth(), 1820);
+    EXPECT_EQ(console->textField().fieldHeight(), 980);
     loop->removeUpdateable(thrower);
 }
 
@@ -291,6 +326,152 @@ TEST_F(RivetfallStartUpTest, AResizeWithANativeStageOfZeroWidthChangesNothing)
     EXPECT_EQ(resizes, 1);
     EXPECT_EQ(engine->displayFramework().viewPort(), *properties->viewPort());
     tindrel::events::GlobalEventBus::removeEventListener(platform::display::Event::RESIZE, listener);
+}
+
+TEST_F(RivetfallStartUpTest, TheSplashCoversTheViewportUntilTheRootShowsItCentredAndTheGameDropsIt)
+{
+    const auto content = storage / "content";
+    std::filesystem::create_directories(content / "layouts/screen");
+    std::ofstream(content / "layouts/screen/loadingScreen.json") << "{}";
+    properties->backgroundImageClass = [] { return std::make_shared<platform::display::NativeBitmapData>(200, 100); };
+
+    construct(content.string());
+    auto* bitmap = engine->splash();
+    ASSERT_NE(bitmap, nullptr);
+    const auto& overlay = engine->displayFramework().nativeOverlay();
+    EXPECT_EQ(bitmap->parent(), &overlay);
+    // Sized to the viewport, which the native stage's size gives.
+    const auto viewPort = *properties->viewPort();
+    EXPECT_DOUBLE_EQ(bitmap->width(), viewPort.width);
+    EXPECT_DOUBLE_EQ(bitmap->height(), viewPort.height);
+    const auto pixels = bitmap->bitmapData();
+
+    engine->displayFramework().initializeRoot();
+    EXPECT_EQ(engine->splash(), nullptr);
+    EXPECT_EQ(overlay.numChildren(), 0);
+    EXPECT_TRUE(pixels->disposed());
+    auto& root = *static_cast<app::CoreEngine*>(engine->root());
+    ASSERT_NE(root.splash(), nullptr);
+    EXPECT_EQ(root.getChildAt(root.numChildren() - 1).get(), root.splash());
+    EXPECT_EQ(root.splash()->width(), 200);
+    EXPECT_EQ(root.splash()->x(), 540);
+    EXPECT_EQ(root.splash()->y(), 350);
+    EXPECT_TRUE(root.loadingScreenLoaded());
+
+    tindrel::events::GlobalEventBus::dispatchEventWith(rivetfall::events::RivetfallEvents::RIVETFALL_INITIALIZED);
+    EXPECT_TRUE(root.handedOver());
+    EXPECT_EQ(root.splash(), nullptr);
+    EXPECT_EQ(root.numChildren(), 7);
+}
+
+TEST_F(RivetfallStartUpTest, AnUnreadableLoadingScreenIsLoggedAsMissingAndTheGameIsNotAwaited)
+{
+    const auto content = storage / "content";
+    std::filesystem::create_directories(content / "layouts/screen");
+    std::ofstream(content / "layouts/screen/loadingScreen.json") << "{\"loadingScreen\": [";
+    start(content.string());
+    auto& root = *static_cast<app::CoreEngine*>(engine->root());
+    EXPECT_FALSE(root.loadingScreenLoaded());
+    EXPECT_THAT(lines, testing::Contains("[ERROR][AndroidEngine] Error loading loadingScreen data"));
+    tindrel::events::GlobalEventBus::dispatchEventWith(rivetfall::events::RivetfallEvents::RIVETFALL_INITIALIZED);
+    EXPECT_FALSE(root.handedOver());
+    EXPECT_NE(root.splash(), nullptr);
+}
+
+TEST_F(RivetfallStartUpTest, WithoutASplashTheRootGetsNoBackground)
+{
+    properties->backgroundImageClass = nullptr;
+    start();
+    EXPECT_EQ(static_cast<app::CoreEngine*>(engine->root())->splash(), nullptr);
+    EXPECT_EQ(engine->root()->numChildren(), 7);
+}
+
+TEST_F(RivetfallStartUpTest, TheSocialPlatformIsTheOneThatAnswersAtOnceWhateverTheRecordNames)
+{
+    for (const char* name : {"facebook", "unknownPlatform"}) {
+        SCOPED_TRACE(name);
+        platformProperties.socialPlatformName = name;
+        start();
+        const auto platform = tindrel::Engine::socialPlatform();
+        ASSERT_NE(std::dynamic_pointer_cast<tindrel::social::NoPlatform>(platform), nullptr);
+        EXPECT_TRUE(platform->isSupported());
+        engine.reset();
+    }
+    EXPECT_EQ(tindrel::Engine::socialPlatform(), nullptr);
+}
+
+TEST_F(RivetfallStartUpTest, TheFeedbackServiceKnowsThePlayerAndHearsOfTheBackgroundAroundTheEngine)
+{
+    start();
+    auto* feedback = tindrel::support::ApptentiveManager::instance();
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_EQ(feedback->userId(), "install-7");
+    EXPECT_FALSE(feedback->isSupported());
+
+    engine->root()->onAppDeactivate();
+    EXPECT_FALSE(feedback->active());
+    EXPECT_FALSE(loop->isActive());
+    engine->root()->onAppActivate();
+    EXPECT_TRUE(feedback->active());
+    EXPECT_TRUE(loop->isActive());
+}
+
+TEST_F(RivetfallStartUpTest, WhileTexturesReloadTheLoadingPictureCoversTheStageAndOnlyItGoesAfterwards)
+{
+    struct Case {
+        const char* name;
+        bool reloading;
+        bool background;
+        int size; // of the picture shown, 0: none
+    };
+    for (const auto& c : {Case{"both", true, true, 30}, Case{"splash only", false, true, 20},
+                          Case{"neither", false, false, 0}}) {
+        SCOPED_TRACE(c.name);
+        properties->reloadingContextImageClass = nullptr;
+        properties->backgroundImageClass = nullptr;
+        if (c.reloading)
+            properties->reloadingContextImageClass = [] {
+                return std::make_shared<platform::display::NativeBitmapData>(30, 30);
+            };
+        start();
+        if (c.background)
+            properties->backgroundImageClass = [] {
+                return std::make_shared<platform::display::NativeBitmapData>(20, 20);
+            };
+        auto& overlay = engine->displayFramework().nativeOverlay();
+        const auto console = std::make_shared<app::RivetfallConsole>();
+        overlay.addChild(console);
+        auto& root = *static_cast<app::CoreEngine*>(engine->root());
+
+        tindrel::events::GlobalEventBus::dispatchEventWith(tindrel::events::Events::CONTEXT_RELOADING_STARTED);
+        EXPECT_FALSE(loop->isActive());
+        ASSERT_EQ(overlay.numChildren(), c.size ? 2 : 1);
+        if (c.size) {
+            EXPECT_EQ(overlay.getChildAt(1).get(), root.reloadingPicture());
+            EXPECT_EQ(root.reloadingPicture()->width(), c.size);
+        }
+
+        tindrel::events::GlobalEventBus::dispatchEventWith(tindrel::events::Events::CONTEXT_RELOADING_FINISHED);
+        EXPECT_TRUE(loop->isActive());
+        EXPECT_EQ(root.reloadingPicture(), nullptr);
+        ASSERT_EQ(overlay.numChildren(), 1);
+        EXPECT_EQ(overlay.getChildAt(0), console);
+        engine.reset();
+    }
+}
+
+TEST_F(RivetfallStartUpTest, ACustomContextMenuHasOneEntryPerKeyOnlyWhenTheSettingsAskForIt)
+{
+    properties->customContextMenuItems = {{"About", "https://example.org/about"}, {"Version 1.0", ""}};
+    start();
+    EXPECT_TRUE(engine->contextMenu().empty());
+    engine.reset();
+
+    properties->useCustomContextMenu = true;
+    start();
+    EXPECT_THAT(engine->contextMenu(),
+                testing::ElementsAre(std::pair<std::string, std::string>{"About", "https://example.org/about"},
+                                     std::pair<std::string, std::string>{"Version 1.0", ""}));
 }
 
 } // namespace

@@ -182,4 +182,35 @@ TEST_F(EngineRootTest, TheBackgroundColourReachesTheNativeStage)
     EXPECT_EQ(nativeStage.color, 0x345678u);
 }
 
+TEST_F(EngineRootTest, ANewGpuContextReloadsTheApplicationOnlyWhenNothingElseRestoresTheTextures)
+{
+    struct Case {
+        bool handleLostContext;
+        bool reloadTextures;
+        int reloads;
+    };
+    for (const auto& c : {Case{false, false, 1}, Case{false, true, 0}, Case{true, false, 0}, Case{true, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.handleLostContext << " " << c.reloadTextures);
+        platform::display::Framework framework(nullptr, 1280, 800);
+        properties.handleLostContext = c.handleLostContext;
+        properties.reloadTexturesAfterContextLost = c.reloadTextures;
+        int reloads = 0;
+        int heardAfter = 0;
+        properties.reloadApplicationFunction = [&] { ++reloads; };
+        engine = std::make_shared<tindrel::EngineRoot>(clock, &timers);
+        engine->init(nullptr);
+        const auto after = platform::display::EventListener::keyed(this, "after", [&](platform::display::Event&) { ++heardAfter; });
+        framework.addEventListener(platform::display::Framework::CONTEXT_CREATED, after);
+
+        framework.simulateContextLoss();
+        EXPECT_EQ(reloads, c.reloads);
+        // The root keeps the news from those after it when it reloads.
+        EXPECT_EQ(heardAfter, 1 - c.reloads);
+        framework.removeEventListener(platform::display::Framework::CONTEXT_CREATED, after);
+        engine.reset();
+        ScreenManager::destroyInstance();
+    }
+    properties.reloadApplicationFunction = nullptr;
+}
+
 } // namespace

@@ -67,7 +67,14 @@ void DisplayObject::setX(double value)
     if (unchanged(_x, value))
         return;
     _x = value;
-    invalidateMatrix();
+    // A move changes only the translation: the rest of a kept matrix (and the sine and cosine
+    // of the rotation in it) stays as it is.
+    if (_matrixDirty)
+        invalidateMatrix();
+    else {
+        _matrix.tx = _x - _pivotX * _matrix.a - _pivotY * _matrix.c;
+        placeChanged();
+    }
 }
 
 void DisplayObject::setY(double value)
@@ -75,7 +82,12 @@ void DisplayObject::setY(double value)
     if (unchanged(_y, value))
         return;
     _y = value;
-    invalidateMatrix();
+    if (_matrixDirty)
+        invalidateMatrix();
+    else {
+        _matrix.ty = _y - _pivotX * _matrix.b - _pivotY * _matrix.d;
+        placeChanged();
+    }
 }
 
 void DisplayObject::setPivotX(double value)

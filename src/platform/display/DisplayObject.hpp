@@ -175,11 +175,13 @@ private:
     std::uint32_t _colorOffset = 0;
     ColorTransform _colorTransform;
     std::string _name;
-    DisplayObjectContainer* _parent = nullptr; // the container holding this object, which clears it
     mutable Matrix _matrix;
     mutable bool _matrixDirty = false;
+    // From here on what a parent reads of each child to check the bounds it kept, together at
+    // the end, beside what a container keeps.
     // Set while the parent measures itself as if this object were not in it.
     mutable bool _leftOutOfBounds = false;
+    DisplayObjectContainer* _parent = nullptr; // the container holding this object, which clears it
 
     // Stamps are readings of s_boundsClock, which moves on whenever bounds are measured to be
     // kept: bounds kept at reading T stay good while every stamp they depend on is at most T.

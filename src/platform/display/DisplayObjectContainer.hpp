@@ -104,12 +104,13 @@ private:
     bool reachesUpTo(const DisplayObject* targetSpace) const;
     Rectangle measure(const DisplayObject* targetSpace, bool& fromTree) const;
 
-    std::vector<std::shared_ptr<DisplayObject>> _children;
-    std::optional<Rectangle> _clipRect;
+    // First, next to the stamps the base class ends with.
     mutable KeptBounds _boundsInParent;
     mutable KeptBounds _boundsElsewhere;
     // How many children are left out of the bounds at the moment (getBoundsWithout).
     mutable int _childrenLeftOut = 0;
+    std::vector<std::shared_ptr<DisplayObject>> _children;
+    std::optional<Rectangle> _clipRect;
     bool _flattened = false;
     bool _flattenRequested = false;
     std::vector<std::shared_ptr<QuadBatch>> _flattenedContents;

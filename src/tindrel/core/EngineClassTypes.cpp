@@ -21,6 +21,7 @@
 #include "tindrel/ui/SpriteBase.hpp"
 #include "tindrel/ui/dialog/DialogBase.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
+#include "tindrel/ui/native/NativeProgressBar.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/ui/transition/TransitionFade.hpp"
 #include "tindrel/ui/transition/TransitionScale.hpp"
@@ -607,6 +608,22 @@ std::vector<ClassType> makeAll()
             scrollingProperties<ScrollingGridContainer>()
                 .property("columnWidth", &ScrollingGridContainer::columnWidth, &ScrollingGridContainer::setColumnWidth)
                 .property("rowHeight", &ScrollingGridContainer::rowHeight, &ScrollingGridContainer::setRowHeight)));
+    }
+    {
+        using ui::native::NativeProgressBar;
+        // Its shapes go on the running framework's overlay when its layout is read.
+        types.push_back(ClassType::of<NativeProgressBar>(
+            NativeProgressBar::PACKAGE + "::NativeProgressBar",
+            ClassType::constructor<NativeProgressBar>(),
+            PropertyTable<NativeProgressBar>()
+                .inherit(spriteBaseProperties())
+                .property("progress", &NativeProgressBar::progress, &NativeProgressBar::setProgress)
+                .property("progressDirection", &NativeProgressBar::progressDirection,
+                          &NativeProgressBar::setProgressDirection)
+                // Hiding the widget hides its shapes on the overlay too.
+                .property("visible", &NativeProgressBar::visible, &NativeProgressBar::setShown)
+                .readOnly("background", &NativeProgressBar::background)
+                .readOnly("bar", &NativeProgressBar::bar)));
     }
     types.push_back(ClassType::of<ui::widget::NativeVideoPlayer>(
         ui::widget::NativeVideoPlayer::PACKAGE + "::NativeVideoPlayer",

@@ -38,6 +38,7 @@ void ObjectConstructor::registerClassType(ClassType type)
 void ObjectConstructor::registerClassType(std::shared_ptr<const ClassType> type)
 {
     const std::string key = type->key();
+    _lastFound = {};
     const auto [it, inserted] = _supportedClasses.insert_or_assign(key, std::move(type));
     if (inserted)
         _registrationOrder.push_back(key);
@@ -50,11 +51,18 @@ bool ObjectConstructor::isRegistered(std::string_view classType) const
 
 const ClassType* ObjectConstructor::findClassType(std::string_view classType) const
 {
+    for (const auto& [name, type] : _lastFound)
+        if (type && name == classType)
+            return type;
     // Data writes the dotted form; only the "::" form needs a normalised copy to look up.
     const auto it = classType.find("::") == std::string_view::npos
                         ? _supportedClasses.find(classType)
                         : _supportedClasses.find(ClassType::normalizeName(std::string(classType)));
-    return it == _supportedClasses.end() ? nullptr : it->second.get();
+    if (it == _supportedClasses.end())
+        return nullptr;
+    _lastFound[1] = std::move(_lastFound[0]);
+    _lastFound[0] = {std::string(classType), it->second.get()};
+    return it->second.get();
 }
 
 std::shared_ptr<Object> ObjectConstructor::create(const ObjectDescriptor& descriptor) const

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -83,6 +84,9 @@ private:
 
     std::unordered_map<std::string, std::shared_ptr<const ClassType>, NameHash, std::equal_to<>> _supportedClasses;
     std::vector<std::string> _registrationOrder;
+    // A layout builds runs of a few classes: the last two names found, as written, are compared
+    // before the name is hashed.
+    mutable std::array<std::pair<std::string, const ClassType*>, 2> _lastFound;
 };
 
 } // namespace tindrel::core

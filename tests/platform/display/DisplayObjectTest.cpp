@@ -257,4 +257,28 @@ TEST(DisplayObjectTest, AWholeTransformationIsKeptUntilOneOfItsPartsIsSetAgain)
     EXPECT_EQ(rebuilt.tx, 50);
     EXPECT_NEAR(rebuilt.a, 2, 1e-12);
     EXPECT_NEAR(rebuilt.b, 0.5, 1e-12);
+TEST(DisplayObjectTest, MovingAnObjectWhoseMatrixWasReadGivesTheMatrixOfOneMadeInItsNewPlace)
+{
+    const auto place = [](Quad& quad, double x, double y) {
+        quad.setPivotX(3);
+        quad.setPivotY(-2);
+        quad.setScaleX(1.5);
+        quad.setScaleY(0.5);
+        quad.setRotation(0.7);
+        quad.setX(x);
+        quad.setY(y);
+    };
+    Quad moved(10, 10);
+    place(moved, 4, 5);
+    (void)moved.transformationMatrix();
+    moved.setX(40.25);
+    moved.setY(-7);
+
+    Quad made(10, 10);
+    place(made, 40.25, -7);
+    const Matrix& a = moved.transformationMatrix();
+    const Matrix& b = made.transformationMatrix();
+    EXPECT_EQ(std::tie(a.a, a.b, a.c, a.d, a.tx, a.ty), std::tie(b.a, b.b, b.c, b.d, b.tx, b.ty));
+    // The move still reaches whoever keeps bounds that depend on it.
+    EXPECT_EQ(moved.getBounds(nullptr), made.getBounds(nullptr));
 }

@@ -139,6 +139,8 @@ const std::map<std::string, Members>& membersByKey()
          SPRITE_BASE + Members{.readOnly = {"currentPage", "totalPages"},
                                .codeOnly = {"itemGenerator", "items", "previousButton", "nextButton"}}},
         {"com.quorvane.tindrel.ui.widget.GridLayoutSprite", SPRITE_BASE},
+        {"com.quorvane.tindrel.ui.nativeoverlay.NativeProgressBar",
+         SPRITE_BASE + Members{.readWrite = {"progress", "progressDirection"}, .readOnly = {"background", "bar"}}},
         {"com.quorvane.tindrel.ui.widget.NativeVideoPlayer", VIDEO_PLAYER},
         {"com.quorvane.tindrel.ui.widget.IntegratedVideoPlayer", VIDEO_PLAYER},
         {"com.quorvane.tindrel.ui.puppeteer.components.SpriteComponent",

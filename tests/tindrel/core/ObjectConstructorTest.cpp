@@ -93,6 +93,9 @@ class GameObjectConstructor : public TestObjectConstructor {
 public:
     GameObjectConstructor()
     {
+        // Looked up before they are replaced: what a lookup remembers must not outlive that.
+        findClassType("test.ui.Panel");
+        findClassType("com.quorvane.tindrel.core.action.WaitAction");
         registerClassType(ClassType::of<Other>("test.ui::Panel", ClassType::constructor<Other>()));
         registerClassType(
             ClassType::of<Other>("com.quorvane.tindrel.core.action::WaitAction", ClassType::constructor<Other>()));
@@ -147,6 +150,7 @@ TEST(ObjectConstructorTest, EngineRegistryHoldsTheClassesWrittenSoFarInTableOrde
                             "com.quorvane.tindrel.ui.widget.ScrollBar",
                             "com.quorvane.tindrel.ui.widget.ScrollingContainer",
                             "com.quorvane.tindrel.ui.widget.ScrollingGridContainer",
+                            "com.quorvane.tindrel.ui.nativeoverlay.NativeProgressBar",
                             "com.quorvane.tindrel.ui.widget.NativeVideoPlayer",
                             "com.quorvane.tindrel.ui.widget.IntegratedVideoPlayer",
                             "com.quorvane.tindrel.ui.puppeteer.components.SpriteComponent",
@@ -219,6 +223,7 @@ TEST(ObjectConstructorTest, EngineClassesBuildUnderTheNameTheyGiveThemselves)
         {"com.quorvane.tindrel.ui.widget::ScrollingGridContainer", Value()},
         {"com.quorvane.tindrel.ui.widget::NativeVideoPlayer", Value()},
         {"com.quorvane.tindrel.ui.widget::IntegratedVideoPlayer", Value()},
+        {"com.quorvane.tindrel.ui.nativeoverlay::NativeProgressBar", Value()},
         {"com.quorvane.tindrel.core.action::EventDelayAction", Value::list({dispatcher, "DONE"})},
         {"com.quorvane.tindrel.core.action::ToggleInteractionAction", Value::list({true})},
         {"com.quorvane.tindrel.core.action::WaitAction", Value()},

@@ -4,10 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Framework.hpp"
+#include "platform/display/RenderSupport.hpp"
 #include "platform/display/NativeOverlay.hpp"
 #include "platform/runtime/NativeStage.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
+#include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
 #include "tindrel/ui/native/NativeConsole.hpp"
 #include "tindrel/ui/native/NativeProgressBar.hpp"
@@ -195,6 +198,33 @@ TEST_F(NativeOverlayWidgetsTest, AProgressBarItemWithoutOneOfItsSixKeysIsRefused
         EXPECT_STREQ(e.what(), "Sprite progressBar is missing required paramater: cornerRadius");
     }
     EXPECT_EQ(overlay->numChildren(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NativeOverlayWidgetsTest, DataBuildsAProgressBarOnTheRunningFrameworksOverlayAndHidesItsShapes)
+{
+    platform::display::Framework framework(nullptr, 1280, 800);
+    const tindrel::core::ObjectConstructor constructor;
+    const auto item = platform::runtime::Value::parse(BAR_ITEM);
+    const auto bar = std::dynamic_pointer_cast<NativeProgressBar>(
+        constructor.createFromName("com.quorvane.tindrel.ui.nativeoverlay::NativeProgressBar"));
+    ASSERT_NE(bar, nullptr);
+    bar->setupFromLayout(item);
+    ASSERT_EQ(framework.nativeOverlay().numChildren(), 2);
+    EXPECT_EQ(framework.nativeOverlay().getChildAt(1), bar->bar());
+
+    const auto& type = *constructor.findClassType("com.quorvane.tindrel.ui.nativeoverlay.NativeProgressBar");
+    (*type.findProperty("progress"))(*bar, platform::runtime::Value(2));
+    EXPECT_EQ(bar->bar()->scaleX(), 1);
+    (*type.findProperty("visible"))(*bar, platform::runtime::Value(false));
+    EXPECT_FALSE(bar->visible());
+    EXPECT_FALSE(bar->background()->visible());
+    EXPECT_FALSE(bar->bar()->visible());
+    bar->dispose();
+    EXPECT_EQ(framework.nativeOverlay().numChildren(), 0);
 }
 
 } // namespace
