@@ -257,6 +257,8 @@ TEST(DisplayObjectTest, AWholeTransformationIsKeptUntilOneOfItsPartsIsSetAgain)
     EXPECT_EQ(rebuilt.tx, 50);
     EXPECT_NEAR(rebuilt.a, 2, 1e-12);
     EXPECT_NEAR(rebuilt.b, 0.5, 1e-12);
+}
+
 TEST(DisplayObjectTest, MovingAnObjectWhoseMatrixWasReadGivesTheMatrixOfOneMadeInItsNewPlace)
 {
     const auto place = [](Quad& quad, double x, double y) {
