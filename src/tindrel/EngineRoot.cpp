@@ -150,6 +150,10 @@ void EngineRoot::onContextCreated(Event& event)
 {
     // The textures are gone for good: nothing after the root is to act on the new context.
     event.stopImmediatePropagation();
+    // The asset manager hears the news first and has already restarted the application; a
+    // second restart would start it twice.
+    if (core::AssetManager::hasInstance() && core::AssetManager::instance().listensForContextLoss())
+        return;
     Tindrel::reloadApplication();
 }
 void EngineRoot::onContextReloadingStartedEvent(Event&) { onContextReloadingStarted(); }

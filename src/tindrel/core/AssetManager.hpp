@@ -85,6 +85,9 @@ public:
     /// and ends it: the next instance() is a new manager. References to this one dangle.
     void dispose();
     bool isInitialized() const { return _initialized; }
+    /// True while the manager answers a re-created GPU context itself (restoring its textures,
+    /// or restarting the application when they cannot be restored).
+    bool listensForContextLoss() const { return _listening; }
 
     AssetCacheManager& cacheManager() { return *_cacheManager; }
 
