@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
+#include "platform/runtime/Error.hpp"
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/game/GameTile.hpp"
@@ -23,7 +23,7 @@ constexpr std::uint32_t bit(int tileType) { return 1u << static_cast<unsigned>(t
 double requiredNumber(const std::string& path)
 {
     if (TweakableData::getObject(path).isNull())
-        throw std::runtime_error(TweakableData::PATH_NOT_FOUND + path);
+        throw platform::runtime::Error(TweakableData::PATH_NOT_FOUND + path);
     return TweakableData::getNumberData(path);
 }
 
@@ -43,9 +43,9 @@ FrenzyMeterModel::Settings FrenzyMeterModel::Settings::read()
     settings.activatedNumTurns = static_cast<int>(requiredNumber("frenzyMeter.activatedNumTurns"));
     // An empty table would leave no segment to read and divide the charge by zero.
     if (settings.scoreMultipliers.empty())
-        throw std::runtime_error(NO_MULTIPLIERS);
+        throw platform::runtime::Error(NO_MULTIPLIERS);
     if (!(settings.max > 0.0))
-        throw std::runtime_error(MAX_NOT_POSITIVE);
+        throw platform::runtime::Error(MAX_NOT_POSITIVE);
     return settings;
 }
 
@@ -53,9 +53,9 @@ FrenzyMeterModel::FrenzyMeterModel(Settings settings, FightEventBus& events)
     : _settings(std::move(settings)), _events(events), _max(_settings.max)
 {
     if (_settings.scoreMultipliers.empty())
-        throw std::runtime_error(NO_MULTIPLIERS);
+        throw platform::runtime::Error(NO_MULTIPLIERS);
     if (!(_max > 0.0))
-        throw std::runtime_error(MAX_NOT_POSITIVE);
+        throw platform::runtime::Error(MAX_NOT_POSITIVE);
     updateScoreMultiplier();
 }
 
@@ -74,7 +74,7 @@ void FrenzyMeterModel::setupForPlayer(int playerId, bool kelvoModeUnlocked, doub
         _disabled = true;
     if (maxOverride != -1.0) {
         if (!(maxOverride > 0.0))
-            throw std::runtime_error(MAX_NOT_POSITIVE);
+            throw platform::runtime::Error(MAX_NOT_POSITIVE);
         _max = maxOverride;
     }
     _amountToRemoveOnHit =

@@ -1,7 +1,6 @@
 #include "rivetfall/game/PowerUpMeterModel.hpp"
 
-#include <stdexcept>
-
+#include "platform/runtime/Error.hpp"
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
@@ -25,10 +24,10 @@ void PowerUpMeterModel::setupForPlayer(int ownerPlayerId, bool active, int type)
     }
     const auto max = data::TweakableData::getArrayValue("powerUpMaxes", static_cast<std::size_t>(type < 0 ? 0 : type));
     if (type < 0 || !max)
-        throw std::runtime_error(MISSING_MAX + std::to_string(type));
+        throw platform::runtime::Error(MISSING_MAX + std::to_string(type));
     // A maximum of 0 would ready uses for nothing and leave the fill without a scale.
     if (!(*max > 0.0))
-        throw std::runtime_error(MAX_NOT_POSITIVE + std::to_string(type));
+        throw platform::runtime::Error(MAX_NOT_POSITIVE + std::to_string(type));
     _type = type;
     _max = *max;
 }

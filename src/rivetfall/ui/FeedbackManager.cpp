@@ -1,13 +1,13 @@
 #include "rivetfall/ui/FeedbackManager.hpp"
 
-#include <stdexcept>
+#include "platform/runtime/Error.hpp"
 
 namespace rivetfall::ui {
 
 FeedbackManager::FeedbackManager(Deferral queueForNextRunLoop) : _queueForNextRunLoop(std::move(queueForNextRunLoop))
 {
     if (!_queueForNextRunLoop)
-        throw std::invalid_argument("FeedbackManager needs a way to run on the next loop run");
+        throw platform::runtime::Error("FeedbackManager needs a way to run on the next loop run");
 }
 
 void FeedbackManager::activate(const std::string& name)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Error.hpp"
 #include "rivetfall/RulesTestSupport.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/game/FightContext.hpp"
@@ -251,7 +252,7 @@ TEST(FrenzyMeterSettingsTest, TheTuningIsReadAndAnEmptyOrMissingTableOrAMissingK
         try {
             (void)FrenzyMeterModel::Settings::read();
             ADD_FAILURE() << c.json;
-        } catch (const std::exception& e) {
+        } catch (const platform::runtime::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.error) << c.json;
         }
         rivetfall::testing::tearDownEngineState();
@@ -266,6 +267,6 @@ TEST(FrenzyMeterSettingsTest, TheTuningIsReadAndAnEmptyOrMissingTableOrAMissingK
     EXPECT_EQ(read.activatedNumTurns, 4);
     FightEventBus bus;
     FrenzyMeterModel meter(read, bus);
-    EXPECT_THROW(meter.setupForPlayer(0, true), std::runtime_error) << "the hit share is read at set-up";
+    EXPECT_THROW(meter.setupForPlayer(0, true), platform::runtime::Error) << "the hit share is read at set-up";
     rivetfall::testing::tearDownEngineState();
 }

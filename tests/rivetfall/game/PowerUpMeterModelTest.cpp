@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Error.hpp"
 #include "rivetfall/RulesTestSupport.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/game/FightEventBus.hpp"
@@ -192,7 +193,7 @@ TEST_F(PowerUpMeterModelTest, AMissingOrNonPositiveMaximumIsRefusedAtBinding)
         try {
             meter.setupForPlayer(0, true, c.type);
             ADD_FAILURE() << c.type;
-        } catch (const std::runtime_error& e) {
+        } catch (const platform::runtime::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
         }
     }

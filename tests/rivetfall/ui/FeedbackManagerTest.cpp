@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Error.hpp"
 #include "rivetfall/game/FightEventBus.hpp"
 #include "rivetfall/ui/FeedbackManager.hpp"
 
@@ -91,5 +92,5 @@ TEST(FeedbackManagerLifetimeTest, AQueuedCheckOutlivingTheManagerDoesNothing)
     feedback->activate(FeedbackManager::DAMAGE);
     feedback.reset();
     loop.run();
-    EXPECT_THROW(FeedbackManager(FeedbackManager::Deferral{}), std::invalid_argument);
+    EXPECT_THROW(FeedbackManager(FeedbackManager::Deferral{}), platform::runtime::Error);
 }

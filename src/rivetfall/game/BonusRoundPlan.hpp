@@ -4,14 +4,6 @@
 
 namespace rivetfall::game {
 
-/// How far each key of the key meter is filled, 0 to 1, for a score against the mission's key
-/// score levels (lowest first): key i fills from level i-1 (0 for the first) to level i. A
-/// level equal to the one before it counts as a span of 1.
-std::vector<double> keyFills(const std::vector<double>& keyScoreLevels, double score);
-
-/// Moves left after spending `count`: never below 0.
-int decreaseMoves(int remainingMoves, int count);
-
 /// The tuning of the bonus round of a mission's last won fight.
 struct BonusRoundTuning {
     static inline const std::string COST_BELOW_ONE = "bonusRoundTileCost must be a whole number of at least 1";
@@ -47,33 +39,5 @@ struct BonusRound {
 /// min(max(moves / cost, min), max) tiles cut to a whole number and spends tiles x cost moves;
 /// the cost then grows by the increase, cut to a whole number. Checks the tuning first.
 std::vector<BonusRound> planBonusRounds(int remainingMoves, const BonusRoundTuning& tuning);
-
-/// The moves read-out of the battle HUD: the mission's moves left, pulsing when they change,
-/// and the kelvo turns left while the player's kelvo mode runs.
-class MovesReadout {
-public:
-    /// Binds the mission's moves left.
-    void setup(int remainingMoves);
-    /// A completed turn of either side: when the moves left differ from those shown, they are
-    /// shown, the kelvo count drops by one and the border pulses. True when it pulsed.
-    bool onTurnComplete(int remainingMoves);
-    /// Spends moves of the bonus round; returns the moves left.
-    int decreaseMoves(int count);
-    void onActivateFrenzy(int playerId, int numTurns);
-    void onDeactivateFrenzy(int playerId);
-
-    int movesShown() const { return _previousMovesRemaining; }
-    int frenzyMovesShown() const { return _frenzyModeMovesRemaining; }
-    bool frenzyShown() const { return _frenzyShown; }
-
-private:
-    int _previousMovesRemaining = -1;
-    int _frenzyModeMovesRemaining = -1;
-    bool _frenzyShown = false;
-};
-
-/// The text of the enemy's wait countdown: the whole part of a count of moves, or a timer's
-/// milliseconds in full; never below 0.
-std::string waitCountText(double count, bool isTimer);
 
 } // namespace rivetfall::game

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Error.hpp"
 #include "rivetfall/RulesTestSupport.hpp"
 #include "rivetfall/data/TweakableData.hpp"
-#include "rivetfall/game/BattleCounters.hpp"
+#include "rivetfall/game/BonusRoundPlan.hpp"
 
 namespace rivetfall::game {
 void PrintTo(const BonusRound& r, std::ostream* os)
@@ -18,19 +19,7 @@ void PrintTo(const BonusRound& r, std::ostream* os)
 
 using rivetfall::game::BonusRound;
 using rivetfall::game::BonusRoundTuning;
-using testing::DoubleEq;
 using testing::ElementsAre;
-
-TEST(KeyFillTest, EachKeyFillsFromTheLevelBelowItToItsOwn)
-{
-    EXPECT_THAT(rivetfall::game::keyFills({100, 250, 500}, 175), ElementsAre(DoubleEq(1.0), DoubleEq(0.5), DoubleEq(0.0)));
-    EXPECT_THAT(rivetfall::game::keyFills({100, 250, 500}, 0), ElementsAre(DoubleEq(0.0), DoubleEq(0.0), DoubleEq(0.0)));
-    EXPECT_THAT(rivetfall::game::keyFills({100, 250, 500}, 250), ElementsAre(DoubleEq(1.0), DoubleEq(1.0), DoubleEq(0.0)));
-    EXPECT_THAT(rivetfall::game::keyFills({100, 250, 500}, 9000), ElementsAre(DoubleEq(1.0), DoubleEq(1.0), DoubleEq(1.0)));
-    EXPECT_THAT(rivetfall::game::keyFills({100, 100, 500}, 100.5), ElementsAre(DoubleEq(1.0), DoubleEq(0.5), DoubleEq(0.5 / 400)))
-        << "a level equal to the one before spans 1";
-    EXPECT_THAT(rivetfall::game::keyFills({0}, 0), ElementsAre(DoubleEq(0.0)));
-}
 
 TEST(BonusRoundPlanTest, TheMovesLeftAreTurnedIntoRoundsOfTiles)
 {
@@ -72,12 +61,12 @@ TEST(BonusRoundPlanTest, ATuningUnderWhichARoundSpendsNoMoveIsRefusedWhenRead)
         try {
             (void)BonusRoundTuning::read();
             ADD_FAILURE() << c.json;
-        } catch (const std::runtime_error& e) {
+        } catch (const platform::runtime::Error& e) {
             EXPECT_EQ(std::string(e.what()), c.error) << c.json;
         }
         rivetfall::testing::tearDownEngineState();
     }
-    EXPECT_THROW((void)rivetfall::game::planBonusRounds(5, BonusRoundTuning{0, 1, 5, 1}), std::runtime_error);
+    EXPECT_THROW((void)rivetfall::game::planBonusRounds(5, BonusRoundTuning{0, 1, 5, 1}), platform::runtime::Error);
 
     rivetfall::testing::addRecord<rivetfall::data::TweakableData>(
         "tweakables",
@@ -86,32 +75,4 @@ TEST(BonusRoundPlanTest, ATuningUnderWhichARoundSpendsNoMoveIsRefusedWhenRead)
     EXPECT_EQ(read.tileCost, 3);
     EXPECT_DOUBLE_EQ(read.maxTiles, 6.0);
     rivetfall::testing::tearDownEngineState();
-}
-
-TEST(MovesReadoutTest, OnlyAChangeOfTheMovesLeftPulsesAndCountsAKelvoTurn)
-{
-    rivetfall::game::MovesReadout readout;
-    readout.setup(5);
-    readout.onActivateFrenzy(1, 3);
-    EXPECT_FALSE(readout.frenzyShown()) << "the enemy's kelvo mode is not shown";
-    readout.onActivateFrenzy(0, 3);
-    EXPECT_TRUE(readout.frenzyShown());
-    EXPECT_TRUE(readout.onTurnComplete(4));
-    EXPECT_EQ(readout.movesShown(), 4);
-    EXPECT_EQ(readout.frenzyMovesShown(), 2);
-    EXPECT_FALSE(readout.onTurnComplete(4)) << "an enemy turn spends no move";
-    EXPECT_EQ(readout.frenzyMovesShown(), 2);
-    EXPECT_TRUE(readout.onTurnComplete(9)) << "bought moves show at the next turn";
-    readout.onDeactivateFrenzy(0);
-    EXPECT_FALSE(readout.frenzyShown());
-    EXPECT_EQ(readout.decreaseMoves(20), 0);
-}
-
-TEST(WaitCountTextTest, MovesShowTheirWholePartAndTimersTheirMillisecondsNeverBelowZero)
-{
-    EXPECT_EQ(rivetfall::game::waitCountText(3, false), "3");
-    EXPECT_EQ(rivetfall::game::waitCountText(2.7, false), "2");
-    EXPECT_EQ(rivetfall::game::waitCountText(-1, false), "0");
-    EXPECT_EQ(rivetfall::game::waitCountText(1234.5, true), "1234.5");
-    EXPECT_EQ(rivetfall::game::waitCountText(-20, true), "0");
 }
