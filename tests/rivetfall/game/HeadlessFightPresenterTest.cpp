@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,4 +90,19 @@ TEST(HeadlessFightPresenterTest, CallsStillPendingAreDroppedWithThePresenter)
     EXPECT_THAT(t.heard, ElementsAre("landed 16"));
     EXPECT_EQ(clocks.loop().pendingCalls(), 0u);
     EXPECT_EQ(clocks.tweens(HeadlessFightPresenter::SCREEN_CLOCK).pendingCalls(), 0u);
+}
+
+TEST(HeadlessFightPresenterTest, AFullCountdownOfStepTimeTEndsFourStepsAndAQuarterSecondAfterItsStart)
+{
+    FightClocks clocks;
+    HeadlessFightPresenter presenter(clocks, 0.75);
+    Timeline t(clocks);
+    std::function<void(int)> step = [&](int shown) {
+        const bool last = shown == 0;
+        presenter.showCountdownStep(shown, last, last ? t.note("match start") : [&, shown] { step(shown - 1); });
+    };
+    step(3);
+    t.run(4.0);
+    EXPECT_THAT(t.heard, ElementsAre("match start 104")) << "(4 x 0.75 + 0.25) x 32";
+    EXPECT_THAT(presenter.log(), ElementsAre("0.000 countdown 3", "0.750 countdown 2", "1.500 countdown 1", "2.250 countdown 0"));
 }
