@@ -10,3 +10,4 @@ int runDataCommand(const std::vector<std::string>& args);
 int runCacheCommand(const std::vector<std::string>& args);
 int runMissionCommand(const std::vector<std::string>& args);
 int runBoardCommand(const std::vector<std::string>& args);
+int runContentCommand(const std::vector<std::string>& args);

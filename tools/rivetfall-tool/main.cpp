@@ -29,6 +29,8 @@ const Command kCommands[] = {
     {"board", runBoardCommand,
      "board --seed N [--layout FILE] [--pattern FILE] [--remove r,c;r,c] [--freeze ring|x|N] [--bombs N]  a seeded "
      "chain board as text, then its refill"},
+    {"content", runContentCommand,
+     "content check DIR [--settings FILE]  every data file and layout of a content folder and the assets they name"},
 };
 
 void printUsage(std::FILE* out)
