@@ -287,7 +287,7 @@ private:
 
     void checkAssetName(const std::string& file, const std::string& path, std::string name)
     {
-        static const std::regex asset(R"(^[A-Za-z0-9_<>./ -]+\.(png|atf|xml|fnt|mp3|pex|json|mp4)(:[^:]+)?$)");
+        static const std::regex asset(R"(^[A-Za-z0-9_<>./ -]+\.(png|atf|xml|fnt|mp3|pex|json|mp4|mkv)(:[^:]+)?$)");
         if (name.find("://") != std::string::npos || !std::regex_match(name, asset))
             return;
         if (const auto at = name.find("<platform>"); at != std::string::npos)
