@@ -128,6 +128,10 @@ const std::pair<const char*, Kind> TWEAKABLES[] = {
 const char* const START_UP_TEXT_IDS[] = {"FORCE_UPDATE_MESSAGE", "AVAILABLE_UPDATE_MESSAGE", "BUTTON_UPDATE",
                                          "PLAYER_FEEDBACK_SKIP"};
 
+/// Files the start-up asks for by name, not through a data file.
+const char* const START_UP_FILES[] = {"layouts/screen/loadingScreen.json", "sounds/game_audio.zip",
+                                      "sounds/sfx_rivetfall_title_sfx.mp3"};
+
 /// Members of data records whose value is a text id.
 const std::set<std::string> TEXT_ID_KEYS = {"nameLocId", "classificationLocId", "locId",
                                             "descriptionId", "descriptionLocId", "botName"};
@@ -198,6 +202,8 @@ public:
         checkFonts();
         checkParticles();
         checkLayouts();
+        for (const char* name : START_UP_FILES)
+            checkAssetName("start-up", "", name);
         return _problems;
     }
 
