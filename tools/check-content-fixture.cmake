@@ -2,7 +2,8 @@
 # files laid over it, and prints the check's report. Called by CTest with -DTOOL (rivetfall-tool),
 # -DCONTENT (the built content folder), -DWORK (a scratch folder), and -DFIXTURE (a folder whose
 # files replace or join the content's) and/or -DREMOVE_TWEAKABLE (a member path of the
-# tweakables, dot-separated, removed from the source tweakables -DTWEAKABLES).
+# tweakables, dot-separated, removed from the source tweakables -DTWEAKABLES) and/or
+# -DSET_TWEAKABLE with -DSET_VALUE (a member path given a JSON value).
 # Fails unless the check fails.
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${CONTENT}/ DESTINATION ${WORK})
@@ -13,6 +14,12 @@ if(REMOVE_TWEAKABLE)
   file(READ ${TWEAKABLES} text)
   string(REPLACE "." ";" members "${REMOVE_TWEAKABLE}")
   string(JSON text REMOVE "${text}" tweakables ${members})
+  file(WRITE ${WORK}/data/tweakables.json "${text}")
+endif()
+if(SET_TWEAKABLE)
+  file(READ ${TWEAKABLES} text)
+  string(REPLACE "." ";" members "${SET_TWEAKABLE}")
+  string(JSON text SET "${text}" tweakables ${members} "${SET_VALUE}")
   file(WRITE ${WORK}/data/tweakables.json "${text}")
 endif()
 execute_process(COMMAND ${TOOL} content check ${WORK} RESULT_VARIABLE status OUTPUT_VARIABLE report

@@ -1,6 +1,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -133,13 +134,15 @@ const char* const START_UP_FILES[] = {"layouts/screen/loadingScreen.json", "soun
                                       "sounds/sfx_rivetfall_title_sfx.mp3"};
 
 /// Members of data records whose value is a text id.
-const std::set<std::string> TEXT_ID_KEYS = {"nameLocId", "classificationLocId", "locId",
-                                            "descriptionId", "descriptionLocId", "botName"};
+const std::set<std::string> TEXT_ID_KEYS = {"nameLocId",     "classificationLocId", "locId",
+                                            "descriptionId", "descriptionLocId",    "botName"};
 /// Members of data records whose value is a layout name.
 const std::set<std::string> LAYOUT_KEYS = {"storeButtonLayout", "storeLayout"};
 
 /// The layout manager's completion; the check only needs its refusals.
-void loaded() {}
+void loaded()
+{
+}
 
 const char* kindName(Kind kind)
 {
@@ -166,8 +169,9 @@ bool hasKind(const Value& v, Kind kind)
     case Kind::Number:
         return v.isNumber();
     case Kind::Whole:
-        return v.isNumber() && v.toNumber() == static_cast<double>(static_cast<std::int64_t>(v.toNumber())) &&
-               v.toNumber() >= -2147483648.0 && v.toNumber() <= 2147483647.0;
+        // The range first: a cast of a number beyond it has no defined result.
+        return v.isNumber() && v.toNumber() >= -2147483648.0 && v.toNumber() <= 2147483647.0 &&
+               v.toNumber() == std::trunc(v.toNumber());
     case Kind::Flag:
         return v.isBool();
     case Kind::Text:
@@ -189,7 +193,7 @@ std::optional<std::string> readText(const fs::path& path)
 }
 
 class ContentCheck {
-public:
+  public:
     ContentCheck(std::string dir, std::optional<std::string> key) : _dir(std::move(dir)), _key(std::move(key)) {}
 
     std::vector<std::string> run()
@@ -207,7 +211,7 @@ public:
         return _problems;
     }
 
-private:
+  private:
     void problem(const std::string& file, const std::string& keyPath, const std::string& what)
     {
         _problems.push_back(file + ": " + (keyPath.empty() ? "" : keyPath + ": ") + what);
@@ -240,8 +244,8 @@ private:
     void addFile(const std::string& relative, const std::string& attribute, const StaticDataClass& type)
     {
         try {
-            tindrel::data::DataFile::add(_dir + "/" + relative, tindrel::data::parser::StaticDataJSONParser::parserClass(),
-                                         {{attribute, type}});
+            tindrel::data::DataFile::add(
+                _dir + "/" + relative, tindrel::data::parser::StaticDataJSONParser::parserClass(), {{attribute, type}});
         } catch (const platform::runtime::Error& e) {
             problem(relative, "", e.what());
             return;
@@ -379,7 +383,8 @@ private:
             bool found = true;
             while (true) {
                 const auto dot = name.find('.', start);
-                const std::string member = name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+                const std::string member =
+                    name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
                 if (!v.isMap() || !v.has(member)) {
                     found = false;
                     break;
@@ -400,7 +405,8 @@ private:
         for (std::size_t r = 0; blockers.isList() && r < blockers.size(); ++r)
             for (std::size_t c = 0; blockers.at(r).isList() && c < blockers.at(r).size(); ++c)
                 checkSprite("data/tweakables.json",
-                            "tweakables.closedTileTextureLocations[" + std::to_string(r) + "][" + std::to_string(c) + "]",
+                            "tweakables.closedTileTextureLocations[" + std::to_string(r) + "][" + std::to_string(c) +
+                                "]",
                             "textures/shared/board_FX.atf", "tile_blockers_" + blockers.at(r).at(c).toString());
     }
 
@@ -425,11 +431,13 @@ private:
                 continue;
             for (const auto& [world, record] : data.get("worlds").asMap())
                 if (record.get("name").isString() && !known(record.get("name").asString()))
-                    problem(path, "worlds." + world + ".name", "unknown text id [" + record.get("name").asString() + "]");
+                    problem(path, "worlds." + world + ".name",
+                            "unknown text id [" + record.get("name").asString() + "]");
         }
         for (const char* id : START_UP_TEXT_IDS)
             if (!known(id))
-                problem("data/en-us.json", "localizationDatabase.dictionary", std::string("missing text id [") + id + "]");
+                problem("data/en-us.json", "localizationDatabase.dictionary",
+                        std::string("missing text id [") + id + "]");
     }
 
     /// Each bitmap font's description names a page image beside it.
