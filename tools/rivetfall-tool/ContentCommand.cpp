@@ -440,25 +440,32 @@ class ContentCheck {
                         std::string("missing text id [") + id + "]");
     }
 
-    /// Each bitmap font's description names a page image beside it.
+    /// Each bitmap font's description carries the face its range registers and names a page
+    /// image beside it.
     void checkFonts()
     {
         const Value* file = fileData("data/fontData.json");
         if (!file)
             return;
-        std::set<std::string> descriptions;
-        std::vector<std::pair<std::string, Value>> found;
-        collectMember(*file, "", "fntFile", found);
+        std::vector<std::pair<std::string, Value>> ranges;
+        collectRanges(*file, "", ranges);
+        static const std::regex face(R"re(<info\s[^>]*face="([^"]*)")re");
         static const std::regex page(R"re(<page\s[^>]*file="([^"]*)")re");
-        for (const auto& [path, value] : found) {
-            const std::string fnt = value.toString();
+        for (const auto& [path, range] : ranges) {
+            const std::string fnt = range.get("fntFile").toString();
             const auto text = readText(fs::path(_dir) / fnt);
-            if (!text || !descriptions.insert(fnt).second)
+            if (!text)
                 continue;
+            std::smatch m;
+            const std::string name = range.get("name").toString();
+            if (!std::regex_search(*text, m, face) || m[1].str() != name)
+                problem("data/fontData.json", path + ".name",
+                        "the font [" + fnt + "] has the face [" + (m.empty() ? "" : m[1].str()) + "], not [" + name +
+                            "]");
             const std::string folder = fs::path(fnt).parent_path().string();
-            for (auto m = std::sregex_iterator(text->begin(), text->end(), page); m != std::sregex_iterator(); ++m)
-                if (!exists(folder + "/" + (*m)[1].str()))
-                    problem(fnt, "font.pages", "missing page image [" + (*m)[1].str() + "]");
+            for (auto p = std::sregex_iterator(text->begin(), text->end(), page); p != std::sregex_iterator(); ++p)
+                if (!exists(folder + "/" + (*p)[1].str()))
+                    problem(fnt, "font.pages", "missing page image [" + (*p)[1].str() + "]");
         }
     }
 
@@ -483,19 +490,18 @@ class ContentCheck {
             }
     }
 
-    static void collectMember(const Value& v, const std::string& path, const std::string& member,
+    /// The size ranges of the font file: every object with a "fntFile".
+    static void collectRanges(const Value& v, const std::string& path,
                               std::vector<std::pair<std::string, Value>>& found)
     {
         if (v.isMap()) {
-            for (const auto& [key, child] : v.asMap()) {
-                const std::string at = path.empty() ? key : path + "." + key;
-                if (key == member)
-                    found.emplace_back(at, child);
-                collectMember(child, at, member, found);
-            }
+            if (v.has("fntFile") && v.get("fntFile").isString())
+                found.emplace_back(path, v);
+            for (const auto& [key, child] : v.asMap())
+                collectRanges(child, path.empty() ? key : path + "." + key, found);
         } else if (v.isList()) {
             for (std::size_t i = 0; i < v.size(); ++i)
-                collectMember(v.at(i), path + "[" + std::to_string(i) + "]", member, found);
+                collectRanges(v.at(i), path + "[" + std::to_string(i) + "]", found);
         }
     }
 
