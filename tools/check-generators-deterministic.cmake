@@ -1,6 +1,6 @@
 # Runs the content generators twice into two folders and fails unless both runs give the same
 # files with the same SHA-256 checksums. Called by CTest with -DART_TOOL, -DSOUND_TOOL,
-# -DPARTICLE_WRITER, -DCONTENT (the content/ folder of the sources) and -DWORK (a scratch folder).
+# -DPARTICLE_WRITER, -DINTRO_VIDEO (optional), -DCONTENT (the content/ folder of the sources) and -DWORK (a scratch folder).
 file(REMOVE_RECURSE ${WORK})
 file(GLOB art_sources ${CONTENT}/art/*.json)
 foreach(run run1 run2)
@@ -19,6 +19,14 @@ foreach(run run1 run2)
                           --work ${WORK}/${run}-work RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "sound-tool failed")
+  endif()
+  if(INTRO_VIDEO)
+    execute_process(COMMAND ${INTRO_VIDEO} --source ${CONTENT}/video/intro.json --out ${WORK}/${run}
+                            --work ${WORK}/${run}-frames RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "intro-video failed")
+    endif()
+    file(REMOVE_RECURSE ${WORK}/${run}-frames)
   endif()
 endforeach()
 file(GLOB_RECURSE first RELATIVE ${WORK}/run1 ${WORK}/run1/*)

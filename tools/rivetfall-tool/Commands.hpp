@@ -12,3 +12,4 @@ int runMissionCommand(const std::vector<std::string>& args);
 int runBoardCommand(const std::vector<std::string>& args);
 int runAssetsCommand(const std::vector<std::string>& args);
 int runPuppetCommand(const std::vector<std::string>& args);
+int runContentCommand(const std::vector<std::string>& args);

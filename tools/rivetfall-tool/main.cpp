@@ -32,6 +32,8 @@ const Command kCommands[] = {
     {"assets", runAssetsCommand,
      "assets load DIR FILE...  loads files of a content folder headless and prints what the asset registries hold"},
     {"puppet", runPuppetCommand, "puppet dump FILE  what a puppet file (.anm, .cmp, .pup) holds"},
+    {"content", runContentCommand,
+     "content check DIR [--settings FILE]  every data file and layout of a content folder and the assets they name"},
 };
 
 void printUsage(std::FILE* out)

@@ -1,0 +1,638 @@
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Commands.hpp"
+#include "platform/runtime/ByteArray.hpp"
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/NativeStage.hpp"
+#include "platform/runtime/Value.hpp"
+#include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
+#include "rivetfall/data/GameDataCheck.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/TindrelProperties.hpp"
+#include "tindrel/core/LayoutManager.hpp"
+#include "tindrel/data/DataFile.hpp"
+#include "tindrel/data/FontData.hpp"
+#include "tindrel/data/LayoutData.hpp"
+#include "tindrel/data/ParticleData.hpp"
+#include "tindrel/data/StaticData.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/data/encryption/TindrelEncryption.hpp"
+#include "tindrel/data/parser/StaticDataJSONParser.hpp"
+#include "tindrel/utils/Debugger.hpp"
+
+// rivetfall-tool content check DIR [--settings FILE]
+// Loads every data file of the content folder DIR through its reader and every layout file under
+// DIR/layouts through the layout manager, then checks that every texture, atlas sprite, font,
+// sound, particle config, text id and layout the files name exists, and that the tweakables hold
+// every value the game reads. Prints one line per problem, "FILE: KEY.PATH: what is wrong", then
+// the problem count; exit status 1 when there is a problem. Encrypted data files are read with
+// the data-file key of the settings file (default DIR/settings.json).
+
+namespace fs = std::filesystem;
+using platform::runtime::ByteArray;
+using platform::runtime::Value;
+using tindrel::data::StaticDataClass;
+
+namespace {
+
+const char* USAGE = "usage: rivetfall-tool content check DIR [--settings FILE]\n";
+
+/// The folder that "<platform>" in asset names stands for at this game's content scale.
+const char* PLATFORM_FOLDER = "shared";
+const char* SOUND_ARCHIVE = "sounds/game_audio.zip";
+
+enum class Kind { Number, Whole, Flag, Text, List, Object };
+
+/// Every tuning value the game reads, with the form its reader takes.
+const std::pair<const char*, Kind> TWEAKABLES[] = {
+    {"playerStartingLives", Kind::Number},
+    {"playerStartingBotBucks", Kind::Number},
+    {"playerStartingQBits", Kind::Number},
+    {"startingMusicVolume", Kind::Number},
+    {"startingSFXVolume", Kind::Number},
+    {"startingWorld", Kind::Text},
+    {"maxLives", Kind::Whole},
+    {"millisBetweenLives", Kind::Whole},
+    {"maxHighScores", Kind::Whole},
+    {"pointsPerLevel", Kind::Whole},
+    {"upgradePointValue", Kind::Number},
+    {"repairCosts", Kind::Object},
+    {"durabilityLossByBotLevel", Kind::Object},
+    {"durabilityLossDefeatMultiplier", Kind::Number},
+    {"xpGainMultiplier", Kind::Whole},
+    {"baseScoreFormula.tileScores", Kind::List},
+    {"baseScoreFormula.fusionTileScoreBonus", Kind::List},
+    {"baseScoreFormula.chainMultiplier", Kind::Number},
+    {"baseScoreFormula.botsBeatMultiplier", Kind::Number},
+    {"agentPoolLevels", Kind::List},
+    {"botBucksPerQBit", Kind::Number},
+    {"powerUpCosts", Kind::List},
+    {"elementalModifiers", Kind::List},
+    {"dropWeights", Kind::List},
+    {"fusionThreshold", Kind::Whole},
+    {"lengthBonusModifier", Kind::Number},
+    {"fusionBonusMultiplier_1", Kind::Number},
+    {"fusionBonusMultiplier_2", Kind::Number},
+    {"bonusPowerupThreshold", Kind::Whole},
+    {"chainReactionThresholds", Kind::List},
+    {"closedTileTextureLocations", Kind::List},
+    {"powerupStrengthBonusAmount", Kind::Number},
+    {"powerupHealthAmount", Kind::Number},
+    {"powerupBombAmount", Kind::Number},
+    {"powerupConverterAmount", Kind::Number},
+    {"actionEffectThreshold_Big", Kind::Number},
+    {"actionEffectThreshold_Super", Kind::Number},
+    {"actionEffectThreshold_Mega", Kind::Number},
+    {"frenzyMeter.max", Kind::Number},
+    {"frenzyMeter.scoreMultipliers", Kind::List},
+    {"frenzyMeter.iconValue", Kind::Number},
+    {"frenzyMeter.chainLengthModifier", Kind::Number},
+    {"frenzyMeter.activatedNumTurns", Kind::Whole},
+    {"frenzyMeter.segmentPercentageToRemoveOnHit", Kind::Number},
+    {"frenzyMeter.bonusMultiplier", Kind::Number},
+    {"kelvoMode.koBonus", Kind::Whole},
+    {"kelvoMode.scale", Kind::Number},
+    {"powerUpMaxes", Kind::List},
+    {"coinsPerTileDefault", Kind::Whole},
+    {"coinsPerTileFrenzy", Kind::Whole},
+    {"bonusRoundTileCost", Kind::Whole},
+    {"bonusRoundMinTiles", Kind::Number},
+    {"bonusRoundMaxTiles", Kind::Number},
+    {"bonusRoundTileCostIncrease", Kind::Number},
+    {"lowHealthWarningPercent", Kind::Number},
+    {"countdownStepTime", Kind::Number},
+    {"screenShakeBigHitIntensity", Kind::Number},
+    {"screenShakeBigHitDuration", Kind::Number},
+    {"screenShakeSmallHitIntensity", Kind::Number},
+    {"screenShakeSmallHitDuration", Kind::Number},
+    {"needMoreMovesSocialReward", Kind::Whole},
+    {"needMoreMovesPurchaseReward", Kind::Whole},
+    {"needMoreDialogPurchaseQBitsCost", Kind::Whole},
+    {"tutorialEnabled", Kind::Flag},
+};
+
+/// The texts the start-up screens show by id.
+const char* const START_UP_TEXT_IDS[] = {"FORCE_UPDATE_MESSAGE", "AVAILABLE_UPDATE_MESSAGE", "BUTTON_UPDATE",
+                                         "PLAYER_FEEDBACK_SKIP"};
+
+/// Files the start-up asks for by name, not through a data file.
+const char* const START_UP_FILES[] = {"layouts/screen/loadingScreen.json", "sounds/game_audio.zip",
+                                      "sounds/sfx_rivetfall_title_sfx.mp3"};
+
+/// Members of data records whose value is a text id.
+const std::set<std::string> TEXT_ID_KEYS = {"nameLocId",     "classificationLocId", "locId",
+                                            "descriptionId", "descriptionLocId",    "botName"};
+/// Members of data records whose value is a layout name.
+const std::set<std::string> LAYOUT_KEYS = {"storeButtonLayout", "storeLayout"};
+
+/// The layout manager's completion; the check only needs its refusals.
+void loaded()
+{
+}
+
+const char* kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Number:
+        return "a number";
+    case Kind::Whole:
+        return "a whole number";
+    case Kind::Flag:
+        return "true or false";
+    case Kind::Text:
+        return "a text";
+    case Kind::List:
+        return "a list";
+    case Kind::Object:
+        return "an object";
+    }
+    return "";
+}
+
+bool hasKind(const Value& v, Kind kind)
+{
+    switch (kind) {
+    case Kind::Number:
+        return v.isNumber();
+    case Kind::Whole:
+        // The range first: a cast of a number beyond it has no defined result.
+        return v.isNumber() && v.toNumber() >= -2147483648.0 && v.toNumber() <= 2147483647.0 &&
+               v.toNumber() == std::trunc(v.toNumber());
+    case Kind::Flag:
+        return v.isBool();
+    case Kind::Text:
+        return v.isString();
+    case Kind::List:
+        return v.isList();
+    case Kind::Object:
+        return v.isMap();
+    }
+    return false;
+}
+
+std::optional<std::string> readText(const fs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+class ContentCheck {
+  public:
+    ContentCheck(std::string dir, std::optional<std::string> key) : _dir(std::move(dir)), _key(std::move(key)) {}
+
+    std::vector<std::string> run()
+    {
+        loadRecords();
+        for (const auto& [path, data] : _files)
+            walk(path, "", data);
+        checkTweakables();
+        checkTextIds();
+        checkFonts();
+        checkParticles();
+        checkLayouts();
+        for (const char* name : START_UP_FILES)
+            checkAssetName("start-up", "", name);
+        return _problems;
+    }
+
+  private:
+    void problem(const std::string& file, const std::string& keyPath, const std::string& what)
+    {
+        _problems.push_back(file + ": " + (keyPath.empty() ? "" : keyPath + ": ") + what);
+    }
+
+    bool exists(const std::string& relative) const { return fs::is_regular_file(fs::path(_dir) / relative); }
+
+    /// The file's JSON, decrypted first when it is in the encrypted form; none after a problem.
+    std::optional<Value> plainJson(const std::string& relative)
+    {
+        const auto text = readText(fs::path(_dir) / relative);
+        if (!text)
+            return std::nullopt;
+        ByteArray bytes = ByteArray::fromString(*text);
+        try {
+            if (bytes.length() >= 2 && tindrel::data::encryption::TindrelEncryption::checkForSignature(bytes)) {
+                if (!_key) {
+                    problem(relative, "", "is encrypted and the settings file gives no data-file key");
+                    return std::nullopt;
+                }
+                bytes = *tindrel::data::encryption::TindrelEncryption::decryptBytes(bytes, *_key);
+            }
+            return Value::parse(bytes.toString());
+        } catch (const platform::runtime::Error&) {
+            // The reader has reported why the file is unreadable.
+            return std::nullopt;
+        }
+    }
+
+    void addFile(const std::string& relative, const std::string& attribute, const StaticDataClass& type)
+    {
+        try {
+            tindrel::data::DataFile::add(
+                _dir + "/" + relative, tindrel::data::parser::StaticDataJSONParser::parserClass(), {{attribute, type}});
+        } catch (const platform::runtime::Error& e) {
+            problem(relative, "", e.what());
+            return;
+        }
+        if (auto data = plainJson(relative))
+            _files.emplace_back(relative, *data);
+    }
+
+    void loadRecords()
+    {
+        auto result = rivetfall::data::GameDataCheck::load(_dir);
+        for (const auto& error : result.errors)
+            _problems.push_back(error);
+        for (const auto& file : result.files)
+            if (auto data = plainJson(file.path))
+                _files.emplace_back(file.path, *data);
+        addFile("data/fontData.json", "", StaticDataClass::of<tindrel::data::FontData>());
+        addFile("data/audio.json", "audio", StaticDataClass::of<tindrel::data::StaticData>());
+        addFile("data/tutorial.json", "", StaticDataClass::of<tindrel::data::StaticData>());
+        addFile("data/sequences.json", "", StaticDataClass::of<tindrel::data::StaticData>());
+        addFile("data/preloadedParticles.json", "", StaticDataClass::of<tindrel::data::ParticleData>());
+    }
+
+    /// Every text of the file that names an asset, a text id or a layout is checked.
+    void walk(const std::string& file, const std::string& path, const Value& v)
+    {
+        if (v.isMap()) {
+            for (const auto& [key, member] : v.asMap()) {
+                const std::string at = path.empty() ? key : path + "." + key;
+                if (member.isString() && TEXT_ID_KEYS.count(key))
+                    _textIdUses.push_back({file, at, member.asString()});
+                else if (member.isString() && (LAYOUT_KEYS.count(key) || isRegionLayout(file, path, key)))
+                    _layoutUses.push_back({file, at, member.asString()});
+                walk(file, at, member);
+            }
+        } else if (v.isList()) {
+            for (std::size_t i = 0; i < v.size(); ++i)
+                walk(file, path + "[" + std::to_string(i) + "]", v.at(i));
+        } else if (v.isString()) {
+            checkAssetName(file, path, v.asString());
+        }
+    }
+
+    static bool isRegionLayout(const std::string& file, const std::string& path, const std::string& key)
+    {
+        static const std::regex region(R"(^worlds\.[^.]+\.regions\.[^.]+$)");
+        return key == "layout" && file.rfind("data/worlds/", 0) == 0 && std::regex_match(path, region);
+    }
+
+    void checkAssetName(const std::string& file, const std::string& path, std::string name)
+    {
+        static const std::regex asset(R"(^[A-Za-z0-9_<>./ -]+\.(png|atf|xml|fnt|mp3|pex|json|mp4|mkv)(:[^:]+)?$)");
+        if (name.find("://") != std::string::npos || !std::regex_match(name, asset))
+            return;
+        if (const auto at = name.find("<platform>"); at != std::string::npos)
+            name.replace(at, 10, PLATFORM_FOLDER);
+        const auto colon = name.rfind(':');
+        if (colon != std::string::npos) {
+            checkSprite(file, path, name.substr(0, colon), name.substr(colon + 1));
+            return;
+        }
+        std::string relative = name;
+        if (relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".atf") == 0)
+            relative.replace(relative.size() - 4, 4, ".png");
+        if (exists(relative))
+            return;
+        if (relative.rfind("sounds/", 0) == 0 && soundArchive().count(relative))
+            return;
+        problem(file, path, "missing file [" + name + "]");
+    }
+
+    void checkSprite(const std::string& file, const std::string& path, const std::string& atlas,
+                     const std::string& sprite)
+    {
+        const auto& sprites = atlasSprites(atlas);
+        if (!sprites)
+            problem(file, path, "missing atlas [" + atlas + "]");
+        else if (!sprites->count(sprite))
+            problem(file, path, "atlas [" + atlas + "] has no sprite [" + sprite + "]");
+    }
+
+    /// The sprite names of an atlas, from the description beside its image; none when missing.
+    const std::optional<std::set<std::string>>& atlasSprites(const std::string& atlas)
+    {
+        auto it = _atlases.find(atlas);
+        if (it != _atlases.end())
+            return it->second;
+        std::optional<std::set<std::string>> sprites;
+        const std::string stem = atlas.substr(0, atlas.rfind('.'));
+        if (const auto xml = readText(fs::path(_dir) / (stem + ".xml")); xml && exists(stem + ".png")) {
+            sprites.emplace();
+            static const std::regex subTexture(R"re(<SubTexture\s[^>]*name="([^"]*)")re");
+            for (auto m = std::sregex_iterator(xml->begin(), xml->end(), subTexture); m != std::sregex_iterator(); ++m)
+                sprites->insert((*m)[1].str());
+        }
+        return _atlases.emplace(atlas, std::move(sprites)).first->second;
+    }
+
+    /// The files of the game's sound archive, named after the archive's folder.
+    const std::set<std::string>& soundArchive()
+    {
+        if (_sounds)
+            return *_sounds;
+        _sounds.emplace();
+        int error = 0;
+        zip_t* archive = zip_open((fs::path(_dir) / SOUND_ARCHIVE).c_str(), ZIP_RDONLY, &error);
+        if (!archive)
+            return *_sounds;
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        for (zip_int64_t i = 0; i < count; ++i)
+            if (const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0))
+                _sounds->insert(std::string("sounds/") + name);
+        zip_close(archive);
+        return *_sounds;
+    }
+
+    const Value* fileData(const std::string& relative) const
+    {
+        for (const auto& [path, data] : _files)
+            if (path == relative)
+                return &data;
+        return nullptr;
+    }
+
+    void checkTweakables()
+    {
+        const Value* file = fileData("data/tweakables.json");
+        if (!file)
+            return;
+        const Value root = file->get("tweakables");
+        for (const auto& [path, kind] : TWEAKABLES) {
+            Value v = root;
+            std::string name = path;
+            std::size_t start = 0;
+            bool found = true;
+            while (true) {
+                const auto dot = name.find('.', start);
+                const std::string member =
+                    name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+                if (!v.isMap() || !v.has(member)) {
+                    found = false;
+                    break;
+                }
+                v = v.get(member);
+                if (dot == std::string::npos)
+                    break;
+                start = dot + 1;
+            }
+            if (!found)
+                problem("data/tweakables.json", std::string("tweakables.") + path,
+                        std::string("missing; the game reads it as ") + kindName(kind));
+            else if (!hasKind(v, kind))
+                problem("data/tweakables.json", std::string("tweakables.") + path,
+                        std::string("must be ") + kindName(kind));
+        }
+        const Value blockers = root.get("closedTileTextureLocations");
+        for (std::size_t r = 0; blockers.isList() && r < blockers.size(); ++r)
+            for (std::size_t c = 0; blockers.at(r).isList() && c < blockers.at(r).size(); ++c)
+                checkSprite("data/tweakables.json",
+                            "tweakables.closedTileTextureLocations[" + std::to_string(r) + "][" + std::to_string(c) +
+                                "]",
+                            "textures/shared/board_FX.atf", "tile_blockers_" + blockers.at(r).at(c).toString());
+    }
+
+    void checkTextIds()
+    {
+        const Value* file = fileData("data/en-us.json");
+        if (!file)
+            return;
+        const Value dictionary = file->get("localizationDatabase").get("dictionary");
+        auto known = [&](const std::string& id) { return dictionary.isMap() && dictionary.has(id); };
+        for (const auto& use : _textIdUses)
+            if (!known(use.name))
+                problem(use.file, use.path, "unknown text id [" + use.name + "]");
+        if (const Value* names = fileData("data/robotNames.json"); names && names->isMap())
+            for (const auto& [group, list] : names->asMap())
+                for (std::size_t i = 0; list.isList() && i < list.size(); ++i)
+                    if (!known(list.at(i).toString()))
+                        problem("data/robotNames.json", group + "[" + std::to_string(i) + "]",
+                                "unknown text id [" + list.at(i).toString() + "]");
+        for (const auto& [path, data] : _files) {
+            if (path.rfind("data/worlds/", 0) != 0 || !data.get("worlds").isMap())
+                continue;
+            for (const auto& [world, record] : data.get("worlds").asMap())
+                if (record.get("name").isString() && !known(record.get("name").asString()))
+                    problem(path, "worlds." + world + ".name",
+                            "unknown text id [" + record.get("name").asString() + "]");
+        }
+        for (const char* id : START_UP_TEXT_IDS)
+            if (!known(id))
+                problem("data/en-us.json", "localizationDatabase.dictionary",
+                        std::string("missing text id [") + id + "]");
+    }
+
+    /// Each bitmap font's description carries the face its range registers and names a page
+    /// image beside it.
+    void checkFonts()
+    {
+        const Value* file = fileData("data/fontData.json");
+        if (!file)
+            return;
+        std::vector<std::pair<std::string, Value>> ranges;
+        collectRanges(*file, "", ranges);
+        static const std::regex face(R"re(<info\s[^>]*face="([^"]*)")re");
+        static const std::regex page(R"re(<page\s[^>]*file="([^"]*)")re");
+        for (const auto& [path, range] : ranges) {
+            const std::string fnt = range.get("fntFile").toString();
+            const auto text = readText(fs::path(_dir) / fnt);
+            if (!text)
+                continue;
+            std::smatch m;
+            const std::string name = range.get("name").toString();
+            if (!std::regex_search(*text, m, face) || m[1].str() != name)
+                problem("data/fontData.json", path + ".name",
+                        "the font [" + fnt + "] has the face [" + (m.empty() ? "" : m[1].str()) + "], not [" + name +
+                            "]");
+            const std::string folder = fs::path(fnt).parent_path().string();
+            for (auto p = std::sregex_iterator(text->begin(), text->end(), page); p != std::sregex_iterator(); ++p)
+                if (!exists(folder + "/" + (*p)[1].str()))
+                    problem(fnt, "font.pages", "missing page image [" + (*p)[1].str() + "]");
+        }
+    }
+
+    /// Each preloaded particle config names a texture that exists.
+    void checkParticles()
+    {
+        const Value* file = fileData("data/preloadedParticles.json");
+        if (!file || !file->isMap())
+            return;
+        static const std::regex texture(R"re(<texture\s[^>]*name="([^"]*)")re");
+        for (const auto& [record, list] : file->asMap())
+            for (std::size_t i = 0; list.isList() && i < list.size(); ++i) {
+                const std::string pex = list.at(i).toString();
+                const auto text = readText(fs::path(_dir) / pex);
+                if (!text)
+                    continue;
+                std::smatch m;
+                if (!std::regex_search(*text, m, texture))
+                    problem(pex, "particleEmitterConfig.texture", "names no texture");
+                else
+                    checkAssetName(pex, "particleEmitterConfig.texture", m[1].str());
+            }
+    }
+
+    /// The size ranges of the font file: every object with a "fntFile".
+    static void collectRanges(const Value& v, const std::string& path,
+                              std::vector<std::pair<std::string, Value>>& found)
+    {
+        if (v.isMap()) {
+            if (v.has("fntFile") && v.get("fntFile").isString())
+                found.emplace_back(path, v);
+            for (const auto& [key, child] : v.asMap())
+                collectRanges(child, path.empty() ? key : path + "." + key, found);
+        } else if (v.isList()) {
+            for (std::size_t i = 0; i < v.size(); ++i)
+                collectRanges(v.at(i), path + "[" + std::to_string(i) + "]", found);
+        }
+    }
+
+    /// Every layout file under layouts/ is filed through the store; each layout is then
+    /// preloaded, which fails for a layout it names that no file defines.
+    void checkLayouts()
+    {
+        std::vector<std::string> files;
+        const fs::path root = fs::path(_dir) / "layouts";
+        std::error_code ec;
+        if (fs::is_directory(root, ec))
+            for (const auto& entry : fs::recursive_directory_iterator(root, ec))
+                if (entry.is_regular_file() && entry.path().extension() == ".json")
+                    files.push_back(fs::relative(entry.path(), _dir).generic_string());
+        std::sort(files.begin(), files.end());
+        std::vector<std::pair<std::string, std::string>> layouts;
+        for (const auto& relative : files) {
+            std::vector<std::string> names;
+            try {
+                names = tindrel::data::DataFile::add(_dir + "/" + relative,
+                                                     tindrel::data::parser::StaticDataJSONParser::parserClass(),
+                                                     {{"", StaticDataClass::of<tindrel::data::LayoutData>()}});
+            } catch (const platform::runtime::Error& e) {
+                problem(relative, "", e.what());
+                continue;
+            }
+            for (const auto& name : names)
+                layouts.emplace_back(relative, name);
+            if (auto data = plainJson(relative))
+                walk(relative, "", *data);
+        }
+        std::set<std::string> defined;
+        for (const auto& [file, name] : layouts)
+            defined.insert(name);
+        for (const auto& [file, name] : layouts) {
+            try {
+                tindrel::core::LayoutManager::instance().preload(&loaded, {}, {Value(name)});
+            } catch (const platform::runtime::Error& e) {
+                problem(file, name, std::string("cannot be preloaded: ") + e.what());
+            }
+        }
+        tindrel::core::LayoutManager::instance().dispose();
+        for (const auto& use : _layoutUses)
+            if (!defined.count(use.name))
+                problem(use.file, use.path, "unknown layout [" + use.name + "]");
+    }
+
+    struct Use {
+        std::string file;
+        std::string path;
+        std::string name;
+    };
+
+    std::string _dir;
+    std::optional<std::string> _key;
+    std::vector<std::pair<std::string, Value>> _files;
+    std::vector<Use> _textIdUses;
+    std::vector<Use> _layoutUses;
+    std::map<std::string, std::optional<std::set<std::string>>> _atlases;
+    std::optional<std::set<std::string>> _sounds;
+    std::vector<std::string> _problems;
+};
+
+/// The data-file key of the settings file, or none when the file gives none. Throws the line
+/// to print when the file is unreadable or malformed; the key itself is never printed.
+std::optional<std::string> settingsKey(const std::string& path, bool required)
+{
+    const auto text = readText(path);
+    if (!text) {
+        if (required)
+            throw platform::runtime::Error("cannot read the settings file " + path);
+        return std::nullopt;
+    }
+    Value settings;
+    try {
+        settings = Value::parse(*text);
+    } catch (const platform::runtime::Error&) {
+        throw platform::runtime::Error("the settings file " + path + " is not valid JSON");
+    }
+    const Value key = settings.get("encryptedDataFileKey");
+    if (key.isString() && !key.asString().empty())
+        return key.asString();
+    return std::nullopt;
+}
+
+} // namespace
+
+int runContentCommand(const std::vector<std::string>& args)
+{
+    std::optional<std::string> settingsFile;
+    if (args.size() == 4 && args[2] == "--settings")
+        settingsFile = args[3];
+    if (args.empty() || args[0] != "check" || (args.size() != 2 && !settingsFile)) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    const std::string dir = args[1];
+    if (!fs::is_directory(dir)) {
+        std::fprintf(stderr, "rivetfall-tool content: %s is not a folder\n", dir.c_str());
+        return 1;
+    }
+    std::optional<std::string> key;
+    try {
+        key = settingsKey(settingsFile.value_or(dir + "/settings.json"), settingsFile.has_value());
+    } catch (const platform::runtime::Error& e) {
+        std::fprintf(stderr, "rivetfall-tool content: %s\n", e.what());
+        return 1;
+    }
+
+    // The store's log lines would echo every record to standard error.
+    tindrel::utils::Debugger::enabled = false;
+    platform::runtime::NativeStage stage(1, 1);
+    tindrel::TindrelProperties settings(false, &stage);
+    settings.encryptedDataFileKey = key;
+    // As the game reads them: compressed before encryption.
+    settings.encryptedDataFilesCompressed = true;
+    tindrel::Engine::setProperties(&settings);
+    tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorAndroid>());
+    struct Teardown {
+        ~Teardown()
+        {
+            tindrel::core::LayoutManager::instance().dispose();
+            tindrel::data::StaticDataManager::dispose();
+            tindrel::Engine::setObjectConstructor(nullptr);
+            tindrel::Engine::setProperties(nullptr);
+        }
+    } teardown;
+
+    const auto problems = ContentCheck(dir, key).run();
+    for (const auto& line : problems)
+        std::printf("%s\n", line.c_str());
+    std::printf("%zu %s\n", problems.size(), problems.size() == 1 ? "problem" : "problems");
+    return problems.empty() ? 0 : 1;
+}
