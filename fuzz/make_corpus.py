@@ -175,7 +175,7 @@ def main() -> None:
             "plain.dat": save_file(0, SAVE_ENVELOPE),
             "scrambled.dat": save_file(1, scrambled_save(SAVE_ENVELOPE, 1)),
             "scrambled-long.dat": save_file(3, scrambled_save(SAVE_ENVELOPE, 2)),
-            "settings.dat": struct.pack(">H", 62) + b'{"saveFormatVersion":2,"gameSettings":{"musicVolume":0.5,"x":1}}'[:62],
+            "settings.dat": save_file(0, '{"saveFormatVersion":2,"gameSettings":{"musicVolume":0.5,"sfxMute":true}}')[1:],
         },
         "particleconfig": {"gravity.pex": PEX.replace(b"EMITTER", b"0"), "radial.pex": PEX.replace(b"EMITTER", b"1")},
     }

@@ -27,10 +27,11 @@ namespace {
 /// A copy of the saved player without the robots and owned pieces whose definitions the game
 /// no longer has, each dropped with a warning, so that an old save still loads.
 template <class Caller>
-Value withKnownDefinitions(const Value& player, const Caller* caller)
+Value withKnownDefinitions(const Value& saved, const Caller* caller)
 {
-    if (!player.isMap())
-        return player;
+    if (!saved.isMap())
+        return saved;
+    const Value player = saved.clone();
     const auto& store = tindrel::data::StaticDataManager::instance();
     const auto keep = [&](const char* listKey, const char* definitionKey, auto isKnown, const char* what) {
         const Value list = player.get(listKey);

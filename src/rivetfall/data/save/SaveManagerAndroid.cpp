@@ -171,6 +171,8 @@ void SaveManagerAndroid::doSettingsSave(const Value& data)
 
 void SaveManagerAndroid::doSettingsLoad()
 {
+    if (exists(SETTINGS_FILE_NAME + PART_SUFFIX))
+        deleteFile(SETTINGS_FILE_NAME + PART_SUFFIX);
     doneSettingsLoad(loadFile(SETTINGS_FILE_NAME, false));
 }
 

@@ -107,6 +107,23 @@ TEST_F(SaveManagerAndroidTest, InDebugModeThePlayerIsSavedPlainAndAPlainSaveLoad
     EXPECT_EQ(loadedBotBucks(), 12);
 }
 
+TEST_F(SaveManagerAndroidTest, WithoutADataFileKeyThePlayerIsSavedPlainWithAWarningAndHalfWrittenFilesAreCleared)
+{
+    properties.encryptedDataFileKey.reset();
+    {
+        SaveManagerAndroid manager(settings, folder.string());
+        player->setBotBucks(8);
+        manager.savePlayerData();
+    }
+    EXPECT_EQ(bytesOf("save.dat")[0], 0);
+    EXPECT_EQ(count("No data-file key is set: the player is saved as plain text."), 1);
+    writeBytes("save.dat.part", "cut off");
+    writeBytes("settings.dat.part", "cut off");
+    EXPECT_EQ(loadedBotBucks(), 8);
+    SaveManagerAndroid(settings, folder.string()).loadSettings();
+    EXPECT_THAT(files(), ElementsAre("save.dat"));
+}
+
 TEST_F(SaveManagerAndroidTest, ALeftoverTemporaryFileRotatesThePairBackBeforeAnythingIsRead)
 {
     writeBytes("save.dat", plainSave(3));
