@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -40,7 +41,15 @@ void add(const char* key, const char* json)
                                                                      std::make_shared<T>(key, Value::parse(json)));
 }
 
-/// The folder the inputs are written to, made once per process.
+std::string g_folder;
+
+void removeFolder()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(g_folder, ec);
+}
+
+/// The folder the inputs are written to, made once per process and removed at its exit.
 const std::string& setUp()
 {
     static platform::runtime::NativeStage stage(1280, 800);
@@ -56,7 +65,9 @@ const std::string& setUp()
         add<rivetfall::data::MissionData>("m1", R"({"totalMoves": 20, "keyScores": [100], "steps": [{"numBots": 3}]})");
         const auto path = std::filesystem::temp_directory_path() / ("fuzz-savefile-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
-        return path.string();
+        g_folder = path.string();
+        std::atexit(removeFolder);
+        return g_folder;
     }();
     return folder;
 }
