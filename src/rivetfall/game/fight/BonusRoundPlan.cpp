@@ -26,9 +26,9 @@ BonusRoundTuning BonusRoundTuning::checked(double tileCost, double costIncrease,
 BonusRoundTuning BonusRoundTuning::read()
 {
     using data::TweakableData;
-    return checked(TweakableData::getNumberData("bonusRoundTileCost"),
-                   TweakableData::getNumberData("bonusRoundTileCostIncrease"),
-                   TweakableData::getNumberData("bonusRoundMinTiles"), TweakableData::getNumberData("bonusRoundMaxTiles"));
+    return checked(
+        TweakableData::getNumberData("bonusRoundTileCost"), TweakableData::getNumberData("bonusRoundTileCostIncrease"),
+        TweakableData::getNumberData("bonusRoundMinTiles"), TweakableData::getNumberData("bonusRoundMaxTiles"));
 }
 
 std::vector<BonusRound> planBonusRounds(int moves, const BonusRoundTuning& tuning)
@@ -38,7 +38,8 @@ std::vector<BonusRound> planBonusRounds(int moves, const BonusRoundTuning& tunin
     int number = 1;
     while (moves > 0) {
         const double wanted = static_cast<double>(moves) / cost;
-        const int tiles = std::max(1, static_cast<int>(std::trunc(std::min(std::max(wanted, tuning.minTiles), tuning.maxTiles))));
+        const int tiles =
+            std::max(1, static_cast<int>(std::trunc(std::min(std::max(wanted, tuning.minTiles), tuning.maxTiles))));
         const int spent = static_cast<int>(std::min(static_cast<double>(tiles) * cost, 1.0e9));
         moves = std::max(moves - spent, 0);
         rounds.push_back({number++, tiles, spent, moves});

@@ -46,7 +46,10 @@ FightController::FightController(FightContext& fight, std::shared_ptr<GameRobot>
 {
 }
 
-FightController::~FightController() { dispose(); }
+FightController::~FightController()
+{
+    dispose();
+}
 
 void FightController::start()
 {
@@ -77,7 +80,10 @@ void FightController::dispose()
     _fight.clocks().loop().removeCall(_readyTimeOut);
 }
 
-FightClock& FightController::tweens() { return _fight.clocks().tweens(TWEEN_LIST); }
+FightClock& FightController::tweens()
+{
+    return _fight.clocks().tweens(TWEEN_LIST);
+}
 
 GameRobot* FightController::robot(int playerId) const
 {
@@ -223,8 +229,8 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
             convertTiles();
         }
     }
-    const int coinsPerTile = sender == PLAYER_1 && _player->frenzyActive() ? _tuning.coinsPerTileFrenzy
-                                                                            : _tuning.coinsPerTileDefault;
+    const int coinsPerTile =
+        sender == PLAYER_1 && _player->frenzyActive() ? _tuning.coinsPerTileFrenzy : _tuning.coinsPerTileDefault;
     int coins = 0;
     for (const auto& tile : move.selection) {
         if (!tile)
@@ -420,9 +426,15 @@ void FightController::attackPlayer(int senderId, const std::vector<std::shared_p
     });
 }
 
-void FightController::addEquipmentComboUsed(const std::string& attachmentPoint) { (void)attachmentPoint; }
+void FightController::addEquipmentComboUsed(const std::string& attachmentPoint)
+{
+    (void)attachmentPoint;
+}
 
-void FightController::doCompletionEffect(IComboRobot& owner) { (void)owner; }
+void FightController::doCompletionEffect(IComboRobot& owner)
+{
+    (void)owner;
+}
 
 void FightController::activateShield(IComboRobot& owner, double strength, int shieldType)
 {

@@ -54,8 +54,8 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     struct Ports {
         IFightRun* run = nullptr;
         IFightPresenter* presenter = nullptr;
-        IKelvoMeter* kelvo = nullptr;      // may be null
-        IPowerUpMeters* meters = nullptr;  // may be null
+        IKelvoMeter* kelvo = nullptr;     // may be null
+        IPowerUpMeters* meters = nullptr; // may be null
         /// The next opponent of the mission, its agent set (`newStep`: the mission moved to a
         /// new step, whose board the caller rebuilds first); null ends nothing and starts nothing.
         std::function<std::shared_ptr<GameRobot>(bool newStep)> nextOpponent;
@@ -84,8 +84,8 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     void quitMission();
 
     // IComboController
-    void attackPlayer(int senderId, const std::vector<std::shared_ptr<GameTile>>& tiles, int tileType,
-                      double strength, const std::shared_ptr<TileCombo>& combo, bool isValidAttack) override;
+    void attackPlayer(int senderId, const std::vector<std::shared_ptr<GameTile>>& tiles, int tileType, double strength,
+                      const std::shared_ptr<TileCombo>& combo, bool isValidAttack) override;
     void addEquipmentComboUsed(const std::string& attachmentPoint) override;
     void doCompletionEffect(IComboRobot& owner) override;
     void activateShield(IComboRobot& owner, double strength, int shieldType) override;

@@ -160,11 +160,10 @@ class FightControllerTest : public testing::Test, ControllerDataInstalled {
                           }));
         controller = std::make_shared<FightController>(
             fight, player,
-            FightController::Ports{.run = &run,
-                                   .presenter = &presenter,
-                                   .kelvo = &kelvo,
-                                   .meters = nullptr,
-                                   .nextOpponent = [this](bool) { return nextEnemy; }});
+            FightController::Ports{
+                .run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = nullptr, .nextOpponent = [this](bool) {
+                    return nextEnemy;
+                }});
         controller->start();
     }
     void TearDown() override
@@ -331,9 +330,9 @@ TEST_F(FightControllerTest, ABombThrownBackByTheEnemyCompletesTheEnemysTurn)
     startMatch();
     std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain{
         fight.makeTile(7, 0, 0, -1, PowerUpTypes::BOMB_PHYSICAL, 9.0)};
-    fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
-                                     Value(std::make_shared<SelectionCompleteEvent>(1, &chain, nullptr, 0, 7,
-                                                                                    nullptr, false)));
+    fight.events().dispatchEventWith(
+        SelectionCompleteEvent::SELECTION_COMPLETE,
+        Value(std::make_shared<SelectionCompleteEvent>(1, &chain, nullptr, 0, 7, nullptr, false)));
     // The chain's own completion waits for the bomb in flight.
     EXPECT_THAT(log, IsEmpty());
     ASSERT_EQ(presenter.bombs.size(), 1U);
@@ -419,8 +418,9 @@ TEST(BonusRoundPlanTest, TheRoundsFollowTheMovesLeftTheCostAndItsIncrease)
 TEST(BonusRoundPlanTest, ACostBelowOneOrAFractionOfOneIsRefusedWhenTheTuningLoads)
 {
     for (const char* cost : {"0", "0.5", "-2"}) {
-        addControllerTweakables(std::string(R"("bonusRoundTileCost": )") + cost +
-                                R"(, "bonusRoundTileCostIncrease": 2, "bonusRoundMinTiles": 2, "bonusRoundMaxTiles": 6)");
+        addControllerTweakables(
+            std::string(R"("bonusRoundTileCost": )") + cost +
+            R"(, "bonusRoundTileCostIncrease": 2, "bonusRoundMinTiles": 2, "bonusRoundMaxTiles": 6)");
         try {
             (void)BonusRoundTuning::read();
             ADD_FAILURE() << cost;
