@@ -46,7 +46,17 @@ void FightBot::search(TileList& chain, std::vector<std::pair<double, TileList>>&
             return;
         --budget;
         ++_evaluations;
-        found.emplace_back(score(chain), chain);
+        // Only chains within a point of the best so far are kept; a better one drops the rest.
+        const double value = score(chain);
+        if (found.empty() || value > found.front().first + 1.0) {
+            found.clear();
+            found.emplace_back(value, chain);
+        } else if (value >= found.front().first - 1.0) {
+            if (value > found.front().first)
+                std::swap(found.front(), found.emplace_back(value, chain));
+            else
+                found.emplace_back(value, chain);
+        }
     }
     if (chain.size() >= MAX_LENGTH)
         return;
@@ -74,9 +84,7 @@ FightBot::TileList FightBot::chooseChain()
     }
     if (found.empty())
         return {};
-    double best = found.front().first;
-    for (const auto& entry : found)
-        best = std::max(best, entry.first);
+    const double best = found.front().first; // the best is kept in front
     std::vector<const TileList*> top;
     for (const auto& entry : found)
         if (entry.first >= best - 1.0)

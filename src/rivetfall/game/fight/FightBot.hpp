@@ -25,7 +25,7 @@ class FightBot {
     using TileList = std::vector<std::shared_ptr<GameTile>>;
     static constexpr std::size_t MAX_LENGTH = 5;
     /// The search stops after this many chains scored.
-    static constexpr std::size_t MAX_EVALUATIONS = 400;
+    static constexpr std::size_t MAX_EVALUATIONS = 250;
 
     FightBot(GameBoard& board, const IBoardRobot& owner, const IBoardRobot& enemy, tindrel::utils::IRandom& random);
 
