@@ -29,6 +29,8 @@ const Command kCommands[] = {
     {"board", runBoardCommand,
      "board --seed N [--layout FILE] [--pattern FILE] [--remove r,c;r,c] [--freeze ring|x|N] [--bombs N]  a seeded "
      "chain board as text, then its refill"},
+    {"fight", runFightCommand,
+     "fight --content DIR --mission KEY --seed N [--log]  a whole mission played headless by the bot against the agents"},
 };
 
 void printUsage(std::FILE* out)

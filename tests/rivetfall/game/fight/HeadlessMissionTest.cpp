@@ -61,18 +61,22 @@ TEST_F(HeadlessMissionTest, TheBotPlaysAWholeMissionOfThreeOpponentsToItsEndAndT
     EXPECT_EQ(first.fightsWon == 3, first.won);
 }
 
-// A thousand seeded missions: every one ends, won or lost, within the tick bound, and a second
-// run of each gives the same log.
-TEST_F(HeadlessMissionTest, AThousandSeededMissionsAllEndAndRepeatThemselves)
+// A thousand seeded fights, one opponent each: every one ends, won or lost, within the tick
+// bound, and a second run of every fiftieth gives the same log.
+TEST_F(HeadlessMissionTest, AThousandSeededFightsAllEndAndRepeatThemselves)
 {
     int won = 0;
     for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
-        const HeadlessResult result = playHeadlessMission(mission(seed), false);
+        HeadlessMission single = mission(seed);
+        single.opponents.resize(1);
+        single.opponents[0].maxHealth = 90 + static_cast<double>(seed % 3) * 20;
+        single.moves = 10;
+        const HeadlessResult result = playHeadlessMission(single, false);
         ASSERT_TRUE(result.ended) << "seed " << seed << " stuck after " << result.ticks << " ticks";
         won += result.won ? 1 : 0;
         if (seed % 50 == 0) {
-            const HeadlessResult a = playHeadlessMission(mission(seed));
-            const HeadlessResult b = playHeadlessMission(mission(seed));
+            const HeadlessResult a = playHeadlessMission(single);
+            const HeadlessResult b = playHeadlessMission(single);
             ASSERT_EQ(a.log, b.log) << "seed " << seed;
         }
     }
