@@ -431,3 +431,56 @@ TEST(BonusRoundPlanTest, ACostBelowOneOrAFractionOfOneIsRefusedWhenTheTuningLoad
     }
     EXPECT_THROW(BonusRoundTuning::checked(2, 2, 0, 6), platform::runtime::Error);
 }
+
+TEST_F(FightControllerTest, CoinTilesPayPerTileAndTwiceWhenABeamHitsThemOffTheChainAndMoreInKelvoMode)
+{
+    startMatch();
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> coins{
+        FightContext::makeDataTile(6), FightContext::makeDataTile(6), FightContext::makeDataTile(6)};
+    std::vector<rivetfall::events::ChainReactionEntry> beams{
+        {.tileA = FightContext::makeDataTile(6), .tileB = FightContext::makeDataTile(0)}};
+    fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
+                                     Value(std::make_shared<SelectionCompleteEvent>(0, &coins, &beams, 0, 6, nullptr,
+                                                                                    false)));
+    // Three coins at 1; the beam: 1 for each tile it hits and 1 more for the coin off the chain.
+    EXPECT_EQ(run.botBucks, 3 + 3);
+    EXPECT_EQ(controller->lastCoins(), 3);
+    EXPECT_EQ(log.back(), "2250 TURN_COMPLETE playerId=0");
+    player->setFrenzyActive(true);
+    fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
+                                     Value(std::make_shared<SelectionCompleteEvent>(0, &coins, nullptr, 0, 6, nullptr,
+                                                                                    false)));
+    EXPECT_EQ(run.botBucks, 6 + 6);
+    EXPECT_EQ(run.score, 0); // coins earn no score
+}
+
+TEST_F(FightControllerTest, ABonusHitScoresWithEightForRoundOneAndCompletesNoTurn)
+{
+    startMatch();
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> tiles{
+        FightContext::makeDataTile(0), FightContext::makeDataTile(1), FightContext::makeDataTile(2)};
+    fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
+                                     Value(std::make_shared<SelectionCompleteEvent>(
+                                         0, &tiles, nullptr, 0, -1, nullptr, false, std::nullopt, Value(), true, 1)));
+    EXPECT_EQ(run.score, 240); // 10 a tile x 3 x (3 + 1)^1.5
+    EXPECT_EQ(kelvo.chains, 0);
+    EXPECT_THAT(log, ElementsAre("2250 SCORE_CHANGED"));
+    EXPECT_EQ(run.moves, 20);
+}
+
+TEST_F(FightControllerTest, AConverterInAChainWaitsForThePlayersNextChainAndOneFromAMeterActsAtOnce)
+{
+    startMatch();
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain{
+        fight.makeTile(7, 0, 0, -1, PowerUpTypes::CONVERTER, 4.0), FightContext::makeDataTile(3)};
+    fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
+                                     Value(std::make_shared<SelectionCompleteEvent>(0, &chain, nullptr, 2, 3, nullptr,
+                                                                                    false)));
+    EXPECT_TRUE(controller->tileConversionPending());
+    send(1, 0, 5, true, 1); // the enemy's move leaves it waiting
+    EXPECT_TRUE(controller->tileConversionPending());
+    send(0, 2, 5, false);
+    EXPECT_FALSE(controller->tileConversionPending());
+    ASSERT_TRUE(controller->activatePowerUpFromMeter(PowerUpTypes::CONVERTER, 4));
+    EXPECT_FALSE(controller->tileConversionPending());
+}
