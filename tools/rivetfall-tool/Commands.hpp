@@ -9,6 +9,7 @@ int runLayoutCommand(const std::vector<std::string>& args);
 int runDataCommand(const std::vector<std::string>& args);
 int runCacheCommand(const std::vector<std::string>& args);
 int runMissionCommand(const std::vector<std::string>& args);
+int runFightCommand(const std::vector<std::string>& args);
 int runBoardCommand(const std::vector<std::string>& args);
 int runAssetsCommand(const std::vector<std::string>& args);
 int runPuppetCommand(const std::vector<std::string>& args);

@@ -34,6 +34,8 @@ const Command kCommands[] = {
     {"puppet", runPuppetCommand, "puppet dump FILE  what a puppet file (.anm, .cmp, .pup) holds"},
     {"content", runContentCommand,
      "content check DIR [--settings FILE]  every data file and layout of a content folder and the assets they name"},
+    {"fight", runFightCommand,
+     "fight --content DIR --mission KEY --seed N [--log]  a whole mission played headless by the bot against the agents"},
 };
 
 void printUsage(std::FILE* out)

@@ -4,9 +4,11 @@
 
 #include "rivetfall/data/AgentData.hpp"
 #include "rivetfall/data/BotEquipmentData.hpp"
+#include "rivetfall/data/RobotData.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/GameBoard.hpp"
 #include "rivetfall/game/GameTile.hpp"
 #include "rivetfall/game/TileCombo.hpp"
 #include "rivetfall/game/agent/Agent.hpp"
@@ -76,6 +78,20 @@ double GameRobot::healthPercent() const
 {
     const double max = maxHealth();
     return max > 0 ? health() / max : 0.0;
+}
+
+int GameRobot::armourRating() const
+{
+    const auto type = _record->robotData();
+    return type ? type->armourRating() : 0;
+}
+
+std::int32_t GameRobot::foeActiveBombCount() const
+{
+    const auto foe = _agent ? _agent->enemy() : nullptr;
+    if (!foe || !foe->gameboard())
+        return -1;
+    return static_cast<std::int32_t>(foe->gameboard()->getBombs(true).size());
 }
 
 double GameRobot::shieldPercent() const

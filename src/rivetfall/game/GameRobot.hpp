@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/Object.hpp"
+#include "rivetfall/data/condition/behaviour/IBehaviourOwner.hpp"
 #include "rivetfall/game/FightClock.hpp"
 #include "rivetfall/game/FightClocks.hpp"
-#include "rivetfall/game/IComboRobot.hpp"
+#include "rivetfall/game/IBoardRobot.hpp"
 #include "rivetfall/game/IRobotRecord.hpp"
 #include "rivetfall/game/IRobotView.hpp"
 #include "rivetfall/game/ShieldTypes.hpp"
@@ -52,8 +52,9 @@ struct ShieldBlockResult {
 /// that drives an enemy, and the arithmetic by which an attack is absorbed, reflected and taken.
 /// Every change of health or shield goes out on the fight's event bus. It owns its combos and its
 /// agent; the record is shared with the game, the view (optional) belongs to the screen, and the
-/// fight context must outlive the robot. Make it with create().
-class GameRobot : public platform::runtime::Object, public IComboRobot {
+/// fight context must outlive the robot. The board reads it as its owner or opponent, and the
+/// enemy's behaviour conditions measure it as their owner. Make it with create().
+class GameRobot : public data::condition::behaviour::IBehaviourOwner, public IBoardRobot {
   public:
     static constexpr int SHIELD_TYPE_INVALID = ShieldTypes::SHIELD_TYPE_INVALID;
     static constexpr int SHIELD_TYPE_NORMAL = ShieldTypes::SHIELD_TYPE_NORMAL;
@@ -78,21 +79,31 @@ class GameRobot : public platform::runtime::Object, public IComboRobot {
     IRobotRecord& record() const { return *_record; }
     FightContext& fight() const { return *_fight; }
     agent::Agent* agent() const { return _agent.get(); }
-    const std::vector<std::shared_ptr<TileCombo>>& combos() const { return _tileCombos; }
-    int maxFusions() const { return _maxFusions; }
-    int element() const { return _record->element(); }
+    const std::vector<std::shared_ptr<TileCombo>>& combos() const override { return _tileCombos; }
+    int maxFusions() const override { return _maxFusions; }
+    int element() const override { return _record->element(); }
+    /// The armour rating of the robot type; 0 for a record without a type.
+    int armourRating() const override;
+    double strengthForTileType(int tileType) const override { return getStrengthForTileType(tileType); }
+    double shieldAmount() const override { return shield(); }
+    void setGameboard(GameBoard* board) override { _gameboard = board; }
+    /// The board this robot plays on; null for none (the enemy has none). Not owned.
+    GameBoard* gameboard() const { return _gameboard; }
+    /// The armed bombs on the board of the robot this robot's agent fights; -1 without an agent,
+    /// a foe or a board.
+    std::int32_t foeActiveBombCount() const override;
 
     double health() const { return _record->health(); }
     double maxHealth() const { return _record->maxHealth(); }
     /// Health over its maximum; 0 when the maximum is 0 or less.
-    double healthPercent() const;
+    double healthPercent() const override;
     bool isDead() const { return _record->health() <= 0; }
     double shield() const { return _record->shield(); }
     double maxShield() const { return _record->maxShield(); }
     /// Shield over its maximum; 0 when the maximum is 0 or less.
     double shieldPercent() const;
     bool shieldActive() const { return _record->shield() > 0; }
-    int shieldType() const { return _record->shieldType(); }
+    int shieldType() const override { return _record->shieldType(); }
     void setShieldType(int type) { _record->setShieldType(type); }
     bool frenzyActive() const { return _frenzyActive; }
     void setFrenzyActive(bool active) { _frenzyActive = active; }
@@ -160,6 +171,7 @@ class GameRobot : public platform::runtime::Object, public IComboRobot {
     FightContext* _fight; // not owned: the fight outlives its robots
     RobotTimings _timings;
     IRobotView* _view = nullptr;
+    GameBoard* _gameboard = nullptr; // not owned: the board binds itself and outlives no fight
     std::shared_ptr<agent::Agent> _agent;
     std::vector<std::shared_ptr<TileCombo>> _tileCombos;
     int _maxFusions = 0;

@@ -305,3 +305,24 @@ TEST_F(GameRobotTest, EquipmentGivesCombosWhoseBonusesNeedDurabilityAndTheChainF
     EXPECT_EQ(robot->getComboFromSelection(rivetfall::testing::chain({"P", "E"})), nullptr);
     robot->dispose();
 }
+
+TEST_F(GameRobotTest, TheBoardReadsTheRobotsArmourStrengthsAndShieldAndConditionsMeasureItAsTheirOwner)
+{
+    enemyRecord->type = std::make_shared<rivetfall::data::RobotData>("armoured", Value::parse(R"({"armourRating": 4})"));
+    enemyRecord->physical = 2;
+    shieldEnemy(6, GameRobot::SHIELD_TYPE_PHYSICAL);
+    const rivetfall::game::IBoardRobot& board = *enemy;
+    EXPECT_EQ(board.armourRating(), 4);
+    EXPECT_EQ(board.strengthForTileType(0), 2.0);
+    EXPECT_EQ(board.shieldAmount(), 6.0);
+    EXPECT_EQ(board.shieldType(), GameRobot::SHIELD_TYPE_PHYSICAL);
+    EXPECT_EQ(static_cast<const rivetfall::game::IBoardRobot&>(*player).armourRating(), 0); // no robot type
+
+    // The behaviours hand the robot to their conditions as an Object; they read it as their owner.
+    const Value asObject(std::static_pointer_cast<platform::runtime::Object>(enemy));
+    const auto owner = asObject.asObject<rivetfall::data::condition::behaviour::IBehaviourOwner>();
+    ASSERT_NE(owner, nullptr);
+    enemy->takeDamage(0, nullptr, 25, 0, false);
+    EXPECT_EQ(owner->healthPercent(), 0.75);
+    EXPECT_EQ(owner->foeActiveBombCount(), -1); // no agent, so no foe with a board
+}

@@ -1,0 +1,110 @@
+#include "rivetfall/game/fight/FightBot.hpp"
+
+#include <algorithm>
+
+#include "rivetfall/game/GameBoard.hpp"
+#include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/IBoardRobot.hpp"
+#include "rivetfall/game/TileTypes.hpp"
+#include "tindrel/utils/Random.hpp"
+
+namespace rivetfall::game::fight {
+
+FightBot::FightBot(GameBoard& board, const IBoardRobot& owner, const IBoardRobot& enemy,
+                   tindrel::utils::IRandom& random)
+    : _board(board), _owner(owner), _enemy(enemy), _random(random)
+{
+}
+
+double FightBot::score(const TileList& chain) const
+{
+    int type = -1;
+    for (const auto& tile : chain)
+        if (tile && tile->type() != TileTypes::TILE_TYPE_POWERUP && tile->type() != TileTypes::TILE_TYPE_FUSION) {
+            type = tile->type();
+            break;
+        }
+    const double strength =
+        _board.calculateSelectionStrength(chain, nullptr, nullptr, &_owner, &_enemy, _board.frenzyActive());
+    switch (type) {
+    case TileTypes::TILE_TYPE_PHYSICAL:
+    case TileTypes::TILE_TYPE_ELEMENTAL:
+        return strength >= _board.attackThreshold() ? 2.0 * strength : 0.1 * strength;
+    case TileTypes::TILE_TYPE_DEFENSE:
+        return strength;
+    case TileTypes::TILE_TYPE_ENERGY:
+        return 0.5 * strength;
+    default:
+        return 0.25 * strength;
+    }
+}
+
+void FightBot::search(TileList& chain, std::vector<std::pair<double, TileList>>& found, std::size_t& budget)
+{
+    if (chain.size() >= static_cast<std::size_t>(GameBoard::MIN_SELECTION_LENGTH)) {
+        if (budget == 0)
+            return;
+        --budget;
+        ++_evaluations;
+        // Only chains within a point of the best so far are kept; a better one drops the rest.
+        const double value = score(chain);
+        if (found.empty() || value > found.front().first + 1.0) {
+            found.clear();
+            found.emplace_back(value, chain);
+        } else if (value >= found.front().first - 1.0) {
+            if (value > found.front().first)
+                std::swap(found.front(), found.emplace_back(value, chain));
+            else
+                found.emplace_back(value, chain);
+        }
+    }
+    if (chain.size() >= MAX_LENGTH)
+        return;
+    for (const auto& next : _board.getSurroundingTiles(*chain.back())) {
+        if (budget == 0)
+            return;
+        if (!_board.canChain(chain, next))
+            continue;
+        chain.push_back(next);
+        search(chain, found, budget);
+        chain.pop_back();
+    }
+}
+
+FightBot::TileList FightBot::chooseChain()
+{
+    std::vector<std::pair<double, TileList>> found;
+    std::size_t budget = MAX_EVALUATIONS;
+    for (const auto& tile : _board.tiles()) {
+        if (!tile || tile->locked() || tile->forceUnselectable() || tile->type() == TileTypes::TILE_TYPE_CLOSED ||
+            tile->type() == TileTypes::TILE_TYPE_FUSION)
+            continue;
+        TileList chain{tile};
+        search(chain, found, budget);
+    }
+    if (found.empty())
+        return {};
+    const double best = found.front().first; // the best is kept in front
+    std::vector<const TileList*> top;
+    for (const auto& entry : found)
+        if (entry.first >= best - 1.0)
+            top.push_back(&entry.second);
+    const auto pick = static_cast<std::size_t>(_random.nextDouble() * static_cast<double>(top.size()));
+    return *top[std::min(pick, top.size() - 1)];
+}
+
+bool FightBot::play()
+{
+    const TileList chain = chooseChain();
+    if (chain.empty())
+        return false;
+    const double half = _board.columnWidth() / 2.0;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        const auto [x, y] = _board.calculateTilePosition(chain[i]->column(), chain[i]->row());
+        _board.handleTouch(i == 0 ? TouchPhase::Began : TouchPhase::Moved, x + half, y + _board.rowHeight() / 2.0);
+    }
+    _board.handleTouch(TouchPhase::Ended, 0, 0);
+    return true;
+}
+
+} // namespace rivetfall::game::fight

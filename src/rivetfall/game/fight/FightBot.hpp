@@ -1,0 +1,51 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace tindrel::utils {
+class IRandom;
+}
+
+namespace rivetfall::game {
+class GameBoard;
+class GameTile;
+class IBoardRobot;
+} // namespace rivetfall::game
+
+namespace rivetfall::game::fight {
+
+/// A player that draws real chains: it searches the board for chains the chain rule allows (up
+/// to a length), scores each with the board's strength formula (an attack that reaches the
+/// opponent's armour counts double, a charge half, anything else a quarter), and picks at random,
+/// from the fight's logic stream, among the chains within one point of the best. It draws its
+/// choice on the board as touches. It owns nothing; board, robots and random stream outlive it.
+class FightBot {
+  public:
+    using TileList = std::vector<std::shared_ptr<GameTile>>;
+    static constexpr std::size_t MAX_LENGTH = 5;
+    /// The search stops after this many chains scored.
+    static constexpr std::size_t MAX_EVALUATIONS = 250;
+
+    FightBot(GameBoard& board, const IBoardRobot& owner, const IBoardRobot& enemy, tindrel::utils::IRandom& random);
+
+    /// The chain to draw; empty when the board allows none.
+    TileList chooseChain();
+    /// The score of one chain, as the search ranks it.
+    double score(const TileList& chain) const;
+    /// Draws a chosen chain on the board and releases it; false when there was none to draw.
+    bool play();
+    /// Chains scored since the bot was made.
+    std::size_t evaluations() const { return _evaluations; }
+
+  private:
+    void search(TileList& chain, std::vector<std::pair<double, TileList>>& found, std::size_t& budget);
+
+    GameBoard& _board;
+    const IBoardRobot& _owner;
+    const IBoardRobot& _enemy;
+    tindrel::utils::IRandom& _random;
+    std::size_t _evaluations = 0;
+};
+
+} // namespace rivetfall::game::fight

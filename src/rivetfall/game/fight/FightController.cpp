@@ -1,0 +1,639 @@
+#include "rivetfall/game/fight/FightController.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rivetfall/data/TweakableData.hpp"
+#include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/events/SelectionCompleteEvent.hpp"
+#include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/GameBoard.hpp"
+#include "rivetfall/game/GameRobot.hpp"
+#include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/ShieldCombo.hpp"
+#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/TileTypes.hpp"
+
+namespace rivetfall::game::fight {
+
+using events::RivetfallEvents;
+using events::SelectionCompleteEvent;
+using platform::runtime::Value;
+
+namespace {
+
+int wholeNumber(const std::string& key, int fallback)
+{
+    const double value = data::TweakableData::getNumberData(key);
+    return std::isfinite(value) ? static_cast<int>(std::trunc(value)) : fallback;
+}
+
+} // namespace
+
+ControllerTuning ControllerTuning::read()
+{
+    ControllerTuning tuning;
+    tuning.countdownStepTime = std::max(0.0, data::TweakableData::getNumberData("countdownStepTime"));
+    tuning.coinsPerTileDefault = wholeNumber("coinsPerTileDefault", 0);
+    tuning.coinsPerTileFrenzy = wholeNumber("coinsPerTileFrenzy", 0);
+    tuning.powerupBombAmount = data::TweakableData::getNumberData("powerupBombAmount");
+    return tuning;
+}
+
+FightController::FightController(FightContext& fight, std::shared_ptr<GameRobot> player, Ports ports)
+    : _fight(fight), _player(std::move(player)), _ports(ports)
+{
+}
+
+FightController::~FightController()
+{
+    dispose();
+}
+
+void FightController::start()
+{
+    if (_started)
+        return;
+    _tuning = ControllerTuning::read();
+    _bonusTuning = BonusRoundTuning::read();
+    _started = true;
+    _listened = {SelectionCompleteEvent::SELECTION_COMPLETE, RivetfallEvents::ROBOT_DEFEATED,
+                 RivetfallEvents::TURN_COMPLETE, RivetfallEvents::BLOCK_INPUT};
+    for (const auto& name : _listened)
+        _fight.events().addEventListener(name, FightEventBus::Listener::member(this, &FightController::onEvent));
+    auto self = weak();
+    _updateListener = _fight.clocks().addUpdateListener([self](double millis) {
+        if (const auto controller = self.lock())
+            controller->update(millis);
+    });
+}
+
+void FightController::dispose()
+{
+    if (!_started)
+        return;
+    _started = false;
+    for (const auto& name : _listened)
+        _fight.events().removeEventListener(name, FightEventBus::Listener::member(this, &FightController::onEvent));
+    _fight.clocks().removeUpdateListener(_updateListener);
+    _fight.clocks().loop().removeCall(_readyTimeOut);
+}
+
+FightClock& FightController::tweens()
+{
+    return _fight.clocks().tweens(TWEEN_LIST);
+}
+
+GameRobot* FightController::robot(int playerId) const
+{
+    return playerId == PLAYER_1 ? _player.get() : _enemy.get();
+}
+
+void FightController::delayCall(double delay, std::function<void()> call)
+{
+    _fight.clocks().animation().delayCall(delay, std::move(call));
+}
+
+// Opponents and the countdown.
+
+void FightController::showNextOpponent(std::shared_ptr<GameRobot> enemy)
+{
+    if (_enemy && _enemy != enemy)
+        _enemy->dispose();
+    _enemy = std::move(enemy);
+    _matchReady = false;
+    _enemyReady = false;
+    _countdownStep = 0;
+    if (_board && _enemy)
+        _board->setEnemyBot(_enemy.get());
+    if (_ports.run)
+        _ports.run->startMatch();
+    // A puppet that never becomes ready must not leave the fight waiting for ever.
+    _fight.clocks().loop().removeCall(_readyTimeOut);
+    _readyTimeOut = _fight.clocks().loop().delayCall(READY_TIME_OUT, [self = weak()] {
+        if (const auto controller = self.lock()) {
+            controller->_readyTimeOut = 0;
+            controller->_playerReady = true;
+            controller->_enemyReady = true;
+            controller->onRobotReady(-1);
+        }
+    });
+}
+
+void FightController::onRobotReady(int playerId)
+{
+    if (playerId == PLAYER_1)
+        _playerReady = true;
+    else if (playerId == PLAYER_2)
+        _enemyReady = true;
+    if (_matchReady || !_playerReady || !_enemyReady || !_enemy)
+        return;
+    _matchReady = true;
+    _fight.clocks().loop().removeCall(_readyTimeOut);
+    _readyTimeOut = 0;
+    if (!_endSequenceInProgress)
+        startCountdown();
+}
+
+void FightController::startCountdown()
+{
+    _countdownStep = _doCountdown ? 0 : 3;
+    doCountdownStep();
+}
+
+void FightController::doCountdownStep()
+{
+    if (_ports.kelvo)
+        _ports.kelvo->resetUnlessFull();
+    const int step = _countdownStep++;
+    if (_ports.presenter)
+        _ports.presenter->showCountdownStep(step);
+    if (_countdownStep < 4) {
+        tweens().delayCall(_tuning.countdownStepTime, [self = weak()] {
+            if (const auto controller = self.lock())
+                controller->doCountdownStep();
+        });
+        return;
+    }
+    _doCountdown = false;
+    GameBoard* board = _board;
+    tweens().delayCall(_tuning.countdownStepTime + MATCH_START_DELAY, [self = weak(), board] {
+        const auto controller = self.lock();
+        if (!controller || controller->_board != board)
+            return;
+        controller->_matchRunning = true;
+        controller->_fight.events().dispatchEventWith(RivetfallEvents::MATCH_START);
+        if (board && board->hasTileTypeOnBoard(TileTypes::TILE_TYPE_FUSION))
+            controller->_fight.events().dispatchEventWith(GameBoard::FUSION_CREATED);
+    });
+}
+
+void FightController::update(double millis)
+{
+    if (_ports.run && _ports.run->matchOpen() && !_doCountdown && !_endSequenceInProgress) {
+        // Whole milliseconds only: the fraction of each frame is dropped, as the run stores it.
+        const int whole = static_cast<int>(std::max(millis, 0.0));
+        _millisPlayed += whole;
+        _ports.run->addMatchMillis(whole);
+    }
+    if (_board)
+        _board->update(millis);
+}
+
+// Events.
+
+void FightController::onEvent(const FightEvent& event)
+{
+    if (event.type == SelectionCompleteEvent::SELECTION_COMPLETE) {
+        if (const auto move = event.data.asObject<SelectionCompleteEvent>())
+            onSelectionComplete(*move);
+    } else if (event.type == RivetfallEvents::ROBOT_DEFEATED) {
+        onRobotDefeated(static_cast<int>(event.data.get("playerId").asNumber()));
+    } else if (event.type == RivetfallEvents::BLOCK_INPUT) {
+        // The agent blocks the board for the length of the enemy's move.
+        _enemyMoveInProgress = event.data.get("block").asBool();
+    } else if (event.type == RivetfallEvents::TURN_COMPLETE) {
+        if (static_cast<int>(event.data.get("playerId").asNumber()) == PLAYER_2)
+            _enemyMoveInProgress = false;
+        if (_pendingLoser >= 0)
+            runEndSequence();
+    }
+}
+
+bool FightController::isPlayersTurn() const
+{
+    return _matchRunning && !_endSequenceInProgress && !_enemyMoveInProgress && !_offerOpen && _attackComplete &&
+           _bombExplosionsPending == 0 && _enemy && !_enemy->isDead() && !_player->isDead();
+}
+
+// Turn resolution.
+
+void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
+{
+    _attackComplete = true;
+    const int sender = move.playerId;
+    if (sender == PLAYER_2)
+        _enemyMoveInProgress = true;
+    const auto* shieldCombo = dynamic_cast<const ShieldCombo*>(move.combo.get());
+    if (sender == PLAYER_1) {
+        if (move.isValidAttack || move.isBonusSelection || (shieldCombo && shieldCombo->relfectsDamage()))
+            _lastScore = updateScoring(move);
+        _lastCoins = handleChainReactionTiles(move);
+        if (move.isBonusSelection)
+            return;
+        if (_ports.run)
+            _ports.run->recordChain(static_cast<int>(move.selection.size()));
+        if (_tileConversionPending) {
+            _tileConversionPending = false;
+            convertTiles();
+        }
+    }
+    const int coinsPerTile =
+        sender == PLAYER_1 && _player->frenzyActive() ? _tuning.coinsPerTileFrenzy : _tuning.coinsPerTileDefault;
+    int coins = 0;
+    for (const auto& tile : move.selection) {
+        if (!tile)
+            continue;
+        if (tile->type() == TileTypes::TILE_TYPE_POWERUP)
+            activatePowerUp(sender, tile->powerUpType(), tile->powerUpStrength(), true);
+        else if (tile->type() == TileTypes::TILE_TYPE_COIN)
+            coins += coinsPerTile;
+    }
+    if (sender == PLAYER_1 && coins > 0 && _ports.run)
+        _ports.run->addMatchBotBucks(coins);
+
+    if (move.combo) {
+        if (!shieldCombo && sender == PLAYER_1 && !move.isValidAttack) {
+            completeTurn(PLAYER_1);
+            return;
+        }
+        GameRobot* owner = robot(sender);
+        GameRobot* target = robot(1 - sender);
+        if (!owner) {
+            completeTurn(sender);
+            return;
+        }
+        move.combo->activate(*this, *owner, target, move.strength, move.selection);
+        return;
+    }
+    if (move.specialAttackName) {
+        // A special names its own effect; the controller lands its strength as an attack.
+        attackPlayer(sender, move.selection, TileTypes::TILE_TYPE_PHYSICAL, move.strength, nullptr, true);
+        return;
+    }
+    switch (move.tileType) {
+    case TileTypes::TILE_TYPE_PHYSICAL:
+    case TileTypes::TILE_TYPE_ELEMENTAL:
+        attackPlayer(sender, move.selection, move.tileType, move.strength, nullptr, move.isValidAttack);
+        return;
+    case TileTypes::TILE_TYPE_DEFENSE:
+        if (GameRobot* owner = robot(sender))
+            activateShield(*owner, move.strength, GameRobot::SHIELD_TYPE_NORMAL);
+        else
+            completeTurn(sender);
+        return;
+    case TileTypes::TILE_TYPE_ENERGY:
+        if (_ports.meters)
+            _ports.meters->addEnergy(sender, move.strength);
+        completeTurn(sender);
+        return;
+    default:
+        completeTurn(sender);
+    }
+}
+
+int FightController::updateScoring(const SelectionCompleteEvent& move)
+{
+    double multiplier = 1.0;
+    if (_ports.kelvo && !move.isBonusSelection) {
+        _ports.kelvo->addChain(move.selection, _board ? _board->moveTime() : 0.0);
+        multiplier = _ports.kelvo->currentScoreMultiplier();
+    }
+    if (move.isBonusSelection)
+        multiplier = std::pow(3.0 + move.bonusRoundNumber, 1.5);
+    const int score = _ports.run ? _ports.run->addSelectionScore(move.selection, multiplier) : 0;
+    _fight.events().dispatchEventWith(RivetfallEvents::SCORE_CHANGED, Value::map({{"score", score}}));
+    return score;
+}
+
+int FightController::handleChainReactionTiles(const SelectionCompleteEvent& move)
+{
+    const int coinsPerTile = _player->frenzyActive() ? _tuning.coinsPerTileFrenzy : _tuning.coinsPerTileDefault;
+    int total = 0;
+    for (const auto& entry : move.chainReactionSelection)
+        for (const auto& tile : {entry.tileA, entry.tileB}) {
+            if (!tile)
+                continue;
+            total += coinsPerTile;
+            if (tile->type() == TileTypes::TILE_TYPE_COIN && tile->state() != 1)
+                total += coinsPerTile;
+            if (!move.isBonusSelection && tile->type() == TileTypes::TILE_TYPE_POWERUP &&
+                PowerUpTypes::isBombType(tile->powerUpType()) && tile->powerUpStrength() <= 0)
+                activateBomb(PLAYER_1, tile->powerUpType(), _tuning.powerupBombAmount);
+        }
+    if (total > 0 && _ports.run)
+        _ports.run->addMatchBotBucks(total);
+    return total;
+}
+
+void FightController::activatePowerUp(int senderId, int powerUpType, double strength, bool waitForDrop)
+{
+    switch (powerUpType) {
+    case PowerUpTypes::HEALTH:
+        if (GameRobot* owner = robot(senderId))
+            owner->handleRepair(senderId, strength);
+        break;
+    case PowerUpTypes::BOMB:
+        activateBomb(senderId, powerUpType, strength);
+        break;
+    case PowerUpTypes::CONVERTER:
+        if (senderId != PLAYER_1)
+            break;
+        if (waitForDrop)
+            _tileConversionPending = true;
+        else {
+            _tileConversionPending = false;
+            convertTiles();
+        }
+        break;
+    case PowerUpTypes::BOMB_DEFENSE:
+    case PowerUpTypes::BOMB_PHYSICAL:
+    case PowerUpTypes::BOMB_ENERGY:
+        if (strength <= 0 || senderId == PLAYER_2)
+            activateBomb(senderId, powerUpType, strength > 0 ? strength : _tuning.powerupBombAmount);
+        break;
+    default:
+        break;
+    }
+}
+
+void FightController::convertTiles()
+{
+    if (_board)
+        _board->convertTiles(TileTypes::TILE_TYPE_ENERGY, TileTypes::TILE_TYPE_ELEMENTAL);
+}
+
+void FightController::activateBomb(int throwerId, int powerUpType, double strength)
+{
+    ++_bombExplosionsPending;
+    auto landed = [self = weak(), throwerId, powerUpType, strength] {
+        const auto controller = self.lock();
+        if (!controller)
+            return;
+        GameRobot* target = controller->robot(1 - throwerId);
+        GameRobot* thrower = controller->robot(throwerId);
+        if (target && thrower && !target->isDead()) {
+            auto sender = std::static_pointer_cast<GameRobot>(thrower->shared_from_this());
+            target->handlePowerUpDamage(powerUpType, strength, sender);
+        }
+        controller->_bombExplosionsPending = std::max(controller->_bombExplosionsPending - 1, 0);
+        // The turn the explosion completes is the thrower's, whoever's turn is being resolved.
+        controller->completeTurn(throwerId);
+    };
+    if (_ports.presenter)
+        _ports.presenter->throwBomb(throwerId, powerUpType, std::move(landed));
+    else
+        delayCall(0.0, std::move(landed));
+}
+
+bool FightController::activatePowerUpFromMeter(int powerUpType, double strength)
+{
+    if (!isPlayersTurn())
+        return false;
+    if (powerUpType == PowerUpTypes::BOMB)
+        activateBomb(PLAYER_1, powerUpType, strength);
+    else
+        activatePowerUp(PLAYER_1, powerUpType, strength, false);
+    return true;
+}
+
+void FightController::attackPlayer(int senderId, const std::vector<std::shared_ptr<GameTile>>& tiles, int tileType,
+                                   double strength, const std::shared_ptr<TileCombo>& combo, bool isValidAttack)
+{
+    (void)tiles;
+    GameRobot* sender = robot(senderId);
+    GameRobot* target = robot(1 - senderId);
+    if (senderId == PLAYER_1 && !isValidAttack) {
+        _hitStreak = 0;
+        completeTurn(senderId);
+        return;
+    }
+    // A target that is already down cannot land a hit: the turn completes, or the end sequence
+    // would wait for ever.
+    if (!sender || !target || target->isDead()) {
+        completeTurn(senderId);
+        return;
+    }
+    if (senderId == PLAYER_1 && _ports.run) {
+        ++_hitStreak;
+        _ports.run->recordHitStreak(_hitStreak);
+    } else if (senderId == PLAYER_2) {
+        _hitStreak = 0;
+    }
+    _attackComplete = false;
+    auto landed = std::make_shared<bool>(false);
+    auto senderPtr = std::static_pointer_cast<GameRobot>(sender->shared_from_this());
+    target->handleAttack(senderPtr, tileType, combo, strength, [self = weak(), senderId, landed] {
+        // The attack lands exactly once, whatever calls back.
+        if (*landed)
+            return;
+        *landed = true;
+        if (const auto controller = self.lock()) {
+            controller->_attackComplete = true;
+            controller->completeTurn(senderId);
+        }
+    });
+}
+
+void FightController::addEquipmentComboUsed(const std::string& attachmentPoint)
+{
+    (void)attachmentPoint;
+}
+
+void FightController::doCompletionEffect(IComboRobot& owner)
+{
+    (void)owner;
+}
+
+void FightController::activateShield(IComboRobot& owner, double strength, int shieldType)
+{
+    if (GameRobot* robotOwner = robot(owner.playerId()))
+        robotOwner->activateShield(strength, shieldType);
+    completeTurn(owner.playerId());
+}
+
+void FightController::completeTurn(int playerId)
+{
+    if (_bombExplosionsPending > 0 || !_attackComplete)
+        return;
+    if (_board) {
+        _board->populateBoard({}, playerId == PLAYER_1);
+        if (_board->hasTileTypeOnBoard(TileTypes::TILE_TYPE_FUSION))
+            _fight.events().dispatchEventWith(GameBoard::FUSION_CREATED);
+    }
+    if (playerId != PLAYER_1) {
+        sendTurnComplete(playerId);
+        return;
+    }
+    if (!_endSequenceInProgress && _ports.run)
+        _ports.run->setRemainingMoves(std::max(_ports.run->remainingMoves() - 1, 0));
+    if (_ports.run && _ports.run->remainingMoves() <= 0 && _enemy && !_enemy->isDead() && !_endSequenceInProgress &&
+        _ports.presenter) {
+        _offerOpen = true;
+        _ports.presenter->offerExtraMoves(
+            [self = weak()](int extraMoves) {
+                if (const auto controller = self.lock()) {
+                    controller->_offerOpen = false;
+                    controller->_ports.run->setRemainingMoves(controller->_ports.run->remainingMoves() +
+                                                              std::max(extraMoves, 0));
+                    controller->sendTurnComplete(PLAYER_1);
+                }
+            },
+            [self = weak()] {
+                if (const auto controller = self.lock()) {
+                    controller->_offerOpen = false;
+                    controller->_outOfMoves = true;
+                    controller->_fight.events().dispatchEventWith(
+                        RivetfallEvents::ROBOT_DEFEATED,
+                        Value::map({{"playerId", PLAYER_1}, {"robot", controller->_player->record().recordValue()}}));
+                    controller->sendTurnComplete(PLAYER_1);
+                }
+            });
+        return;
+    }
+    sendTurnComplete(PLAYER_1);
+}
+
+void FightController::sendTurnComplete(int playerId)
+{
+    _fight.events().dispatchEventWith(RivetfallEvents::TURN_COMPLETE, Value::map({{"playerId", playerId}}));
+}
+
+// The end of a fight.
+
+void FightController::onRobotDefeated(int loserId)
+{
+    if (!_ports.run || !_ports.run->matchOpen() || _endSequenceInProgress)
+        return;
+    _matchRunning = false;
+    _fight.events().dispatchEventWith(RivetfallEvents::MATCH_END);
+    _endSequenceInProgress = true;
+    _pendingLoser = loserId;
+}
+
+void FightController::runEndSequence()
+{
+    const int loser = _pendingLoser;
+    _pendingLoser = -1;
+    if (loser == PLAYER_1)
+        doLoseSequence();
+    else
+        doWinSequence();
+}
+
+void FightController::doLoseSequence()
+{
+    _ports.run->finishMatch();
+    _ports.run->finishMission(false);
+    const bool outOfMoves = _outOfMoves || (_ports.run->remainingMoves() <= 0 && !_player->isDead());
+    auto finish = [self = weak()] {
+        if (const auto controller = self.lock()) {
+            controller->_missionOver = true;
+            controller->_missionWon = false;
+            controller->_endSequenceInProgress = false;
+        }
+    };
+    if (!_ports.presenter) {
+        finish();
+        return;
+    }
+    _ports.presenter->showFightEnd(false, outOfMoves, [self = weak(), finish] {
+        if (const auto controller = self.lock())
+            controller->_ports.presenter->showSummary(0, finish);
+    });
+}
+
+void FightController::doWinSequence()
+{
+    _ports.run->finishMatch();
+    ++_fightsWon;
+    if (_player->shieldType() != GameRobot::SHIELD_TYPE_INVALID)
+        _player->deactivateShield();
+    auto afterShow = [self = weak()] {
+        const auto controller = self.lock();
+        if (!controller)
+            return;
+        const IFightRun::NextStep next = controller->_ports.run->advance();
+        if (next == IFightRun::NextStep::MissionOver) {
+            controller->_bonusRounds =
+                planBonusRounds(controller->_ports.run->remainingMoves(), controller->_bonusTuning);
+            controller->runBonusRound(0);
+        } else {
+            controller->checkNextStep(next);
+        }
+    };
+    if (_ports.presenter)
+        _ports.presenter->showFightEnd(true, false, afterShow);
+    else
+        afterShow();
+}
+
+void FightController::runBonusRound(std::size_t index)
+{
+    if (index >= _bonusRounds.size()) {
+        _fight.events().dispatchEventWith(RivetfallEvents::MATCH_END);
+        _ports.run->finishMission(true);
+        _missionOver = true;
+        _missionWon = true;
+        _endSequenceInProgress = false;
+        if (_ports.presenter)
+            _ports.presenter->showSummary(1, [] {});
+        return;
+    }
+    const BonusRound& round = _bonusRounds[index];
+    _ports.run->setRemainingMoves(round.movesLeft);
+    if (_board) {
+        _board->placeAndSelectBonusTiles(round.tiles);
+        _board->buildChainReactionSelection();
+        _board->removeSelectedBonusTiles(round.number);
+        _board->populateBoard();
+    }
+    auto next = [self = weak(), index] {
+        if (const auto controller = self.lock())
+            controller->runBonusRound(index + 1);
+    };
+    if (_ports.presenter)
+        _ports.presenter->showBonusRound(round.number, round.tiles, next);
+    else
+        delayCall(0.0, next);
+}
+
+void FightController::checkNextStep(IFightRun::NextStep next)
+{
+    _endSequenceInProgress = false;
+    _doCountdown = false;
+    if (next == IFightRun::NextStep::BreakPoint) {
+        // The summary cuts kelvo mode short; the next fight starts with the plain rates.
+        if (_ports.kelvo)
+            _ports.kelvo->resetRates();
+        auto continued = [self = weak()] {
+            if (const auto controller = self.lock()) {
+                controller->_doCountdown = true;
+                controller->bringNextOpponent(true);
+            }
+        };
+        if (_ports.presenter)
+            _ports.presenter->showSummary(-1, continued);
+        else
+            continued();
+        return;
+    }
+    const bool newStep = next == IFightRun::NextStep::NewStep;
+    tweens().delayCall(NEXT_OPPONENT_DELAY, [self = weak(), newStep] {
+        if (const auto controller = self.lock())
+            controller->bringNextOpponent(newStep);
+    });
+}
+
+void FightController::bringNextOpponent(bool newStep)
+{
+    std::shared_ptr<GameRobot> enemy = _ports.nextOpponent ? _ports.nextOpponent(newStep) : nullptr;
+    if (enemy)
+        showNextOpponent(std::move(enemy));
+}
+
+void FightController::quitMission()
+{
+    if (_ports.run && _ports.run->matchOpen()) {
+        _ports.run->finishMatch();
+        _matchRunning = false;
+        _fight.events().dispatchEventWith(RivetfallEvents::MATCH_END);
+    }
+    if (_ports.run)
+        _ports.run->finishMission(false);
+    _missionOver = true;
+    _missionWon = false;
+}
+
+} // namespace rivetfall::game::fight

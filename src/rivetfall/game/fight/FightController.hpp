@@ -1,0 +1,169 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rivetfall/game/FightClock.hpp"
+#include "rivetfall/game/FightClocks.hpp"
+#include "rivetfall/game/FightEventBus.hpp"
+#include "rivetfall/game/IComboController.hpp"
+#include "rivetfall/game/fight/BonusRoundPlan.hpp"
+#include "rivetfall/game/fight/FightPorts.hpp"
+
+namespace rivetfall::events {
+class SelectionCompleteEvent;
+}
+
+namespace rivetfall::game {
+class FightContext;
+class GameBoard;
+class GameRobot;
+} // namespace rivetfall::game
+
+namespace rivetfall::game::fight {
+
+/// The tuning the controller reads when a fight begins.
+struct ControllerTuning {
+    double countdownStepTime = 0.5;
+    int coinsPerTileDefault = 1;
+    int coinsPerTileFrenzy = 2;
+    /// Strength a thrown bomb of each kind deals, by the tile's strength when it is 0.
+    double powerupBombAmount = 0.0;
+    static ControllerTuning read();
+};
+
+/// The decisions of the battle screen without the screen: the countdown and "MATCH_START", the
+/// match clock, each finished move resolved into attacks, shields, charges, repairs and bombs,
+/// the one gate that completes a turn once the attack has landed and no bomb is in flight, the
+/// moves and the extra-moves offer, the defeat, the end of a fight, the bonus rounds and the next
+/// step, and quitting. It listens on the fight's bus from start() until dispose(). It owns
+/// neither the fight, the board, the robots nor its ports, which must outlive it; its delayed
+/// calls hold it weakly. Made with std::make_shared.
+class FightController : public std::enable_shared_from_this<FightController>, public IComboController {
+  public:
+    static constexpr int PLAYER_1 = 0;
+    static constexpr int PLAYER_2 = 1;
+    static constexpr double MATCH_START_DELAY = 0.25;
+    /// Seconds the controller waits for a robot's puppet before it counts the robot ready.
+    static constexpr double READY_TIME_OUT = 5.0;
+    /// Seconds from a won fight's end to the next opponent.
+    static constexpr double NEXT_OPPONENT_DELAY = 2.0;
+    static inline const std::string TWEEN_LIST = "gameScreen";
+
+    struct Ports {
+        IFightRun* run = nullptr;
+        IFightPresenter* presenter = nullptr;
+        IKelvoMeter* kelvo = nullptr;     // may be null
+        IPowerUpMeters* meters = nullptr; // may be null
+        /// The next opponent of the mission, its agent set (`newStep`: the mission moved to a
+        /// new step, whose board the caller rebuilds first); null ends nothing and starts nothing.
+        std::function<std::shared_ptr<GameRobot>(bool newStep)> nextOpponent;
+    };
+
+    FightController(FightContext& fight, std::shared_ptr<GameRobot> player, Ports ports);
+    ~FightController() override;
+
+    /// Starts listening; the bonus-round tuning is checked here.
+    void start();
+    void dispose();
+    void setBoard(GameBoard* board) { _board = board; }
+
+    /// A new opponent: its match record opens and the controller waits for both robots.
+    void showNextOpponent(std::shared_ptr<GameRobot> enemy);
+    /// A robot's puppet is ready; both ready (or the time-out) starts the countdown.
+    void onRobotReady(int playerId);
+    /// The countdown's steps, 3-2-1-fight or the fight step alone.
+    bool doCountdown() const { return _doCountdown; }
+    void setDoCountdown(bool value) { _doCountdown = value; }
+
+    /// A power-up spent from a meter; refused (false) while it is not the player's turn to move.
+    bool activatePowerUpFromMeter(int powerUpType, double strength);
+    /// The player leaves the mission: the fight's record is closed, "MATCH_END" goes out and the
+    /// mission is lost.
+    void quitMission();
+
+    // IComboController
+    void attackPlayer(int senderId, const std::vector<std::shared_ptr<GameTile>>& tiles, int tileType, double strength,
+                      const std::shared_ptr<TileCombo>& combo, bool isValidAttack) override;
+    void addEquipmentComboUsed(const std::string& attachmentPoint) override;
+    void doCompletionEffect(IComboRobot& owner) override;
+    void activateShield(IComboRobot& owner, double strength, int shieldType) override;
+    void completeTurn(int playerId) override;
+    void delayCall(double delay, std::function<void()> call) override;
+
+    bool endSequenceInProgress() const { return _endSequenceInProgress; }
+    bool attackComplete() const { return _attackComplete; }
+    int bombExplosionsPending() const { return _bombExplosionsPending; }
+    bool tileConversionPending() const { return _tileConversionPending; }
+    bool matchReady() const { return _matchReady; }
+    bool isPlayersTurn() const;
+    int lastScore() const { return _lastScore; }
+    int lastCoins() const { return _lastCoins; }
+    int millisPlayed() const { return _millisPlayed; }
+    /// Fights won and whether the mission has ended, and how.
+    int fightsWon() const { return _fightsWon; }
+    bool missionOver() const { return _missionOver; }
+    bool missionWon() const { return _missionWon; }
+    const std::shared_ptr<GameRobot>& enemy() const { return _enemy; }
+    const std::vector<BonusRound>& bonusRounds() const { return _bonusRounds; }
+
+  private:
+    std::weak_ptr<FightController> weak() { return weak_from_this(); }
+    FightClock& tweens();
+    GameRobot* robot(int playerId) const;
+    void onEvent(const FightEvent& event);
+    void onSelectionComplete(const events::SelectionCompleteEvent& move);
+    void activatePowerUp(int senderId, int powerUpType, double strength, bool waitForDrop);
+    void activateBomb(int throwerId, int powerUpType, double strength);
+    int handleChainReactionTiles(const events::SelectionCompleteEvent& move);
+    int updateScoring(const events::SelectionCompleteEvent& move);
+    void convertTiles();
+    void startCountdown();
+    void doCountdownStep();
+    void onRobotDefeated(int loserId);
+    void runEndSequence();
+    void doLoseSequence();
+    void doWinSequence();
+    void runBonusRound(std::size_t index);
+    void checkNextStep(IFightRun::NextStep next);
+    void bringNextOpponent(bool newStep);
+    void sendTurnComplete(int playerId);
+    void update(double millis);
+
+    FightContext& _fight;
+    std::shared_ptr<GameRobot> _player;
+    std::shared_ptr<GameRobot> _enemy;
+    GameBoard* _board = nullptr; // not owned
+    Ports _ports;
+    ControllerTuning _tuning;
+    BonusRoundTuning _bonusTuning;
+    std::vector<std::string> _listened;
+    FightClocks::ListenerId _updateListener = 0;
+    FightClock::CallId _readyTimeOut = 0;
+    bool _started = false;
+    bool _playerReady = false;
+    bool _enemyReady = false;
+    bool _matchReady = false;
+    bool _doCountdown = true;
+    int _countdownStep = 0;
+    bool _matchRunning = false;
+    bool _endSequenceInProgress = false;
+    int _pendingLoser = -1;
+    bool _outOfMoves = false;
+    bool _attackComplete = true;
+    int _bombExplosionsPending = 0;
+    bool _tileConversionPending = false;
+    bool _enemyMoveInProgress = false;
+    bool _offerOpen = false;
+    int _lastScore = 0;
+    int _lastCoins = 0;
+    int _hitStreak = 0;
+    int _millisPlayed = 0;
+    int _fightsWon = 0;
+    bool _missionOver = false;
+    bool _missionWon = false;
+    std::vector<BonusRound> _bonusRounds;
+};
+
+} // namespace rivetfall::game::fight

@@ -1,0 +1,51 @@
+#include "rivetfall/game/fight/GameInfoFightRun.hpp"
+
+#include "rivetfall/data/AgentData.hpp"
+#include "rivetfall/data/GameInfo.hpp"
+#include "rivetfall/data/MissionStep.hpp"
+#include "rivetfall/data/player/MissionInfo.hpp"
+#include "rivetfall/data/player/RobotInfo.hpp"
+
+namespace rivetfall::game::fight {
+
+void GameInfoFightRun::setOpponent(std::shared_ptr<data::player::RobotInfo> player,
+                                   std::shared_ptr<data::player::RobotInfo> opponent,
+                                   std::shared_ptr<data::AgentData> agent)
+{
+    _player = std::move(player);
+    _opponent = std::move(opponent);
+    _agent = std::move(agent);
+}
+
+int GameInfoFightRun::remainingMoves() const { return _run.missionInfo().remainingMoves(); }
+void GameInfoFightRun::setRemainingMoves(int moves) { _run.missionInfo().setRemainingMoves(moves); }
+int GameInfoFightRun::addSelectionScore(const std::vector<std::shared_ptr<GameTile>>& chain, double multiplier)
+{
+    return _run.addSelectionScore(chain, multiplier);
+}
+void GameInfoFightRun::recordChain(int length) { _run.recordChain(length); }
+void GameInfoFightRun::recordHitStreak(int streak) { _run.recordHitStreak(streak); }
+void GameInfoFightRun::addMatchBotBucks(int amount) { _run.addMatchBotBucks(amount); }
+void GameInfoFightRun::addMatchXP(int amount) { _run.addMatchXP(amount); }
+void GameInfoFightRun::startMatch() { _run.startMatch(_player, _opponent, _agent); }
+bool GameInfoFightRun::matchOpen() const { return _run.match() != nullptr; }
+void GameInfoFightRun::addMatchMillis(int millis)
+{
+    if (auto* match = _run.match())
+        match->millisPlayed += millis;
+}
+void GameInfoFightRun::finishMatch() { _run.finishMatch(); }
+void GameInfoFightRun::finishMission(bool playerWon) { (void)_run.finishMission(playerWon); }
+
+IFightRun::NextStep GameInfoFightRun::advance()
+{
+    const data::MissionStep* old = _run.missionInfo().currentStep();
+    const data::MissionStep* next = _run.missionInfo().advance();
+    if (!next)
+        return NextStep::MissionOver;
+    if (next == old)
+        return NextStep::SameStep;
+    return old && old->isBreakPoint() ? NextStep::BreakPoint : NextStep::NewStep;
+}
+
+} // namespace rivetfall::game::fight

@@ -1,0 +1,48 @@
+#pragma once
+#include <memory>
+
+#include "rivetfall/game/fight/FightPorts.hpp"
+
+namespace rivetfall::data {
+class AgentData;
+class GameInfo;
+namespace player {
+class RobotInfo;
+}
+} // namespace rivetfall::data
+
+namespace rivetfall::game::fight {
+
+/// The fight controller's mission run over the game's run record: moves, score, chains, hit
+/// streaks, bot bucks and XP go to the run, a fight's record opens with the opponent set last,
+/// and the run's mission record decides the next step. The run must outlive it.
+class GameInfoFightRun : public IFightRun {
+  public:
+    explicit GameInfoFightRun(data::GameInfo& run) : _run(run) {}
+
+    /// The robots and agent of the next fight's record.
+    void setOpponent(std::shared_ptr<data::player::RobotInfo> player, std::shared_ptr<data::player::RobotInfo> opponent,
+                     std::shared_ptr<data::AgentData> agent);
+
+    int remainingMoves() const override;
+    void setRemainingMoves(int moves) override;
+    int addSelectionScore(const std::vector<std::shared_ptr<GameTile>>& chain, double multiplier) override;
+    void recordChain(int length) override;
+    void recordHitStreak(int streak) override;
+    void addMatchBotBucks(int amount) override;
+    void addMatchXP(int amount) override;
+    void startMatch() override;
+    bool matchOpen() const override;
+    void addMatchMillis(int millis) override;
+    void finishMatch() override;
+    void finishMission(bool playerWon) override;
+    NextStep advance() override;
+
+  private:
+    data::GameInfo& _run;
+    std::shared_ptr<data::player::RobotInfo> _player;
+    std::shared_ptr<data::player::RobotInfo> _opponent;
+    std::shared_ptr<data::AgentData> _agent;
+};
+
+} // namespace rivetfall::game::fight

@@ -1,0 +1,218 @@
+#include "rivetfall/game/fight/HeadlessFight.hpp"
+
+#include <cmath>
+
+#include "rivetfall/events/SelectionCompleteEvent.hpp"
+#include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/GameBoard.hpp"
+#include "rivetfall/game/GameRobot.hpp"
+#include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/fight/FightBot.hpp"
+#include "rivetfall/game/fight/FightController.hpp"
+#include "rivetfall/game/fight/PlainRobotRecord.hpp"
+
+namespace rivetfall::game::fight {
+
+using platform::runtime::Value;
+
+namespace {
+
+constexpr double TICK_SECONDS = 1.0 / 30.0;
+/// Seconds the bot waits, once it may move, before it draws.
+constexpr double THINK_TIME = 0.4;
+
+/// The mission run in plain fields: moves, score, bucks and the steps of the mission.
+class HeadlessRun : public IFightRun {
+  public:
+    HeadlessRun(int moves, int fights, int breakPointAfter)
+        : _moves(moves), _fights(fights), _breakPointAfter(breakPointAfter)
+    {
+    }
+    int remainingMoves() const override { return _moves; }
+    void setRemainingMoves(int moves) override { _moves = moves; }
+    int addSelectionScore(const std::vector<std::shared_ptr<GameTile>>& chain, double multiplier) override
+    {
+        const int added = static_cast<int>(std::lround(10.0 * static_cast<double>(chain.size()) * multiplier));
+        score += added;
+        return added;
+    }
+    void recordChain(int) override {}
+    void recordHitStreak(int) override {}
+    void addMatchBotBucks(int amount) override { botBucks += amount; }
+    void addMatchXP(int) override {}
+    void startMatch() override { _open = true; }
+    bool matchOpen() const override { return _open; }
+    void addMatchMillis(int) override {}
+    void finishMatch() override { _open = false; }
+    void finishMission(bool) override {}
+    NextStep advance() override
+    {
+        const int won = ++_won;
+        if (won >= _fights)
+            return NextStep::MissionOver;
+        return won == _breakPointAfter + 1 ? NextStep::BreakPoint : NextStep::SameStep;
+    }
+
+    int score = 0;
+    int botBucks = 0;
+
+  private:
+    int _moves;
+    int _fights;
+    int _breakPointAfter;
+    int _won = 0;
+    bool _open = false;
+};
+
+/// Completes every picture after a fixed time on the fight's loop clock, and answers the
+/// extra-moves offer as the mission says.
+class HeadlessPresenter : public IFightPresenter {
+  public:
+    HeadlessPresenter(FightClock& clock, int acceptExtraMoves) : _clock(clock), _accept(acceptExtraMoves) {}
+    void showCountdownStep(int) override {}
+    void offerExtraMoves(std::function<void(int)> accept, Done decline) override
+    {
+        const int extra = _accept;
+        _accept = 0;
+        _clock.delayCall(1.0, [accept = std::move(accept), decline = std::move(decline), extra] {
+            if (extra > 0)
+                accept(extra);
+            else
+                decline();
+        });
+    }
+    void throwBomb(int, int, Done landed) override { _clock.delayCall(0.5, std::move(landed)); }
+    void showFightEnd(bool, bool, Done done) override { _clock.delayCall(3.0, std::move(done)); }
+    void showBonusRound(int, int, Done done) override { _clock.delayCall(1.2, std::move(done)); }
+    void showSummary(int, Done continued) override { _clock.delayCall(1.0, std::move(continued)); }
+
+  private:
+    FightClock& _clock;
+    int _accept;
+};
+
+std::string describe(const std::string& type, const Value& data)
+{
+    if (const auto move = data.asObject<events::SelectionCompleteEvent>())
+        return type + " p" + std::to_string(move->playerId) + " type " + std::to_string(move->tileType) + " strength " +
+               Value(move->strength).toString() + " tiles " + std::to_string(move->selection.size());
+    std::string line = type;
+    if (data.isMap())
+        for (const char* key : {"playerId", "delta", "block"})
+            if (data.has(key))
+                line += std::string(" ") + key + "=" + data.get(key).toString();
+    return line;
+}
+
+} // namespace
+
+HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
+{
+    HeadlessResult result;
+    FightContext fight({.logic = mission.seed, .cosmetic = mission.seed ^ 0x9e3779b97f4a7c15ULL});
+    const std::vector<std::string> logged{"MATCH_START",    "MATCH_END",      "SELECTION_COMPLETE", "HEALTH_CHANGED",
+                                          "SHIELD_CHANGED", "ROBOT_DEFEATED", "TURN_COMPLETE"};
+    // The log listens first, so each event is noted before anything it causes.
+    if (keepLog)
+        for (const auto& name : logged)
+            fight.events().addEventListener(
+                name, FightEventBus::Listener::keyed(&result, "log", [&](const FightEvent& event) {
+                    result.log.push_back(std::to_string(std::lround(fight.clocks().elapsed() * 1000)) + " " +
+                                         describe(event.type, event.data));
+                }));
+
+    auto playerRecord = std::make_shared<PlainRobotRecord>();
+    playerRecord->maxHealthValue = mission.playerHealth;
+    playerRecord->physical = mission.playerPhysical;
+    playerRecord->elemental = mission.playerElemental;
+    playerRecord->defense = mission.playerDefense;
+    auto player = GameRobot::create(0, playerRecord, fight);
+
+    std::vector<std::shared_ptr<GameRobot>> enemies;
+    std::size_t nextIndex = 0;
+    auto makeEnemy = [&]() -> std::shared_ptr<GameRobot> {
+        if (nextIndex >= mission.opponents.size())
+            return nullptr;
+        const HeadlessOpponent& spec = mission.opponents[nextIndex++];
+        auto record = std::make_shared<PlainRobotRecord>();
+        record->maxHealthValue = spec.maxHealth;
+        record->physical = spec.physical;
+        record->elemental = spec.elemental;
+        record->elementValue = static_cast<int>(nextIndex % 4);
+        auto enemy = GameRobot::create(1, record, fight);
+        enemy->setAgent(spec.agent, player);
+        enemies.push_back(enemy);
+        return enemy;
+    };
+
+    HeadlessRun run(mission.moves, static_cast<int>(mission.opponents.size()), mission.breakPointAfter);
+    HeadlessPresenter presenter(fight.clocks().loop(), mission.acceptExtraMoves);
+    BoardLayout layout;
+    layout.rows = 7;
+    layout.columns = 7;
+    auto board = std::make_shared<GameBoard>(fight, layout);
+    std::shared_ptr<FightController> controller;
+    controller = std::make_shared<FightController>(
+        fight, player,
+        FightController::Ports{
+            .run = &run, .presenter = &presenter, .kelvo = nullptr, .meters = nullptr, .nextOpponent = [&](bool) {
+                auto enemy = makeEnemy();
+                if (enemy)
+                    fight.clocks().loop().delayCall(0.0, [&controller] {
+                        controller->onRobotReady(0);
+                        controller->onRobotReady(1);
+                    });
+                return enemy;
+            }});
+    controller->setBoard(board.get());
+    controller->start();
+
+    auto first = makeEnemy();
+    board->setupForPlayer(0, player.get(), first.get(), mission.dropWeights, Value());
+    for (const auto& name : GameBoard::listenedEvents())
+        fight.events().addEventListener(name, FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
+    controller->showNextOpponent(first);
+    controller->onRobotReady(0);
+    controller->onRobotReady(1);
+
+    double waited = 0.0;
+    std::unique_ptr<FightBot> bot;
+    GameRobot* botEnemy = nullptr;
+    for (; result.ticks < mission.maxTicks && !controller->missionOver(); ++result.ticks) {
+        fight.clocks().advance(TICK_SECONDS);
+        const auto& enemy = controller->enemy();
+        if (!enemy)
+            break;
+        if (!bot || botEnemy != enemy.get()) {
+            const std::size_t before = bot ? bot->evaluations() : 0;
+            result.chainEvaluations += before;
+            bot = std::make_unique<FightBot>(*board, *player, *enemy, fight.logicRandom());
+            botEnemy = enemy.get();
+        }
+        const bool mayMove = controller->isPlayersTurn() && board->blockInputCount() == 0 &&
+                             !board->makingSelection() && board->selection().empty();
+        waited = mayMove ? waited + TICK_SECONDS : 0.0;
+        if (mayMove && waited >= THINK_TIME) {
+            waited = 0.0;
+            if (!bot->play())
+                board->populateBoard(); // no chain at all: the board is filled anew
+        }
+    }
+    if (bot)
+        result.chainEvaluations += bot->evaluations();
+    result.ended = controller->missionOver();
+    result.won = controller->missionWon();
+    result.fightsWon = controller->fightsWon();
+    result.movesLeft = run.remainingMoves();
+    result.score = run.score;
+    result.botBucks = run.botBucks;
+
+    controller->dispose();
+    board->dispose();
+    for (const auto& enemy : enemies)
+        enemy->dispose();
+    player->dispose();
+    return result;
+}
+
+} // namespace rivetfall::game::fight

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Value.hpp"
+
+namespace rivetfall::data {
+class AgentData;
+}
+
+namespace rivetfall::game::fight {
+
+/// One opponent of a headless mission: its health and stats and the agent that drives it.
+struct HeadlessOpponent {
+    double maxHealth = 60;
+    double physical = 0;
+    double elemental = 0;
+    std::shared_ptr<const data::AgentData> agent;
+};
+
+/// A mission played without a screen: the bot on the player's board against each opponent's
+/// agent, through the fight controller, on a virtual clock of 1000/30 ms ticks.
+struct HeadlessMission {
+    std::uint64_t seed = 1;
+    int moves = 30;
+    double playerHealth = 100;
+    double playerPhysical = 2;
+    double playerElemental = 2;
+    double playerDefense = 2;
+    /// Nine drop weights, by tile type.
+    platform::runtime::Value dropWeights;
+    std::vector<HeadlessOpponent> opponents;
+    /// The fight after which the mission has a break point (-1 none).
+    int breakPointAfter = -1;
+    /// Extra moves the bot accepts once when the offer opens (0: it declines).
+    int acceptExtraMoves = 5;
+    /// Ticks after which a mission that has not ended counts as stuck.
+    int maxTicks = 60000;
+};
+
+struct HeadlessResult {
+    bool ended = false;
+    bool won = false;
+    int ticks = 0;
+    int fightsWon = 0;
+    int movesLeft = 0;
+    int score = 0;
+    int botBucks = 0;
+    std::size_t chainEvaluations = 0;
+    /// One line per event: milliseconds, name and its main data.
+    std::vector<std::string> log;
+};
+
+/// Plays the mission; with `keepLog` false the log stays empty. The fight's tweakables and an
+/// object constructor for the agents' actions must be installed.
+HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog = true);
+
+} // namespace rivetfall::game::fight

@@ -1,0 +1,486 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "rivetfall/game/FightTestSupport.hpp"
+#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/fight/BonusRoundPlan.hpp"
+#include "rivetfall/game/fight/FightController.hpp"
+
+using platform::runtime::Value;
+using rivetfall::events::SelectionCompleteEvent;
+using rivetfall::game::FightContext;
+using rivetfall::game::GameRobot;
+using rivetfall::game::PowerUpTypes;
+using rivetfall::game::fight::BonusRound;
+using rivetfall::game::fight::BonusRoundTuning;
+using rivetfall::game::fight::FightController;
+using rivetfall::game::fight::IFightPresenter;
+using rivetfall::game::fight::IFightRun;
+using rivetfall::game::fight::IKelvoMeter;
+using rivetfall::testing::FakeRecord;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+/// The mission run in plain fields.
+struct FakeRun : IFightRun {
+    int moves = 20;
+    bool open = false;
+    int matchesStarted = 0;
+    int matchesFinished = 0;
+    int score = 0;
+    int botBucks = 0;
+    int millis = 0;
+    std::vector<int> chains;
+    std::vector<int> streaks;
+    std::vector<bool> missionsFinished;
+    std::vector<NextStep> steps; // what advance answers, in order; MissionOver when none is left
+
+    int remainingMoves() const override { return moves; }
+    void setRemainingMoves(int value) override { moves = value; }
+    int addSelectionScore(const std::vector<std::shared_ptr<rivetfall::game::GameTile>>& chain,
+                          double multiplier) override
+    {
+        const int added = static_cast<int>(std::lround(10.0 * static_cast<double>(chain.size()) * multiplier));
+        score += added;
+        return added;
+    }
+    void recordChain(int length) override { chains.push_back(length); }
+    void recordHitStreak(int streak) override { streaks.push_back(streak); }
+    void addMatchBotBucks(int amount) override { botBucks += amount; }
+    void addMatchXP(int) override {}
+    void startMatch() override
+    {
+        open = true;
+        ++matchesStarted;
+    }
+    bool matchOpen() const override { return open; }
+    void addMatchMillis(int value) override { millis += value; }
+    void finishMatch() override
+    {
+        open = false;
+        ++matchesFinished;
+    }
+    void finishMission(bool won) override { missionsFinished.push_back(won); }
+    NextStep advance() override
+    {
+        if (steps.empty())
+            return NextStep::MissionOver;
+        const NextStep next = steps.front();
+        steps.erase(steps.begin());
+        return next;
+    }
+};
+
+/// Notes what the fight shows and keeps the completions for the test to run.
+struct HeldPresenter : IFightPresenter {
+    std::vector<std::string> shown;
+    std::function<void(int)> accept;
+    Done decline;
+    std::vector<Done> bombs;
+    Done fightEnd;
+    Done summary;
+    std::vector<int> countdown;
+
+    void showCountdownStep(int step) override { countdown.push_back(step); }
+    void offerExtraMoves(std::function<void(int)> onAccept, Done onDecline) override
+    {
+        shown.push_back("offer");
+        accept = std::move(onAccept);
+        decline = std::move(onDecline);
+    }
+    void throwBomb(int thrower, int, Done landed) override
+    {
+        shown.push_back("bomb from " + std::to_string(thrower));
+        bombs.push_back(std::move(landed));
+    }
+    void showFightEnd(bool won, bool outOfMoves, Done done) override
+    {
+        shown.push_back(std::string(won ? "won" : "lost") + (outOfMoves ? " out of moves" : ""));
+        fightEnd = std::move(done);
+    }
+    void showBonusRound(int round, int tiles, Done done) override
+    {
+        shown.push_back("bonus " + std::to_string(round) + " of " + std::to_string(tiles));
+        done();
+    }
+    void showSummary(int status, Done continued) override
+    {
+        shown.push_back("summary " + std::to_string(status));
+        summary = std::move(continued);
+    }
+};
+
+struct FakeKelvo : IKelvoMeter {
+    double multiplier = 1.0;
+    int chains = 0;
+    int rateResets = 0;
+    void addChain(const std::vector<std::shared_ptr<rivetfall::game::GameTile>>&, double) override { ++chains; }
+    double currentScoreMultiplier() const override { return multiplier; }
+    bool active() const override { return false; }
+    void resetUnlessFull() override {}
+    void resetRates() override { ++rateResets; }
+};
+
+void addControllerTweakables(const std::string& bonus = R"("bonusRoundTileCost": 3, "bonusRoundTileCostIncrease": 2,
+                                                             "bonusRoundMinTiles": 2, "bonusRoundMaxTiles": 6)")
+{
+    rivetfall::testing::addRecord<rivetfall::data::TweakableData>(
+        "tweakables", R"({"upgradePointValue": 0.5, "actionEffectThreshold_Super": 20, "countdownStepTime": 0.5,
+                         "coinsPerTileDefault": 1, "coinsPerTileFrenzy": 2, "powerupBombAmount": 15, )" +
+                          bonus + "}");
+}
+
+struct ControllerDataInstalled {
+    ControllerDataInstalled()
+    {
+        addControllerTweakables();
+        rivetfall::testing::installAgentConstructor();
+    }
+};
+
+class FightControllerTest : public testing::Test, ControllerDataInstalled {
+  protected:
+    void SetUp() override
+    {
+        enemyRecord->maxHealthValue = 100;
+        player = GameRobot::create(0, playerRecord, fight);
+        enemy = GameRobot::create(1, enemyRecord, fight);
+        // The log listens first, so each event is noted before anything it causes.
+        for (const char* name : {"MATCH_START", "MATCH_END", "SCORE_CHANGED", "SHIELD_CHANGED", "HEALTH_CHANGED",
+                                 "ROBOT_DEFEATED", "TURN_COMPLETE"})
+            fight.events().addEventListener(
+                name, rivetfall::game::FightEventBus::Listener::keyed(
+                          this, "log", [this](const rivetfall::game::FightEvent& event) {
+                              log.push_back(std::to_string(std::lround(fight.clocks().elapsed() * 1000)) + " " +
+                                            rivetfall::testing::describe(event.type, event.data));
+                          }));
+        controller = std::make_shared<FightController>(
+            fight, player,
+            FightController::Ports{
+                .run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = nullptr, .nextOpponent = [this](bool) {
+                    return nextEnemy;
+                }});
+        controller->start();
+    }
+    void TearDown() override
+    {
+        controller->dispose();
+        player->dispose();
+        enemy->dispose();
+        if (nextEnemy)
+            nextEnemy->dispose();
+        rivetfall::testing::tearDownEngineState();
+    }
+
+    void advance(double seconds)
+    {
+        for (double t = 0; t < seconds - 1e-9; t += TICK)
+            fight.clocks().advance(TICK);
+    }
+    /// The first opponent, both robots ready and the full countdown run out.
+    void startMatch()
+    {
+        controller->showNextOpponent(enemy);
+        controller->onRobotReady(0);
+        controller->onRobotReady(1);
+        advance(2.25);
+        log.clear();
+    }
+    void send(int playerId, int tileType, double strength, bool valid, std::size_t tiles = 3)
+    {
+        std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain;
+        for (std::size_t i = 0; i < tiles; ++i)
+            chain.push_back(FightContext::makeDataTile(tileType));
+        fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
+                                         Value(std::make_shared<SelectionCompleteEvent>(
+                                             playerId, &chain, nullptr, strength, tileType, nullptr, valid)));
+    }
+
+    static constexpr double TICK = 0.125;
+    FightContext fight{{.logic = 5, .cosmetic = 6}};
+    std::shared_ptr<FakeRecord> playerRecord = std::make_shared<FakeRecord>();
+    std::shared_ptr<FakeRecord> enemyRecord = std::make_shared<FakeRecord>();
+    std::shared_ptr<GameRobot> player;
+    std::shared_ptr<GameRobot> enemy;
+    std::shared_ptr<GameRobot> nextEnemy;
+    FakeRun run;
+    HeldPresenter presenter;
+    FakeKelvo kelvo;
+    std::shared_ptr<FightController> controller;
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST_F(FightControllerTest, TheFullCountdownShowsFourStepsAndStartsTheMatchAQuarterSecondAfterTheLastStepEnds)
+{
+    controller->showNextOpponent(enemy);
+    advance(1.0);
+    controller->onRobotReady(1);
+    controller->onRobotReady(0);
+    // t0 = 1 s, a step of 0.5 s: MATCH_START at 1 + 4 x 0.5 + 0.25.
+    advance(3.0);
+    EXPECT_THAT(presenter.countdown, ElementsAre(0, 1, 2, 3));
+    EXPECT_THAT(log, ElementsAre("3250 MATCH_START"));
+    EXPECT_FALSE(controller->doCountdown());
+    // The match clock runs from the frame of the fight step on (2.5 s to 4 s), not during 3, 2 and 1.
+    EXPECT_EQ(run.millis, 1625);
+}
+
+TEST_F(FightControllerTest, AnOpponentAfterAPlainWinGetsTheFightStepAloneAndOneAfterABreakPointTheFullCountdown)
+{
+    run.steps = {IFightRun::NextStep::SameStep, IFightRun::NextStep::BreakPoint};
+    startMatch();
+    nextEnemy = GameRobot::create(1, std::make_shared<FakeRecord>(), fight);
+    enemy->takeDamage(0, nullptr, 500, 0, false);
+    send(0, 0, 1, true);
+    ASSERT_THAT(presenter.shown, ElementsAre("won"));
+    presenter.fightEnd();
+    presenter.countdown.clear();
+    advance(2.0); // the next opponent comes 2 s after the won fight
+    EXPECT_EQ(controller->enemy(), nextEnemy);
+    controller->onRobotReady(1);
+    advance(1.0);
+    EXPECT_THAT(presenter.countdown, ElementsAre(3));
+
+    // The second win is a break point: the summary, and on its continue the full countdown.
+    nextEnemy->takeDamage(0, nullptr, 500, 0, false);
+    const auto third = GameRobot::create(1, std::make_shared<FakeRecord>(), fight);
+    nextEnemy = third;
+    send(0, 0, 1, true);
+    presenter.fightEnd();
+    EXPECT_EQ(presenter.shown.back(), "summary -1");
+    EXPECT_EQ(kelvo.rateResets, 1); // kelvo mode cut short by the summary leaves no raised rates
+    presenter.countdown.clear();
+    presenter.summary();
+    controller->onRobotReady(1);
+    advance(2.25);
+    EXPECT_THAT(presenter.countdown, ElementsAre(0, 1, 2, 3));
+    EXPECT_EQ(run.matchesStarted, 3);
+}
+
+TEST_F(FightControllerTest, ARobotWhosePuppetNeverBecomesReadyStartsTheCountdownAfterTheTimeOut)
+{
+    controller->showNextOpponent(enemy);
+    controller->onRobotReady(0);
+    advance(FightController::READY_TIME_OUT - TICK);
+    EXPECT_THAT(presenter.countdown, IsEmpty());
+    advance(TICK);
+    EXPECT_TRUE(controller->matchReady());
+    advance(2.25);
+    EXPECT_THAT(log, ElementsAre("7250 MATCH_START"));
+}
+
+TEST_F(FightControllerTest, APlayerAttackLandsOnceSpendsOneMoveAndCompletesTheTurn)
+{
+    startMatch();
+    send(0, 0, 12, true);
+    EXPECT_THAT(log, ElementsAre("2250 SCORE_CHANGED", "2250 HEALTH_CHANGED playerId=1 delta=-12",
+                                 "2250 TURN_COMPLETE playerId=0"));
+    EXPECT_EQ(run.moves, 19);
+    EXPECT_EQ(run.score, 30);
+    EXPECT_EQ(kelvo.chains, 1);
+    EXPECT_THAT(run.chains, ElementsAre(3));
+    EXPECT_THAT(run.streaks, ElementsAre(1));
+    // An attack below the armour earns nothing and only ends the turn.
+    log.clear();
+    send(0, 0, 12, false);
+    EXPECT_THAT(log, ElementsAre("2250 TURN_COMPLETE playerId=0"));
+    EXPECT_EQ(run.moves, 18);
+}
+
+TEST_F(FightControllerTest, AnAttackOnARobotAlreadyDownCompletesTheTurnSoTheEndSequenceRuns)
+{
+    startMatch();
+    enemy->takeDamage(0, nullptr, 500, 0, false);
+    ASSERT_TRUE(controller->endSequenceInProgress());
+    log.clear();
+    // A second hit (a bomb or a combo's follow-up) on the fallen robot.
+    controller->attackPlayer(0, {}, 0, 5, nullptr, true);
+    EXPECT_THAT(log, ElementsAre("2250 TURN_COMPLETE playerId=0"));
+    EXPECT_THAT(presenter.shown, ElementsAre("won"));
+    EXPECT_EQ(run.moves, 20); // the fight's last move costs none
+}
+
+TEST_F(FightControllerTest, AMeterBombIsRefusedDuringTheEnemysMoveAndCompletesThePlayersTurnWhenItLands)
+{
+    startMatch();
+    fight.events().dispatchEventWith("BLOCK_INPUT", Value::map({{"block", true}, {"dim", true}}));
+    EXPECT_FALSE(controller->activatePowerUpFromMeter(PowerUpTypes::BOMB, 10));
+    EXPECT_EQ(controller->bombExplosionsPending(), 0);
+    send(1, 0, 8, true, 1);
+    fight.events().dispatchEventWith("BLOCK_INPUT", Value::map({{"block", false}}));
+    EXPECT_EQ(run.moves, 20); // no move spent off turn
+    log.clear();
+
+    ASSERT_TRUE(controller->activatePowerUpFromMeter(PowerUpTypes::BOMB, 10));
+    EXPECT_FALSE(controller->activatePowerUpFromMeter(PowerUpTypes::BOMB, 10)); // one at a time
+    ASSERT_EQ(presenter.bombs.size(), 1U);
+    presenter.bombs[0]();
+    EXPECT_THAT(log, ElementsAre("2250 HEALTH_CHANGED playerId=1 delta=-10", "2250 TURN_COMPLETE playerId=0"));
+    EXPECT_EQ(run.moves, 19);
+}
+
+TEST_F(FightControllerTest, ABombThrownBackByTheEnemyCompletesTheEnemysTurn)
+{
+    startMatch();
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain{
+        fight.makeTile(7, 0, 0, -1, PowerUpTypes::BOMB_PHYSICAL, 9.0)};
+    fight.events().dispatchEventWith(
+        SelectionCompleteEvent::SELECTION_COMPLETE,
+        Value(std::make_shared<SelectionCompleteEvent>(1, &chain, nullptr, 0, 7, nullptr, false)));
+    // The chain's own completion waits for the bomb in flight.
+    EXPECT_THAT(log, IsEmpty());
+    ASSERT_EQ(presenter.bombs.size(), 1U);
+    presenter.bombs[0]();
+    EXPECT_THAT(log, ElementsAre("2250 HEALTH_CHANGED playerId=0 delta=-9", "2250 TURN_COMPLETE playerId=1"));
+}
+
+TEST_F(FightControllerTest, TheLastMoveWithANonLethalChainOpensTheOfferAndADeclineLosesForLackOfMoves)
+{
+    run.moves = 1;
+    startMatch();
+    send(0, 0, 12, true);
+    EXPECT_THAT(presenter.shown, ElementsAre("offer"));
+    EXPECT_EQ(run.moves, 0);
+    EXPECT_EQ(log.back(), "2250 HEALTH_CHANGED playerId=1 delta=-12"); // TURN_COMPLETE is held back
+    EXPECT_FALSE(controller->isPlayersTurn());
+    log.clear();
+    presenter.decline();
+    EXPECT_THAT(log, ElementsAre("2250 ROBOT_DEFEATED playerId=0", "2250 MATCH_END", "2250 TURN_COMPLETE playerId=0"));
+    EXPECT_THAT(presenter.shown, ElementsAre("offer", "lost out of moves"));
+    presenter.fightEnd();
+    EXPECT_THAT(presenter.shown.back(), "summary 0");
+    EXPECT_THAT(run.missionsFinished, ElementsAre(false));
+    EXPECT_EQ(run.matchesFinished, 1);
+}
+
+TEST_F(FightControllerTest, AnAcceptedOfferAddsItsMovesAndCompletesTheTurn)
+{
+    run.moves = 1;
+    startMatch();
+    send(0, 0, 12, true);
+    log.clear();
+    presenter.accept(5);
+    EXPECT_THAT(log, ElementsAre("2250 TURN_COMPLETE playerId=0"));
+    EXPECT_EQ(run.moves, 5);
+    EXPECT_TRUE(controller->isPlayersTurn());
+}
+
+TEST_F(FightControllerTest, TheMissionsLastWinPlaysTheBonusRoundsOfTheMovesLeftAndEndsWon)
+{
+    run.moves = 8; // the winning move costs none
+    startMatch();
+    enemy->takeDamage(0, nullptr, 500, 0, false);
+    send(0, 0, 1, true);
+    presenter.fightEnd();
+    EXPECT_THAT(presenter.shown, ElementsAre("won", "bonus 1 of 2", "bonus 2 of 2", "summary 1"));
+    EXPECT_EQ(run.moves, 0);
+    EXPECT_THAT(run.missionsFinished, ElementsAre(true));
+    EXPECT_TRUE(controller->missionWon());
+}
+
+TEST_F(FightControllerTest, QuittingClosesTheFightsRecordAndSendsMatchEnd)
+{
+    startMatch();
+    controller->quitMission();
+    EXPECT_THAT(log, ElementsAre("2250 MATCH_END"));
+    EXPECT_FALSE(run.open);
+    EXPECT_THAT(run.missionsFinished, ElementsAre(false));
+}
+
+TEST(BonusRoundPlanTest, TheRoundsFollowTheMovesLeftTheCostAndItsIncrease)
+{
+    struct Case {
+        int moves;
+        BonusRoundTuning tuning;
+        std::vector<std::pair<int, int>> tilesAndMovesLeft;
+    };
+    const std::vector<Case> cases{
+        {7, BonusRoundTuning::checked(3, 2, 2, 6), {{2, 1}, {2, 0}}},
+        {10, BonusRoundTuning::checked(2, 1, 1, 5), {{5, 0}}},
+        {0, BonusRoundTuning::checked(3, 2, 2, 6), {}},
+        // An increase below 1 would cut the cost to 0; it stays at 1 so every round spends a move.
+        {5, BonusRoundTuning::checked(1, 0.5, 1, 2), {{2, 3}, {2, 1}, {1, 0}}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, int>> got;
+        for (const BonusRound& round : rivetfall::game::fight::planBonusRounds(c.moves, c.tuning))
+            got.emplace_back(round.tiles, round.movesLeft);
+        EXPECT_EQ(got, c.tilesAndMovesLeft) << c.moves << " moves";
+    }
+}
+
+TEST(BonusRoundPlanTest, ACostBelowOneOrAFractionOfOneIsRefusedWhenTheTuningLoads)
+{
+    for (const char* cost : {"0", "0.5", "-2"}) {
+        addControllerTweakables(
+            std::string(R"("bonusRoundTileCost": )") + cost +
+            R"(, "bonusRoundTileCostIncrease": 2, "bonusRoundMinTiles": 2, "bonusRoundMaxTiles": 6)");
+        try {
+            (void)BonusRoundTuning::read();
+            ADD_FAILURE() << cost;
+        } catch (const platform::runtime::Error& error) {
+            EXPECT_EQ(std::string(error.what()), "bonusRoundTileCost must be a whole number of at least 1.");
+        }
+        rivetfall::testing::tearDownEngineState();
+    }
+    EXPECT_THROW(BonusRoundTuning::checked(2, 2, 0, 6), platform::runtime::Error);
+}
+
+TEST_F(FightControllerTest, CoinTilesPayPerTileAndTwiceWhenABeamHitsThemOffTheChainAndMoreInKelvoMode)
+{
+    startMatch();
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> coins{
+        FightContext::makeDataTile(6), FightContext::makeDataTile(6), FightContext::makeDataTile(6)};
+    std::vector<rivetfall::events::ChainReactionEntry> beams{
+        {.tileA = FightContext::makeDataTile(6), .tileB = FightContext::makeDataTile(0)}};
+    fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
+                                     Value(std::make_shared<SelectionCompleteEvent>(0, &coins, &beams, 0, 6, nullptr,
+                                                                                    false)));
+    // Three coins at 1; the beam: 1 for each tile it hits and 1 more for the coin off the chain.
+    EXPECT_EQ(run.botBucks, 3 + 3);
+    EXPECT_EQ(controller->lastCoins(), 3);
+    EXPECT_EQ(log.back(), "2250 TURN_COMPLETE playerId=0");
+    player->setFrenzyActive(true);
+    fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
+                                     Value(std::make_shared<SelectionCompleteEvent>(0, &coins, nullptr, 0, 6, nullptr,
+                                                                                    false)));
+    EXPECT_EQ(run.botBucks, 6 + 6);
+    EXPECT_EQ(run.score, 0); // coins earn no score
+}
+
+TEST_F(FightControllerTest, ABonusHitScoresWithEightForRoundOneAndCompletesNoTurn)
+{
+    startMatch();
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> tiles{
+        FightContext::makeDataTile(0), FightContext::makeDataTile(1), FightContext::makeDataTile(2)};
+    fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
+                                     Value(std::make_shared<SelectionCompleteEvent>(
+                                         0, &tiles, nullptr, 0, -1, nullptr, false, std::nullopt, Value(), true, 1)));
+    EXPECT_EQ(run.score, 240); // 10 a tile x 3 x (3 + 1)^1.5
+    EXPECT_EQ(kelvo.chains, 0);
+    EXPECT_THAT(log, ElementsAre("2250 SCORE_CHANGED"));
+    EXPECT_EQ(run.moves, 20);
+}
+
+TEST_F(FightControllerTest, AConverterInAChainWaitsForThePlayersNextChainAndOneFromAMeterActsAtOnce)
+{
+    startMatch();
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain{
+        fight.makeTile(7, 0, 0, -1, PowerUpTypes::CONVERTER, 4.0), FightContext::makeDataTile(3)};
+    fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
+                                     Value(std::make_shared<SelectionCompleteEvent>(0, &chain, nullptr, 2, 3, nullptr,
+                                                                                    false)));
+    EXPECT_TRUE(controller->tileConversionPending());
+    send(1, 0, 5, true, 1); // the enemy's move leaves it waiting
+    EXPECT_TRUE(controller->tileConversionPending());
+    send(0, 2, 5, false);
+    EXPECT_FALSE(controller->tileConversionPending());
+    ASSERT_TRUE(controller->activatePowerUpFromMeter(PowerUpTypes::CONVERTER, 4));
+    EXPECT_FALSE(controller->tileConversionPending());
+}

@@ -1,0 +1,152 @@
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Commands.hpp"
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/Value.hpp"
+#include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
+#include "rivetfall/data/AgentData.hpp"
+#include "rivetfall/data/GameDataCheck.hpp"
+#include "rivetfall/data/MissionData.hpp"
+#include "rivetfall/data/MissionRandom.hpp"
+#include "rivetfall/data/MissionStep.hpp"
+#include "rivetfall/data/RobotData.hpp"
+#include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/game/fight/HeadlessFight.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/analytics/AnalyticsManager.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/utils/Debugger.hpp"
+
+// rivetfall-tool fight --content DIR --mission KEY --seed N [--log]
+// Loads the game's data files from the content folder DIR and plays MISSION headless on a fresh
+// player: each step's opponents drawn from the seed, the bot on the board against their agents,
+// ticking 1000/30 ms. Prints the event log (with --log) and the mission's result; the same seed
+// gives the same output. Exit status 1 when the data has errors or the run fails, 2 for bad arguments.
+
+namespace {
+
+const char* USAGE = "usage: rivetfall-tool fight --content DIR --mission KEY --seed N [--log]\n";
+
+struct Options {
+    std::string dir;
+    std::string mission;
+    std::uint64_t seed = 0;
+    bool log = false;
+};
+
+std::optional<Options> parseArguments(const std::vector<std::string>& args)
+{
+    Options o;
+    bool seeded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--log") {
+            o.log = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        const std::string& value = args[++i];
+        if (a == "--content")
+            o.dir = value;
+        else if (a == "--mission")
+            o.mission = value;
+        else if (a == "--seed") {
+            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 19)
+                return std::nullopt;
+            o.seed = std::stoull(value);
+            seeded = true;
+        } else
+            return std::nullopt;
+    }
+    if (o.dir.empty() || o.mission.empty() || !seeded)
+        return std::nullopt;
+    return o;
+}
+
+rivetfall::game::fight::HeadlessMission buildMission(const Options& options)
+{
+    using namespace rivetfall::data;
+    MissionRandom::seed(options.seed);
+    tindrel::utils::IRandom& random = MissionRandom::get();
+    const auto robots = tindrel::data::StaticDataManager::instance().getAllAsArray<RobotData>();
+    if (!robots || robots->empty())
+        throw platform::runtime::Error("The game data holds no robot.");
+    player::PlayerInfo player;
+    player::MissionInfo* mission = player.getMissionsByKey(options.mission);
+    if (!mission)
+        throw platform::runtime::Error("No mission [" + options.mission + "] in the game data.");
+
+    rivetfall::game::fight::HeadlessMission m;
+    m.seed = options.seed;
+    m.moves = mission->missionData()->totalMoves();
+    m.playerHealth = robots->front()->getHealthForLevel(1);
+    auto weights = platform::runtime::Value::list();
+    for (const double w : {30.0, 25.0, 20.0, 10.0, 0.0, 0.0, 8.0, 0.0, 0.0})
+        weights.push(w);
+    m.dropWeights = weights;
+    for (const MissionStep& step : mission->missionData()->steps()) {
+        // A step that never ends is played once: its fights never count as the mission's last.
+        const int bots = step.numBots() == -1 ? 1 : step.numBots();
+        for (int b = 0; b < bots; ++b) {
+            const auto agent = step.pickAgent(1, random);
+            const std::int32_t level = step.pickLevel(1, random);
+            std::shared_ptr<RobotData> type = robots->front();
+            if (const auto key = agent->randomBotKey(random))
+                type = tindrel::data::StaticDataManager::instance().getStaticData<RobotData>(*key);
+            rivetfall::game::fight::HeadlessOpponent opponent;
+            opponent.maxHealth = type ? type->getHealthForLevel(level) : 60;
+            opponent.agent = agent;
+            m.opponents.push_back(opponent);
+        }
+        if (step.isBreakPoint() && m.breakPointAfter < 0)
+            m.breakPointAfter = static_cast<int>(m.opponents.size()) - 1;
+    }
+    if (m.opponents.empty())
+        throw platform::runtime::Error("The mission [" + options.mission + "] has no fight.");
+    return m;
+}
+
+} // namespace
+
+int runFightCommand(const std::vector<std::string>& args)
+{
+    const auto options = parseArguments(args);
+    if (!options) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    tindrel::utils::Debugger::enabled = false;
+    tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorAndroid>());
+    struct Teardown {
+        ~Teardown()
+        {
+            tindrel::analytics::AnalyticsManager::dispose();
+            tindrel::data::StaticDataManager::dispose();
+            tindrel::Engine::setObjectConstructor(nullptr);
+        }
+    } teardown;
+    const auto loaded = rivetfall::data::GameDataCheck::load(options->dir);
+    if (!loaded.errors.empty()) {
+        std::fputs(rivetfall::data::GameDataCheck::format(loaded).c_str(), stderr);
+        return 1;
+    }
+    try {
+        const auto result = rivetfall::game::fight::playHeadlessMission(buildMission(*options), options->log);
+        for (const auto& line : result.log)
+            std::printf("%s\n", line.c_str());
+        std::printf("mission %s seed %llu %s: fights won %d, moves left %d, score %d, bot bucks %d, ticks %d\n",
+                    options->mission.c_str(), static_cast<unsigned long long>(options->seed),
+                    !result.ended ? "unfinished" : result.won ? "won" : "lost", result.fightsWon, result.movesLeft,
+                    result.score, result.botBucks, result.ticks);
+        return result.ended ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rivetfall-tool fight: %s\n", e.what());
+        return 1;
+    }
+}
