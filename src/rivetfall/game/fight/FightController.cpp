@@ -572,11 +572,11 @@ void FightController::runBonusRound(std::size_t index)
         return;
     }
     const BonusRound& round = _bonusRounds[index];
-    _ports.run->setRemainingMoves(round.movesLeft);
+    _ports.run->setRemainingMoves(round.movesShown);
     if (_board) {
         _board->placeAndSelectBonusTiles(round.tiles);
         _board->buildChainReactionSelection();
-        _board->removeSelectedBonusTiles(round.number);
+        _board->removeSelectedBonusTiles(round.round);
         _board->populateBoard();
     }
     auto next = [self = weak(), index] {
@@ -584,7 +584,7 @@ void FightController::runBonusRound(std::size_t index)
             controller->runBonusRound(index + 1);
     };
     if (_ports.presenter)
-        _ports.presenter->showBonusRound(round.number, round.tiles, next);
+        _ports.presenter->showBonusRound(round.round, round.tiles, next);
     else
         delayCall(0.0, next);
 }

@@ -8,7 +8,7 @@
 #include "rivetfall/game/FightClocks.hpp"
 #include "rivetfall/game/FightEventBus.hpp"
 #include "rivetfall/game/IComboController.hpp"
-#include "rivetfall/game/fight/BonusRoundPlan.hpp"
+#include "rivetfall/game/BonusRoundPlan.hpp"
 #include "rivetfall/game/fight/FightPorts.hpp"
 
 namespace rivetfall::events {

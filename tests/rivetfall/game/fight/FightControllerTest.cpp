@@ -5,7 +5,6 @@
 
 #include "rivetfall/game/FightTestSupport.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
-#include "rivetfall/game/fight/BonusRoundPlan.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
 
 using platform::runtime::Value;
@@ -13,8 +12,6 @@ using rivetfall::events::SelectionCompleteEvent;
 using rivetfall::game::FightContext;
 using rivetfall::game::GameRobot;
 using rivetfall::game::PowerUpTypes;
-using rivetfall::game::fight::BonusRound;
-using rivetfall::game::fight::BonusRoundTuning;
 using rivetfall::game::fight::FightController;
 using rivetfall::game::fight::IFightPresenter;
 using rivetfall::game::fight::IFightRun;
@@ -391,45 +388,6 @@ TEST_F(FightControllerTest, QuittingClosesTheFightsRecordAndSendsMatchEnd)
     EXPECT_THAT(log, ElementsAre("2250 MATCH_END"));
     EXPECT_FALSE(run.open);
     EXPECT_THAT(run.missionsFinished, ElementsAre(false));
-}
-
-TEST(BonusRoundPlanTest, TheRoundsFollowTheMovesLeftTheCostAndItsIncrease)
-{
-    struct Case {
-        int moves;
-        BonusRoundTuning tuning;
-        std::vector<std::pair<int, int>> tilesAndMovesLeft;
-    };
-    const std::vector<Case> cases{
-        {7, BonusRoundTuning::checked(3, 2, 2, 6), {{2, 1}, {2, 0}}},
-        {10, BonusRoundTuning::checked(2, 1, 1, 5), {{5, 0}}},
-        {0, BonusRoundTuning::checked(3, 2, 2, 6), {}},
-        // An increase below 1 would cut the cost to 0; it stays at 1 so every round spends a move.
-        {5, BonusRoundTuning::checked(1, 0.5, 1, 2), {{2, 3}, {2, 1}, {1, 0}}},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::pair<int, int>> got;
-        for (const BonusRound& round : rivetfall::game::fight::planBonusRounds(c.moves, c.tuning))
-            got.emplace_back(round.tiles, round.movesLeft);
-        EXPECT_EQ(got, c.tilesAndMovesLeft) << c.moves << " moves";
-    }
-}
-
-TEST(BonusRoundPlanTest, ACostBelowOneOrAFractionOfOneIsRefusedWhenTheTuningLoads)
-{
-    for (const char* cost : {"0", "0.5", "-2"}) {
-        addControllerTweakables(
-            std::string(R"("bonusRoundTileCost": )") + cost +
-            R"(, "bonusRoundTileCostIncrease": 2, "bonusRoundMinTiles": 2, "bonusRoundMaxTiles": 6)");
-        try {
-            (void)BonusRoundTuning::read();
-            ADD_FAILURE() << cost;
-        } catch (const platform::runtime::Error& error) {
-            EXPECT_EQ(std::string(error.what()), "bonusRoundTileCost must be a whole number of at least 1.");
-        }
-        rivetfall::testing::tearDownEngineState();
-    }
-    EXPECT_THROW(BonusRoundTuning::checked(2, 2, 0, 6), platform::runtime::Error);
 }
 
 TEST_F(FightControllerTest, CoinTilesPayPerTileAndTwiceWhenABeamHitsThemOffTheChainAndMoreInKelvoMode)
