@@ -131,7 +131,9 @@ const char* const START_UP_TEXT_IDS[] = {"FORCE_UPDATE_MESSAGE", "AVAILABLE_UPDA
 
 /// Files the start-up asks for by name, not through a data file.
 const char* const START_UP_FILES[] = {"layouts/screen/loadingScreen.json", "sounds/game_audio.zip",
-                                      "sounds/sfx_rivetfall_title_sfx.mp3"};
+                                      "sounds/sfx_rivetfall_title_sfx.mp3",
+                                      "textures/shared/info_graphics_sheet.atf",
+                                      "textures/shared/info_graphics_sheet.xml"};
 
 /// Members of data records whose value is a text id.
 const std::set<std::string> TEXT_ID_KEYS = {"nameLocId",     "classificationLocId", "locId",
