@@ -131,7 +131,9 @@ const char* const START_UP_TEXT_IDS[] = {"FORCE_UPDATE_MESSAGE", "AVAILABLE_UPDA
 
 /// Files the start-up asks for by name, not through a data file.
 const char* const START_UP_FILES[] = {"layouts/screen/loadingScreen.json", "sounds/game_audio.zip",
-                                      "sounds/sfx_rivetfall_title_sfx.mp3"};
+                                      "sounds/sfx_rivetfall_title_sfx.mp3",
+                                      "textures/shared/info_graphics_sheet.atf",
+                                      "textures/shared/info_graphics_sheet.xml"};
 
 /// Members of data records whose value is a text id.
 const std::set<std::string> TEXT_ID_KEYS = {"nameLocId",     "classificationLocId", "locId",
@@ -206,6 +208,7 @@ class ContentCheck {
         checkFonts();
         checkParticles();
         checkLayouts();
+        checkFontFamilies();
         for (const char* name : START_UP_FILES)
             checkAssetName("start-up", "", name);
         return _problems;
@@ -277,8 +280,13 @@ class ContentCheck {
                 const std::string at = path.empty() ? key : path + "." + key;
                 if (member.isString() && TEXT_ID_KEYS.count(key))
                     _textIdUses.push_back({file, at, member.asString()});
-                else if (member.isString() && (LAYOUT_KEYS.count(key) || isRegionLayout(file, path, key)))
+                else if (member.isString() && (LAYOUT_KEYS.count(key) || isRegionLayout(file, path, key) ||
+                                               isNodeImageLayout(file, path, key)))
                     _layoutUses.push_back({file, at, member.asString()});
+                else if (member.isString() && key == "fontFamily" && file.rfind("layouts/", 0) == 0)
+                    _fontUses.push_back({file, at, member.asString()});
+                else if (key == "pathImages" && member.isMap() && file.rfind("layouts/", 0) == 0)
+                    addPathImageUses(file, at, member);
                 walk(file, at, member);
             }
         } else if (v.isList()) {
@@ -287,6 +295,36 @@ class ContentCheck {
         } else if (v.isString()) {
             checkAssetName(file, path, v.asString());
         }
+    }
+
+    /// A region layout's node buttons are built from the layouts its "nodeImages" name.
+    static bool isNodeImageLayout(const std::string& file, const std::string& path, const std::string& key)
+    {
+        static const std::regex nodeImage(R"((^|\.)nodeImages\.[^.]+$)");
+        return key == "layout" && file.rfind("layouts/", 0) == 0 && std::regex_search(path, nodeImage);
+    }
+
+    /// A region layout's path pieces: each character stands for a layout name or a list of them.
+    void addPathImageUses(const std::string& file, const std::string& path, const Value& images)
+    {
+        for (const auto& [character, names] : images.asMap()) {
+            const std::string at = path + "." + character;
+            if (names.isString())
+                _layoutUses.push_back({file, at, names.asString()});
+            for (std::size_t i = 0; names.isList() && i < names.size(); ++i)
+                if (names.at(i).isString())
+                    _layoutUses.push_back({file, at + "[" + std::to_string(i) + "]", names.at(i).asString()});
+        }
+    }
+
+    /// Every font family a layout names is one the font file lists.
+    void checkFontFamilies()
+    {
+        const Value* file = fileData("data/fontData.json");
+        const Value families = file ? file->get("fontData") : Value();
+        for (const auto& use : _fontUses)
+            if (!families.isMap() || !families.has(use.name))
+                problem(use.file, use.path, "unknown font family [" + use.name + "]");
     }
 
     static bool isRegionLayout(const std::string& file, const std::string& path, const std::string& key)
@@ -560,6 +598,7 @@ class ContentCheck {
     std::vector<std::pair<std::string, Value>> _files;
     std::vector<Use> _textIdUses;
     std::vector<Use> _layoutUses;
+    std::vector<Use> _fontUses;
     std::map<std::string, std::optional<std::set<std::string>>> _atlases;
     std::optional<std::set<std::string>> _sounds;
     std::vector<std::string> _problems;
