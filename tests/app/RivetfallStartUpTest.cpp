@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -93,7 +94,10 @@ class RivetfallStartUpTest : public testing::Test {
 protected:
     RivetfallStartUpTest()
     {
-        storage = std::filesystem::temp_directory_path() / "rivetfall-startup-test";
+        // One folder per test and process: the tests of this suite run side by side.
+        storage = std::filesystem::temp_directory_path() /
+                  ("rivetfall-startup-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(storage);
         platform::runtime::ApplicationOptions options;
         options.headless = true;

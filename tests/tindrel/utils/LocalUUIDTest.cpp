@@ -1,6 +1,7 @@
 #include "tindrel/utils/LocalUUID.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,8 @@ protected:
     void SetUp() override
     {
         dir = std::filesystem::temp_directory_path() /
-              ("localuuid-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("localuuid-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         LocalUUID::clearCache();
