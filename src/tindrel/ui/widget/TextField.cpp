@@ -11,6 +11,7 @@
 #include "platform/display/MiniBitmapFont.hpp"
 #include "platform/display/NullTexture.hpp"
 #include "platform/display/RenderSupport.hpp"
+#include "platform/display/TextField.hpp"
 #include "platform/display/Utf8.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
@@ -146,6 +147,10 @@ std::string TextField::registerBitmapFont(std::shared_ptr<BitmapFont> font, cons
     if (!font)
         return name;
     const std::string used = name.empty() ? font->name() : name;
+    // The framework's own text fields (button labels) draw from the framework's table: a font
+    // the game loads serves both. The framework keeps its own mini font.
+    if (lowerCased(used) != lowerCased(BitmapFont::MINI))
+        platform::display::TextField::registerBitmapFont(font, used);
     fonts()[lowerCased(used)] = std::move(font);
     return used;
 }
@@ -167,6 +172,8 @@ void TextField::unregisterBitmapFont(const std::string& name, bool dispose)
     const auto it = table.find(lowerCased(name));
     if (it == table.end())
         return;
+    if (lowerCased(name) != lowerCased(BitmapFont::MINI))
+        platform::display::TextField::unregisterBitmapFont(name, false);
     if (dispose && it->second)
         it->second->dispose();
     table.erase(it);
@@ -206,6 +213,9 @@ std::shared_ptr<CharacterMapping> TextField::characterMapping(const std::string&
 
 void TextField::disposeStaticData()
 {
+    for (const auto& [name, font] : fonts())
+        if (name != lowerCased(BitmapFont::MINI))
+            platform::display::TextField::unregisterBitmapFont(name, false);
     fonts().clear();
     sizeMappingTable().clear();
     characterMappings().clear();

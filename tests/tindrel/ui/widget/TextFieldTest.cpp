@@ -8,6 +8,7 @@
 #include "platform/display/NativeText.hpp"
 #include "platform/display/NullRenderer.hpp"
 #include "platform/display/NullTexture.hpp"
+#include "platform/display/TextField.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/data/LocalizationData.hpp"
 #include "tindrel/ui/SpriteTestSupport.hpp"
@@ -99,6 +100,20 @@ TEST_F(TextFieldTest, TheFirstSizeRangeThatHoldsTheSizeChoosesTheFontAndItsFontM
     }
     TextField::unregisterBitmapFont("X");
     EXPECT_TRUE(field("x", 40)->isRenderedText());
+}
+
+TEST_F(TextFieldTest, AFontRegisteredWithTheEngineServesTheFrameworksOwnTextFieldsUntilItGoes)
+{
+    // Button labels are the framework's plain text fields: they must find the game's fonts too.
+    const auto font = makeFont("label");
+    TextField::registerBitmapFont(font);
+    EXPECT_EQ(platform::display::TextField::getBitmapFont("label"), font);
+    TextField::unregisterBitmapFont("label", false);
+    EXPECT_EQ(platform::display::TextField::getBitmapFont("label"), nullptr);
+
+    TextField::registerBitmapFont(font);
+    TextField::disposeStaticData();
+    EXPECT_EQ(platform::display::TextField::getBitmapFont("label"), nullptr);
 }
 
 TEST_F(TextFieldTest, AFontSizeWithAFractionIsLookedUpCutToAWholeNumber)
