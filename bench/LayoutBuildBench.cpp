@@ -1,21 +1,22 @@
 // The cost of building a layout: a generated layout of 1,000 or 10,000 items (rows of quad
 // sprites and textured sprites in nested containers, some with percentage sizes and
 // alignments) built by the layout builder through the object constructor, both passes
-// included, logging off as in a release run. Reported as microseconds per item; the teardown
-// of each built tree is not timed.
+// included, logging off as in a release run. Reported as microseconds per item and minor page
+// faults per build; the teardown of each built tree is not timed.
 //
-// The untimed teardown frees the whole tree, and glibc hands most of that memory back to the
-// system, so that the next build pays a page fault for every page it touches again (at 10,000
-// items, much of its time). BM_LayoutBuildOnAWarmHeap builds the same layouts on a heap that
-// keeps what it was given, which is the build's own cost.
+// BM_LayoutBuild runs on the heap the game's start-up sets up, which keeps the memory the
+// untimed teardown frees for the next build. BM_LayoutBuildOnTheDefaultHeap runs first, on
+// glibc's own thresholds: the teardown hands most of the tree's memory back to the system and
+// the next build pays a page fault for every page it touches again.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "platform/display/NullTexture.hpp"
+#include "platform/runtime/System.hpp"
 #include "platform/runtime/Value.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
@@ -83,7 +84,14 @@ Value generatedLayout(int items)
                                               {"items", groups}})}});
 }
 
-void BM_LayoutBuild(benchmark::State& state)
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+void buildLayouts(benchmark::State& state)
 {
     const int items = static_cast<int>(state.range(0));
     tindrel::utils::Debugger::enabled = false;
@@ -92,12 +100,15 @@ void BM_LayoutBuild(benchmark::State& state)
     auto record = std::make_shared<tindrel::data::LayoutData>("generated", generatedLayout(items));
 
     double microseconds = 0;
+    long pageFaults = 0;
     std::size_t built = 0;
     for (auto _ : state) {
         const auto layout = std::make_shared<tindrel::ui::layout::Layout>(record);
+        const long faultsBefore = minorPageFaults();
         const auto start = std::chrono::steady_clock::now();
         auto root = layout->create();
         microseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        pageFaults += minorPageFaults() - faultsBefore;
         built += layout->numCreated();
         benchmark::DoNotOptimize(root);
         state.PauseTiming();
@@ -107,21 +118,25 @@ void BM_LayoutBuild(benchmark::State& state)
     }
     state.counters["items"] = static_cast<double>(built) / static_cast<double>(state.iterations());
     state.counters["us_per_item"] = microseconds / static_cast<double>(built);
+    state.counters["page_faults_per_build"] = static_cast<double>(pageFaults) / static_cast<double>(state.iterations());
 
     tindrel::ui::IAssetLookup::install(nullptr);
     tindrel::Engine::setObjectConstructor(nullptr);
 }
 
-void BM_LayoutBuildOnAWarmHeap(benchmark::State& state)
+void BM_LayoutBuildOnTheDefaultHeap(benchmark::State& state)
 {
-    // Freed memory stays with the process, large blocks included; the settings stay for the
-    // rest of the run, so this runs after the plain builds.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    BM_LayoutBuild(state);
+    buildLayouts(state);
+}
+
+void BM_LayoutBuild(benchmark::State& state)
+{
+    // For the rest of the run, so this runs after the builds on the default heap.
+    platform::runtime::System::keepFreedMemory();
+    buildLayouts(state);
 }
 
 } // namespace
 
+BENCHMARK(BM_LayoutBuildOnTheDefaultHeap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutBuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LayoutBuildOnAWarmHeap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -29,6 +29,7 @@
 #include "platform/display/Image.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextureAtlas.hpp"
+#include "platform/runtime/System.hpp"
 
 using namespace platform::display;
 
@@ -136,6 +137,8 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The heap settings the game's start-up makes for the whole process.
+    platform::runtime::System::keepFreedMemory();
     GLContext context({kWidth, kHeight, "sprites"});
     auto renderer = std::make_unique<GLRenderSupport>(context);
     GLRenderSupport& gl = *renderer;

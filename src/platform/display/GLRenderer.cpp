@@ -4,11 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <mutex>
 #include <string>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "platform/display/GLContext.hpp"
 #include "platform/display/GLProgram.hpp"
@@ -132,27 +128,10 @@ bool isAxisAligned(const Point (&c)[4])
             std::abs(c[1].y - c[3].y) < eps);
 }
 
-// Mesa's software rasteriser bins the triangles of a frame in 64 KB blocks from the heap and
-// frees them when the frame is drawn: megabytes a frame at thousands of quads. Under glibc's
-// default thresholds (128 KB) the heap gives those pages back to the system after every frame
-// and faults them in again during the next, hundreds of page faults a frame. Keeping up to
-// this much freed memory lets each frame reuse the pages of the last.
-void keepFreedHeapMemory()
-{
-#ifdef __GLIBC__
-    static std::once_flag once;
-    std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc takes
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    });
-#endif
-}
-
 } // namespace
 
 GLRenderer::GLRenderer(GLContext& context) : _context(context)
 {
-    keepFreedHeapMemory();
     _vertices.resize(static_cast<std::size_t>(MAX_QUADS_PER_BATCH) * 4);
     createResources();
     _rebuildHandler = _context.addRebuildHandler([this] {

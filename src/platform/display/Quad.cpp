@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/display/RenderSupport.hpp"
 #include "platform/runtime/Error.hpp"
@@ -88,10 +89,28 @@ Rectangle Quad::getBounds(const DisplayObject* targetSpace) const
         return Rectangle::around(corners, 4);
     }
     const Matrix m = getTransformationMatrix(targetSpace);
+    measuredFromTree(); // the corners change only through setCorners
+    if (m.b == 0 && m.c == 0) {
+        // Moved and scaled, not turned: a corner's x depends on its own x alone, and rounding
+        // keeps the order of the numbers, so the box is that of the extremes, transformed.
+        double left = _vertices[0].x, right = left, top = _vertices[0].y, bottom = top;
+        for (std::size_t i = 1; i < 4; ++i) {
+            left = std::min(left, _vertices[i].x);
+            right = std::max(right, _vertices[i].x);
+            top = std::min(top, _vertices[i].y);
+            bottom = std::max(bottom, _vertices[i].y);
+        }
+        double x0 = m.a * left + m.tx, x1 = m.a * right + m.tx;
+        double y0 = m.d * top + m.ty, y1 = m.d * bottom + m.ty;
+        if (x0 > x1)
+            std::swap(x0, x1);
+        if (y0 > y1)
+            std::swap(y0, y1);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     Point corners[4];
     for (std::size_t i = 0; i < 4; ++i)
         corners[i] = m.transformPoint(_vertices[i].x, _vertices[i].y);
-    measuredFromTree(); // the corners change only through setCorners
     return Rectangle::around(corners, 4);
 }
 

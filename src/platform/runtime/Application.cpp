@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/System.hpp"
 #include "platform/runtime/UncaughtErrors.hpp"
 
 namespace platform::runtime {
@@ -40,6 +41,7 @@ Application::Application(ApplicationOptions options)
         throw Error("An application is already running");
     if (_options.fixedStep)
         _fixedClock = static_cast<FixedStepClock*>(_clock.get());
+    System::keepFreedMemory();
 
     if (_options.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");

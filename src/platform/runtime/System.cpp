@@ -3,8 +3,13 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace platform::runtime {
 
@@ -19,6 +24,23 @@ std::string readFile(const char* path)
 }
 
 } // namespace
+
+// A process-wide choice, made once for the whole game whatever draws it (or nothing, in a
+// headless run): under glibc's default thresholds (128 KB) the heap hands freed memory back to
+// the system as soon as it is freed, at the top of the heap or as whole mapped blocks, and the
+// next use of that much memory faults every page in again. The software rasteriser's 64 KB
+// bins of every frame and the nodes of a layout built after one was torn down are both paid
+// for that way, hundreds to thousands of page faults at a time.
+void System::keepFreedMemory()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc takes
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+#endif
+}
 
 double System::totalMemory()
 {

@@ -13,6 +13,11 @@ public:
     /// The memory available to new allocations, from the "MemAvailable" line of /proc/meminfo.
     static double freeMemory();
 
+    /// Keeps the memory this process frees for its own later use instead of handing it back
+    /// to the system, for the rest of the process. Called once at start-up; calling it again
+    /// changes nothing.
+    static void keepFreedMemory();
+
     /// The resident bytes in the text of /proc/self/statm (its second field, in pages); 0 when
     /// the text does not hold two counts.
     static double residentBytes(std::string_view statm, long pageSize);

@@ -78,6 +78,39 @@ TEST(DisplayObjectTest, BoundsFollowNestedTransformsPivotsAndRotation)
     EXPECT_NEAR(local.y, 19, 1e-9);
 }
 
+TEST(DisplayObjectTest, AMovedScaledOrFlippedQuadIsBoundedExactlyByItsFourTransformedCorners)
+{
+    struct Case {
+        double x, y, scaleX, scaleY, pivotX;
+    };
+    for (const Case& c : {Case{7.25, -2, 3, 0.5, 0}, Case{10, 4, -1, 1, 0}, Case{0.1, 0.7, -0.3, -2.5, 3},
+                          Case{-3, 5, 1.0 / 3, 0.9375, 1.5}}) {
+        SCOPED_TRACE(c.scaleX);
+        auto box = std::make_shared<DisplayObjectContainer>();
+        box->setX(11.5);
+        box->setScaleY(1.1);
+        auto quad = std::make_shared<Quad>(30, 17);
+        quad->setX(c.x);
+        quad->setY(c.y);
+        quad->setScaleX(c.scaleX);
+        quad->setScaleY(c.scaleY);
+        quad->setPivotX(c.pivotX);
+        box->addChild(quad);
+        for (const DisplayObject* space : {static_cast<const DisplayObject*>(box.get()),
+                                           static_cast<const DisplayObject*>(nullptr)}) {
+            const Matrix m = quad->getTransformationMatrix(space);
+            const Point corners[4] = {m.transformPoint(0, 0), m.transformPoint(30, 0), m.transformPoint(0, 17),
+                                      m.transformPoint(30, 17)};
+            const Rectangle expected = Rectangle::around(corners, 4);
+            const Rectangle bounds = quad->getBounds(space);
+            EXPECT_EQ(bounds.x, expected.x);
+            EXPECT_EQ(bounds.y, expected.y);
+            EXPECT_EQ(bounds.width, expected.width);
+            EXPECT_EQ(bounds.height, expected.height);
+        }
+    }
+}
+
 TEST(DisplayObjectTest, ObjectsInDifferentTreesHaveNoCommonSpace)
 {
     NestedTree t;
