@@ -24,10 +24,11 @@
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
-// rivetfall-tool datafile encrypt|decrypt|dump [--key-file FILE] [--no-compress]
+// rivetfall-tool datafile encrypt|decrypt|dump [--key-file FILE] [--no-compress] [--reproducible]
 //                         [--attribute KEY] [--class NAME] IN OUT
 // encrypt: a JSON file into the encrypted data-file form; decrypt: back to the exact JSON
-// text; dump: one line per record the static-data store builds from IN ("key<TAB>[class X]").
+// text (--reproducible takes the IV from the content, so a build writes the same file every
+// time); dump: one line per record the static-data store builds from IN ("key<TAB>[class X]").
 // OUT "-" is standard output. The key is read from the key file (its first line) and is never
 // printed.
 
@@ -37,13 +38,14 @@ using tindrel::data::encryption::TindrelEncryption;
 
 namespace {
 
-const char* USAGE = "usage: rivetfall-tool datafile encrypt|decrypt|dump [--key-file FILE] [--no-compress] "
+const char* USAGE = "usage: rivetfall-tool datafile encrypt|decrypt|dump [--key-file FILE] [--no-compress] [--reproducible] "
                     "[--attribute KEY] [--class NAME] IN OUT\n";
 
 struct Options {
     std::string mode;
     std::optional<std::string> keyFile;
     bool compress = true;
+    bool reproducible = false;
     std::string attribute;
     std::string recordClass = "StaticData";
     std::string in;
@@ -66,6 +68,10 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
                 return std::nullopt;
             return args[++i];
         };
+        if (a == "--reproducible") {
+            o.reproducible = true;
+            continue;
+        }
         if (a == "--no-compress") {
             o.compress = false;
         } else if (a == "--key-file" || a == "--attribute" || a == "--class") {
@@ -175,7 +181,9 @@ int run(const Options& o)
         requireJson(input, "The data file [" + o.in + "] is not valid: " +
                                tindrel::data::parser::StaticDataJSONParser::PARSE_ERROR);
         const std::string key = readKey(*o.keyFile);
-        writeOutput(o.out, TindrelEncryption::encryptBytes(bytes, key, true, o.compress).toString());
+        writeOutput(o.out, TindrelEncryption::encryptBytes(
+                                     bytes, key, true, o.compress,
+                                     o.reproducible ? TindrelEncryption::Iv::FromContent : TindrelEncryption::Iv::Random).toString());
         return 0;
     }
 

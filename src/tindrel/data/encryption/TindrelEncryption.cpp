@@ -5,6 +5,7 @@
 #include <nettle/base64.h>
 #include <nettle/blowfish.h>
 #include <nettle/cbc.h>
+#include <nettle/hmac.h>
 #include <sys/random.h>
 #include <vector>
 #include <zlib.h>
@@ -128,14 +129,25 @@ Bytes inflateRaw(const Bytes& in)
     return out;
 }
 
-Bytes encryptEnvelope(const Bytes& plain, std::string_view key)
+Bytes contentIv(const Bytes& plain, std::string_view key)
+{
+    hmac_sha256_ctx ctx;
+    hmac_sha256_set_key(&ctx, key.size(), reinterpret_cast<const std::uint8_t*>(key.data()));
+    hmac_sha256_update(&ctx, plain.size(), plain.data());
+    Bytes digest(SHA256_DIGEST_SIZE);
+    hmac_sha256_digest(&ctx, digest.size(), digest.data());
+    digest.resize(BLOCK);
+    return digest;
+}
+
+Bytes encryptEnvelope(const Bytes& plain, std::string_view key, TindrelEncryption::Iv ivSource)
 {
     const BlowfishKey bf(key);
     const std::size_t pad = BLOCK - plain.size() % BLOCK;
     Bytes padded(plain);
     padded.insert(padded.end(), pad, static_cast<std::uint8_t>(pad));
 
-    Bytes out = randomIv();
+    Bytes out = ivSource == TindrelEncryption::Iv::FromContent ? contentIv(plain, key) : randomIv();
     Bytes iv = out; // cbc_encrypt updates the IV in place
     out.resize(BLOCK + padded.size());
     cbc_encrypt(bf.ctx(), reinterpret_cast<nettle_cipher_func*>(&blowfish_encrypt), BLOCK, iv.data(), padded.size(),
@@ -208,12 +220,13 @@ std::optional<ByteArray> TindrelEncryption::decryptBytes(ByteArray& bytes, std::
     return ByteArray(decryptEnvelope(body, key));
 }
 
-ByteArray TindrelEncryption::encryptBytes(ByteArray& bytes, std::string_view key, bool addSignature, bool compress)
+ByteArray TindrelEncryption::encryptBytes(ByteArray& bytes, std::string_view key, bool addSignature, bool compress,
+                                         Iv iv)
 {
     const Bytes plain = rest(bytes);
     if (plain.size() > MAX_DATA_SIZE)
         throw DataError(ERROR_TOO_LARGE);
-    Bytes body = encryptEnvelope(plain, key);
+    Bytes body = encryptEnvelope(plain, key, iv);
     if (compress)
         body = deflateRaw(body);
     ByteArray out;

@@ -50,10 +50,16 @@ public:
                                                                     std::string_view key, bool hasSignature = true,
                                                                     bool isCompressed = true);
 
-    /// The protected form of the input from its read position to its end, positioned at 0,
-    /// with a fresh random IV. The input's position is unchanged.
+    /// Where the IV of a protected form comes from: fresh random bytes, or (for build outputs
+    /// that must come out the same on every build) the HMAC-SHA256 of the plain bytes under the
+    /// key, which gives equal files equal forms and reveals nothing else.
+    enum class Iv { Random, FromContent };
+
+    /// The protected form of the input from its read position to its end, positioned at 0.
+    /// The input's position is unchanged.
     static platform::runtime::ByteArray encryptBytes(platform::runtime::ByteArray& bytes, std::string_view key,
-                                                     bool addSignature = true, bool compress = true);
+                                                     bool addSignature = true, bool compress = true,
+                                                     Iv iv = Iv::Random);
 };
 
 } // namespace tindrel::data::encryption

@@ -104,6 +104,22 @@ TEST(TindrelEncryptionTest, TwoEncryptionsOfTheSameTextDiffer)
     EXPECT_EQ(decrypt(b, KEY, true, true), PLAIN);
 }
 
+TEST(TindrelEncryptionTest, AnIvTakenFromTheContentGivesTheSameFormForTheSameTextOnly)
+{
+    using Iv = TindrelEncryption::Iv;
+    ByteArray plain = ByteArray::fromString(PLAIN);
+    ByteArray other = ByteArray::fromString(PLAIN + " ");
+    const ByteArray a = TindrelEncryption::encryptBytes(plain, KEY, true, true, Iv::FromContent);
+    const ByteArray b = TindrelEncryption::encryptBytes(plain, KEY, true, true, Iv::FromContent);
+    const ByteArray c = TindrelEncryption::encryptBytes(other, KEY, true, true, Iv::FromContent);
+    const ByteArray d = TindrelEncryption::encryptBytes(plain, KEY + "x", true, true, Iv::FromContent);
+    EXPECT_EQ(a.bytes(), b.bytes());
+    EXPECT_NE(a.bytes(), c.bytes());
+    EXPECT_NE(a.bytes(), d.bytes());
+    EXPECT_EQ(decrypt(a, KEY, true, true), PLAIN);
+    EXPECT_EQ(decrypt(c, KEY, true, true), PLAIN + " ");
+}
+
 TEST(TindrelEncryptionTest, ReadsFromTheReadPositionAndLeavesItThere)
 {
     ByteArray source = ByteArray::fromString("skip" + PLAIN);
