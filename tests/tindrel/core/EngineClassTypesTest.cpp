@@ -129,6 +129,8 @@ const std::map<std::string, Members>& membersByKey()
              Members{.readWrite = {"layerName", "isModal", "playTransitionSoundOnce", "inSoundFile", "outSoundFile"},
                      .readOnly = {"inTransition", "outTransition"},
                      .codeOnly = {"modalGenerator", "btnYes", "btnNo", "title", "content"}}},
+        {"com.quorvane.tindrel.ui.tooltips.Tooltip",
+         SPRITE_BASE + Members{.readOnly = {"maxTooltipWidth", "maxTooltipHeight", "padding"}}},
         {"com.quorvane.tindrel.ui.widget.ScrollBar",
          SPRITE_BASE + Members{.readWrite = {"enabled"}, .readOnly = {"scrollPercentage", "orientation"},
                                .codeOnly = {"scrollTo"}}},
