@@ -23,6 +23,8 @@
 #include "tindrel/ui/layout/LayoutUtil.hpp"
 #include "tindrel/ui/native/NativeProgressBar.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
+#include "tindrel/ui/social/friends/FriendSelector.hpp"
+#include "tindrel/ui/social/friends/FriendSelectorItem.hpp"
 #include "tindrel/ui/tooltips/Tooltip.hpp"
 #include "tindrel/ui/tooltips/TooltipManager.hpp"
 #include "tindrel/ui/transition/TransitionFade.hpp"
@@ -620,6 +622,17 @@ std::vector<ClassType> makeAll()
                 .property("columnWidth", &ScrollingGridContainer::columnWidth, &ScrollingGridContainer::setColumnWidth)
                 .property("rowHeight", &ScrollingGridContainer::rowHeight, &ScrollingGridContainer::setRowHeight)));
     }
+    types.push_back(ClassType::of<ui::social::friends::FriendSelector>(
+        ui::social::friends::FriendSelector::PACKAGE + "::FriendSelector",
+        ClassType::constructor<ui::social::friends::FriendSelector>(),
+        PropertyTable<ui::social::friends::FriendSelector>()
+            .inherit(screenBaseProperties())
+            .readOnly("maxSelectable", &ui::social::friends::FriendSelector::maxSelectable)
+            .readOnly("numSelectedLocId", &ui::social::friends::FriendSelector::numSelectedLocId)));
+    types.push_back(ClassType::of<ui::social::friends::FriendSelectorItem>(
+        ui::social::friends::FriendSelectorItem::PACKAGE + "::FriendSelectorItem",
+        ClassType::constructor<ui::social::friends::FriendSelectorItem>(),
+        toggleProperties<ui::social::friends::FriendSelectorItem>()));
     {
         using ui::native::NativeProgressBar;
         // Its shapes go on the running framework's overlay when its layout is read.

@@ -141,6 +141,12 @@ const std::map<std::string, Members>& membersByKey()
          SPRITE_BASE + Members{.readOnly = {"currentPage", "totalPages"},
                                .codeOnly = {"itemGenerator", "items", "previousButton", "nextButton"}}},
         {"com.quorvane.tindrel.ui.widget.GridLayoutSprite", SPRITE_BASE},
+        {"com.quorvane.tindrel.ui.social.friends.FriendSelector",
+         SPRITE_BASE +
+             Members{.readWrite = {"layerName", "isModal", "playTransitionSoundOnce", "inSoundFile", "outSoundFile"},
+                     .readOnly = {"inTransition", "outTransition", "maxSelectable", "numSelectedLocId"},
+                     .codeOnly = {"modalGenerator"}}},
+        {"com.quorvane.tindrel.ui.social.friends.FriendSelectorItem", TOGGLE},
         {"com.quorvane.tindrel.ui.nativeoverlay.NativeProgressBar",
          SPRITE_BASE + Members{.readWrite = {"progress", "progressDirection"}, .readOnly = {"background", "bar"}}},
         {"com.quorvane.tindrel.ui.widget.NativeVideoPlayer", VIDEO_PLAYER},
