@@ -23,6 +23,10 @@
 #include "tindrel/ui/layout/LayoutUtil.hpp"
 #include "tindrel/ui/native/NativeProgressBar.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
+#include "tindrel/ui/social/friends/FriendSelector.hpp"
+#include "tindrel/ui/social/friends/FriendSelectorItem.hpp"
+#include "tindrel/ui/tooltips/Tooltip.hpp"
+#include "tindrel/ui/tooltips/TooltipManager.hpp"
 #include "tindrel/ui/transition/TransitionFade.hpp"
 #include "tindrel/ui/transition/TransitionScale.hpp"
 #include "tindrel/ui/transition/TransitionSlide.hpp"
@@ -590,6 +594,15 @@ std::vector<ClassType> makeAll()
                                                           ClassType::constructor<ui::dialog::DialogBase>(),
                                                           PropertyTable<ui::dialog::DialogBase>().inherit(
                                                               screenBaseProperties())));
+    // Registering the tooltip also lets layout items' "tooltip" keys reach the tooltip manager.
+    ui::tooltips::TooltipManager::installSpriteRegistrar();
+    types.push_back(ClassType::of<ui::tooltips::Tooltip>(
+        ui::tooltips::Tooltip::PACKAGE + "::Tooltip", ClassType::constructor<ui::tooltips::Tooltip>(),
+        PropertyTable<ui::tooltips::Tooltip>()
+            .inherit(spriteBaseProperties())
+            .readOnly("maxTooltipWidth", &ui::tooltips::Tooltip::maxTooltipWidth)
+            .readOnly("maxTooltipHeight", &ui::tooltips::Tooltip::maxTooltipHeight)
+            .readOnly("padding", &ui::tooltips::Tooltip::padding)));
     types.push_back(ClassType::of<ui::widget::ScrollBar>(
         ui::widget::ScrollBar::PACKAGE + "::ScrollBar", ClassType::constructor<ui::widget::ScrollBar>(),
         PropertyTable<ui::widget::ScrollBar>()
@@ -609,6 +622,17 @@ std::vector<ClassType> makeAll()
                 .property("columnWidth", &ScrollingGridContainer::columnWidth, &ScrollingGridContainer::setColumnWidth)
                 .property("rowHeight", &ScrollingGridContainer::rowHeight, &ScrollingGridContainer::setRowHeight)));
     }
+    types.push_back(ClassType::of<ui::social::friends::FriendSelector>(
+        ui::social::friends::FriendSelector::PACKAGE + "::FriendSelector",
+        ClassType::constructor<ui::social::friends::FriendSelector>(),
+        PropertyTable<ui::social::friends::FriendSelector>()
+            .inherit(screenBaseProperties())
+            .readOnly("maxSelectable", &ui::social::friends::FriendSelector::maxSelectable)
+            .readOnly("numSelectedLocId", &ui::social::friends::FriendSelector::numSelectedLocId)));
+    types.push_back(ClassType::of<ui::social::friends::FriendSelectorItem>(
+        ui::social::friends::FriendSelectorItem::PACKAGE + "::FriendSelectorItem",
+        ClassType::constructor<ui::social::friends::FriendSelectorItem>(),
+        toggleProperties<ui::social::friends::FriendSelectorItem>()));
     {
         using ui::native::NativeProgressBar;
         // Its shapes go on the running framework's overlay when its layout is read.
