@@ -102,6 +102,38 @@ PEX = b"""<particleEmitterConfig>
 """
 
 
+SAVE_ALPHABET = "gDV2r5nYLTks_GWyoQcZbj-MUHRShut4i3EawCdABNfP.O8FXplz61x7vI0q~emKJ9"
+
+
+def scrambled_save(text: str, seed: int) -> str:
+    """The scrambled form of an ASCII save text under KEY, with a pad drawn from seed."""
+    import hashlib
+    import random
+    rng = random.Random(seed)
+    key_digest = hashlib.sha256(KEY).hexdigest()
+    pad = [rng.choice(SAVE_ALPHABET) for _ in range(66)]
+
+    def pair(value: int) -> str:
+        return SAVE_ALPHABET[value // 66] + SAVE_ALPHABET[value % 66]
+
+    header = "".join(pair(ord(pad[i]) + ord(key_digest[i % 64])) for i in range(66))
+    body = "".join(pair(ord(c) + ord(pad[i % 66])) for i, c in enumerate(text))
+    return header + hashlib.sha256(text.encode()).hexdigest() + body
+
+
+def save_file(flag: int, text: str) -> bytes:
+    data = text.encode()
+    if flag in (2, 3):
+        return bytes([flag]) + struct.pack(">I", len(data)) + data
+    return bytes([flag]) + struct.pack(">H", len(data)) + data
+
+
+SAVE_ENVELOPE = ('{"playerData":{"botBucks":12,"lives":3,"activeBot":0,"robots":[{"id":0,"dataKey":"bolt",'
+                 '"name":"Zed"}],"ownedEquipment":[{"equipmentId":"helm","currentDurability":4,"robotId":0,'
+                 '"attachedPoint":"head"}],"missions":[{"key":"m1"}],"lastPlayedMissionKey":"world_01_0_10"},'
+                 '"timestamp":1700000000000,"saveFormatVersion":2}')
+
+
 def main() -> None:
     root = pathlib.Path(__file__).resolve().parent / "corpus"
     records = b'{"a": {"v": 1, "s": "text"}, "records": [1, {"b": null}], "c": [true, 2.5]}'
@@ -139,6 +171,12 @@ def main() -> None:
         "atlas": {"atlas.xml": ATLAS},
         "bitmapfont": {"font.xml": FONT},
         "layout": {"layouts.json": LAYOUT},
+        "savefile": {
+            "plain.dat": save_file(0, SAVE_ENVELOPE),
+            "scrambled.dat": save_file(1, scrambled_save(SAVE_ENVELOPE, 1)),
+            "scrambled-long.dat": save_file(3, scrambled_save(SAVE_ENVELOPE, 2)),
+            "settings.dat": save_file(0, '{"saveFormatVersion":2,"gameSettings":{"musicVolume":0.5,"sfxMute":true}}')[1:],
+        },
         "particleconfig": {"gravity.pex": PEX.replace(b"EMITTER", b"0"), "radial.pex": PEX.replace(b"EMITTER", b"1")},
     }
     for target, seeds in corpora.items():

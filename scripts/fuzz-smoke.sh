@@ -11,7 +11,7 @@ BUILD="${RIVETFALL_FUZZ_BUILD:-$ROOT/build/fuzz}"
 RUNS="${1:-20000}"
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(datafile value settings png atlas bitmapfont layout playersave particleconfig zip puppet_anm puppet_cmp puppet_pup)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(datafile value settings png atlas bitmapfont layout playersave particleconfig zip puppet_anm puppet_cmp puppet_pup savefile)
 
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRIVETFALL_FUZZ=ON -DRIVETFALL_SANITIZE=ON -DRIVETFALL_UNIT_TESTS_ONLY=ON >/dev/null

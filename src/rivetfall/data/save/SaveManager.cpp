@@ -1,0 +1,252 @@
+#include "rivetfall/data/save/SaveManager.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/runtime/EpochClock.hpp"
+#include "platform/runtime/Error.hpp"
+#include "rivetfall/data/BotEquipmentData.hpp"
+#include "rivetfall/data/RobotData.hpp"
+#include "rivetfall/data/TweakableData.hpp"
+#include "rivetfall/data/player/GameSettings.hpp"
+#include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/events/RivetfallEvents.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/core/GameLoop.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/utils/Debugger.hpp"
+
+namespace rivetfall::data::save {
+
+using events::RivetfallEvents;
+using platform::runtime::Value;
+using tindrel::utils::Debugger;
+
+namespace {
+
+/// A copy of the saved player without the robots and owned pieces whose definitions the game
+/// no longer has, each dropped with a warning, so that an old save still loads.
+template <class Caller>
+Value withKnownDefinitions(const Value& saved, const Caller* caller)
+{
+    if (!saved.isMap())
+        return saved;
+    const Value player = saved.clone();
+    const auto& store = tindrel::data::StaticDataManager::instance();
+    const auto keep = [&](const char* listKey, const char* definitionKey, auto isKnown, const char* what) {
+        const Value list = player.get(listKey);
+        if (!list.isList())
+            return;
+        Value known = Value::list();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Value entry = list.at(i);
+            const Value key = entry.get(definitionKey);
+            if (entry.isMap() && !isKnown(key.toString())) {
+                Debugger::logWarning(caller, "Dropping a saved " + std::string(what) + " of the unknown definition [" +
+                                                 key.toString() + "].");
+                continue;
+            }
+            known.push(entry);
+        }
+        player.set(listKey, known);
+    };
+    keep("robots", "dataKey", [&](const std::string& key) { return store.hasStaticData<RobotData>(key); }, "robot");
+    keep("ownedEquipment", "equipmentId",
+         [&](const std::string& key) { return store.hasStaticData<BotEquipmentData>(key); }, "piece of equipment");
+    return player;
+}
+
+} // namespace
+
+SaveManager::SaveManager(player::GameSettings& settings) : _settings(settings)
+{
+    if (auto* loop = tindrel::Engine::gameLoop()) {
+        loop->addUpdateable(*this);
+        _registered = true;
+    }
+}
+
+SaveManager::~SaveManager()
+{
+    if (auto* loop = tindrel::Engine::gameLoop(); _registered && loop)
+        loop->removeUpdateable(*this);
+}
+
+void SaveManager::flagSettingsForSave()
+{
+    Debugger::log(this, "Flagging Settings for save...");
+    _isSettingsDirty = true;
+}
+
+void SaveManager::flagPlayerDataForSave()
+{
+    Debugger::log(this, "Flagging Player Data for save...");
+    _isPlayerDataDirty = true;
+}
+
+double SaveManager::lastSessionTimestamp() const
+{
+    return _timestamp == -1 ? std::numeric_limits<double>::quiet_NaN() : _timestamp;
+}
+
+void SaveManager::update(double /*millis*/)
+{
+    const std::int64_t now = platform::runtime::EpochClock::now();
+    if (!_hasLastSaveCheckTime) {
+        _lastSaveCheckTime = now;
+        _hasLastSaveCheckTime = true;
+    }
+    if (static_cast<double>(now - _lastSaveCheckTime) / 1000.0 < SECONDS_PER_SAVE_CHECK)
+        return;
+    if (_isPlayerDataDirty)
+        savePlayerData();
+    if (_isSettingsDirty)
+        saveSettings();
+    _lastSaveCheckTime = now;
+}
+
+void SaveManager::flush()
+{
+    if (_isPlayerDataDirty)
+        savePlayerData();
+    if (_isSettingsDirty)
+        saveSettings();
+}
+
+bool SaveManager::saveSettings()
+{
+    if (blockSaving) {
+        Debugger::log(this, "Saving blocked!");
+        return false;
+    }
+    _isSettingsDirty = false;
+    Debugger::log(this, "Saving settings...");
+    _lastWriteSucceeded = false;
+    doSettingsSave(Value::map({{"saveFormatVersion", CURRENT_SAVE_FORMAT}, {"gameSettings", _settings.serialize()}}));
+    return _lastWriteSucceeded;
+}
+
+void SaveManager::doneSettingsSave(bool written)
+{
+    _lastWriteSucceeded = written;
+    if (!written) {
+        // The settings stay marked, so the next check tries again.
+        _isSettingsDirty = true;
+        Debugger::logError(this, "Saving settings failed.");
+        dispatchEventWith(SETTINGS_DATA_SAVE_FAILED);
+        return;
+    }
+    dispatchEventWith(RivetfallEvents::SETTINGS_DATA_SAVED);
+}
+
+void SaveManager::loadSettings()
+{
+    doSettingsLoad();
+}
+
+void SaveManager::doneSettingsLoad(const Value& data)
+{
+    if (data.isMap() && data.get("saveFormatVersion") == Value(CURRENT_SAVE_FORMAT)) {
+        _settings.deserialize(data.get("gameSettings"));
+    } else {
+        _settings.setMusicVolume(TweakableData::getNumberData("startingMusicVolume"));
+        _settings.setSfxVolume(TweakableData::getNumberData("startingSFXVolume"));
+    }
+    dispatchEventWith(RivetfallEvents::SETTINGS_DATA_LOADED);
+}
+
+bool SaveManager::savePlayerData()
+{
+    if (blockSaving) {
+        Debugger::log(this, "Saving blocked!");
+        return false;
+    }
+    player::PlayerInfo* player = player::PlayerInfo::current();
+    if (!player) {
+        Debugger::logError(this, "There is no player record to save.");
+        _isPlayerDataDirty = true;
+        return false;
+    }
+    Debugger::log(this, "Saving player data...");
+    _isPlayerDataDirty = false;
+    const std::int64_t now = platform::runtime::EpochClock::now();
+    _lastWriteSucceeded = false;
+    doPlayerDataSave(Value::map(
+        {{"playerData", player->serialize()}, {"timestamp", now}, {"saveFormatVersion", CURRENT_SAVE_FORMAT}}));
+    _lastSaveCheckTime = now;
+    _hasLastSaveCheckTime = true;
+    return _lastWriteSucceeded;
+}
+
+void SaveManager::donePlayerDataSave(bool written)
+{
+    _lastWriteSucceeded = written;
+    if (!written) {
+        // The record stays marked, so the next check tries again.
+        _isPlayerDataDirty = true;
+        Debugger::logError(this, "Saving player data failed.");
+        dispatchEventWith(PLAYER_DATA_SAVE_FAILED);
+        return;
+    }
+    dispatchEventWith(RivetfallEvents::PLAYER_DATA_SAVED);
+}
+
+void SaveManager::loadPlayerData()
+{
+    doPlayerDataLoad();
+}
+
+bool SaveManager::restorePlayer(const Value& envelope)
+{
+    player::PlayerInfo* player = player::PlayerInfo::current();
+    if (!player || !envelope.isMap() || envelope.get("saveFormatVersion") != Value(CURRENT_SAVE_FORMAT))
+        return false;
+    try {
+        player->deserialize(withKnownDefinitions(envelope.get("playerData"), this));
+    } catch (const platform::runtime::Error& error) {
+        Debugger::logWarning(this, std::string("The saved player cannot be read: ") + error.what());
+        return false;
+    }
+    const Value timestamp = envelope.get("timestamp");
+    if (timestamp.isNumber()) {
+        _timestamp = timestamp.toNumber();
+        const std::int64_t away = platform::runtime::EpochClock::now() - timestamp.toInt();
+        // A clock set back since the save credits nothing rather than taking time off.
+        player->applyMillisToLives(away > 0 ? away : 0);
+    }
+    if (player->lastPlayedMissionKey == "world_01_0_10") {
+        player->lastPlayedMissionKey = "world_01_0_boss_1";
+        if (player::WorldInfo* world = player->currentWorld())
+            if (player::RegionInfo* region = world->currentRegion())
+                region->setCurrentNodeByKey("missionBossNode1");
+    }
+    return true;
+}
+
+void SaveManager::donePlayerDataLoad(const Value& data)
+{
+    const bool playerExists = restorePlayer(data);
+    dispatchEventWith(RivetfallEvents::PLAYER_DATA_LOADED, false, Value::map({{"playerExists", playerExists}}));
+}
+
+void SaveManager::doSettingsSave(const Value& /*data*/)
+{
+    doneSettingsSave();
+}
+
+void SaveManager::doSettingsLoad()
+{
+    doneSettingsLoad(Value());
+}
+
+void SaveManager::doPlayerDataSave(const Value& /*data*/)
+{
+    donePlayerDataSave();
+}
+
+void SaveManager::doPlayerDataLoad()
+{
+    donePlayerDataLoad(Value());
+}
+
+} // namespace rivetfall::data::save
