@@ -1,9 +1,9 @@
 #include "rivetfall/core/Rivetfall.hpp"
 
-#include <chrono>
 #include <cmath>
 
 #include "platform/display/EventDispatcher.hpp"
+#include "platform/runtime/EpochClock.hpp"
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/player/GameSettings.hpp"
@@ -49,19 +49,9 @@ std::unique_ptr<Rivetfall>& slot()
     return instance;
 }
 
-Rivetfall::Now& nowFunction()
-{
-    static Rivetfall::Now now;
-    return now;
-}
-
 double nowMillis()
 {
-    if (nowFunction())
-        return nowFunction()();
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   std::chrono::system_clock::now().time_since_epoch())
-                                   .count());
+    return static_cast<double>(platform::runtime::EpochClock::now());
 }
 
 void send(std::shared_ptr<tindrel::analytics::IAnalyticEvent> event)
@@ -105,12 +95,7 @@ void Rivetfall::destroyInstance()
     slot().reset();
 }
 
-void Rivetfall::setNow(Now now)
-{
-    nowFunction() = std::move(now);
-}
-
-void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool startCheck)
+void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool showLoadingScreen)
 {
     Debugger::log(this, INITIALIZED_LOG);
     _gameSettings = std::make_unique<GameSettings>();
@@ -136,15 +121,22 @@ void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool startCheck)
                           {GAME_DISPLAY_ACTION_QUEUE, _gameDisplayActionQueue},
                           {BOT_EQUIPMENT_PUSHER_ACTION_QUEUE, _botEquipmentPusherActionQueue}};
 
-    _feedbackManager = std::make_unique<ui::FeedbackManager>([](std::function<void()> f) { f(); });
+    _feedbackManager = std::make_unique<ui::FeedbackManager>([this](std::function<void()> f) {
+        if (auto* loop = tindrel::Engine::gameLoop())
+            loop->queueForNextRunLoop(platform::runtime::Function::keyed(this, "feedback", std::move(f)));
+        else
+            f();
+    });
     _pushNotification = std::make_unique<PushNotification>();
     PlayerInfo::setNotifications(_pushNotification.get());
     _initialized = true;
 
+    if (!showLoadingScreen)
+        return;
     std::string base;
     if (const auto* properties = tindrel::Engine::properties())
         base = properties->gameSettings.get("remoteStorageBaseUrl").toString();
-    if (!startCheck || base.empty()) {
+    if (base.empty()) {
         // No remote store: the check's defaults stand without a request.
         Debugger::log(this, "No remote store: the version check keeps its defaults");
         onVersionManagerInitialized();

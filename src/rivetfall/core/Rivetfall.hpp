@@ -71,8 +71,6 @@ class Rivetfall : public tindrel::core::IUpdateable {
 
     /// Makes the save manager for the audio settings.
     using SaveManagerFactory = std::function<std::unique_ptr<data::save::SaveManager>(data::player::GameSettings&)>;
-    /// The time in milliseconds since the epoch; the wall clock unless a test sets another.
-    using Now = std::function<double()>;
 
     explicit Rivetfall(Token);
     ~Rivetfall() override;
@@ -84,18 +82,18 @@ class Rivetfall : public tindrel::core::IUpdateable {
     static bool exists();
     /// Forgets the singleton; the next instance() is a fresh one. For tests and the end of a run.
     static void destroyInstance();
-    static void setNow(Now now);
 
     /// Creates the services and starts the version check; when it answers, pushes the
-    /// loading screen on the game layer and announces "RIVETFALL_INITIALIZED". `startCheck`
-    /// false leaves the check out (the loading screen is pushed at once, with the defaults).
-    void init(const SaveManagerFactory& makeSaveManager, bool startCheck = true);
+    /// loading screen on the game layer and announces "RIVETFALL_INITIALIZED". Without the
+    /// setting "remoteStorageBaseUrl" the check's defaults stand and the screen comes at once;
+    /// `showLoadingScreen` false stops after the services (no check, no screen).
+    void init(const SaveManagerFactory& makeSaveManager, bool showLoadingScreen = true);
     bool initialized() const { return _initialized; }
 
     data::player::PlayerInfo* playerInfo() const { return _playerHold.get(); }
     data::player::GameSettings& gameSettings() const { return *_gameSettings; }
     data::save::SaveManager& saveManager() const { return *_saveManager; }
-    /// Null until `init` has made it, or when the check was left out.
+    /// Null until `init` has made it, and for good without a remote store.
     tindrel::remote::VersionManager* versionManager() const { return _versionManager.get(); }
     tindrel::core::action::ActionQueue& mapDisplayActionQueue() const { return *_mapDisplayActionQueue; }
     tindrel::core::action::ActionQueue& gameDisplayActionQueue() const { return *_gameDisplayActionQueue; }

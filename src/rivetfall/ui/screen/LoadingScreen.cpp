@@ -217,6 +217,8 @@ void LoadingScreen::showProgressBar()
         return;
     placeProgressBar();
     _progressBar->setVisible(true);
+    Debugger::log(this, "Progress bar at " + std::to_string(static_cast<int>(_progressBar->x())) + ", " +
+                            std::to_string(static_cast<int>(_progressBar->y())));
 }
 
 void LoadingScreen::placeProgressBar()
