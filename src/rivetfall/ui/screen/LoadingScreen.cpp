@@ -21,6 +21,8 @@
 #include "tindrel/Engine.hpp"
 #include "tindrel/Tindrel.hpp"
 #include "tindrel/TindrelProperties.hpp"
+#include "tindrel/analytics/AnalyticsManager.hpp"
+#include "tindrel/analytics/tallyra/TallyraActionEvent.hpp"
 #include "tindrel/core/AssetBundle.hpp"
 #include "tindrel/core/AssetCacheManager.hpp"
 #include "tindrel/core/AssetManager.hpp"
@@ -84,6 +86,12 @@ const std::vector<std::string> FIXED_LAYOUT_FILES = {
 };
 const std::string INFO_GRAPHICS_ATLAS = "textures/shared/info_graphics_sheet.atf";
 const std::string INFO_GRAPHICS_DESCRIPTION = "textures/shared/info_graphics_sheet.xml";
+
+void sendUpdateAction(const std::string& source)
+{
+    tindrel::analytics::AnalyticsManager::instance().sendAnalytic(
+        std::make_shared<tindrel::analytics::tallyra::TallyraActionEvent>("appUpdate", source));
+}
 
 } // namespace
 
@@ -307,6 +315,8 @@ void LoadingScreen::loadDataFiles()
 
 void LoadingScreen::onAssetsLoaded()
 {
+    if (stageFailed())
+        return;
     auto& store = tindrel::data::StaticDataManager::instance();
     tindrel::utils::Localization::setDictionary(
         store.getStaticData<tindrel::data::LocalizationData>("localizationDatabase"));
@@ -333,6 +343,8 @@ void LoadingScreen::loadWorlds()
 
 void LoadingScreen::onWorldsLoaded()
 {
+    if (stageFailed())
+        return;
     advanceTo(3);
     auto& saves = Rivetfall::instance().saveManager();
     saves.addEventListener(RivetfallEvents::SETTINGS_DATA_LOADED,
@@ -379,6 +391,8 @@ void LoadingScreen::loadLayouts()
 
 void LoadingScreen::onLayoutsLoaded()
 {
+    if (stageFailed())
+        return;
     advanceTo(5);
     auto& store = tindrel::data::StaticDataManager::instance();
     if (const auto fonts = store.getStaticData<tindrel::data::FontData>("fontData")) {
@@ -405,6 +419,7 @@ void LoadingScreen::onLayoutsParseComplete()
     const auto* versions = Rivetfall::instance().versionManager();
     if (versions && versions->hasToUpdate()) {
         RivetfallDialogUtil::oneButtonDialog("FORCE_UPDATE_MESSAGE", Value(), "BUTTON_UPDATE", [] {
+            sendUpdateAction("required");
             RivetfallDialogUtil::openGameRatingUrl();
             tindrel::Tindrel::reloadApplication();
         });
@@ -426,7 +441,11 @@ void LoadingScreen::loadFirstScreen()
     Debugger::log(&screens, "Screen pushed: " + first + " on " + ScreenManager::SCREEN_LAYER_MENU);
     if (offerUpdate)
         RivetfallDialogUtil::twoButtonDialog("AVAILABLE_UPDATE_MESSAGE", Value(), "BUTTON_UPDATE",
-                                             "PLAYER_FEEDBACK_SKIP", [] { RivetfallDialogUtil::openGameRatingUrl(); },
+                                             "PLAYER_FEEDBACK_SKIP",
+                                             [] {
+                                                 sendUpdateAction("optional");
+                                                 RivetfallDialogUtil::openGameRatingUrl();
+                                             },
                                              {});
 }
 
@@ -443,23 +462,33 @@ void LoadingScreen::onLayoutsLoadError(const std::vector<const platform::runtime
 
 void LoadingScreen::showLoadError(const std::string& text, void (LoadingScreen::*retry)())
 {
-    // The loader reports each failed item as it fails, with the list so far: the dialog comes once.
-    const bool shown = _errorShown;
-    _errorShown = true;
+    // The loader reports each failed item as it fails, with the list so far, and completes the
+    // bundle afterwards: the error is logged once, and the dialog waits for the completion, when
+    // the dialogs' own layouts of the same bundle are in.
+    const bool logged = _failedStage != nullptr;
     _lastError = text;
-    if (shown)
-        return;
-    Debugger::logError(this, text);
+    _failedStage = retry;
+    if (!logged)
+        Debugger::logError(this, text);
+}
+
+bool LoadingScreen::stageFailed()
+{
+    if (!_failedStage)
+        return false;
+    const auto retry = _failedStage;
     try {
-        RivetfallDialogUtil::oneButtonDialog(text, Value(), RETRY_BUTTON, [this, retry] {
+        RivetfallDialogUtil::oneButtonDialog(_lastError, Value(), RETRY_BUTTON, [this, retry] {
             _lastError.clear();
-            _errorShown = false;
+            _failedStage = nullptr;
             (this->*retry)();
         });
+        Debugger::log(this, "Load error shown with a retry");
     } catch (const platform::runtime::Error& e) {
-        // Without the dialogs' layouts the error stays in the log and on this screen.
+        // Without the dialogs' layouts the error stays in the log and the screen stays.
         Debugger::logError(this, std::string("No dialog to show the error: ") + e.what());
     }
+    return true;
 }
 
 void LoadingScreen::dispose()

@@ -88,6 +88,8 @@ class LoadingScreen : public tindrel::ui::screen::ScreenBase {
     void onLayoutsLoadError(const std::vector<const platform::runtime::BulkItem*>& failed);
     void showLoadError(const std::string& text, void (LoadingScreen::*retry)());
     void stopTimer();
+    /// After a bundle with failures: shows the error with a retry and says so.
+    bool stageFailed();
 
     double _timeout = 0;
     std::shared_ptr<tindrel::ui::widget::IVideoPlayer> _introVideo;
@@ -98,7 +100,7 @@ class LoadingScreen : public tindrel::ui::screen::ScreenBase {
     bool _loadStarted = false;
     bool _audioStarted = false;
     std::string _lastError;
-    bool _errorShown = false;
+    void (LoadingScreen::*_failedStage)() = nullptr;
 };
 
 } // namespace rivetfall::ui::screen
