@@ -42,6 +42,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
             cl.help = true;
         else if (a == "--data-dir")
             cl.dataDir = value();
+        else if (a == "--content")
+            cl.contentDir = value();
         else if (a == "--settings")
             cl.settingsFile = value();
         else if (a == "--screen-demo")
@@ -61,12 +63,13 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
 
 const char* CommandLine::usage()
 {
-    return "usage: rivetfall [--headless] [--fixed-step] [--ticks N] [--data-dir DIR] [--settings FILE] [--log]\n"
-           "                 [--screenshot-at TICK FILE]\n"
+    return "usage: rivetfall [--headless] [--fixed-step] [--ticks N] [--data-dir DIR] [--content DIR] [--settings FILE]\n"
+           "                 [--log] [--screenshot-at TICK FILE]\n"
            "  --headless     no window; runs on SDL's dummy drivers\n"
            "  --fixed-step   advance exactly 1000/30 ms per tick, as fast as possible\n"
            "  --ticks N      stop after N game-loop ticks\n"
            "  --data-dir DIR use DIR as the application storage folder\n"
+           "  --content DIR  read the game's files from DIR (the build's content folder by default)\n"
            "  --settings FILE read the keys and secrets from FILE\n"
            "  --screen-demo LAYOUTFILE push the screen of that layout file onto a layer, then pop it\n"
            "  --log          write the engine's log lines to standard error\n"

@@ -12,6 +12,8 @@ struct CommandLine {
     bool fixedStep = false;
     std::optional<std::int64_t> ticks;
     std::string dataDir;
+    /// The folder of the game's files (the build's content folder by default).
+    std::string contentDir;
     /// The settings file with the keys and secrets (the development one of the source tree by default).
     std::string settingsFile;
     /// A layout file whose screen is pushed onto a layer and popped again (a headless check of the screens).

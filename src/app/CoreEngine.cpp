@@ -1,5 +1,6 @@
 #include "app/CoreEngine.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +13,16 @@
 #include "platform/display/NativeBitmapData.hpp"
 #include "platform/display/NativeOverlay.hpp"
 #include "platform/display/Texture.hpp"
+#include "platform/runtime/Application.hpp"
+#include "platform/runtime/BulkLoader.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/Value.hpp"
+#include "rivetfall/data/save/SaveManager.hpp"
+#include "rivetfall/data/save/SaveManagerAndroid.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
+#include "tindrel/data/DataFile.hpp"
+#include "tindrel/data/LayoutData.hpp"
+#include "tindrel/data/parser/StaticDataJSONParser.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/TindrelProperties.hpp"
@@ -39,6 +47,13 @@ CoreEngine::CoreEngine(const platform::runtime::Clock& clock, platform::runtime:
 
 CoreEngine::~CoreEngine()
 {
+    if (rivetfall::core::Rivetfall::exists()) {
+        auto& game = rivetfall::core::Rivetfall::instance();
+        // Marked data is written before the run ends.
+        if (game.initialized())
+            game.saveManager().onExit();
+        rivetfall::core::Rivetfall::destroyInstance();
+    }
     GlobalEventBus::removeEventListener(RivetfallEvents::RIVETFALL_INITIALIZED,
                                         EventListener::member(this, &CoreEngine::onRivetfallInitialized));
     ApptentiveManager::destroyInstance();
@@ -47,6 +62,7 @@ CoreEngine::~CoreEngine()
 void CoreEngine::init(std::shared_ptr<platform::display::Texture> background)
 {
     EngineRoot::init(background);
+    platform::runtime::BulkLoader::setContentFolder(_contentDirectory);
     const auto* record = Engine::platformProperties();
     ApptentiveManager::init(record ? record->platformUserId : std::string());
 
@@ -58,7 +74,8 @@ void CoreEngine::init(std::shared_ptr<platform::display::Texture> background)
         addChild(_splash);
     }
 
-    if (!readLoadingScreen()) {
+    const auto layouts = readLoadingScreen();
+    if (!layouts) {
         // Without a loading screen the game idles on the splash (or an empty stage).
         Debugger::logError(this, LOADING_SCREEN_ERROR);
         return;
@@ -66,24 +83,47 @@ void CoreEngine::init(std::shared_ptr<platform::display::Texture> background)
     _loadingScreenLoaded = true;
     GlobalEventBus::addEventListener(RivetfallEvents::RIVETFALL_INITIALIZED,
                                      EventListener::member(this, &CoreEngine::onRivetfallInitialized));
+    if (std::find(layouts->begin(), layouts->end(), rivetfall::core::Rivetfall::LOADING_SCREEN) == layouts->end()) {
+        Debugger::logError(this, "The loading screen's layout file has no layout \"loadingScreen\"");
+        return;
+    }
+    onLoadingDataLoaded();
 }
 
-bool CoreEngine::readLoadingScreen() const
+std::optional<std::vector<std::string>> CoreEngine::readLoadingScreen() const
 {
     const auto path = std::filesystem::path(_contentDirectory) / LOADING_SCREEN_LAYOUT;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in)
-        return false;
+        return std::nullopt;
     try {
-        return platform::runtime::Value::parse(text.str()).isMap();
-    } catch (const platform::runtime::DataError&) {
-        return false;
+        return tindrel::data::DataFile::add(path.string(), tindrel::data::parser::StaticDataJSONParser::parserClass(),
+                                            {{"", tindrel::data::StaticDataClass::of<tindrel::data::LayoutData>()}});
+    } catch (const platform::runtime::Error&) {
+        return std::nullopt;
     }
+}
+
+void CoreEngine::onLoadingDataLoaded()
+{
+    rivetfall::core::Rivetfall::instance().init(saveManagerClass());
+}
+
+rivetfall::core::Rivetfall::SaveManagerFactory CoreEngine::saveManagerClass() const
+{
+    return [](rivetfall::data::player::GameSettings& settings) {
+        return std::make_unique<rivetfall::data::save::SaveManager>(settings);
+    };
+}
+
+rivetfall::core::Rivetfall::SaveManagerFactory AndroidEngine::saveManagerClass() const
+{
+    std::string folder;
+    if (const auto* app = platform::runtime::Application::current())
+        folder = app->storageDirectory();
+    return [folder](rivetfall::data::player::GameSettings& settings) -> std::unique_ptr<rivetfall::data::save::SaveManager> {
+        return std::make_unique<rivetfall::data::save::SaveManagerAndroid>(settings, folder);
+    };
 }
 
 void CoreEngine::onRivetfallInitialized(platform::display::Event&)
@@ -133,10 +173,15 @@ void CoreEngine::onAppActivate()
     EngineRoot::onAppActivate();
     if (auto* feedback = ApptentiveManager::instance())
         feedback->activate();
+    // An activation may come before the game has started.
+    if (rivetfall::core::Rivetfall::exists() && rivetfall::core::Rivetfall::instance().initialized())
+        rivetfall::core::Rivetfall::instance().onAppActivate();
 }
 
 void CoreEngine::onAppDeactivate()
 {
+    if (rivetfall::core::Rivetfall::exists() && rivetfall::core::Rivetfall::instance().initialized())
+        rivetfall::core::Rivetfall::instance().onAppDeactivate();
     if (auto* feedback = ApptentiveManager::instance())
         feedback->deactivate();
     EngineRoot::onAppDeactivate();

@@ -1,7 +1,10 @@
 #pragma once
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
+#include "rivetfall/core/Rivetfall.hpp"
 #include "tindrel/EngineRoot.hpp"
 
 namespace platform::display {
@@ -13,10 +16,11 @@ namespace app {
 
 /// The game's root: after the engine's own init it tells the feedback service the player's id,
 /// shows the splash centred on the design stage above the screen layers, and looks for the
-/// loading screen's layout; once the game announces "RIVETFALL_INITIALIZED" it drops the
-/// splash and hands over to the game. Until the game's own root exists the hand-over does
-/// nothing more than log. While textures are reloaded a still picture covers the stage on the
-/// native overlay. The root owns the splash image and the still picture while they are shown.
+/// loading screen's layout, then starts the game singleton with its kind of save manager; once
+/// the game announces "RIVETFALL_INITIALIZED" it drops the splash. While textures are reloaded
+/// a still picture covers the stage on the native overlay. Activation and deactivation reach
+/// the game once it is initialised, and marked saves are written when the root goes. The root
+/// owns the splash image and the still picture while they are shown.
 class CoreEngine : public tindrel::EngineRoot {
 public:
     static inline const std::string LOADING_SCREEN_LAYOUT = "layouts/screen/loadingScreen.json";
@@ -34,6 +38,9 @@ public:
     void onAppActivate() override;
     void onAppDeactivate() override;
 
+    /// The save manager the game singleton makes: this root's keeps nothing on disk.
+    virtual rivetfall::core::Rivetfall::SaveManagerFactory saveManagerClass() const;
+
     /// Whether the loading screen's layout file was found and read.
     bool loadingScreenLoaded() const { return _loadingScreenLoaded; }
     /// Whether the game has announced that it is initialised.
@@ -45,8 +52,10 @@ public:
 
 private:
     void onRivetfallInitialized(platform::display::Event& event);
-    /// Whether the content holds the loading screen's layout file as a JSON object.
-    bool readLoadingScreen() const;
+    /// Reads the loading screen's layout file into the static-data store; the names of its
+    /// layouts, or none when the file is missing or unreadable.
+    std::optional<std::vector<std::string>> readLoadingScreen() const;
+    void onLoadingDataLoaded();
 
     std::string _contentDirectory;
     std::shared_ptr<platform::display::Image> _splash;
@@ -55,10 +64,12 @@ private:
     bool _handedOver = false;
 };
 
-/// The root class the entry point hands to the framework.
+/// The root class the entry point hands to the framework: the device save manager, keeping
+/// the saves in the application storage folder.
 class AndroidEngine : public CoreEngine {
 public:
     using CoreEngine::CoreEngine;
+    rivetfall::core::Rivetfall::SaveManagerFactory saveManagerClass() const override;
 };
 
 } // namespace app

@@ -77,7 +77,8 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 
     tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
     app::RivetfallAndroid::fillProperties(properties, application.storageDirectory());
-    app::SettingsFile::read(cl.settingsFile.empty() ? std::string(RIVETFALL_CONTENT_DIR) + "/settings.json"
+    const std::string contentDirectory = cl.contentDir.empty() ? std::string(RIVETFALL_CONTENT_DIR) : cl.contentDir;
+    app::SettingsFile::read(cl.settingsFile.empty() ? contentDirectory + "/settings.json"
                                                     : cl.settingsFile)
         .applyTo(properties);
     const std::string installId = tindrel::utils::LocalUUID::uuid(application.storageDirectory());
@@ -101,7 +102,6 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 
     // The engine's start-up: the records, the uncaught-error policy, the framework and, once
     // the framework has made it, the game's root with its services.
-    const std::string contentDirectory = RIVETFALL_CONTENT_DIR;
     app::RivetfallTindrel engine(
         properties, platformProperties,
         [contentDirectory](const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers) {

@@ -28,14 +28,16 @@ TEST(CommandLineTest, AScreenshotIsAskedForWithATickAndAFile)
 TEST(CommandLineTest, FlagsAndTheirErrors)
 {
     const auto cl = CommandLine::parse({"--headless", "--fixed-step", "--ticks", "12", "--data-dir", "saves",
-                                        "--settings", "s.json", "--log"});
+                                        "--settings", "s.json", "--log", "--content", "built"});
     EXPECT_TRUE(cl.headless);
     EXPECT_TRUE(cl.fixedStep);
     EXPECT_EQ(cl.ticks, 12);
     EXPECT_EQ(cl.dataDir, "saves");
     EXPECT_EQ(cl.settingsFile, "s.json");
+    EXPECT_EQ(cl.contentDir, "built");
+    EXPECT_EQ(CommandLine::parse({}).contentDir, "");
     EXPECT_TRUE(cl.log);
     for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--bogus"}, {"--data-dir"}})
+             {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--bogus"}, {"--data-dir"}, {"--content"}})
         EXPECT_THROW(CommandLine::parse(bad), std::invalid_argument) << bad[0];
 }

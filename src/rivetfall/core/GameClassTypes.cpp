@@ -27,6 +27,9 @@
 #include "rivetfall/game/agent/ComboAttackAgentAction.hpp"
 #include "rivetfall/game/agent/SpecialAttackAgentAction.hpp"
 #include "rivetfall/game/agent/WaitAgentAction.hpp"
+#include "rivetfall/ui/screen/BotSelectionScreen.hpp"
+#include "rivetfall/ui/screen/HomeScreen.hpp"
+#include "rivetfall/ui/screen/LoadingScreen.hpp"
 
 namespace rivetfall::core {
 
@@ -160,6 +163,13 @@ ClassType behaviourCondition(const std::string& name)
     return ClassType::of<Condition>(Condition::PACKAGE + "::" + name, ClassType::constructor<Condition, Value>());
 }
 
+// A screen is built with no arguments; its layout gives the rest.
+template <class Screen>
+ClassType screen(const std::string& name)
+{
+    return ClassType::of<Screen>(Screen::PACKAGE + "::" + name, ClassType::constructor<Screen>());
+}
+
 } // namespace
 
 std::vector<ClassType> GameClassTypes::all()
@@ -231,6 +241,9 @@ std::vector<ClassType> GameClassTypes::all()
         reward<data::reward::MissionPremiumReward>("MissionPremiumReward"),
         reward<data::reward::MissionRewardSelector>("MissionRewardSelector"),
         reward<data::reward::MissionXPReward>("MissionXPReward"),
+        screen<ui::screen::LoadingScreen>("LoadingScreen"),
+        screen<ui::screen::BotSelectionScreen>("BotSelectionScreen"),
+        screen<ui::screen::HomeScreen>("HomeScreen"),
     };
 }
 

@@ -1,0 +1,265 @@
+#include "rivetfall/core/Rivetfall.hpp"
+
+#include <cmath>
+
+#include "platform/display/EventDispatcher.hpp"
+#include "platform/runtime/EpochClock.hpp"
+#include "rivetfall/data/GameInfo.hpp"
+#include "rivetfall/data/TweakableData.hpp"
+#include "rivetfall/data/player/GameSettings.hpp"
+#include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/data/save/SaveManager.hpp"
+#include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/ui/FeedbackManager.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/TindrelProperties.hpp"
+#include "tindrel/analytics/AnalyticsDebugLogger.hpp"
+#include "tindrel/analytics/AnalyticsManager.hpp"
+#include "tindrel/analytics/tallyra/TallyraInstallEvent.hpp"
+#include "tindrel/analytics/tallyra/TallyraSessionBeginEvent.hpp"
+#include "tindrel/analytics/tallyra/TallyraSessionEndEvent.hpp"
+#include "tindrel/core/AudioManager.hpp"
+#include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/LayoutManager.hpp"
+#include "tindrel/core/ScreenManager.hpp"
+#include "tindrel/core/action/ActionQueue.hpp"
+#include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/remote/VersionManager.hpp"
+#include "tindrel/ui/screen/ScreenBase.hpp"
+#include "tindrel/utils/Debugger.hpp"
+#include "tindrel/utils/Localization.hpp"
+
+namespace rivetfall::core {
+
+using data::TweakableData;
+using data::player::GameSettings;
+using data::player::ILocalNotifications;
+using data::player::PlayerInfo;
+using events::RivetfallEvents;
+using platform::display::Event;
+using platform::display::EventListener;
+using tindrel::core::action::ActionQueue;
+using tindrel::utils::Debugger;
+using tindrel::utils::Localization;
+
+namespace {
+std::unique_ptr<Rivetfall>& slot()
+{
+    static std::unique_ptr<Rivetfall> instance;
+    return instance;
+}
+
+double nowMillis()
+{
+    return static_cast<double>(platform::runtime::EpochClock::now());
+}
+
+void send(std::shared_ptr<tindrel::analytics::IAnalyticEvent> event)
+{
+    tindrel::analytics::AnalyticsManager::instance().sendAnalytic(event);
+}
+} // namespace
+
+void PushNotification::sendLocalNotification(const std::string& message, std::int64_t timeSeconds,
+                                             const std::string& title, std::int32_t recurrence, std::int32_t id)
+{
+    _sent.push_back({message, timeSeconds, title, recurrence, id});
+    Debugger::log(this, "Local notification " + std::to_string(id) + " at " + std::to_string(timeSeconds) + ": " +
+                            message);
+}
+
+Rivetfall::Rivetfall(Token) : _deactivateTimeStamp(nowMillis()) {}
+
+Rivetfall::~Rivetfall()
+{
+    dispose();
+    if (PlayerInfo::current() == _playerHold.get())
+        PlayerInfo::setCurrent(nullptr);
+    PlayerInfo::setNotifications(nullptr);
+}
+
+Rivetfall& Rivetfall::instance()
+{
+    if (!slot())
+        slot() = std::make_unique<Rivetfall>(Token{});
+    return *slot();
+}
+
+bool Rivetfall::exists()
+{
+    return slot() != nullptr;
+}
+
+void Rivetfall::destroyInstance()
+{
+    slot().reset();
+}
+
+void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool showLoadingScreen)
+{
+    Debugger::log(this, INITIALIZED_LOG);
+    _gameSettings = std::make_unique<GameSettings>();
+    // The save manager joins the loop in its making, ahead of the singleton.
+    _saveManager = makeSaveManager(*_gameSettings);
+    if (auto* loop = tindrel::Engine::gameLoop(); loop && !loop->hasUpdateable(*_saveManager))
+        loop->addUpdateable(*_saveManager);
+    tindrel::analytics::AnalyticsManager::instance().addLogger(
+        std::make_shared<tindrel::analytics::AnalyticsDebugLogger>());
+
+    _playerInfoLoaded = false;
+    if (auto* loop = tindrel::Engine::gameLoop()) {
+        loop->addUpdateable(*this);
+        _registered = true;
+    }
+
+    _botEquipmentPusherActionQueue = std::make_shared<ActionQueue>();
+    _mapDisplayActionQueue = std::make_shared<ActionQueue>();
+    _gameDisplayActionQueue = std::make_shared<ActionQueue>();
+    _mapDisplayActionQueue->setAutoPauseWhenEmpty(true);
+    _botEquipmentPusherActionQueue->setAutoPauseWhenEmpty(true);
+    _namedActionQueues = {{MAP_DISPLAY_ACTION_QUEUE, _mapDisplayActionQueue},
+                          {GAME_DISPLAY_ACTION_QUEUE, _gameDisplayActionQueue},
+                          {BOT_EQUIPMENT_PUSHER_ACTION_QUEUE, _botEquipmentPusherActionQueue}};
+
+    _feedbackManager = std::make_unique<ui::FeedbackManager>([this](std::function<void()> f) {
+        if (auto* loop = tindrel::Engine::gameLoop())
+            loop->queueForNextRunLoop(platform::runtime::Function::keyed(this, "feedback", std::move(f)));
+        else
+            f();
+    });
+    _pushNotification = std::make_unique<PushNotification>();
+    PlayerInfo::setNotifications(_pushNotification.get());
+    _initialized = true;
+
+    if (!showLoadingScreen)
+        return;
+    std::string base;
+    if (const auto* properties = tindrel::Engine::properties())
+        base = properties->gameSettings.get("remoteStorageBaseUrl").toString();
+    if (base.empty()) {
+        // No remote store: the check's defaults stand without a request.
+        Debugger::log(this, "No remote store: the version check keeps its defaults");
+        onVersionManagerInitialized();
+        return;
+    }
+    _versionManager = std::make_unique<tindrel::remote::VersionManager>(base + "prod/", [this] {
+        onVersionManagerInitialized();
+    });
+}
+
+void Rivetfall::onVersionManagerInitialized()
+{
+    auto screen = tindrel::core::LayoutManager::instance().createScreen(LOADING_SCREEN);
+    screen->isModal = false;
+    tindrel::core::ScreenManager::instance().pushScreen(tindrel::core::ScreenManager::SCREEN_LAYER_GAME, screen);
+    Debugger::log(this, "Screen pushed: loadingScreen");
+    tindrel::events::GlobalEventBus::dispatchEventWith(RivetfallEvents::RIVETFALL_INITIALIZED);
+}
+
+std::shared_ptr<ActionQueue> Rivetfall::getActionQueueWithName(const std::string& name) const
+{
+    const auto found = _namedActionQueues.find(name);
+    return found == _namedActionQueues.end() ? nullptr : found->second;
+}
+
+void Rivetfall::loadPlayerSave()
+{
+    auto player = std::make_shared<PlayerInfo>();
+    tindrel::analytics::AnalyticsManager::instance().user = player;
+    _playerHold = player;
+    PlayerInfo::setCurrent(player.get());
+    const auto listener = EventListener::member(this, &Rivetfall::onPlayerDataLoaded);
+    _saveManager->addEventListener(RivetfallEvents::PLAYER_DATA_LOADED, listener);
+    _saveManager->loadPlayerData();
+}
+
+void Rivetfall::onPlayerDataLoaded(Event& event)
+{
+    _saveManager->removeEventListener(RivetfallEvents::PLAYER_DATA_LOADED,
+                                      EventListener::member(this, &Rivetfall::onPlayerDataLoaded));
+    if (!event.data().get("playerExists").asBool()) {
+        setUpNewPlayer();
+    } else {
+        Debugger::log(this, "Returning player");
+    }
+    _playerInfoLoaded = true;
+    send(std::make_shared<tindrel::analytics::tallyra::TallyraSessionBeginEvent>());
+    tindrel::events::GlobalEventBus::dispatchEventWith(RivetfallEvents::PLAYER_DATA_LOADED);
+}
+
+void Rivetfall::setUpNewPlayer()
+{
+    Debugger::log(this, "New player");
+    auto& player = *_playerHold;
+    player.increaseLife(TweakableData::getIntData("playerStartingLives"), true);
+    player.setBotBucks(static_cast<std::int32_t>(TweakableData::getNumberData("playerStartingBotBucks")));
+    player.setQbits(static_cast<std::int32_t>(TweakableData::getNumberData("playerStartingQBits")));
+    _gameSettings->setMusicVolume(TweakableData::getNumberData("startingMusicVolume"));
+    _gameSettings->setSfxVolume(TweakableData::getNumberData("startingSFXVolume"));
+
+    const auto now = static_cast<std::int64_t>(std::llround(nowMillis() / 1000.0));
+    const std::string title = Localization::translate(TITLE_KEY);
+    const struct {
+        const char* key;
+        std::int64_t delay;
+        std::int32_t id;
+    } notifications[] = {{"NOTIFICATION_RETENTION_1DAY", 86400, ILocalNotifications::DAY_1_NOTIFICATION},
+                         {"NOTIFICATION_RETENTION_7DAY", 604800, ILocalNotifications::DAY_7_NOTIFICATION},
+                         {"NOTIFICATION_RETENTION_30DAY", 2592000, ILocalNotifications::DAY_30_NOTIFICATION}};
+    for (const auto& n : notifications)
+        _pushNotification->sendLocalNotification(Localization::translate(n.key), now + n.delay, title, 0, n.id);
+    send(std::make_shared<tindrel::analytics::tallyra::TallyraInstallEvent>("new", ""));
+    _saveManager->savePlayerData();
+}
+
+void Rivetfall::update(double millis)
+{
+    if (!_playerInfoLoaded || !_playerHold)
+        return;
+    if (_skipNextTick) {
+        // The first tick after coming back covers the time away that onAppActivate credited.
+        _skipNextTick = false;
+        return;
+    }
+    _playerHold->applyMillisToLives(static_cast<std::int64_t>(millis));
+}
+
+void Rivetfall::onAppDeactivate()
+{
+    if (_pushNotification)
+        _pushNotification->setIsAppInForeground(false);
+    if (_playerInfoLoaded)
+        send(std::make_shared<tindrel::analytics::tallyra::TallyraSessionEndEvent>());
+    if (tindrel::core::AudioManager::hasInstance())
+        tindrel::core::AudioManager::instance().pauseAllSounds();
+    _deactivateTimeStamp = nowMillis();
+    // Marked data is written now: the process may end while in the background.
+    if (_saveManager)
+        _saveManager->onDeactivate();
+}
+
+void Rivetfall::onAppActivate()
+{
+    if (_pushNotification)
+        _pushNotification->setIsAppInForeground(true);
+    if (_playerInfoLoaded && _playerHold) {
+        send(std::make_shared<tindrel::analytics::tallyra::TallyraSessionBeginEvent>());
+        _playerHold->applyMillisToLives(static_cast<std::int64_t>(nowMillis() - _deactivateTimeStamp));
+        _skipNextTick = true;
+    }
+    if (tindrel::core::AudioManager::hasInstance())
+        tindrel::core::AudioManager::instance().resumeAllSounds();
+}
+
+void Rivetfall::dispose()
+{
+    if (_registered)
+        if (auto* loop = tindrel::Engine::gameLoop()) {
+            loop->removeUpdateable(*this);
+            if (_saveManager)
+                loop->removeUpdateable(*_saveManager);
+        }
+    _registered = false;
+}
+
+} // namespace rivetfall::core

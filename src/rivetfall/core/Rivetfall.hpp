@@ -1,0 +1,137 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/Event.hpp"
+#include "rivetfall/data/player/ILocalNotifications.hpp"
+#include "tindrel/core/IUpdateable.hpp"
+
+namespace tindrel::core::action {
+class ActionQueue;
+}
+namespace tindrel::remote {
+class VersionManager;
+}
+namespace rivetfall::data {
+class GameInfo;
+}
+namespace rivetfall::data::player {
+class GameSettings;
+class PlayerInfo;
+} // namespace rivetfall::data::player
+namespace rivetfall::data::save {
+class SaveManager;
+}
+namespace rivetfall::ui {
+class FeedbackManager;
+}
+
+namespace rivetfall::core {
+
+/// The local notifications of a device without a notification service: each one is written to
+/// the debug log and kept in `sent`, nothing is shown.
+class PushNotification : public data::player::ILocalNotifications {
+  public:
+    struct Sent {
+        std::string message;
+        std::int64_t timeSeconds = 0;
+        std::string title;
+        std::int32_t recurrence = 0;
+        std::int32_t id = 0;
+    };
+    void sendLocalNotification(const std::string& message, std::int64_t timeSeconds, const std::string& title,
+                               std::int32_t recurrence, std::int32_t id) override;
+    void setIsAppInForeground(bool value) { _inForeground = value; }
+    bool isAppInForeground() const { return _inForeground; }
+    const std::vector<Sent>& sent() const { return _sent; }
+
+  private:
+    std::vector<Sent> _sent;
+    bool _inForeground = true;
+};
+
+/// The game singleton: the save manager, the audio settings, the player record, the mission
+/// run, the three named action queues, the battle feedback counter, the push wrapper and the
+/// start-up version check. It ticks the lives timer once the player's save is loaded, and
+/// hands the player's time away to the lives once when the application comes back.
+class Rivetfall : public tindrel::core::IUpdateable {
+    struct Token {};
+
+  public:
+    static inline const std::string INITIALIZED_LOG = "Rivetfall initialized.";
+    static inline const std::string MAP_DISPLAY_ACTION_QUEUE = "mapDisplayActionQueue";
+    static inline const std::string GAME_DISPLAY_ACTION_QUEUE = "gameDisplayActionQueue";
+    static inline const std::string BOT_EQUIPMENT_PUSHER_ACTION_QUEUE = "botEquipmentPusherActionQueue";
+    static inline const std::string LOADING_SCREEN = "loadingScreen";
+    static inline const std::string TITLE_KEY = "NOTIFICATION_APP NAME";
+
+    /// Makes the save manager for the audio settings.
+    using SaveManagerFactory = std::function<std::unique_ptr<data::save::SaveManager>(data::player::GameSettings&)>;
+
+    explicit Rivetfall(Token);
+    ~Rivetfall() override;
+    Rivetfall(const Rivetfall&) = delete;
+    Rivetfall& operator=(const Rivetfall&) = delete;
+
+    static Rivetfall& instance();
+    /// Whether the singleton has been made (the root asks before `init` has run).
+    static bool exists();
+    /// Forgets the singleton; the next instance() is a fresh one. For tests and the end of a run.
+    static void destroyInstance();
+
+    /// Creates the services and starts the version check; when it answers, pushes the
+    /// loading screen on the game layer and announces "RIVETFALL_INITIALIZED". Without the
+    /// setting "remoteStorageBaseUrl" the check's defaults stand and the screen comes at once;
+    /// `showLoadingScreen` false stops after the services (no check, no screen).
+    void init(const SaveManagerFactory& makeSaveManager, bool showLoadingScreen = true);
+    bool initialized() const { return _initialized; }
+
+    data::player::PlayerInfo* playerInfo() const { return _playerHold.get(); }
+    data::player::GameSettings& gameSettings() const { return *_gameSettings; }
+    data::save::SaveManager& saveManager() const { return *_saveManager; }
+    /// Null until `init` has made it, and for good without a remote store.
+    tindrel::remote::VersionManager* versionManager() const { return _versionManager.get(); }
+    tindrel::core::action::ActionQueue& mapDisplayActionQueue() const { return *_mapDisplayActionQueue; }
+    tindrel::core::action::ActionQueue& gameDisplayActionQueue() const { return *_gameDisplayActionQueue; }
+    tindrel::core::action::ActionQueue& botEquipmentPusherActionQueue() const { return *_botEquipmentPusherActionQueue; }
+    std::shared_ptr<tindrel::core::action::ActionQueue> getActionQueueWithName(const std::string& name) const;
+    ui::FeedbackManager& feedbackManager() const { return *_feedbackManager; }
+    PushNotification& pushNotification() const { return *_pushNotification; }
+    bool playerInfoLoaded() const { return _playerInfoLoaded; }
+    std::shared_ptr<data::GameInfo> gameInfo;
+
+    /// Makes a fresh player record and loads the save; "PLAYER_DATA_LOADED" goes out on the bus
+    /// once the new or returning player is set up.
+    void loadPlayerSave();
+    void onAppActivate();
+    void onAppDeactivate();
+    void update(double millis) override;
+    void dispose();
+
+  private:
+    void onVersionManagerInitialized();
+    void onPlayerDataLoaded(platform::display::Event& event);
+    void setUpNewPlayer();
+
+    double _deactivateTimeStamp = 0;
+    std::shared_ptr<data::player::PlayerInfo> _playerHold;
+    std::unique_ptr<data::player::GameSettings> _gameSettings;
+    std::unique_ptr<data::save::SaveManager> _saveManager;
+    bool _playerInfoLoaded = false;
+    std::shared_ptr<tindrel::core::action::ActionQueue> _botEquipmentPusherActionQueue;
+    std::shared_ptr<tindrel::core::action::ActionQueue> _mapDisplayActionQueue;
+    std::shared_ptr<tindrel::core::action::ActionQueue> _gameDisplayActionQueue;
+    std::map<std::string, std::shared_ptr<tindrel::core::action::ActionQueue>> _namedActionQueues;
+    std::unique_ptr<ui::FeedbackManager> _feedbackManager;
+    std::unique_ptr<PushNotification> _pushNotification;
+    std::unique_ptr<tindrel::remote::VersionManager> _versionManager;
+    bool _initialized = false;
+    bool _skipNextTick = false;
+    bool _registered = false;
+};
+
+} // namespace rivetfall::core

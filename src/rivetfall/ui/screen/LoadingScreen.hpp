@@ -1,0 +1,106 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/TimerQueue.hpp"
+#include "tindrel/ui/screen/ScreenBase.hpp"
+
+namespace tindrel::ui::native {
+class NativeProgressBar;
+}
+namespace tindrel::ui::widget {
+class IVideoPlayer;
+}
+namespace platform::runtime {
+struct BulkItem;
+}
+
+namespace rivetfall::ui::screen {
+
+/// The game's first screen: plays the intro video, then loads everything the game needs in
+/// six stages under one progress bar (the cache refresh, the data and world files, the
+/// settings and the player's save, the layout files, the fonts and the preloading of the main
+/// layouts), and at the end shows the forced-update dialog or replaces itself with the first
+/// screen of the game. A failed load shows its error in a one-button dialog whose button
+/// tries the failed stage again; a layout without a progress bar loads without one.
+class LoadingScreen : public tindrel::ui::screen::ScreenBase {
+  public:
+    static inline const std::string PACKAGE = "com.quorvane.rivetfall.ui.screen";
+    static inline const std::string ASSET_LOAD_ERROR = "Error loading asset data";
+    static inline const std::string LAYOUT_LOAD_ERROR = "Error loading screen layout data: [";
+    static inline const std::string RETRY_BUTTON = "BUTTON_RETRY";
+    static constexpr std::array<double, 6> LOADING_CHUNK_SIZES{0, 0.2, 0.4, 0.67, 0.95, 1};
+    static constexpr double PROGRESS_BAR_WIDTH = 150;
+
+    LoadingScreen();
+    ~LoadingScreen() override;
+    std::string qualifiedClassName() const override { return PACKAGE + "::LoadingScreen"; }
+
+    void dispose() override;
+    void init() override;
+    void setupFromLayout(const Value& itemDescriptor) override;
+    void onResize(platform::display::Event& event) override;
+    void onStartIn(platform::display::DisplayObjectContainer& parent) override;
+
+    /// The fixed stage-4 layout files, the world layout files, then the atlas and its description.
+    static std::vector<std::string> layoutFiles(const std::vector<std::string>& worldLayoutFiles);
+    /// The layouts preloaded in stage 5.
+    static const std::vector<std::string>& preloadedLayouts();
+    /// The bar's value for a fraction of stage `stage` (1 to 6).
+    static double barValue(int stage, double fraction);
+    /// The error text of a failed layout load naming each failed item.
+    static std::string layoutLoadError(const std::vector<std::string>& failed);
+    /// The first menu screen for a player with or without an active robot.
+    static std::string firstMenuScreen(bool hasActiveRobot);
+
+    double timeout() const { return _timeout; }
+    int currentLoadingChunk() const { return _currentLoadingChunk; }
+    bool loadStarted() const { return _loadStarted; }
+    tindrel::ui::native::NativeProgressBar* progressBar() const { return _progressBar.get(); }
+    /// The error shown after a failed load, empty while none failed.
+    const std::string& lastError() const { return _lastError; }
+
+    void onLoadProgress(double fraction);
+
+  private:
+    void onIntroComplete();
+    void onVideoTimeOut();
+    void onVideoStarted(platform::display::Event& event);
+    void onVideoError(platform::display::Event& event);
+    void cacheAssets();
+    void showProgressBar();
+    void placeProgressBar();
+    void advanceTo(int stage);
+    void loadAssets();
+    void loadDataFiles();
+    void onAssetsLoaded();
+    void loadWorlds();
+    void onWorldsLoaded();
+    void onSettingsLoaded(platform::display::Event& event);
+    void onPlayerSaveLoaded(platform::display::Event& event);
+    void loadLayouts();
+    void onLayoutsLoaded();
+    void onLayoutsParseComplete();
+    void loadFirstScreen();
+    void onAssetsLoadError(const std::vector<const platform::runtime::BulkItem*>& failed);
+    void onLayoutsLoadError(const std::vector<const platform::runtime::BulkItem*>& failed);
+    void showLoadError(const std::string& text, void (LoadingScreen::*retry)());
+    void stopTimer();
+    /// After a bundle with failures: shows the error with a retry and says so.
+    bool stageFailed();
+
+    double _timeout = 0;
+    std::shared_ptr<tindrel::ui::widget::IVideoPlayer> _introVideo;
+    std::shared_ptr<platform::display::DisplayObject> _introVideoObject;
+    std::shared_ptr<tindrel::ui::native::NativeProgressBar> _progressBar;
+    platform::runtime::TimerQueue::TimerId _introTimer = 0;
+    int _currentLoadingChunk = 1;
+    bool _loadStarted = false;
+    bool _audioStarted = false;
+    std::string _lastError;
+    void (LoadingScreen::*_failedStage)() = nullptr;
+};
+
+} // namespace rivetfall::ui::screen
