@@ -43,6 +43,8 @@ SettingsFile SettingsFile::fromValue(const Value& settings, const std::string& s
     for (const char* member : TEXT_MEMBERS)
         if (settings.has(member) && !settings.get(member).isString())
             throw DataError("The setting [" + std::string(member) + "] in [" + source + "] must be a text.");
+    if (settings.has("disableATFTextures") && !settings.get("disableATFTextures").isBool())
+        throw DataError("The setting [disableATFTextures] in [" + source + "] must be true or false.");
     // Checked here rather than at the first encrypted file, which may be long after start-up.
     if (settings.has("encryptedDataFileKey")) {
         const std::size_t length = settings.get("encryptedDataFileKey").asString().size();
@@ -66,6 +68,9 @@ void SettingsFile::applyTo(tindrel::TindrelProperties& p) const
     for (const char* name : {"chartBoostAppId", "chartBoostAppSecret", "gameRatingURL"})
         if (_settings.has(name))
             p.gameSettings.set(name, text(name));
+    // Content that ships its ".atf" textures as PNG files of the same stem turns this on.
+    if (_settings.has("disableATFTextures"))
+        p.disableATFTextures = _settings.get("disableATFTextures").asBool();
     if (_settings.has("billingPublicKey")) {
         if (!p.purchasesSetupData.isMap())
             p.purchasesSetupData = Value::map({{"oneTimePurchaseSkus", Value::list()}});

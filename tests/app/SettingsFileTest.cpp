@@ -20,7 +20,7 @@ TEST(SettingsFileTest, AppliesKeysAndSecretsToTheSettings)
     platform::runtime::NativeStage stage(100, 100);
     tindrel::TindrelProperties p(true, &stage);
     SettingsFile::fromValue(Value::parse(R"({"encryptedDataFileKey":"k123","tallyraUrl":"http://h/api/events/",
-        "tallyraAppSecret":"s","chartBoostAppId":"id","billingPublicKey":"pk"})"),
+        "tallyraAppSecret":"s","chartBoostAppId":"id","billingPublicKey":"pk","disableATFTextures":true})"),
                             "test")
         .applyTo(p);
     EXPECT_EQ(p.encryptedDataFileKey, "k123");
@@ -29,6 +29,7 @@ TEST(SettingsFileTest, AppliesKeysAndSecretsToTheSettings)
     EXPECT_EQ(p.gameSettings.get("chartBoostAppId"), Value("id"));
     EXPECT_EQ(p.purchasesSetupData.get("publicKey"), Value("pk"));
     EXPECT_EQ(p.purchasesSetupData.get("oneTimePurchaseSkus"), Value::list());
+    EXPECT_TRUE(p.disableATFTextures);
 }
 
 TEST(SettingsFileTest, BadFilesFailWithoutShowingTheirContent)
@@ -47,6 +48,7 @@ TEST(SettingsFileTest, BadFilesFailWithoutShowingTheirContent)
     EXPECT_THROW(SettingsFile::read((dir / "missing.json").string()), DataError);
     EXPECT_THROW(SettingsFile::fromValue(Value::parse(R"({"encryptedDataFileKey": 5})"), "t"), DataError);
     EXPECT_THROW(SettingsFile::fromValue(Value::list(), "t"), DataError);
+    EXPECT_THROW(SettingsFile::fromValue(Value::parse(R"({"disableATFTextures": "yes"})"), "t"), DataError);
     std::filesystem::remove_all(dir);
 }
 

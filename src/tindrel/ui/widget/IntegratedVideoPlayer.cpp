@@ -12,7 +12,7 @@ void IntegratedVideoPlayer::startPlayback()
                                                                   std::max(height(), 1.0));
     addChild(_videoImage);
     _hasVideo = true;
-    _backend->play(_path);
+    _backend->play(playablePath());
 }
 
 void IntegratedVideoPlayer::dispose()

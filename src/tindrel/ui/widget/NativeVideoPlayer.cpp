@@ -4,9 +4,11 @@
 
 #include "platform/display/Framework.hpp"
 #include "platform/display/NativeOverlay.hpp"
+#include "platform/runtime/BulkLoader.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
+#include "tindrel/core/AssetManager.hpp"
 #include "tindrel/events/CuePointEvent.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
@@ -54,6 +56,15 @@ void NativeVideoPlayer::listen()
     // owns; they never outlive it.
     _backend->setStatusHandler([this](const VideoNotice& notice) { onStatus(notice); });
     _backend->setCuePointHandler([this](const CuePoint& cue) { onCuePoint(cue); });
+}
+
+std::string NativeVideoPlayer::playablePath() const
+{
+    const std::filesystem::path cleaned = core::AssetManager::getCleanedAssetPath(_path);
+    const auto& folder = platform::runtime::BulkLoader::contentFolder();
+    if (cleaned.is_relative() && !folder.empty() && cleaned.string().find("://") == std::string::npos)
+        return (folder / cleaned).string();
+    return cleaned.string();
 }
 
 void NativeVideoPlayer::onStatus(const VideoNotice& notice)
@@ -110,7 +121,7 @@ void NativeVideoPlayer::startPlayback()
     _video->setY(y());
     _shownSerial = 0;
     _hasVideo = true;
-    _backend->play(_path);
+    _backend->play(playablePath());
 }
 
 void NativeVideoPlayer::stop(bool dispose)

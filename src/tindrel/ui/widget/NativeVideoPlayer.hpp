@@ -62,6 +62,8 @@ class NativeVideoPlayer : public SpriteBase, public IVideoPlayer {
     void onUpdateBeforeChildren(double deltaTime) override;
 
   protected:
+    /// The clip's file: the asset path cleaned, and a relative one found in the content folder.
+    std::string playablePath() const;
     void onStatus(const platform::runtime::video::VideoNotice& notice);
     void onCuePoint(const platform::runtime::video::CuePoint& cue);
     /// Starts the stream once connected.
