@@ -23,6 +23,7 @@
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/sound/LazySoundBackend.hpp"
 #include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
+#include "platform/runtime/video/FfmpegVideoBackend.hpp"
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
@@ -32,6 +33,7 @@
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
+#include "tindrel/ui/widget/NativeVideoPlayer.hpp"
 #include "app/ScreenDemo.hpp"
 #include "tindrel/utils/Debugger.hpp"
 #include "tindrel/utils/LocalUUID.hpp"
@@ -94,6 +96,14 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
             Debugger::logWarning(caller, std::string("No sound: ") + e.what());
         });
     application.setSoundBackend(soundBackend);
+    // Clips play on the game's clock, so a fixed-step run shows them at the game's pace; the
+    // factory refers to the application, so it goes before the application does.
+    tindrel::ui::widget::NativeVideoPlayer::setBackendFactory([&application] {
+        return std::make_shared<platform::runtime::video::FfmpegVideoBackend>(application.clock());
+    });
+    struct VideoShutdown {
+        ~VideoShutdown() { tindrel::ui::widget::NativeVideoPlayer::setBackendFactory({}); }
+    } videoShutdown;
     tindrel::core::AudioManager::createInstance(tindrel::core::AudioManager::Setup::fromProperties(properties, soundBackend));
     // The manager and its output go before SDL shuts down with the application.
     struct AudioShutdown {
