@@ -1,5 +1,5 @@
 #!/bin/sh
-# Starts the game twice on the built content, with the fixture layouts that the start-up loads
+# Starts the game twice on the built content (400 ticks: the intro clip plays its 3 s first), with the fixture layouts that the start-up loads
 # added, in a fresh storage folder: the first start sets up a new player, logs every loading
 # stage and pushes the first-robot screen; the second finds the save and pushes the same screen
 # without a new-player set-up.
@@ -14,7 +14,7 @@ cp -R "$CONTENT" "$WORK/content"
 cp -R "$FIXTURE"/. "$WORK/content/"
 
 run() {
-    "$RIVETFALL" --headless --fixed-step --ticks 120 --log --content "$WORK/content" --data-dir "$WORK/storage" \
+    "$RIVETFALL" --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/storage" \
         >"$WORK/$1.log" 2>&1
 }
 expect() {
