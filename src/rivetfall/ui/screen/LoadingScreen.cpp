@@ -399,8 +399,9 @@ void LoadingScreen::onLayoutsLoaded()
         AssetBundle bundle;
         for (const auto& path : fonts->getAllFontAssetPaths())
             bundle.push(path);
-        // Nothing waits for the fonts.
-        AssetManager::instance().load(this, std::move(bundle));
+        // Nothing waits for the fonts, and they outlive this screen: the load is not the screen's,
+        // so disposing the screen once the first menu shows does not cancel it.
+        AssetManager::instance().load(fonts.get(), std::move(bundle));
     }
     std::vector<Value> layouts;
     for (const auto& name : preloadedLayouts())
