@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 
 cmake --preset ci >/dev/null
-cmake --build --preset ci -j "${JOBS:-$(nproc)}" --target rivetfall
+cmake --build --preset ci -j "${JOBS:-$(nproc)}" --target rivetfall rivetfall_content
 
 GAME=build/ci/src/app/rivetfall
 
