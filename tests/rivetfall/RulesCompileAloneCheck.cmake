@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.20)
 # display framework, the UI component set and the engine's audio are taken away, with no SDL
 # include path: the fight rules then run where none of them exists.
 # Arguments: COMPILER, SOURCE_ROOT (src/), WORK_DIR, RULES_DIR and RULES_SOURCES, FOLDERS (the
-# folders under RULES_DIR whose sources are compiled).
+# folders under RULES_DIR whose sources are compiled), and optionally SHARD and SHARDS: only every
+# SHARDS-th wanted source from the SHARD-th on is compiled.
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(COPY "${SOURCE_ROOT}/" DESTINATION "${WORK_DIR}"
      PATTERN "platform/display" EXCLUDE
@@ -11,6 +12,11 @@ file(COPY "${SOURCE_ROOT}/" DESTINATION "${WORK_DIR}"
      PATTERN "tindrel/core/sound" EXCLUDE
      PATTERN "AudioManager.*" EXCLUDE)
 set(failures "")
+if(NOT DEFINED SHARDS)
+  set(SHARDS 1)
+  set(SHARD 0)
+endif()
+set(index -1)
 foreach(source IN LISTS RULES_SOURCES)
   if(IS_ABSOLUTE "${source}")
     file(RELATIVE_PATH source "${RULES_DIR}" "${source}")
@@ -22,6 +28,11 @@ foreach(source IN LISTS RULES_SOURCES)
     endif()
   endforeach()
   if(NOT wanted)
+    continue()
+  endif()
+  math(EXPR index "${index} + 1")
+  math(EXPR slot "${index} % ${SHARDS}")
+  if(NOT slot EQUAL SHARD)
     continue()
   endif()
   file(RELATIVE_PATH rules_path "${SOURCE_ROOT}" "${RULES_DIR}/${source}")

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/runtime/Error.hpp"
+#include "support/Sanitizers.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
 #include "rivetfall/game/BoardTestSupport.hpp"
 #include "tindrel/Engine.hpp"
@@ -660,7 +661,9 @@ TEST_F(GameBoardTest, TenThousandSeededBoardsAreFullAndHaveADrawableChainAfterEv
         "physical.locked"};
     int failures = 0;
     int closedIn = 0;
-    for (int seed = 0; seed < 10000 && failures < 5; ++seed) {
+    // A thousand boards under the sanitizers, where each takes thirty times as long.
+    const int boards = rivetfall::testing::rounds(10000, 1000);
+    for (int seed = 0; seed < boards && failures < 5; ++seed) {
         FightContext fight(FightContext::Seeds{static_cast<std::uint64_t>(seed), 1});
         tindrel::utils::Random dice(static_cast<std::uint64_t>(seed) + 100000);
         const auto [rows, columns] = sizes[static_cast<std::size_t>(seed) % sizes.size()];

@@ -10,6 +10,7 @@
 #include "platform/display/EventDispatcher.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/display/Tween.hpp"
+#include "support/Sanitizers.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 
@@ -22,13 +23,6 @@ using platform::runtime::ManualClock;
 using tindrel::core::GameLoop;
 using tindrel::core::IUpdateable;
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GAME_LOOP_TEST_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GAME_LOOP_TEST_UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -61,7 +55,7 @@ private:
 
 } // namespace
 
-#ifdef GAME_LOOP_TEST_UNDER_ASAN
+#ifdef RIVETFALL_TEST_UNDER_ASAN
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
                                                          void (*free_hook)(const volatile void*));
 namespace {
@@ -286,7 +280,7 @@ TEST_F(GameLoopTest, AnErrorEndsTheTickAndTakenFunctionsAreGone)
 
 TEST_F(GameLoopTest, IdleAndBusyTicksAllocateNothing)
 {
-#ifdef GAME_LOOP_TEST_UNDER_ASAN
+#ifdef RIVETFALL_TEST_UNDER_ASAN
     ASSERT_GT(allocationHooks, 0) << "the sanitizer took no allocation hook";
 #endif
     tickAfter(33);

@@ -13,6 +13,7 @@
 
 #include "SaveTestSupport.hpp"
 #include "rivetfall/data/save/SaveFile.hpp"
+#include "support/Sanitizers.hpp"
 #include "rivetfall/data/save/ScrambledSaveText.hpp"
 
 namespace {
@@ -269,7 +270,9 @@ TEST_F(SaveManagerAndroidTest, ASaveKilledAtAnyMomentLoadsTheLastOrTheOneBeforeT
     tindrel::utils::Debugger::setSink({});
     tindrel::utils::Debugger::enabled = false;
     int loaded = loadedBotBucks();
-    for (int round = 0; round < 200; ++round) {
+    // Forty kills under the sanitizers, where each child starts and saves far slower.
+    const int kills = rivetfall::testing::rounds(200, 40);
+    for (int round = 0; round < kills; ++round) {
         int pipeEnds[2];
         ASSERT_EQ(::pipe(pipeEnds), 0);
         const pid_t child = ::fork();
