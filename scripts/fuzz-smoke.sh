@@ -13,7 +13,11 @@ shift || true
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=(datafile value settings png atlas bitmapfont layout playersave particleconfig zip puppet_anm puppet_cmp puppet_pup savefile)
 
+# -O1 with line tables only: the optimisation and stack traces libFuzzer asks for, at less than
+# half the compile time of a full -O2 -g build of the libraries.
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
   -DRIVETFALL_FUZZ=ON -DRIVETFALL_SANITIZE=ON -DRIVETFALL_UNIT_TESTS_ONLY=ON >/dev/null
 cmake --build "$BUILD" --target "${TARGETS[@]/#/fuzz_}" -j"$(nproc)"
 

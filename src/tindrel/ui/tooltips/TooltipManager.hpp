@@ -71,7 +71,6 @@ class TooltipManager {
     bool _tooltipShowing = false;
     std::optional<platform::display::Point> _touchCoords;
     bool _isAvailable = true;
-    int _token = 0; // identifies this manager's listeners
 };
 
 } // namespace tindrel::ui::tooltips
