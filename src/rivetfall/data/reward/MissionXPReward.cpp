@@ -2,8 +2,8 @@
 
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/GameInfo.hpp"
-#include "tindrel/utils/Localization.hpp"
 #include "rivetfall/ui/RewardDisplayBuilder.hpp"
+#include "tindrel/utils/Localization.hpp"
 
 namespace rivetfall::data::reward {
 
