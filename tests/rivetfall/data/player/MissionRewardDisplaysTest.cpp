@@ -11,8 +11,6 @@
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
-#include "rivetfall/data/reward/MissionPowerUpUnlockReward.hpp"
-#include "rivetfall/ui/RewardDisplayBuilder.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/data/DataFile.hpp"
 #include "tindrel/data/LayoutData.hpp"
@@ -28,10 +26,8 @@ using rivetfall::data::MissionRandom;
 using rivetfall::data::RobotData;
 using rivetfall::data::player::MissionInfo;
 using rivetfall::data::player::PlayerInfo;
-using rivetfall::data::reward::MissionPowerUpUnlockReward;
 using rivetfall::data::reward::MissionReward;
 using rivetfall::testing::FixedRandom;
-using rivetfall::ui::RewardDisplayBuilder;
 using tindrel::ui::SpriteBase;
 using tindrel::ui::widget::TextField;
 
