@@ -92,6 +92,8 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         if (!manager.savePlayerData()) {
             std::fprintf(stderr, "save_write_bench: save %d failed\n", i);
+            if (argc <= 1)
+                std::filesystem::remove_all(folder);
             return 1;
         }
         millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -99,8 +101,10 @@ int main(int argc, char** argv)
     std::sort(millis.begin(), millis.end());
     std::printf("save_write_bench: %d saves of a player of %zu bytes of JSON (save.dat %ju bytes)\n", SAVES,
                 player.serialize().dump().size(), static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "save.dat")));
-    std::printf("save_write_bench: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", millis[SAVES / 2],
-                millis[SAVES * 99 / 100], millis.back());
+    // Nearest rank: the p-th percentile is the value at rank ceil(p / 100 * n), counted from 1.
+    const auto percentile = [&](int p) { return millis[static_cast<std::size_t>((SAVES * p + 99) / 100 - 1)]; };
+    std::printf("save_write_bench: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", percentile(50), percentile(99),
+                millis.back());
     if (argc <= 1)
         std::filesystem::remove_all(folder);
     rivetfall::data::player::PlayerInfo::setCurrent(nullptr);

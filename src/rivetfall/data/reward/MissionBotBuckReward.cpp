@@ -4,6 +4,7 @@
 
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/GameInfo.hpp"
+#include "rivetfall/ui/RewardDisplayBuilder.hpp"
 
 namespace rivetfall::data::reward {
 
@@ -25,6 +26,16 @@ tindrel::analytics::AnalyticEventList MissionBotBuckReward::give()
         return {};
     run->setBotBucksEarned(run->botBucksEarned() + _value);
     return {awardEvent("currency", "botbucks", "Bot Bucks", "Bot Bucks", _value, std::string("botbucks"))};
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionBotBuckReward::getRewardDisplay()
+{
+    return ui::RewardDisplayBuilder::amountDisplay("botBucksRewardDisplay", _value);
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionBotBuckReward::getThrowRewardDisplay()
+{
+    return ui::RewardDisplayBuilder::amountDisplay("thrownBotBucksRewardDisplay", _value);
 }
 
 } // namespace rivetfall::data::reward

@@ -11,6 +11,8 @@ class MissionBotBuckReward : public MissionReward {
   public:
     MissionBotBuckReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
     std::string qualifiedClassName() const override { return PACKAGE + "::MissionBotBuckReward"; }
+    std::shared_ptr<tindrel::ui::SpriteBase> getRewardDisplay() override;
+    std::shared_ptr<tindrel::ui::SpriteBase> getThrowRewardDisplay() override;
     /// The amount becomes the larger of (amount + delta) and 0.
     void addAmount(std::int32_t delta);
 

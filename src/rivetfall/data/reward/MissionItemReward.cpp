@@ -5,6 +5,7 @@
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/ui/RewardDisplayBuilder.hpp"
 #include "tindrel/utils/Debugger.hpp"
 #include "tindrel/utils/Localization.hpp"
 
@@ -72,6 +73,31 @@ tindrel::analytics::AnalyticEventList MissionItemReward::give()
     const auto locId = _botEquipmentData->locId();
     return {awardEvent("equipment", "", _botEquipmentData->key(),
                        locId ? tindrel::utils::Localization::translate(*locId) : "", 1)};
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionItemReward::getRewardDisplay()
+{
+    if (!_botEquipmentData)
+        return nullptr;
+    const ui::RewardDisplayBuilder builder("itemRewardDisplay");
+    if (const auto locId = _botEquipmentData->locId())
+        builder.setTextId("itemNameText", *locId);
+    return builder.display();
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionItemReward::getThrowRewardDisplay()
+{
+    if (!_botEquipmentData)
+        return nullptr;
+    const ui::RewardDisplayBuilder builder("thrownItemRewardDisplay");
+    const auto iconName = _botEquipmentData->getThrownRewardIconData().imageName;
+    auto& icon = builder.setImage("icon", iconName);
+    if (iconName) {
+        // The item stands on the point it is thrown to: centred across, its foot 50 pixels below.
+        icon.setPivotX(icon.width() / 2);
+        icon.setY(icon.y() - (icon.height() - 50));
+    }
+    return builder.display();
 }
 
 } // namespace rivetfall::data::reward

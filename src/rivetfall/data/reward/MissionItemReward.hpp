@@ -20,6 +20,8 @@ class MissionItemReward : public MissionReward {
 
     MissionItemReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
     std::string qualifiedClassName() const override { return PACKAGE + "::MissionItemReward"; }
+    std::shared_ptr<tindrel::ui::SpriteBase> getRewardDisplay() override;
+    std::shared_ptr<tindrel::ui::SpriteBase> getThrowRewardDisplay() override;
 
     /// The weight of each candidate: range ÷ distance from the base line ÷ value, a distance
     /// or value of 0 counting as 1.

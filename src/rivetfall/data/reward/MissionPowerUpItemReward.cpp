@@ -6,6 +6,8 @@
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/ui/RewardDisplayBuilder.hpp"
+#include "tindrel/utils/Localization.hpp"
 
 using platform::runtime::Value;
 using rivetfall::game::PowerUpTypes;
@@ -35,6 +37,29 @@ tindrel::analytics::AnalyticEventList MissionPowerUpItemReward::give()
     player->addPowerUps(_numToGive, _powerUpType);
     const std::string name = PowerUpTypes::getNameFromType(_powerUpType);
     return {awardEvent("powerup", name, name, name, _numToGive)};
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionPowerUpItemReward::getRewardDisplay()
+{
+    const ui::RewardDisplayBuilder builder("itemRewardDisplay");
+    std::string title = tindrel::utils::Localization::translate("POWERUP_REWARD_TITLE");
+    if (const auto at = title.find(VALUE_MARK); at != std::string::npos)
+        title.replace(at, VALUE_MARK.size(), ui::RewardDisplayBuilder::amountText(_numToGive));
+    builder.setText("itemNameText", title);
+    builder.setImage("icon", ui::RewardDisplayBuilder::powerUpIconName(_powerUpType));
+    return builder.display();
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionPowerUpItemReward::getThrowRewardDisplay()
+{
+    if (_numToGive <= 0)
+        return nullptr;
+    const ui::RewardDisplayBuilder builder("thrownPowerUpItemRewardDisplay");
+    builder.setText("text", ui::RewardDisplayBuilder::amountText(_numToGive));
+    auto& icon = builder.setImage("icon", ui::RewardDisplayBuilder::powerUpIconName(_powerUpType));
+    icon.setPivotX(icon.width() / 2);
+    icon.setPivotY(icon.height() / 2);
+    return builder.display();
 }
 
 } // namespace rivetfall::data::reward

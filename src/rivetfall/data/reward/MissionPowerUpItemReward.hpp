@@ -13,6 +13,10 @@ class MissionPowerUpItemReward : public MissionReward {
   public:
     MissionPowerUpItemReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
     std::string qualifiedClassName() const override { return PACKAGE + "::MissionPowerUpItemReward"; }
+    std::shared_ptr<tindrel::ui::SpriteBase> getRewardDisplay() override;
+    std::shared_ptr<tindrel::ui::SpriteBase> getThrowRewardDisplay() override;
+    /// Where the count goes in the list display's title.
+    static inline const std::string VALUE_MARK = "<value>";
     static inline const std::string UNKNOWN_TYPE =
         "MissionPowerUpItemReward needs a powerUpType that names a power-up: ";
     std::int32_t numToGive() const { return _numToGive; }

@@ -10,13 +10,21 @@ namespace rivetfall::data::reward {
 /// ("awardSlot"), or a power-up type unlocked ("powerUpType" by number); worth nothing.
 class MissionPowerUpUnlockReward : public MissionReward {
   public:
+    static inline const std::string SLOT_ICON = "textures/shared/board_FX.atf:powerup_meter_empty";
+    static inline const std::string THROWN_SLOT_ICON = "textures/shared/board_FX.atf:powerup_heart_panel";
+    static inline const std::string UNLOCK_SLOT_TEXT_ID = "MISSION_AWARD_UNLOCK_SLOT";
+
     MissionPowerUpUnlockReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
     std::string qualifiedClassName() const override { return PACKAGE + "::MissionPowerUpUnlockReward"; }
+    std::shared_ptr<tindrel::ui::SpriteBase> getRewardDisplay() override;
+    std::shared_ptr<tindrel::ui::SpriteBase> getThrowRewardDisplay() override;
 
   protected:
     tindrel::analytics::AnalyticEventList give() override;
 
   private:
+    bool unlocksType() const;
+
     bool _unlockSlot = false;
     bool _awardSlot = false;
     std::int32_t _powerUpType = -1;

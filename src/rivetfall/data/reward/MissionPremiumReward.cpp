@@ -3,6 +3,7 @@
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/ui/RewardDisplayBuilder.hpp"
 
 namespace rivetfall::data::reward {
 
@@ -23,6 +24,16 @@ tindrel::analytics::AnalyticEventList MissionPremiumReward::give()
         return {};
     player->setQbits(player->qbits() + _amount);
     return {awardEvent("currency", "qbits", "qbits", "qbits", _amount, std::string("qbits"))};
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionPremiumReward::getRewardDisplay()
+{
+    return ui::RewardDisplayBuilder::amountDisplay("premiumRewardDisplay", _amount);
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionPremiumReward::getThrowRewardDisplay()
+{
+    return ui::RewardDisplayBuilder::amountDisplay("thrownPremiumRewardDisplay", _amount);
 }
 
 } // namespace rivetfall::data::reward

@@ -11,6 +11,8 @@ class MissionPremiumReward : public MissionReward {
   public:
     MissionPremiumReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
     std::string qualifiedClassName() const override { return PACKAGE + "::MissionPremiumReward"; }
+    std::shared_ptr<tindrel::ui::SpriteBase> getRewardDisplay() override;
+    std::shared_ptr<tindrel::ui::SpriteBase> getThrowRewardDisplay() override;
     std::int32_t value() const override;
     std::int32_t amount() const { return _amount; }
 

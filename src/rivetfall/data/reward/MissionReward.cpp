@@ -28,6 +28,16 @@ tindrel::analytics::AnalyticEventList MissionReward::giveReward()
     return give();
 }
 
+std::shared_ptr<tindrel::ui::SpriteBase> MissionReward::getRewardDisplay()
+{
+    return nullptr;
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionReward::getThrowRewardDisplay()
+{
+    return getRewardDisplay();
+}
+
 std::shared_ptr<tindrel::analytics::IAnalyticEvent>
 MissionReward::awardEvent(const std::string& itemType, const std::string& itemSubtype, const std::string& itemName,
                           const std::string& itemDisplayName, std::int32_t itemAmount,

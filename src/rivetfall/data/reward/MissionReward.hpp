@@ -10,6 +10,11 @@
 #include "tindrel/analytics/IAnalyticEvent.hpp"
 #include "tindrel/data/condition/Condition.hpp"
 
+// The displays are built by the kinds in the game library; the rules only pass them on.
+namespace tindrel::ui {
+class SpriteBase;
+}
+
 namespace rivetfall::data::reward {
 
 /// The base of the mission rewards that mission and step data describe: built from its data
@@ -33,6 +38,13 @@ class MissionReward : public platform::runtime::Object {
     /// given, and on every call after the first.
     tindrel::analytics::AnalyticEventList giveReward();
     bool given() const { return _given; }
+
+    /// A new display of the reward for a list of rewards, or none; the base has none. The
+    /// caller owns the display.
+    virtual std::shared_ptr<tindrel::ui::SpriteBase> getRewardDisplay();
+    /// A new display for the mission summary to throw across the screen when the reward is
+    /// shown as won, or none; the base gives getRewardDisplay().
+    virtual std::shared_ptr<tindrel::ui::SpriteBase> getThrowRewardDisplay();
 
   protected:
     /// What the kind gives, once.

@@ -2,6 +2,8 @@
 
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/GameInfo.hpp"
+#include "rivetfall/ui/RewardDisplayBuilder.hpp"
+#include "tindrel/utils/Localization.hpp"
 
 namespace rivetfall::data::reward {
 
@@ -17,6 +19,21 @@ tindrel::analytics::AnalyticEventList MissionXPReward::give()
         return {};
     run->xpEarned += _amount;
     return {awardEvent("experience", "experience", "experience", "experience", _amount)};
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionXPReward::getRewardDisplay()
+{
+    return ui::RewardDisplayBuilder::amountDisplay("xpRewardDisplay", _amount);
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionXPReward::getThrowRewardDisplay()
+{
+    if (_amount <= 0)
+        return nullptr;
+    const ui::RewardDisplayBuilder builder("thrownXpRewardDisplay");
+    builder.setText("amountTxt", "+" + ui::RewardDisplayBuilder::amountText(_amount) + " " +
+                                     tindrel::utils::Localization::translate("XP"));
+    return builder.display();
 }
 
 } // namespace rivetfall::data::reward

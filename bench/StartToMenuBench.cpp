@@ -1,0 +1,198 @@
+// The time from process start to the first menu screen: `rivetfall` is started RUNS times on the
+// built content (with the start-up fixture layouts added, as the start-up integration test does)
+// in a fresh storage folder each time, headless (`--headless --fixed-step`) and windowed on SDL's
+// offscreen video driver (the game's own clock), with its log on a pipe. Each log line is stamped
+// when it arrives; a run ends at "Screen pushed: botSelectionScreen", and the bench ends the
+// process then. The intro video's time, from the loading screen taking the place of its proxy to
+// "Loading stage 1" (the load starts when the intro ends), is taken off. Prints, per mode:
+//
+//   start-to-menu MODE runs N p50_ms P50 min_ms MIN max_ms MAX intro_p50_ms I with_intro_p50_ms W
+//
+// usage: start_to_menu_bench [--runs N] [--mode headless|windowed|both]
+//                            [--rivetfall BINARY] [--content DIR] [--fixture DIR]
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+const std::string MENU_LINE = "Screen pushed: botSelectionScreen";
+const std::string INTRO_START_LINE = "with [object LoadingScreen]";
+const std::string INTRO_END_LINE = "[LoadingScreen] Loading stage 1";
+
+struct Run {
+    double menuMs = 0;
+    double introMs = 0;
+};
+
+double millisSince(Clock::time_point start, Clock::time_point now)
+{
+    return std::chrono::duration<double, std::milli>(now - start).count();
+}
+
+/// Starts the game with its log on a pipe, stamps the lines and ends it at the menu line.
+Run runOnce(const std::string& binary, const fs::path& content, const fs::path& storage, bool headless)
+{
+    fs::remove_all(storage);
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe failed");
+    std::vector<std::string> args = {binary};
+    if (headless) {
+        args.insert(args.end(), {"--headless", "--fixed-step"});
+    }
+    // The tick count bounds a run that never reaches the menu (30 ticks a second on the game's clock).
+    args.insert(args.end(), {"--ticks", "1800", "--log", "--content", content.string(), "--data-dir", storage.string()});
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!headless)
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        dup2(fds[1], STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+
+    std::optional<double> introStart, introEnd, menu;
+    std::string pending;
+    char buffer[65536];
+    while (!menu) {
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        const double now = millisSince(start, Clock::now());
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t end;
+        while (!menu && (end = pending.find('\n')) != std::string::npos) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (!introStart && line.find(INTRO_START_LINE) != std::string::npos)
+                introStart = now;
+            else if (!introEnd && line.find(INTRO_END_LINE) != std::string::npos)
+                introEnd = now;
+            else if (line.find(MENU_LINE) != std::string::npos)
+                menu = now;
+        }
+    }
+    kill(child, SIGKILL);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!menu)
+        throw std::runtime_error("the game ended without \"" + MENU_LINE + "\" in its log");
+    if (!introStart || !introEnd)
+        throw std::runtime_error("the log shows no intro: no loading screen or no \"Loading stage 1\"");
+    return {*menu, *introEnd - *introStart};
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void bench(const std::string& mode, const std::string& binary, const fs::path& content, const fs::path& work,
+           int runs)
+{
+    const bool headless = mode == "headless";
+    // One warm-up run fills the file system cache.
+    runOnce(binary, content, work / "storage", headless);
+    std::vector<double> startUp, intro, withIntro;
+    for (int i = 0; i < runs; ++i) {
+        const Run run = runOnce(binary, content, work / "storage", headless);
+        startUp.push_back(run.menuMs - run.introMs);
+        intro.push_back(run.introMs);
+        withIntro.push_back(run.menuMs);
+    }
+    std::printf("start-to-menu %s runs %d p50_ms %.1f min_ms %.1f max_ms %.1f intro_p50_ms %.1f with_intro_p50_ms %.1f\n",
+                mode.c_str(), runs, percentile(startUp, 0.5), percentile(startUp, 0), percentile(startUp, 1),
+                percentile(intro, 0.5), percentile(withIntro, 0.5));
+    std::fflush(stdout);
+}
+
+[[noreturn]] void usage()
+{
+    std::fprintf(stderr, "usage: start_to_menu_bench [--runs N] [--mode headless|windowed|both]\n"
+                         "                           [--rivetfall BINARY] [--content DIR] [--fixture DIR]\n");
+    std::exit(2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = 10;
+    std::string mode = "both";
+    std::string binary = RIVETFALL_BINARY;
+    fs::path content = RIVETFALL_CONTENT_DIR;
+    fs::path fixture = RIVETFALL_STARTUP_FIXTURE_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            usage();
+        if (arg == "--runs")
+            runs = std::atoi(argv[++i]);
+        else if (arg == "--mode")
+            mode = argv[++i];
+        else if (arg == "--rivetfall")
+            binary = argv[++i];
+        else if (arg == "--content")
+            content = argv[++i];
+        else if (arg == "--fixture")
+            fixture = argv[++i];
+        else
+            usage();
+    }
+    if (runs < 1 || (mode != "headless" && mode != "windowed" && mode != "both"))
+        usage();
+
+    char pattern[] = "/tmp/start-to-menu-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path work = pattern;
+    int code = 0;
+    try {
+        // The built content lacks some of the layout files the start-up loads; the fixture adds them.
+        fs::copy(content, work / "content", fs::copy_options::recursive);
+        fs::copy(fixture, work / "content", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        for (const std::string each : {"headless", "windowed"})
+            if (mode == "both" || mode == each)
+                bench(each, binary, work / "content", work, runs);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "start_to_menu_bench: %s\n", e.what());
+        code = 1;
+    }
+    fs::remove_all(work);
+    return code;
+}
