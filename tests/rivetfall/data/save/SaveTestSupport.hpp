@@ -1,4 +1,5 @@
 #pragma once
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -61,8 +62,11 @@ protected:
         tindrel::utils::Debugger::setSink([this](const std::string& line) { log.push_back(line); });
         player = std::make_unique<data::player::PlayerInfo>();
         data::player::PlayerInfo::setCurrent(player.get());
+        // Named by suite, test and process: the same test may run at once from another build.
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder = std::filesystem::path(::testing::TempDir()) /
-                 ("rivetfall-save-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("rivetfall-save-" + std::string(info->test_suite_name()) + "." + info->name() + "-" +
+                  std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
