@@ -68,6 +68,12 @@ class Rivetfall : public tindrel::core::IUpdateable {
     static inline const std::string BOT_EQUIPMENT_PUSHER_ACTION_QUEUE = "botEquipmentPusherActionQueue";
     static inline const std::string LOADING_SCREEN = "loadingScreen";
     static inline const std::string TITLE_KEY = "NOTIFICATION_APP NAME";
+    /// The id under which the installer of the application is asked for.
+    static inline const std::string APPLICATION_ID = "air.com.quorvane.Rivetfall";
+    /// The action reported to the install-attribution tracker at every start.
+    static inline const std::string OPEN_ACTION = "open";
+    static inline const std::string AD_APP_ID_SETTING = "chartBoostAppId";
+    static inline const std::string AD_APP_SECRET_SETTING = "chartBoostAppSecret";
 
     /// Makes the save manager for the audio settings.
     using SaveManagerFactory = std::function<std::unique_ptr<data::save::SaveManager>(data::player::GameSettings&)>;
@@ -116,6 +122,9 @@ class Rivetfall : public tindrel::core::IUpdateable {
     void onVersionManagerInitialized();
     void onPlayerDataLoaded(platform::display::Event& event);
     void setUpNewPlayer();
+    /// The advertising network's session, when the network is supported and the game
+    /// settings name its application.
+    void startAdSession();
 
     double _deactivateTimeStamp = 0;
     std::shared_ptr<data::player::PlayerInfo> _playerHold;
