@@ -11,6 +11,7 @@
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/social/FacebookManager.hpp"
+#include "rivetfall/tutorial/TutorialManager.hpp"
 #include "rivetfall/ui/FeedbackManager.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/PlatformProperties.hpp"
@@ -165,6 +166,11 @@ void Rivetfall::onVersionManagerInitialized()
     tindrel::events::GlobalEventBus::dispatchEventWith(RivetfallEvents::RIVETFALL_INITIALIZED);
 }
 
+void Rivetfall::setVersionManager(std::unique_ptr<tindrel::remote::VersionManager> versions)
+{
+    _versionManager = std::move(versions);
+}
+
 std::shared_ptr<ActionQueue> Rivetfall::getActionQueueWithName(const std::string& name) const
 {
     const auto found = _namedActionQueues.find(name);
@@ -194,6 +200,11 @@ void Rivetfall::onPlayerDataLoaded(Event& event)
     }
     tindrel::extensions::attribution::InstallAttribution::instance().trackAction(OPEN_ACTION);
     _playerInfoLoaded = true;
+    // Steps that activate here may choose the first screen ("startScreen") before the loading
+    // screen reads it.
+    auto& tutorials = tutorial::TutorialManager::instance();
+    tutorials.init(true);
+    tutorials.activateTutorialSteps();
     send(std::make_shared<tindrel::analytics::tallyra::TallyraSessionBeginEvent>());
     startAdSession();
     tindrel::events::GlobalEventBus::dispatchEventWith(RivetfallEvents::PLAYER_DATA_LOADED);

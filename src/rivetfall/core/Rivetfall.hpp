@@ -101,6 +101,8 @@ class Rivetfall : public tindrel::core::IUpdateable {
     data::save::SaveManager& saveManager() const { return *_saveManager; }
     /// Null until `init` has made it, and for good without a remote store.
     tindrel::remote::VersionManager* versionManager() const { return _versionManager.get(); }
+    /// Puts a version check that has already answered in place of the start-up one.
+    void setVersionManager(std::unique_ptr<tindrel::remote::VersionManager> versions);
     tindrel::core::action::ActionQueue& mapDisplayActionQueue() const { return *_mapDisplayActionQueue; }
     tindrel::core::action::ActionQueue& gameDisplayActionQueue() const { return *_gameDisplayActionQueue; }
     tindrel::core::action::ActionQueue& botEquipmentPusherActionQueue() const { return *_botEquipmentPusherActionQueue; }

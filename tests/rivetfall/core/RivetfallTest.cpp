@@ -6,6 +6,7 @@
 #include "../data/save/SaveTestSupport.hpp"
 #include "rivetfall/data/save/SaveManagerAndroid.hpp"
 #include "rivetfall/social/FacebookManager.hpp"
+#include "rivetfall/tutorial/TutorialManager.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
@@ -181,6 +182,30 @@ TEST_F(RivetfallTest, AReturningPlayerGetsNoNotificationAndNoSave)
     EXPECT_EQ(bytesOf("save.dat"), saved);
     EXPECT_EQ(game.playerInfo()->botBucks(), 250);
     EXPECT_EQ(busLoads, 1);
+}
+
+TEST_F(RivetfallTest, TheTutorialsStartWithAutomaticActivationAndOnePassBeforeTheBusHearsThePlayerIsLoaded)
+{
+    setTweakables(R"({"maxLives": 5, "tutorialEnabled": true})");
+    auto& tutorials = tutorial::TutorialManager::instance();
+    int passes = 0;
+    tutorials.setStepSource([&passes](tutorial::TutorialManager& m) {
+        ++passes;
+        m.addActiveStep("tutorial_intro");
+        m.overrides().setOverride("startScreen", "worldMapScreen");
+    });
+    bool activeWhenAnnounced = false;
+    const auto listener = platform::display::EventListener::keyed(
+        this, "tutorial", [&](platform::display::Event&) { activeWhenAnnounced = tutorials.isTutorialActive(); });
+    tindrel::events::GlobalEventBus::addEventListener("PLAYER_DATA_LOADED", listener);
+    start().loadPlayerSave();
+    tindrel::events::GlobalEventBus::removeEventListener("PLAYER_DATA_LOADED", listener);
+
+    EXPECT_TRUE(tutorials.initialized());
+    EXPECT_TRUE(tutorials.autoActivate());
+    EXPECT_EQ(passes, 1);
+    EXPECT_TRUE(activeWhenAnnounced);
+    EXPECT_EQ(tutorials.overrideText("startScreen"), "worldMapScreen");
 }
 
 TEST_F(RivetfallTest, TheThreeNamedQueuesAreFoundByNameAndOnlyTheGameDisplayQueueKeepsRunningWhenEmpty)
