@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../data/save/SaveTestSupport.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "rivetfall/data/save/SaveManagerAndroid.hpp"
 #include "rivetfall/social/FacebookManager.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
@@ -11,7 +13,10 @@
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/analytics/IAnalyticLogger.hpp"
+#include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/core/action/ActionQueue.hpp"
+#include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/extensions/adnetwork/AdNetwork.hpp"
 #include "tindrel/extensions/attribution/InstallAttribution.hpp"
@@ -58,6 +63,37 @@ class RecordingSocialPlatform : public tindrel::social::NoPlatform {
   public:
     explicit RecordingSocialPlatform(ServiceCalls& calls) : _calls(&calls) {}
     void publishInstall(const std::string& appId) override { _calls->lines.push_back("publishInstall " + appId); }
+
+  private:
+    ServiceCalls* _calls;
+};
+
+/// A screen that writes the player's lives into the record at each update of the screens.
+class LivesScreen : public tindrel::ui::screen::ScreenBase {
+  public:
+    explicit LivesScreen(ServiceCalls& calls) : _calls(&calls) {}
+    void onUpdateBeforeChildren(double deltaTime) override
+    {
+        _calls->lines.push_back("screens, lives " + std::to_string(data::player::PlayerInfo::current()->lives()));
+        ScreenBase::onUpdateBeforeChildren(deltaTime);
+    }
+
+  private:
+    ServiceCalls* _calls;
+};
+
+/// The device save manager, writing the player's lives into the record at each update.
+class LivesSaveManager : public data::save::SaveManagerAndroid {
+  public:
+    LivesSaveManager(data::player::GameSettings& settings, const std::string& storage, ServiceCalls& calls)
+        : SaveManagerAndroid(settings, storage), _calls(&calls)
+    {
+    }
+    void update(double millis) override
+    {
+        _calls->lines.push_back("saves, lives " + std::to_string(data::player::PlayerInfo::current()->lives()));
+        SaveManagerAndroid::update(millis);
+    }
 
   private:
     ServiceCalls* _calls;
@@ -206,6 +242,47 @@ TEST_F(RivetfallTest, TheTutorialsStartWithAutomaticActivationAndOnePassBeforeTh
     EXPECT_EQ(passes, 1);
     EXPECT_TRUE(activeWhenAnnounced);
     EXPECT_EQ(tutorials.overrideText("startScreen"), "worldMapScreen");
+}
+
+TEST_F(RivetfallTest, EachTickUpdatesTheScreensThenTheSavesThenTheLivesTimer)
+{
+    setTweakables(R"({"maxLives": 5, "millisBetweenLives": 1000, "playerStartingLives": 0})");
+    platform::runtime::ManualClock clock{0};
+    tindrel::core::GameLoop loop{clock, nullptr};
+    tindrel::Engine::setGameLoop(&loop);
+    // The singleton and the screens leave the loop before it goes, whatever the test finds.
+    struct Cleanup {
+        ~Cleanup()
+        {
+            Rivetfall::destroyInstance();
+            tindrel::core::ScreenManager::destroyInstance();
+            tindrel::Engine::setGameLoop(nullptr);
+        }
+    } cleanup;
+    const auto root = std::make_shared<platform::display::DisplayObjectContainer>();
+    auto& screens = tindrel::core::ScreenManager::instance();
+    screens.init(*root, {"SCREEN_LAYER_GAME"});
+    // The engine's start-up makes the screen manager the loop's first updateable.
+    loop.addUpdateable(screens);
+    ServiceCalls calls;
+    screens.pushScreen("SCREEN_LAYER_GAME", std::make_shared<LivesScreen>(calls));
+
+    auto& game = Rivetfall::instance();
+    const auto storage = folder.string();
+    game.init(
+        [storage, &calls](data::player::GameSettings& s) -> std::unique_ptr<data::save::SaveManager> {
+            return std::make_unique<LivesSaveManager>(s, storage, calls);
+        },
+        false);
+    game.loadPlayerSave();
+    ASSERT_EQ(game.playerInfo()->lives(), 0);
+    calls.lines.clear();
+
+    clock.advance(1001); // a life comes once more than the interval has passed
+    loop.tick();
+    // Both saw the lives before the singleton, last in the tick, credited the second.
+    EXPECT_THAT(calls.lines, ElementsAre("screens, lives 0", "saves, lives 0"));
+    EXPECT_EQ(game.playerInfo()->lives(), 1);
 }
 
 TEST_F(RivetfallTest, TheThreeNamedQueuesAreFoundByNameAndOnlyTheGameDisplayQueueKeepsRunningWhenEmpty)
