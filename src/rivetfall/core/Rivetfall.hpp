@@ -89,7 +89,9 @@ class Rivetfall : public tindrel::core::IUpdateable {
     /// Forgets the singleton; the next instance() is a fresh one. For tests and the end of a run.
     static void destroyInstance();
 
-    /// Creates the services and starts the version check; when it answers, pushes the
+    /// Creates the services (the save manager, the audio settings, the social and purchase
+    /// managers, the analytics debug logger, the queues, the feedback counter and the push
+    /// wrapper) and starts the version check; when it answers, pushes the
     /// loading screen on the game layer and announces "RIVETFALL_INITIALIZED". Without the
     /// setting "remoteStorageBaseUrl" the check's defaults stand and the screen comes at once;
     /// `showLoadingScreen` false stops after the services (no check, no screen).

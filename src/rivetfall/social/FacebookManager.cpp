@@ -21,9 +21,15 @@ FacebookManager& FacebookManager::instance()
     return *slot();
 }
 
-bool FacebookManager::exists() { return slot() != nullptr; }
+bool FacebookManager::exists()
+{
+    return slot() != nullptr;
+}
 
-void FacebookManager::destroyInstance() { slot().reset(); }
+void FacebookManager::destroyInstance()
+{
+    slot().reset();
+}
 
 void FacebookManager::logIn()
 {

@@ -21,9 +21,15 @@ PurchaseManager& PurchaseManager::instance()
     return *slot();
 }
 
-bool PurchaseManager::exists() { return slot() != nullptr; }
+bool PurchaseManager::exists()
+{
+    return slot() != nullptr;
+}
 
-void PurchaseManager::destroyInstance() { slot().reset(); }
+void PurchaseManager::destroyInstance()
+{
+    slot().reset();
+}
 
 void PurchaseManager::loadProductInfo(const std::vector<std::string>&)
 {

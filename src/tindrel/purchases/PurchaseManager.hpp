@@ -13,7 +13,7 @@ namespace tindrel::purchases {
 class PurchaseManager : public platform::display::EventDispatcher {
     struct Token {};
 
-public:
+  public:
     static inline const std::string PRODUCT_INFO_LOAD_FAILED = "PRODUCT_INFO_LOAD_FAILED";
     static inline const std::string PURCHASE_FAILED = "PURCHASE_FAILED";
 
@@ -31,7 +31,7 @@ public:
     /// {"purchaseId", "productId"}. Gives the id.
     std::int32_t purchase(const std::string& productId, std::int32_t quantity = 1);
 
-private:
+  private:
     std::int32_t _lastPurchaseId = 0;
 };
 

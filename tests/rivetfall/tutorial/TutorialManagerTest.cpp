@@ -11,21 +11,23 @@
 namespace rivetfall::tutorial {
 namespace {
 
+using platform::runtime::Value;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using platform::runtime::Value;
 
 /// The manager with "tutorialEnabled" as the test sets it and the two pass events as heard.
 class TutorialManagerTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        for (const auto& name : {TutorialManager::TUTORIAL_STEP_NEWLY_AVAILABLE, TutorialManager::NO_UNVIEWED_TUTORIAL_STEPS})
+        for (const auto& name :
+             {TutorialManager::TUTORIAL_STEP_NEWLY_AVAILABLE, TutorialManager::NO_UNVIEWED_TUTORIAL_STEPS})
             tindrel::events::GlobalEventBus::addEventListener(name, _listener);
     }
     void TearDown() override
     {
-        for (const auto& name : {TutorialManager::TUTORIAL_STEP_NEWLY_AVAILABLE, TutorialManager::NO_UNVIEWED_TUTORIAL_STEPS})
+        for (const auto& name :
+             {TutorialManager::TUTORIAL_STEP_NEWLY_AVAILABLE, TutorialManager::NO_UNVIEWED_TUTORIAL_STEPS})
             tindrel::events::GlobalEventBus::removeEventListener(name, _listener);
         TutorialManager::dispose();
         testing::tearDownEngineState();
@@ -36,8 +38,8 @@ class TutorialManagerTest : public ::testing::Test {
         const auto type = tindrel::data::StaticDataClass::of<data::TweakableData>();
         if (store.hasStaticData<data::TweakableData>("tweakables"))
             store.removeStaticData(type, store.getStaticData<data::TweakableData>("tweakables"));
-        store.addParsedStaticData(type, std::make_shared<data::TweakableData>(
-                                            "tweakables", Value::map({{"tutorialEnabled", value}})));
+        store.addParsedStaticData(
+            type, std::make_shared<data::TweakableData>("tweakables", Value::map({{"tutorialEnabled", value}})));
     }
 
     std::vector<std::string> heard;

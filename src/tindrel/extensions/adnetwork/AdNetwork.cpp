@@ -17,6 +17,9 @@ IAdNetwork& AdNetwork::instance()
     return *slot();
 }
 
-void AdNetwork::setInstance(std::shared_ptr<IAdNetwork> network) { slot() = std::move(network); }
+void AdNetwork::setInstance(std::shared_ptr<IAdNetwork> network)
+{
+    slot() = std::move(network);
+}
 
 } // namespace tindrel::extensions::adnetwork

@@ -17,6 +17,9 @@ IInstallAttribution& InstallAttribution::instance()
     return *slot();
 }
 
-void InstallAttribution::setInstance(std::shared_ptr<IInstallAttribution> tracker) { slot() = std::move(tracker); }
+void InstallAttribution::setInstance(std::shared_ptr<IInstallAttribution> tracker)
+{
+    slot() = std::move(tracker);
+}
 
 } // namespace tindrel::extensions::attribution

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/runtime/EpochClock.hpp"
 #include "platform/runtime/NativeStage.hpp"
@@ -61,8 +62,10 @@ protected:
         tindrel::utils::Debugger::setSink([this](const std::string& line) { log.push_back(line); });
         player = std::make_unique<data::player::PlayerInfo>();
         data::player::PlayerInfo::setCurrent(player.get());
+        // The process id keeps apart the same test run at once from other build trees.
         folder = std::filesystem::path(::testing::TempDir()) /
-                 ("rivetfall-save-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("rivetfall-save-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

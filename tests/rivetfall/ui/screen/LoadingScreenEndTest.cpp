@@ -17,9 +17,9 @@
 namespace rivetfall::ui::screen {
 namespace {
 
+using platform::runtime::Value;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using platform::runtime::Value;
 using tindrel::remote::VersionManager;
 using tutorial::TutorialManager;
 
@@ -41,9 +41,11 @@ class LoadingScreenEndTest : public tindrel::ui::testing::ScreenWorld, public ::
                 "AVAILABLE_UPDATE_MESSAGE": "An update is out"}})")));
         assets->add("btn", 100, 40);
         const std::string screen = "com.quorvane.tindrel.ui.screen.ScreenBase";
-        storeRoot("homeScreen", R"({"classType": "com.quorvane.rivetfall.ui.screen.menu.HomeScreen", "id": "homeScreen"})");
-        storeRoot("botSelectionScreen",
-                  R"({"classType": "com.quorvane.rivetfall.ui.screen.BotSelectionScreen", "id": "botSelectionScreen"})");
+        storeRoot("homeScreen",
+                  R"({"classType": "com.quorvane.rivetfall.ui.screen.menu.HomeScreen", "id": "homeScreen"})");
+        storeRoot(
+            "botSelectionScreen",
+            R"({"classType": "com.quorvane.rivetfall.ui.screen.BotSelectionScreen", "id": "botSelectionScreen"})");
         storeRoot("tutorialScreen", R"({"classType": ")" + screen + R"(", "id": "tutorialScreen"})");
         storeRoot("worldMapScreen", R"({"classType": ")" + screen + R"(", "id": "worldMapScreen"})");
         for (const auto& [name, buttons] : {std::pair<std::string, int>{"oneButtonDialog", 1}, {"twoButtonDialog", 2}})
@@ -55,10 +57,10 @@ class LoadingScreenEndTest : public tindrel::ui::testing::ScreenWorld, public ::
                                                    "id": "btnNo", "upAsset": "btn", "x": 120})"
                                               : std::string()) +
                                 "]}");
-        tindrel::core::LayoutManager::instance().preload(
-            platform::runtime::Function::keyed(this, "preloaded", [] {}), {},
-            {"homeScreen", "botSelectionScreen", "tutorialScreen", "worldMapScreen", "oneButtonDialog",
-             "twoButtonDialog"});
+        tindrel::core::LayoutManager::instance().preload(platform::runtime::Function::keyed(this, "preloaded", [] {}),
+                                                         {},
+                                                         {"homeScreen", "botSelectionScreen", "tutorialScreen",
+                                                          "worldMapScreen", "oneButtonDialog", "twoButtonDialog"});
         tutorialsEnabled(false);
         manager().pushScreen(GAME, standIn);
     }
@@ -74,10 +76,10 @@ class LoadingScreenEndTest : public tindrel::ui::testing::ScreenWorld, public ::
         auto& store = tindrel::data::StaticDataManager::instance();
         if (store.hasStaticData<data::TweakableData>("tweakables"))
             store.removeStaticData(tindrel::data::StaticDataClass::of<data::TweakableData>(),
-                                  store.getStaticData<data::TweakableData>("tweakables"));
-        store.addParsedStaticData(tindrel::data::StaticDataClass::of<data::TweakableData>(),
-                                  std::make_shared<data::TweakableData>(
-                                      "tweakables", Value::map({{"tutorialEnabled", enabled}})));
+                                   store.getStaticData<data::TweakableData>("tweakables"));
+        store.addParsedStaticData(
+            tindrel::data::StaticDataClass::of<data::TweakableData>(),
+            std::make_shared<data::TweakableData>("tweakables", Value::map({{"tutorialEnabled", enabled}})));
     }
     /// The version check's answer for the client version 1.0.392.
     void versions(const std::string& current, const std::string& minimum)
@@ -113,8 +115,7 @@ class LoadingScreenEndTest : public tindrel::ui::testing::ScreenWorld, public ::
     static inline const std::string ID_PREFIX = "widget_";
     std::string dialogText()
     {
-        const auto dialog =
-            std::dynamic_pointer_cast<tindrel::ui::dialog::DialogBase>(layer(DIALOG)->currentScreen());
+        const auto dialog = std::dynamic_pointer_cast<tindrel::ui::dialog::DialogBase>(layer(DIALOG)->currentScreen());
         return dialog && dialog->content() ? dialog->content()->text() : "";
     }
 
