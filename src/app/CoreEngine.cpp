@@ -20,6 +20,7 @@
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/data/save/SaveManagerAndroid.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/social/FacebookManager.hpp"
 #include "tindrel/data/DataFile.hpp"
 #include "tindrel/data/LayoutData.hpp"
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
@@ -27,6 +28,7 @@
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/purchases/PurchaseManager.hpp"
 #include "tindrel/support/ApptentiveManager.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
@@ -54,6 +56,9 @@ CoreEngine::~CoreEngine()
             game.saveManager().onExit();
         rivetfall::core::Rivetfall::destroyInstance();
     }
+    // The game singleton's services go with the root, while the rest of the engine is still there.
+    rivetfall::social::FacebookManager::destroyInstance();
+    tindrel::purchases::PurchaseManager::destroyInstance();
     GlobalEventBus::removeEventListener(RivetfallEvents::RIVETFALL_INITIALIZED,
                                         EventListener::member(this, &CoreEngine::onRivetfallInitialized));
     ApptentiveManager::destroyInstance();

@@ -15,6 +15,7 @@
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/social/NoPlatform.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
+#include "tindrel/ui/widget/ButtonBase.hpp"
 
 namespace tindrel {
 
@@ -52,6 +53,8 @@ void EngineRoot::init(std::shared_ptr<platform::display::Texture> /*background*/
     if (!Engine::properties())
         throw platform::runtime::Error("The engine has no settings yet");
     const TindrelProperties& properties = *Engine::properties();
+    // Buttons show no hover state on a mobile device; they ask their own class, not the settings.
+    ui::widget::ButtonBase::setIsMobile(properties.isMobile);
 
     Engine::setObjectConstructor(core::ObjectConstructor::createNamed(properties.objectConstructorClass));
     core::ScreenManager::instance().init(*this, properties.screenLayers);

@@ -22,6 +22,7 @@
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
+#include "tindrel/ui/widget/ButtonBase.hpp"
 
 using testing::ElementsAre;
 using tindrel::Engine;
@@ -72,6 +73,21 @@ TEST_F(EngineRootTest, InitMakesTheObjectConstructorTheLayersTheAssetSetUpAndThe
     EXPECT_EQ(Engine::gameLoop(), engine->gameLoop());
     EXPECT_TRUE(Engine::gameLoop()->hasUpdateable(ScreenManager::instance()));
     EXPECT_EQ(engine->getChildAt(0), ScreenManager::instance().getLayer(ScreenManager::SCREEN_LAYER_GAME));
+}
+
+TEST_F(EngineRootTest, InitTellsTheButtonsWhetherTheDeviceIsMobileAsTheSettingsSay)
+{
+    using tindrel::ui::widget::ButtonBase;
+    for (const bool mobile : {true, false}) {
+        ButtonBase::setIsMobile(!mobile);
+        properties.isMobile = mobile;
+        engine = std::make_shared<tindrel::EngineRoot>(clock, &timers);
+        engine->init(nullptr);
+        EXPECT_EQ(ButtonBase::isMobile(), mobile);
+        engine.reset();
+        ScreenManager::destroyInstance();
+    }
+    ButtonBase::setIsMobile(false);
 }
 
 TEST_F(EngineRootTest, InitReadiesTheAssetManagerWithTheMipmapSettingBeforeTheLoopExists)

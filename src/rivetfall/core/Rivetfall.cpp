@@ -10,8 +10,11 @@
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/social/FacebookManager.hpp"
+#include "rivetfall/tutorial/TutorialManager.hpp"
 #include "rivetfall/ui/FeedbackManager.hpp"
 #include "tindrel/Engine.hpp"
+#include "tindrel/PlatformProperties.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/analytics/AnalyticsDebugLogger.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
@@ -24,7 +27,12 @@
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/extensions/adnetwork/AdNetwork.hpp"
+#include "tindrel/extensions/attribution/InstallAttribution.hpp"
+#include "tindrel/extensions/nativeutils/NativeUtils.hpp"
+#include "tindrel/purchases/PurchaseManager.hpp"
 #include "tindrel/remote/VersionManager.hpp"
+#include "tindrel/social/IFacebook.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/utils/Debugger.hpp"
 #include "tindrel/utils/Localization.hpp"
@@ -103,6 +111,8 @@ void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool showLoading
     _saveManager = makeSaveManager(*_gameSettings);
     if (auto* loop = tindrel::Engine::gameLoop(); loop && !loop->hasUpdateable(*_saveManager))
         loop->addUpdateable(*_saveManager);
+    social::FacebookManager::instance();
+    tindrel::purchases::PurchaseManager::instance();
     tindrel::analytics::AnalyticsManager::instance().addLogger(
         std::make_shared<tindrel::analytics::AnalyticsDebugLogger>());
 
@@ -156,6 +166,11 @@ void Rivetfall::onVersionManagerInitialized()
     tindrel::events::GlobalEventBus::dispatchEventWith(RivetfallEvents::RIVETFALL_INITIALIZED);
 }
 
+void Rivetfall::setVersionManager(std::unique_ptr<tindrel::remote::VersionManager> versions)
+{
+    _versionManager = std::move(versions);
+}
+
 std::shared_ptr<ActionQueue> Rivetfall::getActionQueueWithName(const std::string& name) const
 {
     const auto found = _namedActionQueues.find(name);
@@ -181,9 +196,17 @@ void Rivetfall::onPlayerDataLoaded(Event& event)
         setUpNewPlayer();
     } else {
         Debugger::log(this, "Returning player");
+        tindrel::extensions::attribution::InstallAttribution::instance().update();
     }
+    tindrel::extensions::attribution::InstallAttribution::instance().trackAction(OPEN_ACTION);
     _playerInfoLoaded = true;
+    // Steps that activate here may choose the first screen ("startScreen") before the loading
+    // screen reads it.
+    auto& tutorials = tutorial::TutorialManager::instance();
+    tutorials.init(true);
+    tutorials.activateTutorialSteps();
     send(std::make_shared<tindrel::analytics::tallyra::TallyraSessionBeginEvent>());
+    startAdSession();
     tindrel::events::GlobalEventBus::dispatchEventWith(RivetfallEvents::PLAYER_DATA_LOADED);
 }
 
@@ -208,8 +231,25 @@ void Rivetfall::setUpNewPlayer()
                          {"NOTIFICATION_RETENTION_30DAY", 2592000, ILocalNotifications::DAY_30_NOTIFICATION}};
     for (const auto& n : notifications)
         _pushNotification->sendLocalNotification(Localization::translate(n.key), now + n.delay, title, 0, n.id);
-    send(std::make_shared<tindrel::analytics::tallyra::TallyraInstallEvent>("new", ""));
+    const auto installer = tindrel::extensions::nativeutils::NativeUtils().getInstallerPackage(APPLICATION_ID);
+    send(std::make_shared<tindrel::analytics::tallyra::TallyraInstallEvent>("new", installer));
+    if (const auto& platform = tindrel::Engine::socialPlatform()) {
+        const auto* record = tindrel::Engine::platformProperties();
+        platform->publishInstall(record ? record->socialPlatformAppId.value_or("") : std::string());
+    }
+    tindrel::extensions::attribution::InstallAttribution::instance().install();
     _saveManager->savePlayerData();
+}
+
+void Rivetfall::startAdSession()
+{
+    auto& network = tindrel::extensions::adnetwork::AdNetwork::instance();
+    const auto* properties = tindrel::Engine::properties();
+    if (!network.isSupported() || !properties || !properties->gameSettings.isMap() ||
+        !properties->gameSettings.has(AD_APP_ID_SETTING))
+        return;
+    network.startSession(properties->gameSettings.get(AD_APP_ID_SETTING).toString(),
+                         properties->gameSettings.get(AD_APP_SECRET_SETTING).toString());
 }
 
 void Rivetfall::update(double millis)

@@ -68,6 +68,12 @@ class Rivetfall : public tindrel::core::IUpdateable {
     static inline const std::string BOT_EQUIPMENT_PUSHER_ACTION_QUEUE = "botEquipmentPusherActionQueue";
     static inline const std::string LOADING_SCREEN = "loadingScreen";
     static inline const std::string TITLE_KEY = "NOTIFICATION_APP NAME";
+    /// The id under which the installer of the application is asked for.
+    static inline const std::string APPLICATION_ID = "air.com.quorvane.Rivetfall";
+    /// The action reported to the install-attribution tracker at every start.
+    static inline const std::string OPEN_ACTION = "open";
+    static inline const std::string AD_APP_ID_SETTING = "chartBoostAppId";
+    static inline const std::string AD_APP_SECRET_SETTING = "chartBoostAppSecret";
 
     /// Makes the save manager for the audio settings.
     using SaveManagerFactory = std::function<std::unique_ptr<data::save::SaveManager>(data::player::GameSettings&)>;
@@ -83,7 +89,9 @@ class Rivetfall : public tindrel::core::IUpdateable {
     /// Forgets the singleton; the next instance() is a fresh one. For tests and the end of a run.
     static void destroyInstance();
 
-    /// Creates the services and starts the version check; when it answers, pushes the
+    /// Creates the services (the save manager, the audio settings, the social and purchase
+    /// managers, the analytics debug logger, the queues, the feedback counter and the push
+    /// wrapper) and starts the version check; when it answers, pushes the
     /// loading screen on the game layer and announces "RIVETFALL_INITIALIZED". Without the
     /// setting "remoteStorageBaseUrl" the check's defaults stand and the screen comes at once;
     /// `showLoadingScreen` false stops after the services (no check, no screen).
@@ -95,6 +103,8 @@ class Rivetfall : public tindrel::core::IUpdateable {
     data::save::SaveManager& saveManager() const { return *_saveManager; }
     /// Null until `init` has made it, and for good without a remote store.
     tindrel::remote::VersionManager* versionManager() const { return _versionManager.get(); }
+    /// Puts a version check that has already answered in place of the start-up one.
+    void setVersionManager(std::unique_ptr<tindrel::remote::VersionManager> versions);
     tindrel::core::action::ActionQueue& mapDisplayActionQueue() const { return *_mapDisplayActionQueue; }
     tindrel::core::action::ActionQueue& gameDisplayActionQueue() const { return *_gameDisplayActionQueue; }
     tindrel::core::action::ActionQueue& botEquipmentPusherActionQueue() const { return *_botEquipmentPusherActionQueue; }
@@ -116,6 +126,9 @@ class Rivetfall : public tindrel::core::IUpdateable {
     void onVersionManagerInitialized();
     void onPlayerDataLoaded(platform::display::Event& event);
     void setUpNewPlayer();
+    /// The advertising network's session, when the network is supported and the game
+    /// settings name its application.
+    void startAdSession();
 
     double _deactivateTimeStamp = 0;
     std::shared_ptr<data::player::PlayerInfo> _playerHold;

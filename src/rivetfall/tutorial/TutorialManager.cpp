@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "rivetfall/data/DataValues.hpp"
+#include "rivetfall/data/TweakableData.hpp"
+#include "tindrel/events/GlobalEventBus.hpp"
 
 using platform::runtime::Value;
 
@@ -33,6 +35,56 @@ std::int32_t TutorialManager::completionsOf(const std::string& stepId) const
 void TutorialManager::countCompletion(const std::string& stepId)
 {
     _completedTutorialSteps.set(stepId, completionsOf(stepId) + 1);
+}
+
+bool TutorialManager::tutorialsEnabled() { return data::TweakableData::getBooleanData(TUTORIAL_ENABLED); }
+
+void TutorialManager::init(bool autoActivateTutorialSteps)
+{
+    _autoActivate = autoActivateTutorialSteps && tutorialsEnabled();
+    _initialized = true;
+}
+
+void TutorialManager::activateTutorialSteps()
+{
+    if (!tutorialsEnabled())
+        return;
+    if (_stepSource)
+        _stepSource(*this);
+    tindrel::events::GlobalEventBus::dispatchEventWith(hasNewTutorialSteps() ? TUTORIAL_STEP_NEWLY_AVAILABLE
+                                                                             : NO_UNVIEWED_TUTORIAL_STEPS);
+}
+
+void TutorialManager::addActiveStep(const std::string& stepId, bool hidden)
+{
+    if (!isTutorialStepActive(stepId))
+        _activeSteps.push_back({stepId, hidden, true});
+}
+
+bool TutorialManager::isTutorialActive() const { return !_activeSteps.empty() && tutorialsEnabled(); }
+
+bool TutorialManager::isTutorialStepActive(const std::string& stepId) const
+{
+    for (const auto& step : _activeSteps)
+        if (step.id == stepId)
+            return true;
+    return false;
+}
+
+bool TutorialManager::hasNewTutorialSteps() const
+{
+    for (const auto& step : _activeSteps)
+        if (step.isNew && !step.hidden)
+            return true;
+    return false;
+}
+
+std::string TutorialManager::overrideText(const std::string& id) const
+{
+    tindrel::core::Overrides::Result found;
+    if (!_overrides.getOverride(id, found) || !found.value.isString())
+        return "";
+    return found.value.asString();
 }
 
 Value TutorialManager::serialize() const { return Value::map({{"completedTutorialSteps", _completedTutorialSteps.clone()}}); }

@@ -65,9 +65,14 @@ VersionManager::VersionManager(std::string base, std::function<void()> callback)
 {
 }
 
+VersionManager::VersionManager(VersionData answer, std::string clientVersion)
+    : _clientVersion(std::move(clientVersion)), _timers(nullptr), _versionData(std::move(answer)), _finished(true)
+{
+}
+
 VersionManager::~VersionManager()
 {
-    if (timeout)
+    if (timeout && _timers)
         _timers->clear(timeout);
 }
 

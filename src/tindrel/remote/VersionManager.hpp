@@ -35,6 +35,9 @@ public:
                    platform::runtime::UrlSession& session, platform::runtime::TimerQueue& timers);
     /// With the running application's session and timers and the engine's client version.
     VersionManager(std::string base, std::function<void()> callback);
+    /// A check that has its answer already and asks nothing: finished from the start, with no
+    /// callback, answering from `answer` for the client version given.
+    VersionManager(VersionData answer, std::string clientVersion);
     ~VersionManager();
     VersionManager(const VersionManager&) = delete;
     VersionManager& operator=(const VersionManager&) = delete;

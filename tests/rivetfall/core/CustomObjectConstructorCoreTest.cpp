@@ -9,7 +9,11 @@
 #include "rivetfall/core/GameClassTypes.hpp"
 #include "rivetfall/data/MissionNode.hpp"
 #include "rivetfall/data/RegionSwitchNode.hpp"
+#include "rivetfall/data/reward/MissionXPReward.hpp"
 #include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/ui/screen/BotSelectionScreen.hpp"
+#include "rivetfall/ui/screen/HomeScreen.hpp"
+#include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "tindrel/core/EngineClassTypes.hpp"
 
 using platform::runtime::Error;
@@ -39,10 +43,32 @@ TEST(CustomObjectConstructorCoreTest, AClassIsFoundUnderItsPackageWithADotOrWith
               "m1");
 }
 
+TEST(CustomObjectConstructorCoreTest, ARewardAndTheScreensAreBuiltUnderTheirKeysWithTheDoubleColonToo)
+{
+    const CustomObjectConstructorCore registry;
+    for (const char* classType :
+         {"com.quorvane.rivetfall.data.reward.MissionXPReward", "com.quorvane.rivetfall.data.reward::MissionXPReward"})
+        EXPECT_NE(std::dynamic_pointer_cast<rivetfall::data::reward::MissionXPReward>(
+                      registry.createFromName(classType, Value::list({Value::map({{"value", 5}}), Value()}))),
+                  nullptr)
+            << classType;
+    EXPECT_NE(std::dynamic_pointer_cast<rivetfall::ui::screen::LoadingScreen>(
+                  registry.createFromName("com.quorvane.rivetfall.ui.screen::LoadingScreen")),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<rivetfall::ui::screen::BotSelectionScreen>(
+                  registry.createFromName("com.quorvane.rivetfall.ui.screen.BotSelectionScreen")),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<rivetfall::ui::screen::HomeScreen>(
+                  registry.createFromName("com.quorvane.rivetfall.ui.screen.menu.HomeScreen")),
+              nullptr);
+}
+
 TEST(CustomObjectConstructorCoreTest, AClassNameAloneOrUnderAnotherPackageIsNoKey)
 {
     const CustomObjectConstructorCore registry;
-    for (const char* classType : {"TileCombo", "com.quorvane.rivetfall.data.TileCombo", "GameBoard"})
+    for (const char* classType : {"TileCombo", "com.quorvane.rivetfall.data.TileCombo", "GameBoard", "MissionXPReward",
+                                  "com.quorvane.rivetfall.ui.screen.HomeScreen", "LoadingScreen",
+                                  "com.quorvane.rivetfall.ui.screen.menu.BotSelectionScreen"})
         EXPECT_THAT([&] { registry.createFromName(classType); },
                     ThrowsMessage<Error>(StrEq(std::string("Unable to create object with classType [") + classType +
                                                "]. Please make sure its been added to the object constructor.")));

@@ -4,14 +4,116 @@
 #include <gtest/gtest.h>
 
 #include "../data/save/SaveTestSupport.hpp"
+#include "platform/display/DisplayObjectContainer.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "rivetfall/data/save/SaveManagerAndroid.hpp"
+#include "rivetfall/social/FacebookManager.hpp"
+#include "rivetfall/tutorial/TutorialManager.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/PlatformProperties.hpp"
+#include "tindrel/analytics/AnalyticsManager.hpp"
+#include "tindrel/analytics/IAnalyticLogger.hpp"
+#include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/core/action/ActionQueue.hpp"
+#include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/extensions/adnetwork/AdNetwork.hpp"
+#include "tindrel/extensions/attribution/InstallAttribution.hpp"
+#include "tindrel/purchases/PurchaseManager.hpp"
+#include "tindrel/social/NoPlatform.hpp"
 
 namespace rivetfall::testing {
 namespace {
 
 using core::Rivetfall;
+using ::testing::ElementsAre;
+
+/// The native services as the game calls them, each call one line of a shared record.
+struct ServiceCalls {
+    std::vector<std::string> lines;
+};
+
+class RecordingTracker : public tindrel::extensions::attribution::IInstallAttribution {
+  public:
+    explicit RecordingTracker(ServiceCalls& calls) : _calls(&calls) {}
+    void install() override { _calls->lines.push_back("install"); }
+    void update() override { _calls->lines.push_back("update"); }
+    void trackAction(const std::string& name) override { _calls->lines.push_back("action " + name); }
+
+  private:
+    ServiceCalls* _calls;
+};
+
+class RecordingAdNetwork : public tindrel::extensions::adnetwork::IAdNetwork {
+  public:
+    RecordingAdNetwork(ServiceCalls& calls, bool supported) : _calls(&calls), _supported(supported) {}
+    bool isSupported() const override { return _supported; }
+    void startSession(const std::string& id, const std::string& secret) override
+    {
+        _calls->lines.push_back("ad session " + id + " " + secret);
+    }
+
+  private:
+    ServiceCalls* _calls;
+    bool _supported;
+};
+
+class RecordingSocialPlatform : public tindrel::social::NoPlatform {
+  public:
+    explicit RecordingSocialPlatform(ServiceCalls& calls) : _calls(&calls) {}
+    void publishInstall(const std::string& appId) override { _calls->lines.push_back("publishInstall " + appId); }
+
+  private:
+    ServiceCalls* _calls;
+};
+
+/// A screen that writes the player's lives into the record at each update of the screens.
+class LivesScreen : public tindrel::ui::screen::ScreenBase {
+  public:
+    explicit LivesScreen(ServiceCalls& calls) : _calls(&calls) {}
+    void onUpdateBeforeChildren(double deltaTime) override
+    {
+        _calls->lines.push_back("screens, lives " + std::to_string(data::player::PlayerInfo::current()->lives()));
+        ScreenBase::onUpdateBeforeChildren(deltaTime);
+    }
+
+  private:
+    ServiceCalls* _calls;
+};
+
+/// The device save manager, writing the player's lives into the record at each update.
+class LivesSaveManager : public data::save::SaveManagerAndroid {
+  public:
+    LivesSaveManager(data::player::GameSettings& settings, const std::string& storage, ServiceCalls& calls)
+        : SaveManagerAndroid(settings, storage), _calls(&calls)
+    {
+    }
+    void update(double millis) override
+    {
+        _calls->lines.push_back("saves, lives " + std::to_string(data::player::PlayerInfo::current()->lives()));
+        SaveManagerAndroid::update(millis);
+    }
+
+  private:
+    ServiceCalls* _calls;
+};
+
+/// The names and "source" of the analytics events sent, in order.
+class RecordingAnalytics : public tindrel::analytics::IAnalyticLogger {
+  public:
+    explicit RecordingAnalytics(ServiceCalls& calls) : _calls(&calls) {}
+    void logEvent(const std::shared_ptr<tindrel::analytics::IAnalyticEvent>& event) override
+    {
+        const auto data = event->eventData();
+        _calls->lines.push_back("analytics " + data.get("event").toString() +
+                                (data.has("source") ? " [" + data.get("source").toString() + "]" : ""));
+    }
+    void batchLogEvents(const tindrel::analytics::AnalyticEventList&) override {}
+
+  private:
+    ServiceCalls* _calls;
+};
 
 /// The game singleton with the device save manager in the test's folder, its services made but
 /// no loading screen shown.
@@ -29,6 +131,13 @@ class RivetfallTest : public SaveTest {
     {
         tindrel::events::GlobalEventBus::removeEventListener("PLAYER_DATA_LOADED", _busListener);
         Rivetfall::destroyInstance();
+        social::FacebookManager::destroyInstance();
+        tindrel::purchases::PurchaseManager::destroyInstance();
+        tindrel::extensions::attribution::InstallAttribution::setInstance(nullptr);
+        tindrel::extensions::adnetwork::AdNetwork::setInstance(nullptr);
+        tindrel::Engine::setSocialPlatform(nullptr);
+        tindrel::Engine::setPlatformProperties(nullptr);
+        tindrel::analytics::AnalyticsManager::dispose();
         SaveTest::TearDown();
     }
     Rivetfall& start()
@@ -111,6 +220,71 @@ TEST_F(RivetfallTest, AReturningPlayerGetsNoNotificationAndNoSave)
     EXPECT_EQ(busLoads, 1);
 }
 
+TEST_F(RivetfallTest, TheTutorialsStartWithAutomaticActivationAndOnePassBeforeTheBusHearsThePlayerIsLoaded)
+{
+    setTweakables(R"({"maxLives": 5, "tutorialEnabled": true})");
+    auto& tutorials = tutorial::TutorialManager::instance();
+    int passes = 0;
+    tutorials.setStepSource([&passes](tutorial::TutorialManager& m) {
+        ++passes;
+        m.addActiveStep("tutorial_intro");
+        m.overrides().setOverride("startScreen", "worldMapScreen");
+    });
+    bool activeWhenAnnounced = false;
+    const auto listener = platform::display::EventListener::keyed(
+        this, "tutorial", [&](platform::display::Event&) { activeWhenAnnounced = tutorials.isTutorialActive(); });
+    tindrel::events::GlobalEventBus::addEventListener("PLAYER_DATA_LOADED", listener);
+    start().loadPlayerSave();
+    tindrel::events::GlobalEventBus::removeEventListener("PLAYER_DATA_LOADED", listener);
+
+    EXPECT_TRUE(tutorials.initialized());
+    EXPECT_TRUE(tutorials.autoActivate());
+    EXPECT_EQ(passes, 1);
+    EXPECT_TRUE(activeWhenAnnounced);
+    EXPECT_EQ(tutorials.overrideText("startScreen"), "worldMapScreen");
+}
+
+TEST_F(RivetfallTest, EachTickUpdatesTheScreensThenTheSavesThenTheLivesTimer)
+{
+    setTweakables(R"({"maxLives": 5, "millisBetweenLives": 1000, "playerStartingLives": 0})");
+    platform::runtime::ManualClock clock{0};
+    tindrel::core::GameLoop loop{clock, nullptr};
+    tindrel::Engine::setGameLoop(&loop);
+    // The singleton and the screens leave the loop before it goes, whatever the test finds.
+    struct Cleanup {
+        ~Cleanup()
+        {
+            Rivetfall::destroyInstance();
+            tindrel::core::ScreenManager::destroyInstance();
+            tindrel::Engine::setGameLoop(nullptr);
+        }
+    } cleanup;
+    const auto root = std::make_shared<platform::display::DisplayObjectContainer>();
+    auto& screens = tindrel::core::ScreenManager::instance();
+    screens.init(*root, {"SCREEN_LAYER_GAME"});
+    // The engine's start-up makes the screen manager the loop's first updateable.
+    loop.addUpdateable(screens);
+    ServiceCalls calls;
+    screens.pushScreen("SCREEN_LAYER_GAME", std::make_shared<LivesScreen>(calls));
+
+    auto& game = Rivetfall::instance();
+    const auto storage = folder.string();
+    game.init(
+        [storage, &calls](data::player::GameSettings& s) -> std::unique_ptr<data::save::SaveManager> {
+            return std::make_unique<LivesSaveManager>(s, storage, calls);
+        },
+        false);
+    game.loadPlayerSave();
+    ASSERT_EQ(game.playerInfo()->lives(), 0);
+    calls.lines.clear();
+
+    clock.advance(1001); // a life comes once more than the interval has passed
+    loop.tick();
+    // Both saw the lives before the singleton, last in the tick, credited the second.
+    EXPECT_THAT(calls.lines, ElementsAre("screens, lives 0", "saves, lives 0"));
+    EXPECT_EQ(game.playerInfo()->lives(), 1);
+}
+
 TEST_F(RivetfallTest, TheThreeNamedQueuesAreFoundByNameAndOnlyTheGameDisplayQueueKeepsRunningWhenEmpty)
 {
     auto& game = start();
@@ -159,6 +333,105 @@ TEST_F(RivetfallTest, BeforeThePlayerIsLoadedTheLivesStandStillAndComingAndGoing
     game.onAppActivate();
     EXPECT_TRUE(game.pushNotification().isAppInForeground());
     EXPECT_EQ(count("sessionEnd"), 0);
+}
+
+/// The native services of the test: the tracker, an ad network supported or not, a social
+/// platform and the analytics, all writing into `calls`; the platform record names the social
+/// platform's application.
+class RivetfallServicesTest : public RivetfallTest {
+  protected:
+    void SetUp() override
+    {
+        RivetfallTest::SetUp();
+        tindrel::extensions::attribution::InstallAttribution::setInstance(std::make_shared<RecordingTracker>(calls));
+        tindrel::Engine::setSocialPlatform(std::make_shared<RecordingSocialPlatform>(calls));
+        record.socialPlatformAppId = "4711";
+        tindrel::Engine::setPlatformProperties(&record);
+        tindrel::analytics::AnalyticsManager::instance().addLogger(std::make_shared<RecordingAnalytics>(calls));
+    }
+    void adNetwork(bool supported)
+    {
+        tindrel::extensions::adnetwork::AdNetwork::setInstance(std::make_shared<RecordingAdNetwork>(calls, supported));
+    }
+    /// One start up to the player's data: the services, then the save.
+    void startAndLoad()
+    {
+        start().loadPlayerSave();
+    }
+
+    ServiceCalls calls;
+    tindrel::PlatformProperties record{"android", "install-1"};
+};
+
+TEST_F(RivetfallServicesTest, TheSocialAndPurchaseManagersExistOnceTheGameIsInitialisedAndAnswerAsNotAvailable)
+{
+    EXPECT_FALSE(social::FacebookManager::exists());
+    EXPECT_FALSE(tindrel::purchases::PurchaseManager::exists());
+    start();
+    ASSERT_TRUE(social::FacebookManager::exists());
+    ASSERT_TRUE(tindrel::purchases::PurchaseManager::exists());
+
+    auto& social = social::FacebookManager::instance();
+    auto& store = tindrel::purchases::PurchaseManager::instance();
+    std::vector<std::string> heard;
+    const auto hear = [&heard](const char* key) {
+        return platform::display::EventListener::keyed(&heard, key, [&heard](platform::display::Event& e) {
+            heard.push_back(e.type() + (e.data().isMap() ? " " + e.data().get("purchaseId").toString() : ""));
+        });
+    };
+    social.addEventListener("LOGIN_FAILED", hear("login"));
+    store.addEventListener("PRODUCT_INFO_LOAD_FAILED", hear("products"));
+    store.addEventListener("PURCHASE_FAILED", hear("purchase"));
+    EXPECT_FALSE(social.isAvailable());
+    EXPECT_FALSE(social.loggedIn());
+    social.logIn();
+    EXPECT_FALSE(store.isSupported());
+    store.loadProductInfo({"botbucks_100"});
+    EXPECT_EQ(store.purchase("botbucks_100"), 1);
+    EXPECT_EQ(store.purchase("botbucks_100"), 2);
+    EXPECT_THAT(heard, ElementsAre("LOGIN_FAILED", "PRODUCT_INFO_LOAD_FAILED", "PURCHASE_FAILED 1", "PURCHASE_FAILED 2"));
+}
+
+TEST_F(RivetfallServicesTest, ANewPlayerIsReportedAsAnInstallEverywhereThenOpensTheSession)
+{
+    adNetwork(false);
+    startAndLoad();
+    EXPECT_THAT(calls.lines, ElementsAre("analytics install []", "publishInstall 4711", "install", "action open",
+                                         "analytics sessionBegin"));
+}
+
+TEST_F(RivetfallServicesTest, AReturningPlayerIsReportedAsAnUpdateAndOpensTheSessionWithoutAnInstall)
+{
+    startAndLoad();
+    Rivetfall::destroyInstance();
+    calls.lines.clear();
+
+    startAndLoad();
+    EXPECT_THAT(calls.lines, ElementsAre("update", "action open", "analytics sessionBegin"));
+}
+
+TEST_F(RivetfallServicesTest, TheAdSessionStartsOnlyWhenTheNetworkIsSupportedAndTheSettingsNameTheApplication)
+{
+    const struct {
+        bool supported;
+        bool withId;
+        bool started;
+    } cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+    for (const auto& c : cases) {
+        adNetwork(c.supported);
+        properties.gameSettings = c.withId ? platform::runtime::Value::map({{"chartBoostAppId", "a1b2"},
+                                                                             {"chartBoostAppSecret", "c3d4"}})
+                                           : platform::runtime::Value::map({{"chartBoostAppSecret", "c3d4"}});
+        calls.lines.clear();
+        startAndLoad();
+        const bool started =
+            std::find(calls.lines.begin(), calls.lines.end(), "ad session a1b2 c3d4") != calls.lines.end();
+        EXPECT_EQ(started, c.started) << c.supported << c.withId;
+        EXPECT_EQ(std::count_if(calls.lines.begin(), calls.lines.end(),
+                                [](const std::string& l) { return l.starts_with("ad session"); }),
+                  c.started ? 1 : 0);
+        Rivetfall::destroyInstance();
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/tutorial/TutorialManager.hpp"
 #include "rivetfall/ui/RivetfallDialogUtil.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/Tindrel.hpp"
@@ -84,6 +85,7 @@ const std::vector<std::string> FIXED_LAYOUT_FILES = {
     "layouts/screen/worldMapScreen.json",       "layouts/worlds/base_world_layout.json",
     "layouts/worlds/base_world_paths.json",     "layouts/worlds/base_world_nodes.json",
 };
+const std::string SCREEN_LAYOUT_FOLDER = "layouts/screen/";
 const std::string INFO_GRAPHICS_ATLAS = "textures/shared/info_graphics_sheet.atf";
 const std::string INFO_GRAPHICS_DESCRIPTION = "textures/shared/info_graphics_sheet.xml";
 
@@ -102,21 +104,37 @@ LoadingScreen::~LoadingScreen()
     stopTimer();
 }
 
-std::vector<std::string> LoadingScreen::layoutFiles(const std::vector<std::string>& worldLayoutFiles)
+std::vector<std::string> LoadingScreen::layoutFiles(const std::vector<std::string>& worldLayoutFiles,
+                                                    bool tutorialActive, const std::string& startScreen)
 {
     auto files = FIXED_LAYOUT_FILES;
     files.insert(files.end(), worldLayoutFiles.begin(), worldLayoutFiles.end());
+    if (tutorialActive) {
+        if (!startScreen.empty())
+            files.push_back(SCREEN_LAYOUT_FOLDER + startScreen + ".json");
+        files.push_back(SCREEN_LAYOUT_FOLDER + TUTORIAL_SCREEN + ".json");
+    }
     files.push_back(INFO_GRAPHICS_ATLAS);
     files.push_back(INFO_GRAPHICS_DESCRIPTION);
     return files;
 }
 
-const std::vector<std::string>& LoadingScreen::preloadedLayouts()
+std::vector<std::string> LoadingScreen::preloadedLayouts(const std::string& startScreen)
 {
-    static const std::vector<std::string> layouts = {"gameScreen",     "homeScreen",           "botLabScreen",
-                                                     "botSelectionScreen", "missionSummaryScreen", "blankScreen",
-                                                     "worldMapScreen", "regionMapBase",        "dialogBackground"};
+    std::vector<std::string> layouts = {"gameScreen",     "homeScreen",           "botLabScreen",
+                                        "botSelectionScreen", "missionSummaryScreen", "blankScreen",
+                                        "worldMapScreen", "regionMapBase",        "dialogBackground"};
+    if (!startScreen.empty())
+        layouts.push_back(startScreen);
     return layouts;
+}
+
+std::string LoadingScreen::tutorialStartScreen()
+{
+    auto& tutorials = tutorial::TutorialManager::instance();
+    // A start screen named while no tutorial is active has had no layout file loaded: it is
+    // neither preloaded nor shown.
+    return tutorials.isTutorialActive() ? tutorials.overrideText(tutorial::TutorialManager::START_SCREEN) : "";
 }
 
 double LoadingScreen::barValue(int stage, double fraction)
@@ -377,7 +395,8 @@ void LoadingScreen::loadLayouts()
     std::vector<std::string> worldLayouts;
     for (std::size_t i = 0; i < listed.size(); ++i)
         worldLayouts.push_back(listed.at(i).toString());
-    const auto files = layoutFiles(worldLayouts);
+    const auto files = layoutFiles(worldLayouts, tutorial::TutorialManager::instance().isTutorialActive(),
+                                   tutorialStartScreen());
     AssetBundle bundle;
     for (const auto& file : files)
         if (file.ends_with(".json"))
@@ -404,7 +423,7 @@ void LoadingScreen::onLayoutsLoaded()
         AssetManager::instance().load(fonts.get(), std::move(bundle));
     }
     std::vector<Value> layouts;
-    for (const auto& name : preloadedLayouts())
+    for (const auto& name : preloadedLayouts(tutorialStartScreen()))
         layouts.emplace_back(name);
     LayoutManager::instance().preload(
         platform::runtime::Function::keyed(this, "layoutsPreloaded", [this] { onLayoutsParseComplete(); }),
@@ -432,14 +451,27 @@ void LoadingScreen::onLayoutsParseComplete()
 void LoadingScreen::loadFirstScreen()
 {
     auto& screens = ScreenManager::instance();
+    auto& layouts = LayoutManager::instance();
     const bool hasRobot = Rivetfall::instance().playerInfo() && Rivetfall::instance().playerInfo()->activeRobot();
     const auto first = firstMenuScreen(hasRobot);
     const auto* versions = Rivetfall::instance().versionManager();
     const bool offerUpdate = versions && versions->hasUpdateAvailable();
+    const bool tutorialActive = tutorial::TutorialManager::instance().isTutorialActive();
+    const auto startScreen = tutorialStartScreen();
+    const auto push = [&screens, &layouts](const std::string& layer, const std::string& name) {
+        screens.pushScreen(layer, layouts.createScreen(name));
+        Debugger::log(&screens, "Screen pushed: " + name + " on " + layer);
+    };
     // The pop disposes this screen: nothing of it is used after.
     screens.popScreen(ScreenManager::SCREEN_LAYER_GAME);
-    screens.pushScreen(ScreenManager::SCREEN_LAYER_MENU, LayoutManager::instance().createScreen(first));
-    Debugger::log(&screens, "Screen pushed: " + first + " on " + ScreenManager::SCREEN_LAYER_MENU);
+    if (tutorialActive) {
+        if (!startScreen.empty())
+            push(ScreenManager::SCREEN_LAYER_GAME, startScreen);
+        push(ScreenManager::SCREEN_LAYER_TUTORIAL, TUTORIAL_SCREEN);
+        if (!startScreen.empty())
+            return;
+    }
+    push(ScreenManager::SCREEN_LAYER_MENU, first);
     if (offerUpdate)
         RivetfallDialogUtil::twoButtonDialog("AVAILABLE_UPDATE_MESSAGE", Value(), "BUTTON_UPDATE",
                                              "PLAYER_FEEDBACK_SKIP",

@@ -44,10 +44,17 @@ class LoadingScreen : public tindrel::ui::screen::ScreenBase {
     void onResize(platform::display::Event& event) override;
     void onStartIn(platform::display::DisplayObjectContainer& parent) override;
 
-    /// The fixed stage-4 layout files, the world layout files, then the atlas and its description.
-    static std::vector<std::string> layoutFiles(const std::vector<std::string>& worldLayoutFiles);
-    /// The layouts preloaded in stage 5.
-    static const std::vector<std::string>& preloadedLayouts();
+    static inline const std::string TUTORIAL_SCREEN = "tutorialScreen";
+
+    /// The fixed stage-4 layout files, the world layout files, with a tutorial active the start
+    /// screen's file (when `startScreen` names one) and the tutorial screen's, then the atlas
+    /// and its description.
+    static std::vector<std::string> layoutFiles(const std::vector<std::string>& worldLayoutFiles,
+                                                bool tutorialActive = false, const std::string& startScreen = "");
+    /// The layouts preloaded in stage 5, with the tutorial's start screen last when one is named.
+    static std::vector<std::string> preloadedLayouts(const std::string& startScreen = "");
+    /// The tutorial's start screen: the override "startScreen" while a tutorial is active, else "".
+    static std::string tutorialStartScreen();
     /// The bar's value for a fraction of stage `stage` (1 to 6).
     static double barValue(int stage, double fraction);
     /// The error text of a failed layout load naming each failed item.
@@ -63,6 +70,9 @@ class LoadingScreen : public tindrel::ui::screen::ScreenBase {
     const std::string& lastError() const { return _lastError; }
 
     void onLoadProgress(double fraction);
+    /// The end of the load, once the main layouts are preloaded: the forced-update dialog, or
+    /// the first screens and the optional-update dialog.
+    void onLayoutsParseComplete();
 
   private:
     void onIntroComplete();
@@ -82,7 +92,6 @@ class LoadingScreen : public tindrel::ui::screen::ScreenBase {
     void onPlayerSaveLoaded(platform::display::Event& event);
     void loadLayouts();
     void onLayoutsLoaded();
-    void onLayoutsParseComplete();
     void loadFirstScreen();
     void onAssetsLoadError(const std::vector<const platform::runtime::BulkItem*>& failed);
     void onLayoutsLoadError(const std::vector<const platform::runtime::BulkItem*>& failed);

@@ -1,5 +1,4 @@
 #pragma once
-#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/runtime/EpochClock.hpp"
 #include "platform/runtime/NativeStage.hpp"
@@ -62,11 +62,10 @@ protected:
         tindrel::utils::Debugger::setSink([this](const std::string& line) { log.push_back(line); });
         player = std::make_unique<data::player::PlayerInfo>();
         data::player::PlayerInfo::setCurrent(player.get());
-        // Named by suite, test and process: the same test may run at once from another build.
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps apart the same test run at once from other build trees.
         folder = std::filesystem::path(::testing::TempDir()) /
-                 ("rivetfall-save-" + std::string(info->test_suite_name()) + "." + info->name() + "-" +
-                  std::to_string(::getpid()));
+                 ("rivetfall-save-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

@@ -46,6 +46,29 @@ TEST(LoadingScreenTest, TheLayoutFilesComeInTheirOrderWithTheWorldLayoutsBeforeT
     EXPECT_EQ(LoadingScreen::preloadedLayouts()[3], "botSelectionScreen");
 }
 
+TEST(LoadingScreenTest, WithATutorialActiveItsScreenFilesComeBeforeTheAtlasAndItsStartScreenIsPreloadedLast)
+{
+    const struct {
+        bool active;
+        const char* startScreen;
+        std::vector<std::string> beforeAtlas;
+    } cases[] = {{false, "", {"layouts/worlds/base_world_nodes.json"}},
+                 {true, "", {"layouts/worlds/base_world_nodes.json", "layouts/screen/tutorialScreen.json"}},
+                 {true, "worldMapScreen",
+                  {"layouts/worlds/base_world_nodes.json", "layouts/screen/worldMapScreen.json",
+                   "layouts/screen/tutorialScreen.json"}}};
+    for (const auto& c : cases) {
+        const auto files = LoadingScreen::layoutFiles({}, c.active, c.startScreen);
+        ASSERT_EQ(files.size(), 14u + c.beforeAtlas.size() + 1) << c.active << c.startScreen;
+        EXPECT_EQ(std::vector<std::string>(files.begin() + 13, files.end() - 2), c.beforeAtlas);
+        EXPECT_EQ(files[files.size() - 2], "textures/shared/info_graphics_sheet.atf");
+    }
+    const auto preloaded = LoadingScreen::preloadedLayouts("worldMapScreen");
+    ASSERT_EQ(preloaded.size(), 10u);
+    EXPECT_EQ(preloaded[8], "dialogBackground");
+    EXPECT_EQ(preloaded[9], "worldMapScreen");
+}
+
 TEST(LoadingScreenTest, AScreenWithoutAProgressBarTakesProgressWithoutOne)
 {
     LoadingScreen screen;
