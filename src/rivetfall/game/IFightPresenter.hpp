@@ -42,6 +42,18 @@ public:
     virtual void wait(double seconds, Done done) = 0;
     /// The pause before the next opponent after a won fight (2 s on the screen's own clock).
     virtual void waitForNextOpponent(Done done) = 0;
+    /// The extra-moves offer, open until the player answers: exactly one of the answers is
+    /// called, `accept` with the moves the player got.
+    virtual void offerExtraMoves(std::function<void(int extraMoves)> accept, Done decline) = 0;
+    /// The end of a fight after the defeat: won, or lost (`outOfMoves` when the player declined
+    /// more moves); done when the sequence's pictures and waits have run out.
+    virtual void showFightEnd(bool playerWon, bool outOfMoves, Done done) = 0;
+    /// One bonus round: the move element flies to the player's robot and the robot strikes;
+    /// `onHit` at the strike's contact, when the board takes the round's tiles.
+    virtual void showBonusRound(int round, int tiles, Done onHit) = 0;
+    /// The mission summary; `status` 1 won, 0 lost, -1 a break point. `continued` when the
+    /// player goes on from it (the mission's next fight, or the world map).
+    virtual void showSummary(int status, Done continued) = 0;
 };
 
 } // namespace rivetfall::game

@@ -7,9 +7,11 @@
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
 #include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/FrenzyMeterModel.hpp"
 #include "rivetfall/game/GameBoard.hpp"
 #include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/PowerUpMeterModel.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
 #include "rivetfall/game/ShieldCombo.hpp"
 #include "rivetfall/game/TileCombo.hpp"
@@ -58,8 +60,11 @@ void FightController::start()
     _tuning = ControllerTuning::read();
     _bonusTuning = BonusRoundTuning::read();
     _started = true;
-    _listened = {SelectionCompleteEvent::SELECTION_COMPLETE, RivetfallEvents::ROBOT_DEFEATED,
-                 RivetfallEvents::TURN_COMPLETE, RivetfallEvents::BLOCK_INPUT};
+    _listened = {SelectionCompleteEvent::SELECTION_COMPLETE,  RivetfallEvents::ROBOT_DEFEATED,
+                 RivetfallEvents::TURN_COMPLETE,              RivetfallEvents::BLOCK_INPUT,
+                 RivetfallEvents::MATCH_START,                RivetfallEvents::HEALTH_CHANGED,
+                 PowerUpMeterModel::ACTIVATE_POWERUP,         FrenzyMeterModel::ACTIVATE_FRENZY,
+                 FrenzyMeterModel::DEACTIVATE_FRENZY};
     for (const auto& name : _listened)
         _fight.events().addEventListener(name, FightEventBus::Listener::member(this, &FightController::onEvent));
     auto self = weak();
@@ -144,21 +149,27 @@ void FightController::startCountdown()
 
 void FightController::doCountdownStep()
 {
-    if (_ports.kelvo)
-        _ports.kelvo->resetUnlessFull();
+    // A meter that is not full is emptied and kelvo mode ends; a full meter waits for its touch.
+    if (_ports.kelvo && !_ports.kelvo->active()) {
+        _ports.kelvo->reset();
+        setFrenzy(false);
+    }
     const int step = _countdownStep++;
-    if (_ports.presenter)
-        _ports.presenter->showCountdownStep(step);
-    if (_countdownStep < 4) {
-        tweens().delayCall(_tuning.countdownStepTime, [self = weak()] {
+    const bool last = _countdownStep >= 4;
+    if (!last) {
+        auto next = [self = weak()] {
             if (const auto controller = self.lock())
                 controller->doCountdownStep();
-        });
+        };
+        if (_ports.presenter)
+            _ports.presenter->showCountdownStep(3 - step, false, std::move(next));
+        else
+            tweens().delayCall(_tuning.countdownStepTime, std::move(next));
         return;
     }
     _doCountdown = false;
     GameBoard* board = _board;
-    tweens().delayCall(_tuning.countdownStepTime + MATCH_START_DELAY, [self = weak(), board] {
+    auto matchStart = [self = weak(), board] {
         const auto controller = self.lock();
         if (!controller || controller->_board != board)
             return;
@@ -166,7 +177,33 @@ void FightController::doCountdownStep()
         controller->_fight.events().dispatchEventWith(RivetfallEvents::MATCH_START);
         if (board && board->hasTileTypeOnBoard(TileTypes::TILE_TYPE_FUSION))
             controller->_fight.events().dispatchEventWith(GameBoard::FUSION_CREATED);
-    });
+    };
+    // The last step's image scales in, then fades out for a quarter second before the match starts.
+    if (_ports.presenter)
+        _ports.presenter->showCountdownStep(0, true, std::move(matchStart));
+    else
+        tweens().delayCall(_tuning.countdownStepTime + MATCH_START_DELAY, std::move(matchStart));
+}
+
+void FightController::onMatchStart()
+{
+    if (_ports.kelvo)
+        _ports.kelvo->onMatchStart();
+    for (PowerUpMeterModel* meter : _ports.meters)
+        meter->onMatchStart();
+}
+
+void FightController::setFrenzy(bool active)
+{
+    if (_player)
+        _player->setFrenzyActive(active);
+}
+
+void FightController::updateTurnOwner()
+{
+    const int owner = isPlayersTurn() ? PLAYER_1 : (_matchRunning && _enemyMoveInProgress ? PLAYER_2 : -1);
+    for (PowerUpMeterModel* meter : _ports.meters)
+        meter->setTurnPlayerId(owner);
 }
 
 void FightController::update(double millis)
@@ -179,6 +216,9 @@ void FightController::update(double millis)
     }
     if (_board)
         _board->update(millis);
+    if (_ports.kelvo)
+        _ports.kelvo->update();
+    updateTurnOwner();
 }
 
 // Events.
@@ -189,22 +229,47 @@ void FightController::onEvent(const FightEvent& event)
         if (const auto move = event.data.asObject<SelectionCompleteEvent>())
             onSelectionComplete(*move);
     } else if (event.type == RivetfallEvents::ROBOT_DEFEATED) {
+        for (PowerUpMeterModel* meter : _ports.meters)
+            meter->onRobotDefeated();
         onRobotDefeated(static_cast<int>(event.data.get("playerId").asNumber()));
     } else if (event.type == RivetfallEvents::BLOCK_INPUT) {
         // The agent blocks the board for the length of the enemy's move.
         _enemyMoveInProgress = event.data.get("block").asBool();
     } else if (event.type == RivetfallEvents::TURN_COMPLETE) {
-        if (static_cast<int>(event.data.get("playerId").asNumber()) == PLAYER_2)
+        const int playerId = static_cast<int>(event.data.get("playerId").asNumber());
+        if (playerId == PLAYER_2)
             _enemyMoveInProgress = false;
+        if (_ports.kelvo)
+            _ports.kelvo->onTurnComplete(playerId);
         if (_pendingLoser >= 0)
             runEndSequence();
+    } else if (event.type == RivetfallEvents::MATCH_START) {
+        onMatchStart();
+    } else if (event.type == RivetfallEvents::HEALTH_CHANGED) {
+        onHealthChanged(static_cast<int>(event.data.get("playerId").asNumber()),
+                        event.data.get("delta").asNumber());
+    } else if (event.type == PowerUpMeterModel::ACTIVATE_POWERUP) {
+        activatePowerUpFromMeter(static_cast<int>(event.data.get("powerUpType").asNumber()),
+                                 event.data.get("powerUpStrength").asNumber());
+    } else if (event.type == FrenzyMeterModel::ACTIVATE_FRENZY) {
+        setFrenzy(true);
+    } else if (event.type == FrenzyMeterModel::DEACTIVATE_FRENZY) {
+        setFrenzy(false);
     }
+    updateTurnOwner();
 }
 
 bool FightController::isPlayersTurn() const
 {
     return _matchRunning && !_endSequenceInProgress && !_enemyMoveInProgress && !_offerOpen && _attackComplete &&
            _bombExplosionsPending == 0 && _enemy && !_enemy->isDead() && !_player->isDead();
+}
+
+void FightController::onHealthChanged(int playerId, double delta)
+{
+    (void)delta;
+    if (_ports.kelvo)
+        _ports.kelvo->onHealthChanged(playerId);
 }
 
 // Turn resolution.
@@ -274,8 +339,9 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
             completeTurn(sender);
         return;
     case TileTypes::TILE_TYPE_ENERGY:
-        if (_ports.meters)
-            _ports.meters->addEnergy(sender, move.strength);
+        for (PowerUpMeterModel* meter : _ports.meters)
+            if (meter->playerId() == sender)
+                meter->add(move.strength);
         completeTurn(sender);
         return;
     default:
@@ -287,7 +353,7 @@ int FightController::updateScoring(const SelectionCompleteEvent& move)
 {
     double multiplier = 1.0;
     if (_ports.kelvo && !move.isBonusSelection) {
-        _ports.kelvo->addChain(move.selection, _board ? _board->moveTime() : 0.0);
+        _ports.kelvo->add(move.selection);
         multiplier = _ports.kelvo->currentScoreMultiplier();
     }
     if (move.isBonusSelection)
@@ -357,7 +423,7 @@ void FightController::convertTiles()
 void FightController::activateBomb(int throwerId, int powerUpType, double strength)
 {
     ++_bombExplosionsPending;
-    auto landed = [self = weak(), throwerId, powerUpType, strength] {
+    auto exploded = [self = weak(), throwerId, powerUpType, strength] {
         const auto controller = self.lock();
         if (!controller)
             return;
@@ -372,9 +438,9 @@ void FightController::activateBomb(int throwerId, int powerUpType, double streng
         controller->completeTurn(throwerId);
     };
     if (_ports.presenter)
-        _ports.presenter->throwBomb(throwerId, powerUpType, std::move(landed));
+        _ports.presenter->throwBomb(1 - throwerId, [] {}, std::move(exploded));
     else
-        delayCall(0.0, std::move(landed));
+        delayCall(0.0, std::move(exploded));
 }
 
 bool FightController::activatePowerUpFromMeter(int powerUpType, double strength)
@@ -461,6 +527,7 @@ void FightController::completeTurn(int playerId)
     if (_ports.run && _ports.run->remainingMoves() <= 0 && _enemy && !_enemy->isDead() && !_endSequenceInProgress &&
         _ports.presenter) {
         _offerOpen = true;
+        updateTurnOwner();
         _ports.presenter->offerExtraMoves(
             [self = weak()](int extraMoves) {
                 if (const auto controller = self.lock()) {
@@ -596,7 +663,8 @@ void FightController::checkNextStep(IFightRun::NextStep next)
     if (next == IFightRun::NextStep::BreakPoint) {
         // The summary cuts kelvo mode short; the next fight starts with the plain rates.
         if (_ports.kelvo)
-            _ports.kelvo->resetRates();
+            _ports.kelvo->reset();
+        setFrenzy(false);
         auto continued = [self = weak()] {
             if (const auto controller = self.lock()) {
                 controller->_doCountdown = true;

@@ -9,6 +9,7 @@
 #include "rivetfall/game/FightEventBus.hpp"
 #include "rivetfall/game/IComboController.hpp"
 #include "rivetfall/game/BonusRoundPlan.hpp"
+#include "rivetfall/game/IFightPresenter.hpp"
 #include "rivetfall/game/fight/FightPorts.hpp"
 
 namespace rivetfall::events {
@@ -17,8 +18,10 @@ class SelectionCompleteEvent;
 
 namespace rivetfall::game {
 class FightContext;
+class FrenzyMeterModel;
 class GameBoard;
 class GameRobot;
+class PowerUpMeterModel;
 } // namespace rivetfall::game
 
 namespace rivetfall::game::fight {
@@ -54,8 +57,9 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     struct Ports {
         IFightRun* run = nullptr;
         IFightPresenter* presenter = nullptr;
-        IKelvoMeter* kelvo = nullptr;     // may be null
-        IPowerUpMeters* meters = nullptr; // may be null
+        FrenzyMeterModel* kelvo = nullptr; // may be null
+        /// The player's power-up meters; the controller tells them whose turn it is.
+        std::vector<PowerUpMeterModel*> meters;
         /// The next opponent of the mission, its agent set (`newStep`: the mission moved to a
         /// new step, whose board the caller rebuilds first); null ends nothing and starts nothing.
         std::function<std::shared_ptr<GameRobot>(bool newStep)> nextOpponent;
@@ -130,6 +134,12 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     void bringNextOpponent(bool newStep);
     void sendTurnComplete(int playerId);
     void update(double millis);
+    /// Tells the power-up meters whose turn it is: the player's while isPlayersTurn(), the
+    /// enemy's while its move runs, nobody's otherwise.
+    void updateTurnOwner();
+    void setFrenzy(bool active);
+    void onMatchStart();
+    void onHealthChanged(int playerId, double delta);
 
     FightContext& _fight;
     std::shared_ptr<GameRobot> _player;

@@ -1,12 +1,15 @@
 #include "rivetfall/game/fight/HeadlessFight.hpp"
 
 #include <cmath>
+#include <utility>
 
+#include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
 #include "rivetfall/game/FightContext.hpp"
 #include "rivetfall/game/GameBoard.hpp"
 #include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/HeadlessFightPresenter.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
 #include "rivetfall/game/fight/PlainRobotRecord.hpp"
@@ -64,33 +67,6 @@ class HeadlessRun : public IFightRun {
     bool _open = false;
 };
 
-/// Completes every picture after a fixed time on the fight's loop clock, and answers the
-/// extra-moves offer as the mission says.
-class HeadlessPresenter : public IFightPresenter {
-  public:
-    HeadlessPresenter(FightClock& clock, int acceptExtraMoves) : _clock(clock), _accept(acceptExtraMoves) {}
-    void showCountdownStep(int) override {}
-    void offerExtraMoves(std::function<void(int)> accept, Done decline) override
-    {
-        const int extra = _accept;
-        _accept = 0;
-        _clock.delayCall(1.0, [accept = std::move(accept), decline = std::move(decline), extra] {
-            if (extra > 0)
-                accept(extra);
-            else
-                decline();
-        });
-    }
-    void throwBomb(int, int, Done landed) override { _clock.delayCall(0.5, std::move(landed)); }
-    void showFightEnd(bool, bool, Done done) override { _clock.delayCall(3.0, std::move(done)); }
-    void showBonusRound(int, int, Done done) override { _clock.delayCall(1.2, std::move(done)); }
-    void showSummary(int, Done continued) override { _clock.delayCall(1.0, std::move(continued)); }
-
-  private:
-    FightClock& _clock;
-    int _accept;
-};
-
 std::string describe(const std::string& type, const Value& data)
 {
     if (const auto move = data.asObject<events::SelectionCompleteEvent>())
@@ -146,7 +122,9 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     };
 
     HeadlessRun run(mission.moves, static_cast<int>(mission.opponents.size()), mission.breakPointAfter);
-    HeadlessPresenter presenter(fight.clocks().loop(), mission.acceptExtraMoves);
+    HeadlessFightPresenter presenter(fight.clocks(), data::TweakableData::getNumberData("countdownStepTime"));
+    int acceptExtraMoves = mission.acceptExtraMoves;
+    presenter.setOfferAnswer([&acceptExtraMoves] { return std::exchange(acceptExtraMoves, 0); });
     BoardLayout layout;
     layout.rows = 7;
     layout.columns = 7;
@@ -155,7 +133,7 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     controller = std::make_shared<FightController>(
         fight, player,
         FightController::Ports{
-            .run = &run, .presenter = &presenter, .kelvo = nullptr, .meters = nullptr, .nextOpponent = [&](bool) {
+            .run = &run, .presenter = &presenter, .kelvo = nullptr, .meters = {}, .nextOpponent = [&](bool) {
                 auto enemy = makeEnemy();
                 if (enemy)
                     fight.clocks().loop().delayCall(0.0, [&controller] {

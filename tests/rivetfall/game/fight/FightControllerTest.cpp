@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "rivetfall/game/FightTestSupport.hpp"
+#include "rivetfall/game/FrenzyMeterModel.hpp"
+#include "rivetfall/game/HeadlessFightPresenter.hpp"
+#include "rivetfall/game/PowerUpMeterModel.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
 
@@ -13,9 +16,8 @@ using rivetfall::game::FightContext;
 using rivetfall::game::GameRobot;
 using rivetfall::game::PowerUpTypes;
 using rivetfall::game::fight::FightController;
-using rivetfall::game::fight::IFightPresenter;
 using rivetfall::game::fight::IFightRun;
-using rivetfall::game::fight::IKelvoMeter;
+using rivetfall::game::FrenzyMeterModel;
 using rivetfall::testing::FakeRecord;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -72,8 +74,10 @@ struct FakeRun : IFightRun {
     }
 };
 
-/// Notes what the fight shows and keeps the completions for the test to run.
-struct HeldPresenter : IFightPresenter {
+/// Presents on the fight's clocks, and notes and keeps for the test to run the completions of
+/// the offer, the bombs' explosions, the end of a fight and the summary.
+struct HeldPresenter : rivetfall::game::HeadlessFightPresenter {
+    explicit HeldPresenter(rivetfall::game::FightClocks& clocks) : HeadlessFightPresenter(clocks, 0.5) {}
     std::vector<std::string> shown;
     std::function<void(int)> accept;
     Done decline;
@@ -82,27 +86,31 @@ struct HeldPresenter : IFightPresenter {
     Done summary;
     std::vector<int> countdown;
 
-    void showCountdownStep(int step) override { countdown.push_back(step); }
+    void showCountdownStep(int step, bool last, Done done) override
+    {
+        countdown.push_back(step);
+        HeadlessFightPresenter::showCountdownStep(step, last, std::move(done));
+    }
     void offerExtraMoves(std::function<void(int)> onAccept, Done onDecline) override
     {
         shown.push_back("offer");
         accept = std::move(onAccept);
         decline = std::move(onDecline);
     }
-    void throwBomb(int thrower, int, Done landed) override
+    void throwBomb(int target, Done, Done exploded) override
     {
-        shown.push_back("bomb from " + std::to_string(thrower));
-        bombs.push_back(std::move(landed));
+        shown.push_back("bomb at " + std::to_string(target));
+        bombs.push_back(std::move(exploded));
     }
     void showFightEnd(bool won, bool outOfMoves, Done done) override
     {
         shown.push_back(std::string(won ? "won" : "lost") + (outOfMoves ? " out of moves" : ""));
         fightEnd = std::move(done);
     }
-    void showBonusRound(int round, int tiles, Done done) override
+    void showBonusRound(int round, int tiles, Done onHit) override
     {
         shown.push_back("bonus " + std::to_string(round) + " of " + std::to_string(tiles));
-        done();
+        onHit();
     }
     void showSummary(int status, Done continued) override
     {
@@ -111,23 +119,16 @@ struct HeldPresenter : IFightPresenter {
     }
 };
 
-struct FakeKelvo : IKelvoMeter {
-    double multiplier = 1.0;
-    int chains = 0;
-    int rateResets = 0;
-    void addChain(const std::vector<std::shared_ptr<rivetfall::game::GameTile>>&, double) override { ++chains; }
-    double currentScoreMultiplier() const override { return multiplier; }
-    bool active() const override { return false; }
-    void resetUnlessFull() override {}
-    void resetRates() override { ++rateResets; }
-};
-
 void addControllerTweakables(const std::string& bonus = R"("bonusRoundTileCost": 3, "bonusRoundTileCostIncrease": 2,
                                                              "bonusRoundMinTiles": 2, "bonusRoundMaxTiles": 6)")
 {
     rivetfall::testing::addRecord<rivetfall::data::TweakableData>(
         "tweakables", R"({"upgradePointValue": 0.5, "actionEffectThreshold_Super": 20, "countdownStepTime": 0.5,
-                         "coinsPerTileDefault": 1, "coinsPerTileFrenzy": 2, "powerupBombAmount": 15, )" +
+                         "coinsPerTileDefault": 1, "coinsPerTileFrenzy": 2, "powerupBombAmount": 15,
+                         "powerUpMaxes": [20, 10, 15, 30],
+                         "frenzyMeter": {"max": 30, "scoreMultipliers": [1, 2, 3], "iconValue": 1,
+                                         "chainLengthModifier": 1, "activatedNumTurns": 2,
+                                         "segmentPercentageToRemoveOnHit": 0.5}, )" +
                           bonus + "}");
 }
 
@@ -155,10 +156,11 @@ class FightControllerTest : public testing::Test, ControllerDataInstalled {
                               log.push_back(std::to_string(std::lround(fight.clocks().elapsed() * 1000)) + " " +
                                             rivetfall::testing::describe(event.type, event.data));
                           }));
+        kelvo.setupForPlayer(0, true);
         controller = std::make_shared<FightController>(
             fight, player,
             FightController::Ports{
-                .run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = nullptr, .nextOpponent = [this](bool) {
+                .run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = {}, .nextOpponent = [this](bool) {
                     return nextEnemy;
                 }});
         controller->start();
@@ -205,8 +207,8 @@ class FightControllerTest : public testing::Test, ControllerDataInstalled {
     std::shared_ptr<GameRobot> enemy;
     std::shared_ptr<GameRobot> nextEnemy;
     FakeRun run;
-    HeldPresenter presenter;
-    FakeKelvo kelvo;
+    HeldPresenter presenter{fight.clocks()};
+    FrenzyMeterModel kelvo{FrenzyMeterModel::Settings::read(), fight.events()};
     std::shared_ptr<FightController> controller;
     std::vector<std::string> log;
 };
@@ -221,7 +223,7 @@ TEST_F(FightControllerTest, TheFullCountdownShowsFourStepsAndStartsTheMatchAQuar
     controller->onRobotReady(0);
     // t0 = 1 s, a step of 0.5 s: MATCH_START at 1 + 4 x 0.5 + 0.25.
     advance(3.0);
-    EXPECT_THAT(presenter.countdown, ElementsAre(0, 1, 2, 3));
+    EXPECT_THAT(presenter.countdown, ElementsAre(3, 2, 1, 0));
     EXPECT_THAT(log, ElementsAre("3250 MATCH_START"));
     EXPECT_FALSE(controller->doCountdown());
     // The match clock runs from the frame of the fight step on (2.5 s to 4 s), not during 3, 2 and 1.
@@ -242,21 +244,26 @@ TEST_F(FightControllerTest, AnOpponentAfterAPlainWinGetsTheFightStepAloneAndOneA
     EXPECT_EQ(controller->enemy(), nextEnemy);
     controller->onRobotReady(1);
     advance(1.0);
-    EXPECT_THAT(presenter.countdown, ElementsAre(3));
+    EXPECT_THAT(presenter.countdown, ElementsAre(0));
 
     // The second win is a break point: the summary, and on its continue the full countdown.
+    kelvo.fill();
+    ASSERT_TRUE(kelvo.touch());
+    ASSERT_TRUE(player->frenzyActive());
     nextEnemy->takeDamage(0, nullptr, 500, 0, false);
     const auto third = GameRobot::create(1, std::make_shared<FakeRecord>(), fight);
     nextEnemy = third;
     send(0, 0, 1, true);
     presenter.fightEnd();
     EXPECT_EQ(presenter.shown.back(), "summary -1");
-    EXPECT_EQ(kelvo.rateResets, 1); // kelvo mode cut short by the summary leaves no raised rates
+    // Kelvo mode cut short by the summary leaves neither raised rates nor a charge.
+    EXPECT_FALSE(player->frenzyActive());
+    EXPECT_EQ(kelvo.value(), 0.0);
     presenter.countdown.clear();
     presenter.summary();
     controller->onRobotReady(1);
     advance(2.25);
-    EXPECT_THAT(presenter.countdown, ElementsAre(0, 1, 2, 3));
+    EXPECT_THAT(presenter.countdown, ElementsAre(3, 2, 1, 0));
     EXPECT_EQ(run.matchesStarted, 3);
 }
 
@@ -280,7 +287,7 @@ TEST_F(FightControllerTest, APlayerAttackLandsOnceSpendsOneMoveAndCompletesTheTu
                                  "2250 TURN_COMPLETE playerId=0"));
     EXPECT_EQ(run.moves, 19);
     EXPECT_EQ(run.score, 30);
-    EXPECT_EQ(kelvo.chains, 1);
+    EXPECT_EQ(kelvo.value(), 3.0); // three tiles of a chain length modifier of 1
     EXPECT_THAT(run.chains, ElementsAre(3));
     EXPECT_THAT(run.streaks, ElementsAre(1));
     // An attack below the armour earns nothing and only ends the turn.
@@ -421,7 +428,7 @@ TEST_F(FightControllerTest, ABonusHitScoresWithEightForRoundOneAndCompletesNoTur
                                      Value(std::make_shared<SelectionCompleteEvent>(
                                          0, &tiles, nullptr, 0, -1, nullptr, false, std::nullopt, Value(), true, 1)));
     EXPECT_EQ(run.score, 240); // 10 a tile x 3 x (3 + 1)^1.5
-    EXPECT_EQ(kelvo.chains, 0);
+    EXPECT_EQ(kelvo.value(), 0.0);
     EXPECT_THAT(log, ElementsAre("2250 SCORE_CHANGED"));
     EXPECT_EQ(run.moves, 20);
 }
@@ -441,4 +448,74 @@ TEST_F(FightControllerTest, AConverterInAChainWaitsForThePlayersNextChainAndOneF
     EXPECT_FALSE(controller->tileConversionPending());
     ASSERT_TRUE(controller->activatePowerUpFromMeter(PowerUpTypes::CONVERTER, 4));
     EXPECT_FALSE(controller->tileConversionPending());
+}
+
+namespace {
+
+struct Stock : rivetfall::game::IPowerUpStock {
+    int owned = 2;
+    int getNumPowerUps(int) const override { return owned; }
+    void usePowerUp(int) override { --owned; }
+};
+
+} // namespace
+
+TEST_F(FightControllerTest, EnergyChargesThePlayersMeterWhichSpendsOnlyOnThePlayersTurnAndItsBombReachesTheEnemy)
+{
+    Stock stock;
+    rivetfall::game::PowerUpMeterModel meter(0, fight.events(), stock);
+    meter.setupForPlayer(0, true, PowerUpTypes::BOMB);
+    controller->dispose();
+    controller = std::make_shared<FightController>(
+        fight, player, FightController::Ports{.run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = {&meter}, .nextOpponent = {}});
+    controller->start();
+    EXPECT_FALSE(meter.spend()); // before the match
+    startMatch();
+    send(0, 3, 15, false); // an energy chain of strength 15 fills the bomb meter's one use
+    EXPECT_EQ(meter.activeCount(), 1);
+    // During the enemy's move the meter is the enemy's to act in, and spends nothing.
+    fight.events().dispatchEventWith("BLOCK_INPUT", Value::map({{"block", true}}));
+    EXPECT_FALSE(meter.spend());
+    send(1, 0, 4, true, 1);
+    fight.events().dispatchEventWith("BLOCK_INPUT", Value::map({{"block", false}}));
+    log.clear();
+    ASSERT_TRUE(meter.spend());
+    EXPECT_EQ(stock.owned, 1);
+    ASSERT_THAT(presenter.shown, ElementsAre("bomb at 1"));
+    EXPECT_FALSE(meter.spend()); // nobody's turn while the bomb flies
+    presenter.bombs[0]();
+    EXPECT_THAT(log, ElementsAre("2250 HEALTH_CHANGED playerId=1 delta=-15", "2250 TURN_COMPLETE playerId=0"));
+}
+
+TEST_F(FightControllerTest, KelvoModeFromTheMeterPaysTheRaisedCoinRateUntilItsTurnsRunOut)
+{
+    startMatch();
+    kelvo.fill();
+    ASSERT_TRUE(kelvo.touch()); // ACTIVATE_FRENZY for two of the player's turns
+    EXPECT_TRUE(player->frenzyActive());
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> coins{
+        FightContext::makeDataTile(6), FightContext::makeDataTile(6), FightContext::makeDataTile(6)};
+    for (int turn = 0; turn < 3; ++turn)
+        fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
+                                         Value(std::make_shared<SelectionCompleteEvent>(0, &coins, nullptr, 0, 6,
+                                                                                        nullptr, false)));
+    // Two turns at 2 a coin, then DEACTIVATE_FRENZY and the plain 1.
+    EXPECT_EQ(run.botBucks, 6 + 6 + 3);
+    EXPECT_FALSE(player->frenzyActive());
+    EXPECT_EQ(kelvo.value(), 0.0);
+}
+
+TEST_F(FightControllerTest, APartlyChargedKelvoMeterEmptiesAtTheCountdownAndAFullOneStaysFull)
+{
+    kelvo.add({FightContext::makeDataTile(0), FightContext::makeDataTile(0)});
+    ASSERT_GT(kelvo.value(), 0.0);
+    startMatch();
+    EXPECT_EQ(kelvo.value(), 0.0);
+    kelvo.fill();
+    controller->setDoCountdown(true);
+    controller->showNextOpponent(enemy);
+    controller->onRobotReady(0);
+    controller->onRobotReady(1);
+    advance(2.25);
+    EXPECT_EQ(kelvo.value(), kelvo.max());
 }
