@@ -17,6 +17,7 @@
 #include "rivetfall/data/RobotData.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
+#include "rivetfall/game/fight/OpponentPick.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
@@ -94,14 +95,10 @@ rivetfall::game::fight::HeadlessMission buildMission(const Options& options)
         // A step that never ends is played once: its fights never count as the mission's last.
         const int bots = step.numBots() == -1 ? 1 : step.numBots();
         for (int b = 0; b < bots; ++b) {
-            const auto agent = step.pickAgent(1, random);
-            const std::int32_t level = step.pickLevel(1, random);
-            std::shared_ptr<RobotData> type = robots->front();
-            if (const auto key = agent->randomBotKey(random))
-                type = tindrel::data::StaticDataManager::instance().getStaticData<RobotData>(*key);
+            const auto choice = rivetfall::game::fight::chooseOpponent(step, 1, random);
             rivetfall::game::fight::HeadlessOpponent opponent;
-            opponent.maxHealth = type ? type->getHealthForLevel(level) : 60;
-            opponent.agent = agent;
+            opponent.maxHealth = choice.type ? choice.type->getHealthForLevel(choice.level) : 60;
+            opponent.agent = choice.agent;
             m.opponents.push_back(opponent);
         }
         if (step.isBreakPoint() && m.breakPointAfter < 0)

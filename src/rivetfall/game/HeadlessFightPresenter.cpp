@@ -150,6 +150,11 @@ void HeadlessFightPresenter::showBonusRound(int round, int tiles, Done onHit)
     schedule(_clocks.loop(), BONUS_ROUND_HIT, std::move(onHit));
 }
 
+void HeadlessFightPresenter::showLowHealthWarning(bool shown)
+{
+    note(shown ? "low health warning" : "low health warning off");
+}
+
 void HeadlessFightPresenter::showSummary(int status, Done continued)
 {
     note("summary " + std::to_string(status));

@@ -54,6 +54,8 @@ public:
     /// The mission summary; `status` 1 won, 0 lost, -1 a break point. `continued` when the
     /// player goes on from it (the mission's next fight, or the world map).
     virtual void showSummary(int status, Done continued) = 0;
+    /// The low-health overlay above the board, shown or taken away.
+    virtual void showLowHealthWarning(bool shown) = 0;
 };
 
 } // namespace rivetfall::game

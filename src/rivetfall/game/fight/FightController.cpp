@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/Error.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
@@ -40,6 +41,12 @@ ControllerTuning ControllerTuning::read()
     tuning.coinsPerTileDefault = wholeNumber("coinsPerTileDefault", 0);
     tuning.coinsPerTileFrenzy = wholeNumber("coinsPerTileFrenzy", 0);
     tuning.powerupBombAmount = data::TweakableData::getNumberData("powerupBombAmount");
+    try {
+        tuning.lowHealthWarningPercent = data::TweakableData::getNumberData("lowHealthWarningPercent");
+    } catch (const platform::runtime::Error&) {
+        // Content without the fraction shows no warning.
+        tuning.lowHealthWarningPercent = 0.0;
+    }
     return tuning;
 }
 
@@ -124,6 +131,19 @@ void FightController::showNextOpponent(std::shared_ptr<GameRobot> enemy)
             controller->onRobotReady(-1);
         }
     });
+}
+
+bool FightController::showNextOpponent()
+{
+    if (!_ports.run)
+        return false;
+    std::optional<PickedOpponent> picked = _ports.run->pickOpponent(_fight.logicRandom());
+    if (!picked || !picked->record)
+        return false;
+    auto enemy = GameRobot::create(PLAYER_2, picked->record, _fight);
+    enemy->setAgent(picked->agent, _player);
+    showNextOpponent(std::move(enemy));
+    return true;
 }
 
 void FightController::onRobotReady(int playerId)
@@ -267,9 +287,21 @@ bool FightController::isPlayersTurn() const
 
 void FightController::onHealthChanged(int playerId, double delta)
 {
-    (void)delta;
     if (_ports.kelvo)
         _ports.kelvo->onHealthChanged(playerId);
+    if (!_ports.run || !_ports.run->matchOpen())
+        return;
+    _ports.run->recordHealthChange(playerId, delta);
+    if (playerId != PLAYER_1 || !_player)
+        return;
+    const double maxHealth = _player->record().maxHealth();
+    const double fraction = maxHealth > 0.0 ? _player->record().health() / maxHealth : 0.0;
+    const bool low = fraction < _tuning.lowHealthWarningPercent;
+    if (low == _lowHealthWarningActive)
+        return;
+    _lowHealthWarningActive = low;
+    if (_ports.presenter)
+        _ports.presenter->showLowHealthWarning(low);
 }
 
 // Turn resolution.
@@ -686,8 +718,11 @@ void FightController::checkNextStep(IFightRun::NextStep next)
 
 void FightController::bringNextOpponent(bool newStep)
 {
-    std::shared_ptr<GameRobot> enemy = _ports.nextOpponent ? _ports.nextOpponent(newStep) : nullptr;
-    if (enemy)
+    if (!_ports.nextOpponent) {
+        showNextOpponent();
+        return;
+    }
+    if (std::shared_ptr<GameRobot> enemy = _ports.nextOpponent(newStep))
         showNextOpponent(std::move(enemy));
 }
 

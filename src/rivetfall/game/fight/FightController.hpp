@@ -33,6 +33,9 @@ struct ControllerTuning {
     int coinsPerTileFrenzy = 2;
     /// Strength a thrown bomb of each kind deals, by the tile's strength when it is 0.
     double powerupBombAmount = 0.0;
+    /// The player's health fraction below which the low-health warning shows; 0 (never) when the
+    /// tweakables hold none.
+    double lowHealthWarningPercent = 0.0;
     static ControllerTuning read();
 };
 
@@ -75,6 +78,9 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
 
     /// A new opponent: its match record opens and the controller waits for both robots.
     void showNextOpponent(std::shared_ptr<GameRobot> enemy);
+    /// The next opponent drawn from the run's current step (its agent, type, name, base
+    /// equipment and level) on the fight's logic random; false when the run has none to draw.
+    bool showNextOpponent();
     /// A robot's puppet is ready; both ready (or the time-out) starts the countdown.
     void onRobotReady(int playerId);
     /// The countdown's steps, 3-2-1-fight or the fight step alone.
@@ -101,6 +107,7 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     int bombExplosionsPending() const { return _bombExplosionsPending; }
     bool tileConversionPending() const { return _tileConversionPending; }
     bool matchReady() const { return _matchReady; }
+    bool lowHealthWarningActive() const { return _lowHealthWarningActive; }
     bool isPlayersTurn() const;
     int lastScore() const { return _lastScore; }
     int lastCoins() const { return _lastCoins; }
@@ -166,6 +173,7 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     bool _tileConversionPending = false;
     bool _enemyMoveInProgress = false;
     bool _offerOpen = false;
+    bool _lowHealthWarningActive = false;
     int _lastScore = 0;
     int _lastCoins = 0;
     int _hitStreak = 0;

@@ -1,6 +1,9 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "rivetfall/game/fight/OpponentPick.hpp"
 
 namespace rivetfall::game {
 class GameTile;
@@ -27,6 +30,20 @@ class IFightRun {
     /// Closes the record of the current fight.
     virtual void finishMatch() = 0;
     virtual void finishMission(bool playerWon) = 0;
+    /// The next opponent of the mission's current step, drawn from `random`, which the next
+    /// startMatch() opens the record of; none when the run has no step to draw from.
+    virtual std::optional<PickedOpponent> pickOpponent(tindrel::utils::IRandom& random)
+    {
+        (void)random;
+        return std::nullopt;
+    }
+    /// A health change of a robot in the open fight (`delta` below 0 for damage): the fight's
+    /// damage and hit counts.
+    virtual void recordHealthChange(int playerId, double delta)
+    {
+        (void)playerId;
+        (void)delta;
+    }
     /// What comes after a won fight.
     enum class NextStep { SameStep, NewStep, BreakPoint, MissionOver };
     virtual NextStep advance() = 0;

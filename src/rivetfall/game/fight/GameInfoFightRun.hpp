@@ -37,6 +37,10 @@ class GameInfoFightRun : public IFightRun {
     void finishMatch() override;
     void finishMission(bool playerWon) override;
     NextStep advance() override;
+    /// Draws from the mission's current step for the level of the player's robot (1 without one)
+    /// and makes the picked robot and agent those of the next fight's record.
+    std::optional<PickedOpponent> pickOpponent(tindrel::utils::IRandom& random) override;
+    void recordHealthChange(int playerId, double delta) override;
 
   private:
     data::GameInfo& _run;

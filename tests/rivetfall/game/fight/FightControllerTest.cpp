@@ -37,6 +37,8 @@ struct FakeRun : IFightRun {
     std::vector<int> streaks;
     std::vector<bool> missionsFinished;
     std::vector<NextStep> steps; // what advance answers, in order; MissionOver when none is left
+    std::vector<rivetfall::game::fight::PickedOpponent> opponents; // what pickOpponent hands out
+    std::vector<std::string> healthChanges;
 
     int remainingMoves() const override { return moves; }
     void setRemainingMoves(int value) override { moves = value; }
@@ -64,6 +66,18 @@ struct FakeRun : IFightRun {
         ++matchesFinished;
     }
     void finishMission(bool won) override { missionsFinished.push_back(won); }
+    std::optional<rivetfall::game::fight::PickedOpponent> pickOpponent(tindrel::utils::IRandom&) override
+    {
+        if (opponents.empty())
+            return std::nullopt;
+        auto next = opponents.front();
+        opponents.erase(opponents.begin());
+        return next;
+    }
+    void recordHealthChange(int playerId, double delta) override
+    {
+        healthChanges.push_back(std::to_string(playerId) + " " + std::to_string(static_cast<int>(delta)));
+    }
     NextStep advance() override
     {
         if (steps.empty())
@@ -125,7 +139,7 @@ void addControllerTweakables(const std::string& bonus = R"("bonusRoundTileCost":
     rivetfall::testing::addRecord<rivetfall::data::TweakableData>(
         "tweakables", R"({"upgradePointValue": 0.5, "actionEffectThreshold_Super": 20, "countdownStepTime": 0.5,
                          "coinsPerTileDefault": 1, "coinsPerTileFrenzy": 2, "powerupBombAmount": 15,
-                         "powerUpMaxes": [20, 10, 15, 30],
+                         "powerUpMaxes": [20, 10, 15, 30], "lowHealthWarningPercent": 0.25,
                          "frenzyMeter": {"max": 30, "scoreMultipliers": [1, 2, 3], "iconValue": 1,
                                          "chainLengthModifier": 1, "activatedNumTurns": 2,
                                          "segmentPercentageToRemoveOnHit": 0.5}, )" +
@@ -518,4 +532,56 @@ TEST_F(FightControllerTest, APartlyChargedKelvoMeterEmptiesAtTheCountdownAndAFul
     controller->onRobotReady(1);
     advance(2.25);
     EXPECT_EQ(kelvo.value(), kelvo.max());
+}
+
+TEST_F(FightControllerTest, TheNextOpponentIsDrawnFromTheRunWithItsRecordAndAgentWhenNoneIsGiven)
+{
+    auto drawn = std::make_shared<FakeRecord>();
+    drawn->maxHealthValue = 70;
+    const auto agent = rivetfall::testing::agentData(
+        "[" + std::string(R"({"actions": [)") + rivetfall::testing::action("WaitAgentAction", "[2]") + "]}]");
+    run.opponents = {{.agent = std::const_pointer_cast<rivetfall::data::AgentData>(agent), .record = drawn}};
+    controller->dispose();
+    controller = std::make_shared<FightController>(
+        fight, player, FightController::Ports{.run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = {}, .nextOpponent = {}});
+    controller->start();
+    controller->showNextOpponent(enemy);
+    controller->onRobotReady(0);
+    controller->onRobotReady(1);
+    advance(2.25);
+    run.steps = {IFightRun::NextStep::SameStep};
+    enemy->takeDamage(0, nullptr, 500, 0, false);
+    send(0, 0, 1, true);
+    presenter.fightEnd();
+    advance(2.0);
+    ASSERT_NE(controller->enemy(), enemy);
+    EXPECT_EQ(&controller->enemy()->record(), drawn.get());
+    EXPECT_EQ(drawn->healthValue, 70); // at the full health of its record
+    EXPECT_NE(controller->enemy()->agent(), nullptr);
+    EXPECT_EQ(run.matchesStarted, 2);
+    // Nothing left to draw: the fight is not replaced.
+    EXPECT_FALSE(controller->showNextOpponent());
+    controller->enemy()->dispose();
+}
+
+TEST_F(FightControllerTest, HealthChangesInAFightAreRecordedAndThePlayersLowHealthWarningFollowsItsFraction)
+{
+    playerRecord->maxHealthValue = 100;
+    player->record().setHealth(100);
+    enemy->takeDamage(0, nullptr, 5, 0, false); // no fight open yet: not recorded
+    startMatch();
+    struct Step {
+        double damage; // below 0 a repair
+        bool warning;
+    };
+    // 25 % is the warning's fraction: exactly at it shows none.
+    for (const Step& step : {Step{76, true}, Step{-1, false}, Step{10, true}, Step{-30, false}}) {
+        if (step.damage > 0)
+            player->takeDamage(0, nullptr, step.damage, 0, false);
+        else
+            player->handleRepair(0, -step.damage);
+        EXPECT_EQ(controller->lowHealthWarningActive(), step.warning) << player->record().health();
+    }
+    enemy->takeDamage(0, nullptr, 12, 0, false);
+    EXPECT_THAT(run.healthChanges, ElementsAre("0 -76", "0 1", "0 -10", "0 30", "1 -12"));
 }
