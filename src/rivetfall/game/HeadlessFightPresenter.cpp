@@ -67,6 +67,12 @@ void HeadlessFightPresenter::playAttack(int senderId, int targetId, Done onHit)
     schedule(_clocks.animation(), 0.0, std::move(onHit));
 }
 
+void HeadlessFightPresenter::playSpecialAttack(int senderId, int targetId, const std::string& name, Done onHit)
+{
+    note("special " + name + " " + std::to_string(senderId) + " on " + std::to_string(targetId));
+    schedule(_clocks.animation(), 0.0, std::move(onHit));
+}
+
 void HeadlessFightPresenter::playFinishingBlow(int senderId, int targetId, Done onHit)
 {
     note("finishing blow " + std::to_string(senderId) + " on " + std::to_string(targetId));

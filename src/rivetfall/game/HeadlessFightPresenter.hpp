@@ -50,6 +50,7 @@ public:
     void fadeOutBoard(Done done) override;
     void populateBoard(Done done) override;
     void playAttack(int senderId, int targetId, Done onHit) override;
+    void playSpecialAttack(int senderId, int targetId, const std::string& name, Done onHit) override;
     void playFinishingBlow(int senderId, int targetId, Done onHit) override;
     void throwBomb(int targetId, Done onLanded, Done onExploded) override;
     void returnRobotToOrigin(Done done) override;

@@ -24,6 +24,9 @@ public:
     virtual void populateBoard(Done done) = 0;
     /// The sender's attack animation against the target; `onHit` at its contact.
     virtual void playAttack(int senderId, int targetId, Done onHit) = 0;
+    /// An enemy's special attack animation ("elemental_charged") against the target; `onHit` at
+    /// its contact.
+    virtual void playSpecialAttack(int senderId, int targetId, const std::string& name, Done onHit) = 0;
     /// The finishing blow: the darkening, the centring slide and the attack, hitting 1.2 s after
     /// its start.
     virtual void playFinishingBlow(int senderId, int targetId, Done onHit) = 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "platform/runtime/Error.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
@@ -17,6 +17,7 @@
 #include "rivetfall/game/ShieldCombo.hpp"
 #include "rivetfall/game/TileCombo.hpp"
 #include "rivetfall/game/TileTypes.hpp"
+#include "rivetfall/game/agent/Agent.hpp"
 
 namespace rivetfall::game::fight {
 
@@ -41,12 +42,8 @@ ControllerTuning ControllerTuning::read()
     tuning.coinsPerTileDefault = wholeNumber("coinsPerTileDefault", 0);
     tuning.coinsPerTileFrenzy = wholeNumber("coinsPerTileFrenzy", 0);
     tuning.powerupBombAmount = data::TweakableData::getNumberData("powerupBombAmount");
-    try {
-        tuning.lowHealthWarningPercent = data::TweakableData::getNumberData("lowHealthWarningPercent");
-    } catch (const platform::runtime::Error&) {
-        // Content without the fraction shows no warning.
-        tuning.lowHealthWarningPercent = 0.0;
-    }
+    // Content without the fraction reads 0 and shows no warning.
+    tuning.lowHealthWarningPercent = data::TweakableData::getNumberData("lowHealthWarningPercent");
     return tuning;
 }
 
@@ -117,6 +114,10 @@ void FightController::showNextOpponent(std::shared_ptr<GameRobot> enemy)
     _matchReady = false;
     _enemyReady = false;
     _countdownStep = 0;
+    _finishingBlow = false;
+    // The meter's touches, taken at a finishing blow, come back for the next fight.
+    if (_ports.kelvo)
+        _ports.kelvo->enableTouch();
     if (_board && _enemy)
         _board->setEnemyBot(_enemy.get());
     if (_ports.run)
@@ -332,7 +333,13 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
     for (const auto& tile : move.selection) {
         if (!tile)
             continue;
-        if (tile->type() == TileTypes::TILE_TYPE_POWERUP)
+        const bool boardBomb = tile->powerUpType() >= PowerUpTypes::BOMB_DEFENSE &&
+                               tile->powerUpType() <= PowerUpTypes::BOMB_ENERGY;
+        if (tile->type() == TileTypes::TILE_TYPE_POWERUP && boardBomb) {
+            // A bomb still counting down goes off only when the enemy throws it back.
+            if (tile->powerUpStrength() <= 0 || sender == PLAYER_2)
+                activateBomb(sender, tile->powerUpType(), bombDamage(*tile));
+        } else if (tile->type() == TileTypes::TILE_TYPE_POWERUP)
             activatePowerUp(sender, tile->powerUpType(), tile->powerUpStrength(), true);
         else if (tile->type() == TileTypes::TILE_TYPE_COIN)
             coins += coinsPerTile;
@@ -355,8 +362,7 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
         return;
     }
     if (move.specialAttackName) {
-        // A special names its own effect; the controller lands its strength as an attack.
-        attackPlayer(sender, move.selection, TileTypes::TILE_TYPE_PHYSICAL, move.strength, nullptr, true);
+        activateSpecialAttack(sender, *move.specialAttackName, move.specialAttackData);
         return;
     }
     switch (move.tileType) {
@@ -408,7 +414,7 @@ int FightController::handleChainReactionTiles(const SelectionCompleteEvent& move
                 total += coinsPerTile;
             if (!move.isBonusSelection && tile->type() == TileTypes::TILE_TYPE_POWERUP &&
                 PowerUpTypes::isBombType(tile->powerUpType()) && tile->powerUpStrength() <= 0)
-                activateBomb(PLAYER_1, tile->powerUpType(), _tuning.powerupBombAmount);
+                activateBomb(PLAYER_1, tile->powerUpType(), bombDamage(*tile));
         }
     if (total > 0 && _ports.run)
         _ports.run->addMatchBotBucks(total);
@@ -452,18 +458,28 @@ void FightController::convertTiles()
         _board->convertTiles(TileTypes::TILE_TYPE_ENERGY, TileTypes::TILE_TYPE_ELEMENTAL);
 }
 
-void FightController::activateBomb(int throwerId, int powerUpType, double strength)
+double FightController::bombDamage(const GameTile& tile) const
 {
+    const double amount = _tuning.powerupBombAmount;
+    if (tile.powerUpStrength() > 0 && tile.initialPowerUpStrength() > 0)
+        return amount * tile.powerUpStrength() / tile.initialPowerUpStrength();
+    return amount;
+}
+
+void FightController::activateBomb(int throwerId, int powerUpType, double damage)
+{
+    (void)powerUpType;
     ++_bombExplosionsPending;
-    auto exploded = [self = weak(), throwerId, powerUpType, strength] {
+    auto exploded = [self = weak(), throwerId, damage] {
         const auto controller = self.lock();
         if (!controller)
             return;
         GameRobot* target = controller->robot(1 - throwerId);
         GameRobot* thrower = controller->robot(throwerId);
-        if (target && thrower && !target->isDead()) {
+        // A thrower that died while its bomb flew deals nothing; the bomb still ends its turn.
+        if (target && thrower && !thrower->isDead()) {
             auto sender = std::static_pointer_cast<GameRobot>(thrower->shared_from_this());
-            target->handlePowerUpDamage(powerUpType, strength, sender);
+            target->handlePowerUpDamage(PowerUpTypes::BOMB, damage, sender);
         }
         controller->_bombExplosionsPending = std::max(controller->_bombExplosionsPending - 1, 0);
         // The turn the explosion completes is the thrower's, whoever's turn is being resolved.
@@ -510,18 +526,160 @@ void FightController::attackPlayer(int senderId, const std::vector<std::shared_p
         _hitStreak = 0;
     }
     _attackComplete = false;
-    auto landed = std::make_shared<bool>(false);
+    // Only the player's lethal attacks are finishing blows; the enemy's play as plain attacks.
+    if (senderId == PLAYER_1 && target->attackCausesDeath(sender, tileType, combo.get(), strength)) {
+        startFinishingBlow(senderId, tileType, strength, combo);
+        return;
+    }
+    auto onHit = [self = weak(), senderId, tileType, strength, combo] {
+        if (const auto controller = self.lock())
+            controller->onAttackLanded(senderId, tileType, strength, combo);
+    };
+    if (_ports.presenter)
+        _ports.presenter->playAttack(senderId, 1 - senderId, std::move(onHit));
+    else
+        onHit();
+}
+
+void FightController::onAttackLanded(int senderId, int tileType, double strength,
+                                     const std::shared_ptr<TileCombo>& combo)
+{
+    _attackComplete = true;
+    GameRobot* sender = robot(senderId);
+    GameRobot* target = robot(1 - senderId);
+    if (!sender || !target) {
+        completeTurn(senderId);
+        return;
+    }
+    auto handled = std::make_shared<bool>(false);
     auto senderPtr = std::static_pointer_cast<GameRobot>(sender->shared_from_this());
-    target->handleAttack(senderPtr, tileType, combo, strength, [self = weak(), senderId, landed] {
-        // The attack lands exactly once, whatever calls back.
-        if (*landed)
+    target->handleAttack(senderPtr, tileType, combo, strength, [self = weak(), senderId, handled] {
+        // The attack completes the turn exactly once, whatever calls back.
+        if (*handled)
             return;
-        *landed = true;
-        if (const auto controller = self.lock()) {
-            controller->_attackComplete = true;
+        *handled = true;
+        if (const auto controller = self.lock())
             controller->completeTurn(senderId);
+    });
+}
+
+void FightController::startFinishingBlow(int senderId, int tileType, double strength,
+                                         const std::shared_ptr<TileCombo>& combo)
+{
+    _finishingBlow = true;
+    if (_ports.kelvo)
+        _ports.kelvo->disableTouch();
+    GameBoard* board = _board;
+    tweens().delayCall(FINISHING_BLOW_CENTRE, [self = weak(), board] {
+        const auto controller = self.lock();
+        if (!controller)
+            return;
+        if (controller->_enemy && controller->_enemy->agent())
+            controller->_enemy->agent()->setActive(false);
+        if (board && controller->_board == board) {
+            board->cancelSelection();
+            board->blockInput();
+            controller->_finishingBlockHeld = true;
         }
     });
+    auto onHit = [self = weak(), senderId, tileType, strength, combo, board] {
+        const auto controller = self.lock();
+        if (!controller)
+            return;
+        controller->tweens().delayCall(FINISHING_BLOW_RELEASE, [self = controller->weak(), board] {
+            const auto later = self.lock();
+            if (later && later->_finishingBlockHeld && later->_board == board && board) {
+                later->_finishingBlockHeld = false;
+                board->unblockInput();
+            }
+        });
+        controller->onAttackLanded(senderId, tileType, strength, combo);
+    };
+    if (_ports.presenter)
+        _ports.presenter->playFinishingBlow(senderId, 1 - senderId, std::move(onHit));
+    else
+        tweens().delayCall(FINISHING_BLOW_HIT, std::move(onHit));
+}
+
+void FightController::activateSpecialAttack(int playerId, const std::string& name, const Value& data)
+{
+    GameRobot* sender = robot(playerId);
+    // Only the player's robot owns a board.
+    GameBoard* targetBoard = playerId == PLAYER_2 ? _board : nullptr;
+    bool starts = false;
+    std::string fallback = "idle";
+    if (name == SPECIAL_FREEZE)
+        starts = targetBoard && targetBoard->lockedTileCount() < data.get("enemyMaxFrozenTiles").asNumber();
+    else if (name == SPECIAL_ADD_BOMBS)
+        starts = targetBoard != nullptr;
+    else if (name == SPECIAL_THROW_BOMBS_BACK) {
+        starts = targetBoard && !targetBoard->getBombs(true).empty();
+        fallback = "defeat";
+    }
+    if (!starts || !sender) {
+        if (sender)
+            sender->playAnimation(fallback, false);
+        completeTurn(playerId);
+        return;
+    }
+    auto onHit = [self = weak(), playerId, name, data] {
+        if (const auto controller = self.lock())
+            controller->onSpecialAttackLanded(playerId, name, data);
+    };
+    if (_ports.presenter)
+        _ports.presenter->playSpecialAttack(playerId, 1 - playerId, name, std::move(onHit));
+    else
+        onHit();
+}
+
+void FightController::onSpecialAttackLanded(int playerId, const std::string& name, const Value& data)
+{
+    const double low = data.get("strengthMin").asNumber();
+    const double high = data.get("strengthMax").asNumber();
+    const int count = static_cast<int>(std::trunc(_fight.logicRandom().nextDouble() * (high - low) + low));
+    if (!_board) {
+        completeTurn(playerId);
+        return;
+    }
+    if (name == SPECIAL_FREEZE) {
+        const std::string pattern = data.get("patternType").isString() ? data.get("patternType").asString() : "";
+        if (pattern == "X")
+            _board->lockTilesX();
+        else if (pattern == "outerEdge")
+            _board->lockTilesOuterEdge();
+        else
+            _board->lockTilesRandomly(count);
+        completeTurn(playerId);
+    } else if (name == SPECIAL_ADD_BOMBS) {
+        const Value convert = data.get("tileTypeToConvert");
+        const Value kind = data.get("bombType");
+        _board->addBombs(count, TileTypes::nameToType(convert.isString() ? convert.asString() : ""),
+                         PowerUpTypes::getTypeFromName(kind.isString() ? kind.asString() : ""),
+                         data.get("bombStrength").asNumber());
+        completeTurn(playerId);
+    } else {
+        sendBoardBombsToPlayer(playerId, count);
+    }
+}
+
+void FightController::sendBoardBombsToPlayer(int senderId, int count)
+{
+    std::vector<std::shared_ptr<GameTile>> candidates = _board->getBombs(true);
+    std::vector<std::shared_ptr<GameTile>> picked;
+    for (; count > 0 && !candidates.empty(); --count) {
+        auto index = static_cast<std::size_t>(_fight.logicRandom().nextDouble() * static_cast<double>(candidates.size()));
+        index = std::min(index, candidates.size() - 1);
+        picked.push_back(candidates[index]);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    _board->removeTilesFromBoard(picked);
+    _board->doRemoveEffect(picked, "", true, false, false);
+    _board->populateBoard({}, false);
+    // The picked bombs come back as the enemy's power-up chain: each flies at the player.
+    _fight.events().dispatchEventWith(
+        SelectionCompleteEvent::SELECTION_COMPLETE,
+        Value(std::make_shared<SelectionCompleteEvent>(senderId, &picked, nullptr, 0, TileTypes::TILE_TYPE_POWERUP,
+                                                       nullptr, false)));
 }
 
 void FightController::addEquipmentComboUsed(const std::string& attachmentPoint)
@@ -652,10 +810,22 @@ void FightController::doWinSequence()
             controller->checkNextStep(next);
         }
     };
-    if (_ports.presenter)
-        _ports.presenter->showFightEnd(true, false, afterShow);
-    else
+    if (!_ports.presenter) {
         afterShow();
+        return;
+    }
+    if (!std::exchange(_finishingBlow, false)) {
+        _ports.presenter->showFightEnd(true, false, afterShow);
+        return;
+    }
+    // After a finishing blow the robot stands centred: a wait, then it slides back to its place.
+    _ports.presenter->wait(RETURN_TO_ORIGIN_WAIT, [self = weak(), afterShow] {
+        if (const auto controller = self.lock())
+            controller->_ports.presenter->returnRobotToOrigin([self, afterShow] {
+                if (const auto later = self.lock())
+                    later->_ports.presenter->showFightEnd(true, false, afterShow);
+            });
+    });
 }
 
 void FightController::runBonusRound(std::size_t index)

@@ -55,6 +55,16 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     static constexpr double READY_TIME_OUT = 5.0;
     /// Seconds from a won fight's end to the next opponent.
     static constexpr double NEXT_OPPONENT_DELAY = 2.0;
+    /// The finishing blow's timeline from the attack's start: the centring step, the hit, and
+    /// the release of the board's input block after the hit.
+    static constexpr double FINISHING_BLOW_CENTRE = 0.7;
+    static constexpr double FINISHING_BLOW_HIT = 1.2;
+    static constexpr double FINISHING_BLOW_RELEASE = 0.25;
+    /// The win sequence's wait before the robot slides back after a finishing blow.
+    static constexpr double RETURN_TO_ORIGIN_WAIT = 1.0;
+    static inline const std::string SPECIAL_FREEZE = "freeze";
+    static inline const std::string SPECIAL_ADD_BOMBS = "addBombToBoard";
+    static inline const std::string SPECIAL_THROW_BOMBS_BACK = "sendBoardBombToPlayer";
     static inline const std::string TWEEN_LIST = "gameScreen";
 
     struct Ports {
@@ -107,6 +117,8 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     int bombExplosionsPending() const { return _bombExplosionsPending; }
     bool tileConversionPending() const { return _tileConversionPending; }
     bool matchReady() const { return _matchReady; }
+    /// A finishing blow has started in this fight; the win sequence slides the robot back.
+    bool finishingBlow() const { return _finishingBlow; }
     bool lowHealthWarningActive() const { return _lowHealthWarningActive; }
     bool isPlayersTurn() const;
     int lastScore() const { return _lastScore; }
@@ -126,7 +138,15 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     void onEvent(const FightEvent& event);
     void onSelectionComplete(const events::SelectionCompleteEvent& move);
     void activatePowerUp(int senderId, int powerUpType, double strength, bool waitForDrop);
-    void activateBomb(int throwerId, int powerUpType, double strength);
+    void activateBomb(int throwerId, int powerUpType, double damage);
+    /// The damage of a bomb tile: "powerupBombAmount", scaled by the share of its countdown
+    /// left when it still counts down.
+    double bombDamage(const GameTile& tile) const;
+    void onAttackLanded(int senderId, int tileType, double strength, const std::shared_ptr<TileCombo>& combo);
+    void startFinishingBlow(int senderId, int tileType, double strength, const std::shared_ptr<TileCombo>& combo);
+    void activateSpecialAttack(int playerId, const std::string& name, const platform::runtime::Value& data);
+    void onSpecialAttackLanded(int playerId, const std::string& name, const platform::runtime::Value& data);
+    void sendBoardBombsToPlayer(int senderId, int count);
     int handleChainReactionTiles(const events::SelectionCompleteEvent& move);
     int updateScoring(const events::SelectionCompleteEvent& move);
     void convertTiles();
@@ -174,6 +194,8 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     bool _enemyMoveInProgress = false;
     bool _offerOpen = false;
     bool _lowHealthWarningActive = false;
+    bool _finishingBlow = false;
+    bool _finishingBlockHeld = false;
     int _lastScore = 0;
     int _lastCoins = 0;
     int _hitStreak = 0;

@@ -3,10 +3,13 @@
 
 #include <cmath>
 
+#include "rivetfall/game/BoardTestSupport.hpp"
 #include "rivetfall/game/FightTestSupport.hpp"
+#include "rivetfall/game/GameBoard.hpp"
 #include "rivetfall/game/FrenzyMeterModel.hpp"
 #include "rivetfall/game/HeadlessFightPresenter.hpp"
 #include "rivetfall/game/PowerUpMeterModel.hpp"
+#include "rivetfall/game/agent/Agent.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
 
@@ -111,6 +114,13 @@ struct HeldPresenter : rivetfall::game::HeadlessFightPresenter {
         accept = std::move(onAccept);
         decline = std::move(onDecline);
     }
+    // Attacks hit at once; the finishing blow keeps its timeline.
+    void playAttack(int, int, Done onHit) override { onHit(); }
+    void playSpecialAttack(int, int, const std::string& name, Done onHit) override
+    {
+        shown.push_back("special " + name);
+        onHit();
+    }
     void throwBomb(int target, Done, Done exploded) override
     {
         shown.push_back("bomb at " + std::to_string(target));
@@ -140,9 +150,12 @@ void addControllerTweakables(const std::string& bonus = R"("bonusRoundTileCost":
         "tweakables", R"({"upgradePointValue": 0.5, "actionEffectThreshold_Super": 20, "countdownStepTime": 0.5,
                          "coinsPerTileDefault": 1, "coinsPerTileFrenzy": 2, "powerupBombAmount": 15,
                          "powerUpMaxes": [20, 10, 15, 30], "lowHealthWarningPercent": 0.25,
+                         "powerupStrengthBonusAmount": 3, "powerupHealthAmount": 20, "powerupConverterAmount": 4,
+                         "fusionThreshold": 6, "lengthBonusModifier": 0.5, "bonusPowerupThreshold": 8,
+                         "chainReactionThresholds": [5, 8, 11],
                          "frenzyMeter": {"max": 30, "scoreMultipliers": [1, 2, 3], "iconValue": 1,
                                          "chainLengthModifier": 1, "activatedNumTurns": 2,
-                                         "segmentPercentageToRemoveOnHit": 0.5}, )" +
+                                         "segmentPercentageToRemoveOnHit": 0.5, "bonusMultiplier": 1.5}, )" +
                           bonus + "}");
 }
 
@@ -343,19 +356,45 @@ TEST_F(FightControllerTest, AMeterBombIsRefusedDuringTheEnemysMoveAndCompletesTh
     EXPECT_EQ(run.moves, 19);
 }
 
-TEST_F(FightControllerTest, ABombThrownBackByTheEnemyCompletesTheEnemysTurn)
+TEST_F(FightControllerTest, BombsThrownBackByTheEnemyHitByTheirCountdownLeftAndCompleteTheEnemysTurnOnce)
 {
     startMatch();
+    // Countdown 2 of 4 and 4 of 4 of "powerupBombAmount" 15.
     std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain{
-        fight.makeTile(7, 0, 0, -1, PowerUpTypes::BOMB_PHYSICAL, 9.0)};
+        fight.makeTile(7, 0, 0, -1, PowerUpTypes::BOMB_PHYSICAL, 4.0),
+        fight.makeTile(7, 1, 0, -1, PowerUpTypes::BOMB_ENERGY, 4.0)};
+    chain[0]->setPowerUpStrength(2.0);
     fight.events().dispatchEventWith(
         SelectionCompleteEvent::SELECTION_COMPLETE,
         Value(std::make_shared<SelectionCompleteEvent>(1, &chain, nullptr, 0, 7, nullptr, false)));
-    // The chain's own completion waits for the bomb in flight.
+    // The chain's own completion waits for the bombs in flight.
     EXPECT_THAT(log, IsEmpty());
+    ASSERT_EQ(presenter.bombs.size(), 2U);
+    presenter.bombs[0]();
+    EXPECT_THAT(log, ElementsAre("2250 HEALTH_CHANGED playerId=0 delta=-7.5"));
+    presenter.bombs[1]();
+    EXPECT_THAT(log, ElementsAre("2250 HEALTH_CHANGED playerId=0 delta=-7.5", "2250 HEALTH_CHANGED playerId=0 delta=-15",
+                                 "2250 TURN_COMPLETE playerId=1"));
+}
+
+TEST_F(FightControllerTest, ABombChainedAtCountdownZeroHitsForTheWholeAmountAndOneWhoseThrowerDiedForNothing)
+{
+    startMatch();
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain{
+        fight.makeTile(7, 0, 0, -1, PowerUpTypes::BOMB_DEFENSE, 4.0), FightContext::makeDataTile(3)};
+    chain[0]->setPowerUpStrength(0.0);
+    fight.events().dispatchEventWith(
+        SelectionCompleteEvent::SELECTION_COMPLETE,
+        Value(std::make_shared<SelectionCompleteEvent>(0, &chain, nullptr, 2, 3, nullptr, false)));
     ASSERT_EQ(presenter.bombs.size(), 1U);
     presenter.bombs[0]();
-    EXPECT_THAT(log, ElementsAre("2250 HEALTH_CHANGED playerId=0 delta=-9", "2250 TURN_COMPLETE playerId=1"));
+    EXPECT_THAT(log, ElementsAre("2250 HEALTH_CHANGED playerId=1 delta=-15", "2250 TURN_COMPLETE playerId=0"));
+    log.clear();
+    ASSERT_TRUE(controller->activatePowerUpFromMeter(PowerUpTypes::BOMB, 10));
+    player->takeDamage(0, nullptr, 500, 0, false);
+    log.clear();
+    presenter.bombs[1]();
+    EXPECT_THAT(log, ElementsAre("2250 TURN_COMPLETE playerId=0")) << "no damage, and the turn still completes";
 }
 
 TEST_F(FightControllerTest, TheLastMoveWithANonLethalChainOpensTheOfferAndADeclineLosesForLackOfMoves)
@@ -584,4 +623,112 @@ TEST_F(FightControllerTest, HealthChangesInAFightAreRecordedAndThePlayersLowHeal
     }
     enemy->takeDamage(0, nullptr, 12, 0, false);
     EXPECT_THAT(run.healthChanges, ElementsAre("0 -76", "0 1", "0 -10", "0 30", "1 -12"));
+}
+
+TEST_F(FightControllerTest, ALethalPlayerAttackPlaysTheFinishingBlowsTimelineAndTheWinSlidesTheRobotBack)
+{
+    run.steps = {IFightRun::NextStep::SameStep};
+    enemy->setAgent(rivetfall::testing::agentData("[" + std::string(R"({"actions": [)") +
+                                                  rivetfall::testing::action("WaitAgentAction", "[2]") + "]}]"),
+                    player);
+    startMatch(); // t = 2.25 s
+    kelvo.fill();
+    send(0, 0, 150, true);
+    EXPECT_TRUE(controller->finishingBlow());
+    EXPECT_FALSE(kelvo.touch()) << "the meter takes no touches from the blow's start";
+    EXPECT_THAT(log, ElementsAre("2250 SCORE_CHANGED"));
+    advance(0.625); // 2.875 s
+    EXPECT_TRUE(enemy->agent()->active());
+    advance(0.125); // 0.7 s after the start: the agent stops
+    EXPECT_FALSE(enemy->agent()->active());
+    advance(0.375); // 3.375 s: before the hit at 1.2 s
+    EXPECT_FALSE(enemy->isDead());
+    advance(0.125);
+    EXPECT_TRUE(enemy->isDead());
+    EXPECT_THAT(log, ElementsAre("2250 SCORE_CHANGED", "3500 HEALTH_CHANGED playerId=1 delta=-100",
+                                 "3500 ROBOT_DEFEATED playerId=1", "3500 MATCH_END", "3500 TURN_COMPLETE playerId=0"));
+    // The win sequence: a one-second wait on the queue's clock (which a tick's tweens run
+    // ahead of), the half-second slide back, then the win's pictures.
+    advance(1.25);
+    EXPECT_THAT(presenter.shown, IsEmpty());
+    advance(0.125);
+    EXPECT_THAT(presenter.shown, ElementsAre("won"));
+    EXPECT_THAT(presenter.log(), testing::IsSupersetOf({"2.250 finishing blow 0 on 1", "3.500 wait 1.000",
+                                                        "4.375 robot return"}));
+    nextEnemy = GameRobot::create(1, std::make_shared<FakeRecord>(), fight);
+    presenter.fightEnd();
+    advance(2.0);
+    ASSERT_EQ(controller->enemy(), nextEnemy);
+    EXPECT_TRUE(kelvo.touch()) << "the next fight gives the meter its touches back";
+}
+
+namespace {
+
+/// The controller's fight with the player's board on it.
+class FightSpecialsTest : public FightControllerTest {
+  protected:
+    void SetUp() override
+    {
+        FightControllerTest::SetUp();
+        rivetfall::game::BoardLayout layout;
+        layout.rows = 7;
+        layout.columns = 7;
+        board = std::make_shared<rivetfall::game::GameBoard>(fight, layout);
+        board->setupForPlayer(0, player.get(), enemy.get(), rivetfall::testing::weights({1, 1, 1, 1, 0, 0, 0, 0, 0}),
+                              Value());
+        controller->setBoard(board.get());
+        startMatch();
+    }
+    void TearDown() override
+    {
+        controller->setBoard(nullptr);
+        board->dispose();
+        FightControllerTest::TearDown();
+    }
+    void special(const std::string& name, const std::string& data)
+    {
+        std::vector<std::shared_ptr<rivetfall::game::GameTile>> none;
+        fight.events().dispatchEventWith(
+            SelectionCompleteEvent::SELECTION_COMPLETE,
+            Value(std::make_shared<SelectionCompleteEvent>(1, &none, nullptr, 0, -1, nullptr, false, name,
+                                                           Value::parse(data))));
+    }
+    std::shared_ptr<rivetfall::game::GameBoard> board;
+};
+
+} // namespace
+
+TEST_F(FightSpecialsTest, FreezeLocksTilesUntilTheBoardHoldsItsCapAndThenOnlyEndsTheEnemysTurn)
+{
+    // n from [2, 3): two tiles a freeze.
+    special("freeze", R"({"strengthMin": 2, "strengthMax": 3, "enemyMaxFrozenTiles": 3})");
+    EXPECT_EQ(board->lockedTileCount(), 2);
+    special("freeze", R"({"strengthMin": 2, "strengthMax": 3, "enemyMaxFrozenTiles": 3})");
+    EXPECT_EQ(board->lockedTileCount(), 4);
+    log.clear();
+    special("freeze", R"({"strengthMin": 2, "strengthMax": 3, "enemyMaxFrozenTiles": 4})");
+    EXPECT_EQ(board->lockedTileCount(), 4) << "at the frozen cap nothing freezes";
+    EXPECT_EQ(enemy->currentAnimation(), "idle");
+    EXPECT_THAT(log, ElementsAre("2250 TURN_COMPLETE playerId=1"));
+    EXPECT_THAT(presenter.shown, ElementsAre("special freeze", "special freeze"));
+}
+
+TEST_F(FightSpecialsTest, ThrowingBombsBackSendsEachArmedBombOnceAndWithoutOneTheEnemyPlaysItsDefeat)
+{
+    special("sendBoardBombToPlayer", R"({"strengthMin": 1, "strengthMax": 2})");
+    EXPECT_EQ(enemy->currentAnimation(), "defeat");
+    EXPECT_THAT(log, ElementsAre("2250 TURN_COMPLETE playerId=1"));
+    EXPECT_THAT(presenter.shown, IsEmpty());
+
+    board->addBombs(3, -1, PowerUpTypes::BOMB_PHYSICAL, 4);
+    advance(1.0); // the tiles turn into bombs
+    ASSERT_EQ(board->getBombs(true).size(), 3U);
+    special("sendBoardBombToPlayer", R"({"strengthMin": 5, "strengthMax": 6})");
+    EXPECT_THAT(presenter.shown, ElementsAre("special sendBoardBombToPlayer", "bomb at 0", "bomb at 0", "bomb at 0"));
+    EXPECT_TRUE(board->getBombs(true).empty());
+    log.clear();
+    for (auto& exploded : presenter.bombs)
+        exploded();
+    EXPECT_THAT(log, ElementsAre("3250 HEALTH_CHANGED playerId=0 delta=-15", "3250 HEALTH_CHANGED playerId=0 delta=-15",
+                                 "3250 HEALTH_CHANGED playerId=0 delta=-15", "3250 TURN_COMPLETE playerId=1"));
 }
