@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "rivetfall/data/GameInfo.hpp"
+
 namespace rivetfall::game {
 
 HeadlessFightPresenter::HeadlessFightPresenter(FightClocks& clocks, double countdownStepTime)
@@ -161,9 +163,10 @@ void HeadlessFightPresenter::showLowHealthWarning(bool shown)
     note(shown ? "low health warning" : "low health warning off");
 }
 
-void HeadlessFightPresenter::showSummary(int status, Done continued)
+void HeadlessFightPresenter::showSummary(int status, const data::MissionCompleteInfo* record, Done continued)
 {
-    note("summary " + std::to_string(status));
+    const bool outOfMoves = record && record->outOfMoves.value_or(false);
+    note("summary " + std::to_string(status) + (outOfMoves ? " out of moves" : ""));
     schedule(_clocks.loop(), 0.0, std::move(continued));
 }
 

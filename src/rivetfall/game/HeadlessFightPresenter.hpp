@@ -64,7 +64,7 @@ public:
     void showFightEnd(bool playerWon, bool outOfMoves, Done done) override;
     void showBonusRound(int round, int tiles, Done onHit) override;
     /// Goes on at the next advance, as a player who continues at once.
-    void showSummary(int status, Done continued) override;
+    void showSummary(int status, const data::MissionCompleteInfo* record, Done continued) override;
     void showLowHealthWarning(bool shown) override;
 
     void setOfferAnswer(OfferAnswer answer) { _offerAnswer = std::move(answer); }

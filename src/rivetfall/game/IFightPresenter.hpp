@@ -2,6 +2,10 @@
 #include <functional>
 #include <string>
 
+namespace rivetfall::data {
+struct MissionCompleteInfo;
+}
+
 namespace rivetfall::game {
 
 /// What the fight controller asks of the screen that shows the fight. Every call that takes
@@ -54,9 +58,10 @@ public:
     /// One bonus round: the move element flies to the player's robot and the robot strikes;
     /// `onHit` at the strike's contact, when the board takes the round's tiles.
     virtual void showBonusRound(int round, int tiles, Done onHit) = 0;
-    /// The mission summary; `status` 1 won, 0 lost, -1 a break point. `continued` when the
-    /// player goes on from it (the mission's next fight, or the world map).
-    virtual void showSummary(int status, Done continued) = 0;
+    /// The mission summary; `status` 1 won, 0 lost, -1 a break point, with what the finished
+    /// mission did to the player (none at a break point). `continued` when the player goes on
+    /// from it (the mission's next fight, or the world map).
+    virtual void showSummary(int status, const data::MissionCompleteInfo* record, Done continued) = 0;
     /// The low-health overlay above the board, shown or taken away.
     virtual void showLowHealthWarning(bool shown) = 0;
 };

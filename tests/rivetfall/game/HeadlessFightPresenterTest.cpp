@@ -115,7 +115,7 @@ TEST(HeadlessFightPresenterTest, TheEndOfAFightTheBonusRoundsAndTheSummaryTakeTh
     presenter.showFightEnd(true, false, t.note("won"));
     presenter.showFightEnd(false, true, t.note("lost"));
     presenter.showBonusRound(1, 2, t.note("bonus hit"));
-    presenter.showSummary(-1, t.note("continued"));
+    presenter.showSummary(-1, nullptr, t.note("continued"));
     t.run(2.5);
     EXPECT_THAT(t.heard, ElementsAre("continued 1", "bonus hit 18", "lost 32", "won 64"));
     EXPECT_THAT(presenter.log(), ElementsAre("0.000 fight won", "0.000 fight lost out of moves",

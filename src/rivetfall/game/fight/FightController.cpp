@@ -772,8 +772,9 @@ void FightController::runEndSequence()
 void FightController::doLoseSequence()
 {
     _ports.run->finishMatch();
-    _ports.run->finishMission(false);
+    _completion = _ports.run->finishMission(false);
     const bool outOfMoves = _outOfMoves || (_ports.run->remainingMoves() <= 0 && !_player->isDead());
+    _completion->outOfMoves = outOfMoves;
     auto finish = [self = weak()] {
         if (const auto controller = self.lock()) {
             controller->_missionOver = true;
@@ -787,7 +788,7 @@ void FightController::doLoseSequence()
     }
     _ports.presenter->showFightEnd(false, outOfMoves, [self = weak(), finish] {
         if (const auto controller = self.lock())
-            controller->_ports.presenter->showSummary(0, finish);
+            controller->_ports.presenter->showSummary(0, &*controller->_completion, finish);
     });
 }
 
@@ -832,12 +833,12 @@ void FightController::runBonusRound(std::size_t index)
 {
     if (index >= _bonusRounds.size()) {
         _fight.events().dispatchEventWith(RivetfallEvents::MATCH_END);
-        _ports.run->finishMission(true);
+        _completion = _ports.run->finishMission(true);
         _missionOver = true;
         _missionWon = true;
         _endSequenceInProgress = false;
         if (_ports.presenter)
-            _ports.presenter->showSummary(1, [] {});
+            _ports.presenter->showSummary(1, &*_completion, [] {});
         return;
     }
     const BonusRound& round = _bonusRounds[index];
@@ -874,7 +875,7 @@ void FightController::checkNextStep(IFightRun::NextStep next)
             }
         };
         if (_ports.presenter)
-            _ports.presenter->showSummary(-1, continued);
+            _ports.presenter->showSummary(-1, nullptr, continued);
         else
             continued();
         return;
@@ -903,8 +904,11 @@ void FightController::quitMission()
         _matchRunning = false;
         _fight.events().dispatchEventWith(RivetfallEvents::MATCH_END);
     }
-    if (_ports.run)
-        _ports.run->finishMission(false);
+    if (_ports.run) {
+        _completion = _ports.run->finishMission(false);
+        // The lost mission (a life, worn equipment) is on the device at once.
+        _ports.run->savePlayer();
+    }
     _missionOver = true;
     _missionWon = false;
 }

@@ -8,6 +8,7 @@
 #include "rivetfall/game/FightClocks.hpp"
 #include "rivetfall/game/FightEventBus.hpp"
 #include "rivetfall/game/IComboController.hpp"
+#include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/game/BonusRoundPlan.hpp"
 #include "rivetfall/game/IFightPresenter.hpp"
 #include "rivetfall/game/fight/FightPorts.hpp"
@@ -130,6 +131,8 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     bool missionWon() const { return _missionWon; }
     const std::shared_ptr<GameRobot>& enemy() const { return _enemy; }
     const std::vector<BonusRound>& bonusRounds() const { return _bonusRounds; }
+    /// What the finished mission did to the player, once it has finished.
+    const std::optional<data::MissionCompleteInfo>& completion() const { return _completion; }
 
   private:
     std::weak_ptr<FightController> weak() { return weak_from_this(); }
@@ -204,6 +207,7 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     bool _missionOver = false;
     bool _missionWon = false;
     std::vector<BonusRound> _bonusRounds;
+    std::optional<data::MissionCompleteInfo> _completion;
 };
 
 } // namespace rivetfall::game::fight

@@ -5,11 +5,22 @@
 
 #include "rivetfall/game/fight/OpponentPick.hpp"
 
+namespace rivetfall::data {
+struct MissionCompleteInfo;
+}
+
 namespace rivetfall::game {
 class GameTile;
 }
 
 namespace rivetfall::game::fight {
+
+/// Writes the player's record to the device at once; false when it was not written.
+class IPlayerSave {
+  public:
+    virtual ~IPlayerSave() = default;
+    virtual bool savePlayerData() = 0;
+};
 
 /// The mission run as the fight controller reports to it and reads from it.
 class IFightRun {
@@ -29,7 +40,10 @@ class IFightRun {
     virtual void addMatchMillis(int millis) = 0;
     /// Closes the record of the current fight.
     virtual void finishMatch() = 0;
-    virtual void finishMission(bool playerWon) = 0;
+    /// Closes the mission; what it did to the player, for the summary.
+    virtual data::MissionCompleteInfo finishMission(bool playerWon) = 0;
+    /// Writes the player's record at once (the player quit the mission).
+    virtual void savePlayer() {}
     /// The next opponent of the mission's current step, drawn from `random`, which the next
     /// startMatch() opens the record of; none when the run has no step to draw from.
     virtual std::optional<PickedOpponent> pickOpponent(tindrel::utils::IRandom& random)

@@ -36,7 +36,12 @@ void GameInfoFightRun::addMatchMillis(int millis)
         match->millisPlayed += millis;
 }
 void GameInfoFightRun::finishMatch() { _run.finishMatch(); }
-void GameInfoFightRun::finishMission(bool playerWon) { (void)_run.finishMission(playerWon); }
+data::MissionCompleteInfo GameInfoFightRun::finishMission(bool playerWon) { return _run.finishMission(playerWon); }
+void GameInfoFightRun::savePlayer()
+{
+    if (_save)
+        _save->savePlayerData();
+}
 
 IFightRun::NextStep GameInfoFightRun::advance()
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
 #include "rivetfall/game/FightContext.hpp"
@@ -47,7 +48,7 @@ class HeadlessRun : public IFightRun {
     bool matchOpen() const override { return _open; }
     void addMatchMillis(int) override {}
     void finishMatch() override { _open = false; }
-    void finishMission(bool) override {}
+    data::MissionCompleteInfo finishMission(bool) override { return {}; }
     NextStep advance() override
     {
         const int won = ++_won;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/game/BoardTestSupport.hpp"
 #include "rivetfall/game/FightTestSupport.hpp"
 #include "rivetfall/game/GameBoard.hpp"
@@ -68,7 +69,15 @@ struct FakeRun : IFightRun {
         open = false;
         ++matchesFinished;
     }
-    void finishMission(bool won) override { missionsFinished.push_back(won); }
+    rivetfall::data::MissionCompleteInfo finishMission(bool won) override
+    {
+        missionsFinished.push_back(won);
+        rivetfall::data::MissionCompleteInfo record;
+        record.keysUnlocked = won ? 2 : 0;
+        return record;
+    }
+    void savePlayer() override { ++saves; }
+    int saves = 0;
     std::optional<rivetfall::game::fight::PickedOpponent> pickOpponent(tindrel::utils::IRandom&) override
     {
         if (opponents.empty())
@@ -136,9 +145,12 @@ struct HeldPresenter : rivetfall::game::HeadlessFightPresenter {
         shown.push_back("bonus " + std::to_string(round) + " of " + std::to_string(tiles));
         onHit();
     }
-    void showSummary(int status, Done continued) override
+    void showSummary(int status, const rivetfall::data::MissionCompleteInfo* record, Done continued) override
     {
-        shown.push_back("summary " + std::to_string(status));
+        shown.push_back("summary " + std::to_string(status) +
+                        (record ? " keys " + std::to_string(record->keysUnlocked) +
+                                      (record->outOfMoves.value_or(false) ? " out of moves" : "")
+                                : ""));
         summary = std::move(continued);
     }
 };
@@ -411,7 +423,9 @@ TEST_F(FightControllerTest, TheLastMoveWithANonLethalChainOpensTheOfferAndADecli
     EXPECT_THAT(log, ElementsAre("2250 ROBOT_DEFEATED playerId=0", "2250 MATCH_END", "2250 TURN_COMPLETE playerId=0"));
     EXPECT_THAT(presenter.shown, ElementsAre("offer", "lost out of moves"));
     presenter.fightEnd();
-    EXPECT_THAT(presenter.shown.back(), "summary 0");
+    EXPECT_THAT(presenter.shown.back(), "summary 0 keys 0 out of moves");
+    ASSERT_TRUE(controller->completion());
+    EXPECT_EQ(controller->completion()->outOfMoves, true);
     EXPECT_THAT(run.missionsFinished, ElementsAre(false));
     EXPECT_EQ(run.matchesFinished, 1);
 }
@@ -435,19 +449,34 @@ TEST_F(FightControllerTest, TheMissionsLastWinPlaysTheBonusRoundsOfTheMovesLeftA
     enemy->takeDamage(0, nullptr, 500, 0, false);
     send(0, 0, 1, true);
     presenter.fightEnd();
-    EXPECT_THAT(presenter.shown, ElementsAre("won", "bonus 1 of 2", "bonus 2 of 2", "summary 1"));
+    EXPECT_THAT(presenter.shown, ElementsAre("won", "bonus 1 of 2", "bonus 2 of 2", "summary 1 keys 2"));
     EXPECT_EQ(run.moves, 0);
     EXPECT_THAT(run.missionsFinished, ElementsAre(true));
     EXPECT_TRUE(controller->missionWon());
 }
 
-TEST_F(FightControllerTest, QuittingClosesTheFightsRecordAndSendsMatchEnd)
+TEST_F(FightControllerTest, QuittingClosesTheFightsRecordSendsMatchEndAndSavesThePlayerAtOnce)
 {
     startMatch();
     controller->quitMission();
     EXPECT_THAT(log, ElementsAre("2250 MATCH_END"));
     EXPECT_FALSE(run.open);
     EXPECT_THAT(run.missionsFinished, ElementsAre(false));
+    EXPECT_EQ(run.saves, 1);
+    ASSERT_TRUE(controller->completion());
+    EXPECT_FALSE(controller->completion()->outOfMoves.has_value());
+}
+
+TEST_F(FightControllerTest, ALossWithTheRobotStandingIsOutOfMovesInTheSummarysRecordAndAKnockOutIsNot)
+{
+    startMatch();
+    player->takeDamage(0, nullptr, 500, 0, false);
+    send(1, 0, 1, true, 1);
+    ASSERT_THAT(presenter.shown, ElementsAre("lost"));
+    presenter.fightEnd();
+    EXPECT_EQ(presenter.shown.back(), "summary 0 keys 0");
+    EXPECT_EQ(controller->completion()->outOfMoves, false);
+    EXPECT_EQ(run.saves, 0);
 }
 
 TEST_F(FightControllerTest, CoinTilesPayPerTileAndTwiceWhenABeamHitsThemOffTheChainAndMoreInKelvoMode)
