@@ -1,16 +1,19 @@
 #include "rivetfall/game/fight/HeadlessFight.hpp"
 
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
 #include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/FrenzyMeterModel.hpp"
 #include "rivetfall/game/GameBoard.hpp"
 #include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/GameTile.hpp"
 #include "rivetfall/game/HeadlessFightPresenter.hpp"
+#include "rivetfall/game/PowerUpMeterModel.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
 #include "rivetfall/game/fight/PlainRobotRecord.hpp"
@@ -68,6 +71,29 @@ class HeadlessRun : public IFightRun {
     bool _open = false;
 };
 
+/// The player's power-ups in plain counts, by type.
+class HeadlessStock : public IPowerUpStock {
+  public:
+    HeadlessStock(const std::vector<int>& types, int owned)
+    {
+        for (const int type : types)
+            _owned[type] = owned;
+    }
+    int getNumPowerUps(int type) const override
+    {
+        const auto found = _owned.find(type);
+        return found == _owned.end() ? 0 : found->second;
+    }
+    void usePowerUp(int type) override
+    {
+        if (_owned[type] > 0)
+            --_owned[type];
+    }
+
+  private:
+    std::map<int, int> _owned;
+};
+
 std::string describe(const std::string& type, const Value& data)
 {
     if (const auto move = data.asObject<events::SelectionCompleteEvent>())
@@ -88,7 +114,8 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     HeadlessResult result;
     FightContext fight({.logic = mission.seed, .cosmetic = mission.seed ^ 0x9e3779b97f4a7c15ULL});
     const std::vector<std::string> logged{"MATCH_START",    "MATCH_END",      "SELECTION_COMPLETE", "HEALTH_CHANGED",
-                                          "SHIELD_CHANGED", "ROBOT_DEFEATED", "TURN_COMPLETE"};
+                                          "SHIELD_CHANGED", "ROBOT_DEFEATED", "TURN_COMPLETE",  "ACTIVATE_POWERUP",
+                                          "ACTIVATE_FRENZY", "DEACTIVATE_FRENZY"};
     // The log listens first, so each event is noted before anything it causes.
     if (keepLog)
         for (const auto& name : logged)
@@ -124,17 +151,42 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
 
     HeadlessRun run(mission.moves, static_cast<int>(mission.opponents.size()), mission.breakPointAfter);
     HeadlessFightPresenter presenter(fight.clocks(), data::TweakableData::getNumberData("countdownStepTime"));
-    int acceptExtraMoves = mission.acceptExtraMoves;
-    presenter.setOfferAnswer([&acceptExtraMoves] { return std::exchange(acceptExtraMoves, 0); });
+    std::unique_ptr<FightBot> bot;
+    std::shared_ptr<FightController> controller;
+    presenter.setOfferAnswer([&] {
+        const auto& enemy = controller->enemy();
+        if (!bot || !enemy)
+            return 0;
+        const double maxHealth = enemy->record().maxHealth();
+        const double fraction = maxHealth > 0 ? enemy->record().health() / maxHealth : 1.0;
+        const int moves = bot->answerExtraMoves(run.botBucks, mission.extraMovesCost, fraction, mission.acceptExtraMoves);
+        if (moves > 0) {
+            run.botBucks -= mission.extraMovesCost;
+            ++result.offersAccepted;
+        }
+        return moves;
+    });
+    std::unique_ptr<FrenzyMeterModel> kelvo;
+    if (mission.kelvoMeter) {
+        kelvo = std::make_unique<FrenzyMeterModel>(FrenzyMeterModel::Settings::read(), fight.events());
+        kelvo->setupForPlayer(0, true);
+    }
+    HeadlessStock stock(mission.powerUpMeters, mission.powerUpsOwned);
+    std::vector<std::unique_ptr<PowerUpMeterModel>> meterModels;
+    std::vector<PowerUpMeterModel*> meters;
+    for (std::size_t i = 0; i < mission.powerUpMeters.size(); ++i) {
+        meterModels.push_back(std::make_unique<PowerUpMeterModel>(static_cast<int>(i), fight.events(), stock));
+        meterModels.back()->setupForPlayer(0, true, mission.powerUpMeters[i]);
+        meters.push_back(meterModels.back().get());
+    }
     BoardLayout layout;
     layout.rows = 7;
     layout.columns = 7;
     auto board = std::make_shared<GameBoard>(fight, layout);
-    std::shared_ptr<FightController> controller;
     controller = std::make_shared<FightController>(
         fight, player,
         FightController::Ports{
-            .run = &run, .presenter = &presenter, .kelvo = nullptr, .meters = {}, .nextOpponent = [&](bool) {
+            .run = &run, .presenter = &presenter, .kelvo = kelvo.get(), .meters = meters, .nextOpponent = [&](bool) {
                 auto enemy = makeEnemy();
                 if (enemy)
                     fight.clocks().loop().delayCall(0.0, [&controller] {
@@ -155,7 +207,6 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     controller->onRobotReady(1);
 
     double waited = 0.0;
-    std::unique_ptr<FightBot> bot;
     GameRobot* botEnemy = nullptr;
     for (; result.ticks < mission.maxTicks && !controller->missionOver(); ++result.ticks) {
         fight.clocks().advance(TICK_SECONDS);
@@ -173,6 +224,14 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
         waited = mayMove ? waited + TICK_SECONDS : 0.0;
         if (mayMove && waited >= THINK_TIME) {
             waited = 0.0;
+            if (kelvo && FightBot::useKelvo(*kelvo))
+                ++result.kelvoModes;
+            const double maxHealth = player->record().maxHealth();
+            const double fraction = maxHealth > 0 ? player->record().health() / maxHealth : 1.0;
+            if (FightBot::usePowerUp(meters, fraction)) {
+                ++result.powerUpsSpent;
+                continue; // a power-up spent is the move
+            }
             if (!bot->play())
                 board->populateBoard(); // no chain at all: the board is filled anew
         }

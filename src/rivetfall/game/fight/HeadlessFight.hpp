@@ -34,8 +34,17 @@ struct HeadlessMission {
     std::vector<HeadlessOpponent> opponents;
     /// The fight after which the mission has a break point (-1 none).
     int breakPointAfter = -1;
-    /// Extra moves the bot accepts once when the offer opens (0: it declines).
+    /// The moves the extra-moves offer gives (0: no offer is worth taking) and the bot bucks it
+    /// costs; the bot answers it by its rule.
     int acceptExtraMoves = 5;
+    int extraMovesCost = 10;
+    /// A kelvo meter for the player (reads the "frenzyMeter" tweakables), which the bot touches
+    /// when it is full.
+    bool kelvoMeter = false;
+    /// The player's power-up meters, one per listed power-up type, each with `powerUpsOwned` of
+    /// its power-up (reads "powerUpMaxes"); the bot spends them.
+    std::vector<int> powerUpMeters;
+    int powerUpsOwned = 3;
     /// Ticks after which a mission that has not ended counts as stuck.
     int maxTicks = 60000;
 };
@@ -48,6 +57,10 @@ struct HeadlessResult {
     int movesLeft = 0;
     int score = 0;
     int botBucks = 0;
+    /// Extra-moves offers the bot took, power-ups it spent and kelvo modes it started.
+    int offersAccepted = 0;
+    int powerUpsSpent = 0;
+    int kelvoModes = 0;
     std::size_t chainEvaluations = 0;
     /// One line per event: milliseconds, name and its main data.
     std::vector<std::string> log;
