@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "platform/runtime/Error.hpp"
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
@@ -109,7 +110,12 @@ std::string describe(const std::string& type, const Value& data)
 
 } // namespace
 
-HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
+namespace {
+
+/// Plays the mission on the given run and player record, or, without them, on a run and record
+/// in plain fields with the mission's own opponents.
+HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::shared_ptr<IRobotRecord> outerPlayer,
+                    bool keepLog)
 {
     HeadlessResult result;
     FightContext fight({.logic = mission.seed, .cosmetic = mission.seed ^ 0x9e3779b97f4a7c15ULL});
@@ -125,11 +131,15 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
                                          describe(event.type, event.data));
                 }));
 
-    auto playerRecord = std::make_shared<PlainRobotRecord>();
-    playerRecord->maxHealthValue = mission.playerHealth;
-    playerRecord->physical = mission.playerPhysical;
-    playerRecord->elemental = mission.playerElemental;
-    playerRecord->defense = mission.playerDefense;
+    std::shared_ptr<IRobotRecord> playerRecord = outerPlayer;
+    if (!playerRecord) {
+        auto plain = std::make_shared<PlainRobotRecord>();
+        plain->maxHealthValue = mission.playerHealth;
+        plain->physical = mission.playerPhysical;
+        plain->elemental = mission.playerElemental;
+        plain->defense = mission.playerDefense;
+        playerRecord = plain;
+    }
     auto player = GameRobot::create(0, playerRecord, fight);
 
     std::vector<std::shared_ptr<GameRobot>> enemies;
@@ -150,6 +160,7 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     };
 
     HeadlessRun run(mission.moves, static_cast<int>(mission.opponents.size()), mission.breakPointAfter);
+    IFightRun& activeRun = outerRun ? *outerRun : run;
     HeadlessFightPresenter presenter(fight.clocks(), data::TweakableData::getNumberData("countdownStepTime"));
     std::unique_ptr<FightBot> bot;
     std::shared_ptr<FightController> controller;
@@ -159,7 +170,9 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
             return 0;
         const double maxHealth = enemy->record().maxHealth();
         const double fraction = maxHealth > 0 ? enemy->record().health() / maxHealth : 1.0;
-        const int moves = bot->answerExtraMoves(run.botBucks, mission.extraMovesCost, fraction, mission.acceptExtraMoves);
+        // A run of the game's keeps its bucks to itself: the bot buys nothing there.
+        const int bucks = outerRun ? 0 : run.botBucks;
+        const int moves = bot->answerExtraMoves(bucks, mission.extraMovesCost, fraction, mission.acceptExtraMoves);
         if (moves > 0) {
             run.botBucks -= mission.extraMovesCost;
             ++result.offersAccepted;
@@ -183,26 +196,40 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     layout.rows = 7;
     layout.columns = 7;
     auto board = std::make_shared<GameBoard>(fight, layout);
-    controller = std::make_shared<FightController>(
-        fight, player,
-        FightController::Ports{
-            .run = &run, .presenter = &presenter, .kelvo = kelvo.get(), .meters = meters, .nextOpponent = [&](bool) {
-                auto enemy = makeEnemy();
-                if (enemy)
-                    fight.clocks().loop().delayCall(0.0, [&controller] {
-                        controller->onRobotReady(0);
-                        controller->onRobotReady(1);
-                    });
-                return enemy;
-            }});
-    controller->setBoard(board.get());
+    std::function<std::shared_ptr<GameRobot>(bool)> nextOpponent;
+    if (!outerRun)
+        nextOpponent = [&](bool) {
+            auto enemy = makeEnemy();
+            if (enemy)
+                fight.clocks().loop().delayCall(0.0, [&controller] {
+                    controller->onRobotReady(0);
+                    controller->onRobotReady(1);
+                });
+            return enemy;
+        };
+    // Without an opponent handed in, the controller draws each from the run's steps.
+    controller = std::make_shared<FightController>(fight, player,
+                                                   FightController::Ports{.run = &activeRun,
+                                                                          .presenter = &presenter,
+                                                                          .kelvo = kelvo.get(),
+                                                                          .meters = meters,
+                                                                          .nextOpponent = nextOpponent});
     controller->start();
 
-    auto first = makeEnemy();
+    std::shared_ptr<GameRobot> first;
+    if (outerRun) {
+        if (!controller->showNextOpponent())
+            throw platform::runtime::Error("The mission run has no opponent to draw.");
+        first = controller->enemy();
+    } else {
+        first = makeEnemy();
+    }
+    controller->setBoard(board.get());
     board->setupForPlayer(0, player.get(), first.get(), mission.dropWeights, Value());
     for (const auto& name : GameBoard::listenedEvents())
         fight.events().addEventListener(name, FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
-    controller->showNextOpponent(first);
+    if (!outerRun)
+        controller->showNextOpponent(first);
     controller->onRobotReady(0);
     controller->onRobotReady(1);
 
@@ -213,6 +240,11 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
         const auto& enemy = controller->enemy();
         if (!enemy)
             break;
+        // A drawn opponent's puppet is ready at the next tick.
+        if (outerRun && !controller->matchReady()) {
+            controller->onRobotReady(0);
+            controller->onRobotReady(1);
+        }
         if (!bot || botEnemy != enemy.get()) {
             const std::size_t before = bot ? bot->evaluations() : 0;
             result.chainEvaluations += before;
@@ -241,7 +273,7 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     result.ended = controller->missionOver();
     result.won = controller->missionWon();
     result.fightsWon = controller->fightsWon();
-    result.movesLeft = run.remainingMoves();
+    result.movesLeft = activeRun.remainingMoves();
     result.score = run.score;
     result.botBucks = run.botBucks;
 
@@ -249,8 +281,23 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     board->dispose();
     for (const auto& enemy : enemies)
         enemy->dispose();
+    if (outerRun && controller->enemy())
+        controller->enemy()->dispose();
     player->dispose();
     return result;
+}
+
+} // namespace
+
+HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
+{
+    return play(mission, nullptr, nullptr, keepLog);
+}
+
+HeadlessResult playHeadlessMission(const HeadlessMission& mission, IFightRun& run,
+                                   std::shared_ptr<IRobotRecord> playerRecord, bool keepLog)
+{
+    return play(mission, &run, std::move(playerRecord), keepLog);
 }
 
 } // namespace rivetfall::game::fight

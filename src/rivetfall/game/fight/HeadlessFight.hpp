@@ -10,7 +10,13 @@ namespace rivetfall::data {
 class AgentData;
 }
 
+namespace rivetfall::game {
+class IRobotRecord;
+}
+
 namespace rivetfall::game::fight {
+
+class IFightRun;
 
 /// One opponent of a headless mission: its health and stats and the agent that drives it.
 struct HeadlessOpponent {
@@ -69,5 +75,11 @@ struct HeadlessResult {
 /// Plays the mission; with `keepLog` false the log stays empty. The fight's tweakables and an
 /// object constructor for the agents' actions must be installed.
 HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog = true);
+/// Plays the mission on a mission run of the game's with the player's robot record: each
+/// opponent is drawn from the run's current step, and the run's moves and steps decide the end.
+/// The mission's opponents, moves and break point are not read, nor its score and bucks filled.
+/// Throws Error when the run has no opponent to draw at the start.
+HeadlessResult playHeadlessMission(const HeadlessMission& mission, IFightRun& run,
+                                   std::shared_ptr<IRobotRecord> playerRecord, bool keepLog = true);
 
 } // namespace rivetfall::game::fight
