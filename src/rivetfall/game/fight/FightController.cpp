@@ -64,10 +64,14 @@ void FightController::start()
     _tuning = ControllerTuning::read();
     _bonusTuning = BonusRoundTuning::read();
     _started = true;
-    _listened = {SelectionCompleteEvent::SELECTION_COMPLETE,  RivetfallEvents::ROBOT_DEFEATED,
-                 RivetfallEvents::TURN_COMPLETE,              RivetfallEvents::BLOCK_INPUT,
-                 RivetfallEvents::MATCH_START,                RivetfallEvents::HEALTH_CHANGED,
-                 PowerUpMeterModel::ACTIVATE_POWERUP,         FrenzyMeterModel::ACTIVATE_FRENZY,
+    _listened = {SelectionCompleteEvent::SELECTION_COMPLETE,
+                 RivetfallEvents::ROBOT_DEFEATED,
+                 RivetfallEvents::TURN_COMPLETE,
+                 RivetfallEvents::BLOCK_INPUT,
+                 RivetfallEvents::MATCH_START,
+                 RivetfallEvents::HEALTH_CHANGED,
+                 PowerUpMeterModel::ACTIVATE_POWERUP,
+                 FrenzyMeterModel::ACTIVATE_FRENZY,
                  FrenzyMeterModel::DEACTIVATE_FRENZY};
     for (const auto& name : _listened)
         _fight.events().addEventListener(name, FightEventBus::Listener::member(this, &FightController::onEvent));
@@ -267,11 +271,11 @@ void FightController::onEvent(const FightEvent& event)
     } else if (event.type == RivetfallEvents::MATCH_START) {
         onMatchStart();
     } else if (event.type == RivetfallEvents::HEALTH_CHANGED) {
-        onHealthChanged(static_cast<int>(event.data.get("playerId").asNumber()),
-                        event.data.get("delta").asNumber());
+        onHealthChanged(static_cast<int>(event.data.get("playerId").asNumber()), event.data.get("delta").asNumber());
     } else if (event.type == PowerUpMeterModel::ACTIVATE_POWERUP) {
-        activatePowerUpFromMeter(static_cast<int>(event.data.get("powerUpType").asNumber()),
-                                 event.data.get("powerUpStrength").asNumber());
+        if (static_cast<int>(event.data.get("playerId").asNumber()) == PLAYER_1)
+            activatePowerUpFromMeter(static_cast<int>(event.data.get("powerUpType").asNumber()),
+                                     event.data.get("powerUpStrength").asNumber());
     } else if (event.type == FrenzyMeterModel::ACTIVATE_FRENZY) {
         setFrenzy(true);
     } else if (event.type == FrenzyMeterModel::DEACTIVATE_FRENZY) {
@@ -333,8 +337,8 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
     for (const auto& tile : move.selection) {
         if (!tile)
             continue;
-        const bool boardBomb = tile->powerUpType() >= PowerUpTypes::BOMB_DEFENSE &&
-                               tile->powerUpType() <= PowerUpTypes::BOMB_ENERGY;
+        const bool boardBomb =
+            tile->powerUpType() >= PowerUpTypes::BOMB_DEFENSE && tile->powerUpType() <= PowerUpTypes::BOMB_ENERGY;
         if (tile->type() == TileTypes::TILE_TYPE_POWERUP && boardBomb) {
             // A bomb still counting down goes off only when the enemy throws it back.
             if (tile->powerUpStrength() <= 0 || sender == PLAYER_2)
@@ -486,7 +490,8 @@ void FightController::activateBomb(int throwerId, int powerUpType, double damage
         controller->completeTurn(throwerId);
     };
     if (_ports.presenter)
-        _ports.presenter->throwBomb(1 - throwerId, [] {}, std::move(exploded));
+        _ports.presenter->throwBomb(
+            1 - throwerId, [] {}, std::move(exploded));
     else
         delayCall(0.0, std::move(exploded));
 }
@@ -667,7 +672,8 @@ void FightController::sendBoardBombsToPlayer(int senderId, int count)
     std::vector<std::shared_ptr<GameTile>> candidates = _board->getBombs(true);
     std::vector<std::shared_ptr<GameTile>> picked;
     for (; count > 0 && !candidates.empty(); --count) {
-        auto index = static_cast<std::size_t>(_fight.logicRandom().nextDouble() * static_cast<double>(candidates.size()));
+        auto index =
+            static_cast<std::size_t>(_fight.logicRandom().nextDouble() * static_cast<double>(candidates.size()));
         index = std::min(index, candidates.size() - 1);
         picked.push_back(candidates[index]);
         candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));

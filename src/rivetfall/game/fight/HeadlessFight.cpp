@@ -119,9 +119,9 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
 {
     HeadlessResult result;
     FightContext fight({.logic = mission.seed, .cosmetic = mission.seed ^ 0x9e3779b97f4a7c15ULL});
-    const std::vector<std::string> logged{"MATCH_START",    "MATCH_END",      "SELECTION_COMPLETE", "HEALTH_CHANGED",
-                                          "SHIELD_CHANGED", "ROBOT_DEFEATED", "TURN_COMPLETE",  "ACTIVATE_POWERUP",
-                                          "ACTIVATE_FRENZY", "DEACTIVATE_FRENZY"};
+    const std::vector<std::string> logged{
+        "MATCH_START",    "MATCH_END",     "SELECTION_COMPLETE", "HEALTH_CHANGED",  "SHIELD_CHANGED",
+        "ROBOT_DEFEATED", "TURN_COMPLETE", "ACTIVATE_POWERUP",   "ACTIVATE_FRENZY", "DEACTIVATE_FRENZY"};
     // The log listens first, so each event is noted before anything it causes.
     if (keepLog)
         for (const auto& name : logged)

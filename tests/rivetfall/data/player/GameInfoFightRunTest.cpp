@@ -44,8 +44,9 @@ class GameInfoFightRunTest : public rivetfall::testing::PlayerRecordsTest {
             "grunt", R"({"behaviours": [{}], "avaiableBotTypes": ["bolt"], "botName": "Grunt"})");
         const std::string step = R"("agentSelectFunction": "agentSelect", "agentSelectArgs": {"agentKey": "grunt"},
             "agentLevelFunction": "levelRange", "agentLevelArgs": {"agentLevelMin": 3, "agentLevelMax": 4})";
-        fights = rivetfall::testing::addRecord<MissionData>(
-            "fights", R"({"totalMoves": 20, "steps": [{"numBots": 1, )" + step + R"(}, {"numBots": -1, )" + step + "}]}");
+        fights =
+            rivetfall::testing::addRecord<MissionData>("fights", R"({"totalMoves": 20, "steps": [{"numBots": 1, )" +
+                                                                     step + R"(}, {"numBots": -1, )" + step + "}]}");
         player = std::make_unique<PlayerInfo>();
         PlayerInfo::setCurrent(player.get());
         player->setActiveRobot(player->addRobot("A", bolt));

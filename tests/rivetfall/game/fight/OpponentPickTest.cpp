@@ -27,14 +27,15 @@ class OpponentPickTest : public testing::Test {
         rivetfall::testing::addRecord<AgentData>(
             "named", R"({"behaviours": [{}], "avaiableBotTypes": ["nut", "bolt"], "botName": "Rusty"})");
         rivetfall::testing::addRecord<AgentData>("typeless", R"({"behaviours": [{}], "botName": "Dent"})");
-        rivetfall::testing::addRecord<AgentData>("ghostly",
-                                                 R"({"behaviours": [{}], "avaiableBotTypes": ["ghost"]})");
+        rivetfall::testing::addRecord<AgentData>("ghostly", R"({"behaviours": [{}], "avaiableBotTypes": ["ghost"]})");
     }
     void TearDown() override { rivetfall::testing::tearDownEngineState(); }
     void addRobots()
     {
-        rivetfall::testing::addRecord<RobotData>("bolt", R"({"nameLocId": "BOLT", "baseHealth": 46, "healthPerLevel": 4})");
-        rivetfall::testing::addRecord<RobotData>("nut", R"({"nameLocId": "NUT", "baseHealth": 30, "healthPerLevel": 2})");
+        rivetfall::testing::addRecord<RobotData>("bolt",
+                                                 R"({"nameLocId": "BOLT", "baseHealth": 46, "healthPerLevel": 4})");
+        rivetfall::testing::addRecord<RobotData>("nut",
+                                                 R"({"nameLocId": "NUT", "baseHealth": 30, "healthPerLevel": 2})");
     }
     static MissionStep step(const std::string& agent)
     {
@@ -57,10 +58,10 @@ TEST_F(OpponentPickTest, TheStepsAgentGivesTheTypeItNamesOrADrawnOneItsNameAndTh
         const char* name;
         std::int32_t level;
     };
-    for (const Case& c : {Case{"named", {0.6, 0.0}, "bolt", "Rusty", 3}, Case{"named", {0.0, 0.9999}, "nut", "Rusty", 5},
-                          // No type named: one drawn from all types, by the order they were loaded.
-                          Case{"typeless", {0.2, 0.5}, "bolt", "Dent", 4},
-                          Case{"typeless", {0.7, 0.5}, "nut", "Dent", 4}}) {
+    for (const Case& c :
+         {Case{"named", {0.6, 0.0}, "bolt", "Rusty", 3}, Case{"named", {0.0, 0.9999}, "nut", "Rusty", 5},
+          // No type named: one drawn from all types, by the order they were loaded.
+          Case{"typeless", {0.2, 0.5}, "bolt", "Dent", 4}, Case{"typeless", {0.7, 0.5}, "nut", "Dent", 4}}) {
         FixedRandom random(c.draws);
         const auto choice = chooseOpponent(step(c.agent), 2, random);
         EXPECT_EQ(choice.agent->key(), c.agent);
@@ -74,8 +75,9 @@ TEST_F(OpponentPickTest, TheStepsAgentGivesTheTypeItNamesOrADrawnOneItsNameAndTh
 TEST_F(OpponentPickTest, ATypeKeyThatDoesNotExistAndNoTypeToDrawFromThrow)
 {
     FixedRandom ghost({0.0, 0.0});
-    EXPECT_THAT([&] { chooseOpponent(step("ghostly"), 1, ghost); },
-                ThrowsMessage<Error>(StrEq("getStaticData(..): Failed getting static data for [class RobotData]: ghost")));
+    EXPECT_THAT(
+        [&] { chooseOpponent(step("ghostly"), 1, ghost); },
+        ThrowsMessage<Error>(StrEq("getStaticData(..): Failed getting static data for [class RobotData]: ghost")));
     FixedRandom none({0.0, 0.0});
     EXPECT_THAT([&] { chooseOpponent(step("typeless"), 1, none); },
                 ThrowsMessage<Error>(StrEq(rivetfall::game::fight::NO_ROBOT_TYPE)));
