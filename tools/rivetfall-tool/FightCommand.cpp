@@ -16,6 +16,10 @@
 #include "rivetfall/data/MissionStep.hpp"
 #include "rivetfall/data/RobotData.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/data/GameInfo.hpp"
+#include "rivetfall/data/TweakableData.hpp"
+#include "rivetfall/game/RobotInfoRecord.hpp"
+#include "rivetfall/game/fight/GameInfoFightRun.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
@@ -24,7 +28,8 @@
 
 // rivetfall-tool fight --content DIR --mission KEY --seed N [--log]
 // Loads the game's data files from the content folder DIR and plays MISSION headless on a fresh
-// player: each step's opponents drawn from the seed, the bot on the board against their agents,
+// player's mission run: each opponent drawn from the seed out of the run's current step, the bot
+// on the board against their agents,
 // ticking 1000/30 ms. Prints the event log (with --log) and the mission's result; the same seed
 // gives the same output. Exit status 1 when the data has errors or the run fails, 2 for bad arguments.
 
@@ -69,47 +74,49 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
     return o;
 }
 
-rivetfall::game::fight::HeadlessMission buildMission(const Options& options)
+/// Plays the mission headless on a fresh player's run: the player's first robot type at level 1,
+/// each opponent drawn from the run's current step at its level's health, the run's moves and
+/// steps deciding the end (a step of bot count -1 goes on until the moves run out).
+rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const Options& options)
 {
     using namespace rivetfall::data;
+    struct Restore {
+        ~Restore()
+        {
+            GameInfo::setCurrent(nullptr);
+            player::PlayerInfo::setCurrent(previous);
+            MissionRandom::set(nullptr);
+        }
+        player::PlayerInfo* previous = player::PlayerInfo::current();
+    } restore;
     MissionRandom::seed(options.seed);
-    tindrel::utils::IRandom& random = MissionRandom::get();
     const auto robots = tindrel::data::StaticDataManager::instance().getAllAsArray<RobotData>();
     if (!robots || robots->empty())
         throw platform::runtime::Error("The game data holds no robot.");
     player::PlayerInfo player;
+    player::PlayerInfo::setCurrent(&player);
+    player.increaseLife(TweakableData::getIntData("maxLives"), true);
+    player.setActiveRobot(player.addRobot("Player", robots->front()));
+    const auto robot = player.activeRobot();
     player::MissionInfo* mission = player.getMissionsByKey(options.mission);
     if (!mission)
         throw platform::runtime::Error("No mission [" + options.mission + "] in the game data.");
+    GameInfo run(*mission);
+    GameInfo::setCurrent(&run);
+    rivetfall::game::fight::GameInfoFightRun fightRun(run);
+    fightRun.setOpponent(robot, nullptr, nullptr);
 
     rivetfall::game::fight::HeadlessMission m;
     m.seed = options.seed;
-    m.moves = mission->missionData()->totalMoves();
-    m.playerHealth = robots->front()->getHealthForLevel(1);
     auto weights = platform::runtime::Value::list();
     for (const double w : {30.0, 25.0, 20.0, 10.0, 0.0, 0.0, 8.0, 0.0, 0.0})
         weights.push(w);
     m.dropWeights = weights;
-    for (const MissionStep& step : mission->missionData()->steps()) {
-        // A step that never ends is played once: its fights never count as the mission's last.
-        const int bots = step.numBots() == -1 ? 1 : step.numBots();
-        for (int b = 0; b < bots; ++b) {
-            const auto agent = step.pickAgent(1, random);
-            const std::int32_t level = step.pickLevel(1, random);
-            std::shared_ptr<RobotData> type = robots->front();
-            if (const auto key = agent->randomBotKey(random))
-                type = tindrel::data::StaticDataManager::instance().getStaticData<RobotData>(*key);
-            rivetfall::game::fight::HeadlessOpponent opponent;
-            opponent.maxHealth = type ? type->getHealthForLevel(level) : 60;
-            opponent.agent = agent;
-            m.opponents.push_back(opponent);
-        }
-        if (step.isBreakPoint() && m.breakPointAfter < 0)
-            m.breakPointAfter = static_cast<int>(m.opponents.size()) - 1;
-    }
-    if (m.opponents.empty())
-        throw platform::runtime::Error("The mission [" + options.mission + "] has no fight.");
-    return m;
+    auto result = rivetfall::game::fight::playHeadlessMission(
+        m, fightRun, std::make_shared<rivetfall::game::RobotInfoRecord>(robot), options.log);
+    result.score = run.totalScore();
+    result.botBucks = run.botBucksEarned();
+    return result;
 }
 
 } // namespace
@@ -137,7 +144,7 @@ int runFightCommand(const std::vector<std::string>& args)
         return 1;
     }
     try {
-        const auto result = rivetfall::game::fight::playHeadlessMission(buildMission(*options), options->log);
+        const auto result = playOnFreshPlayer(*options);
         for (const auto& line : result.log)
             std::printf("%s\n", line.c_str());
         std::printf("mission %s seed %llu %s: fights won %d, moves left %d, score %d, bot bucks %d, ticks %d\n",

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "rivetfall/data/GameInfo.hpp"
+
 namespace rivetfall::game {
 
 HeadlessFightPresenter::HeadlessFightPresenter(FightClocks& clocks, double countdownStepTime)
@@ -67,6 +69,12 @@ void HeadlessFightPresenter::playAttack(int senderId, int targetId, Done onHit)
     schedule(_clocks.animation(), 0.0, std::move(onHit));
 }
 
+void HeadlessFightPresenter::playSpecialAttack(int senderId, int targetId, const std::string& name, Done onHit)
+{
+    note("special " + name + " " + std::to_string(senderId) + " on " + std::to_string(targetId));
+    schedule(_clocks.animation(), 0.0, std::move(onHit));
+}
+
 void HeadlessFightPresenter::playFinishingBlow(int senderId, int targetId, Done onHit)
 {
     note("finishing blow " + std::to_string(senderId) + " on " + std::to_string(targetId));
@@ -117,6 +125,49 @@ void HeadlessFightPresenter::waitForNextOpponent(Done done)
 {
     note("next opponent");
     schedule(_clocks.tweens(SCREEN_CLOCK), NEXT_OPPONENT_DELAY, std::move(done));
+}
+
+void HeadlessFightPresenter::offerExtraMoves(std::function<void(int)> accept, Done decline)
+{
+    note("offer extra moves");
+    // The answer is asked when the offer is answered, so it sees the fight as it then stands.
+    schedule(_clocks.loop(), 0.0, [this, accept = std::move(accept), decline = std::move(decline)] {
+        const int moves = _offerAnswer ? _offerAnswer() : 0;
+        note(moves > 0 ? "offer accepted " + std::to_string(moves) : "offer declined");
+        if (moves > 0)
+            accept(moves);
+        else
+            decline();
+    });
+}
+
+void HeadlessFightPresenter::showFightEnd(bool playerWon, bool outOfMoves, Done done)
+{
+    note(playerWon ? "fight won" : outOfMoves ? "fight lost out of moves" : "fight lost");
+    // The win sequence's waits run on the action queue's clock; the lose sequence waits for the
+    // board's fade-out on the screen's.
+    if (playerWon)
+        schedule(_clocks.loop(), WIN_SEQUENCE, std::move(done));
+    else
+        schedule(_clocks.tweens(SCREEN_CLOCK), LOSE_SEQUENCE, std::move(done));
+}
+
+void HeadlessFightPresenter::showBonusRound(int round, int tiles, Done onHit)
+{
+    note("bonus round " + std::to_string(round) + " of " + std::to_string(tiles));
+    schedule(_clocks.loop(), BONUS_ROUND_HIT, std::move(onHit));
+}
+
+void HeadlessFightPresenter::showLowHealthWarning(bool shown)
+{
+    note(shown ? "low health warning" : "low health warning off");
+}
+
+void HeadlessFightPresenter::showSummary(int status, const data::MissionCompleteInfo* record, Done continued)
+{
+    const bool outOfMoves = record && record->outOfMoves.value_or(false);
+    note("summary " + std::to_string(status) + (outOfMoves ? " out of moves" : ""));
+    schedule(_clocks.loop(), 0.0, std::move(continued));
 }
 
 } // namespace rivetfall::game

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,17 @@ public:
     static constexpr double MOVES_ELEMENT_FLIGHT = 0.3;
     static constexpr double BONUS_STATS_FADE_IN = 0.1;
     static constexpr double NEXT_OPPONENT_DELAY = 2.0;
+    /// The win sequence's two one-second waits of the action queue (the refill and the victory
+    /// text take no time of their own).
+    static constexpr double WIN_SEQUENCE = 2.0;
+    /// The lose sequence waits for the board's fade-out.
+    static constexpr double LOSE_SEQUENCE = BOARD_FADE_OUT;
+    /// A bonus round's strike lands after the element's flight and a 0.25 s wait.
+    static constexpr double BONUS_ROUND_WAIT = 0.25;
+    static constexpr double BONUS_ROUND_HIT = MOVES_ELEMENT_FLIGHT + BONUS_ROUND_WAIT;
+
+    /// Answers an extra-moves offer: the moves to accept, 0 to decline.
+    using OfferAnswer = std::function<int()>;
 
     /// `countdownStepTime` is the tweakable "countdownStepTime" (seconds).
     HeadlessFightPresenter(FightClocks& clocks, double countdownStepTime);
@@ -38,6 +50,7 @@ public:
     void fadeOutBoard(Done done) override;
     void populateBoard(Done done) override;
     void playAttack(int senderId, int targetId, Done onHit) override;
+    void playSpecialAttack(int senderId, int targetId, const std::string& name, Done onHit) override;
     void playFinishingBlow(int senderId, int targetId, Done onHit) override;
     void throwBomb(int targetId, Done onLanded, Done onExploded) override;
     void returnRobotToOrigin(Done done) override;
@@ -46,6 +59,15 @@ public:
     void showTextEffect(const std::string& layout, Done done) override;
     void wait(double seconds, Done done) override;
     void waitForNextOpponent(Done done) override;
+    /// Answered at the next advance by the offer answer; without one it is declined.
+    void offerExtraMoves(std::function<void(int extraMoves)> accept, Done decline) override;
+    void showFightEnd(bool playerWon, bool outOfMoves, Done done) override;
+    void showBonusRound(int round, int tiles, Done onHit) override;
+    /// Goes on at the next advance, as a player who continues at once.
+    void showSummary(int status, const data::MissionCompleteInfo* record, Done continued) override;
+    void showLowHealthWarning(bool shown) override;
+
+    void setOfferAnswer(OfferAnswer answer) { _offerAnswer = std::move(answer); }
 
     /// One line per call, in the order of the calls, with the clock's time in seconds.
     const std::vector<std::string>& log() const { return _log; }
@@ -56,6 +78,7 @@ private:
 
     FightClocks& _clocks;
     double _countdownStepTime;
+    OfferAnswer _offerAnswer;
     std::vector<std::pair<FightClock*, FightClock::CallId>> _pending;
     std::vector<std::string> _log;
 };

@@ -2,6 +2,10 @@
 #include <functional>
 #include <string>
 
+namespace rivetfall::data {
+struct MissionCompleteInfo;
+}
+
 namespace rivetfall::game {
 
 /// What the fight controller asks of the screen that shows the fight. Every call that takes
@@ -24,6 +28,9 @@ public:
     virtual void populateBoard(Done done) = 0;
     /// The sender's attack animation against the target; `onHit` at its contact.
     virtual void playAttack(int senderId, int targetId, Done onHit) = 0;
+    /// An enemy's special attack animation ("elemental_charged") against the target; `onHit` at
+    /// its contact.
+    virtual void playSpecialAttack(int senderId, int targetId, const std::string& name, Done onHit) = 0;
     /// The finishing blow: the darkening, the centring slide and the attack, hitting 1.2 s after
     /// its start.
     virtual void playFinishingBlow(int senderId, int targetId, Done onHit) = 0;
@@ -42,6 +49,21 @@ public:
     virtual void wait(double seconds, Done done) = 0;
     /// The pause before the next opponent after a won fight (2 s on the screen's own clock).
     virtual void waitForNextOpponent(Done done) = 0;
+    /// The extra-moves offer, open until the player answers: exactly one of the answers is
+    /// called, `accept` with the moves the player got.
+    virtual void offerExtraMoves(std::function<void(int extraMoves)> accept, Done decline) = 0;
+    /// The end of a fight after the defeat: won, or lost (`outOfMoves` when the player declined
+    /// more moves); done when the sequence's pictures and waits have run out.
+    virtual void showFightEnd(bool playerWon, bool outOfMoves, Done done) = 0;
+    /// One bonus round: the move element flies to the player's robot and the robot strikes;
+    /// `onHit` at the strike's contact, when the board takes the round's tiles.
+    virtual void showBonusRound(int round, int tiles, Done onHit) = 0;
+    /// The mission summary; `status` 1 won, 0 lost, -1 a break point, with what the finished
+    /// mission did to the player (none at a break point). `continued` when the player goes on
+    /// from it (the mission's next fight, or the world map).
+    virtual void showSummary(int status, const data::MissionCompleteInfo* record, Done continued) = 0;
+    /// The low-health overlay above the board, shown or taken away.
+    virtual void showLowHealthWarning(bool shown) = 0;
 };
 
 } // namespace rivetfall::game

@@ -106,3 +106,40 @@ TEST(HeadlessFightPresenterTest, AFullCountdownOfStepTimeTEndsFourStepsAndAQuart
     EXPECT_THAT(t.heard, ElementsAre("match start 104")) << "(4 x 0.75 + 0.25) x 32";
     EXPECT_THAT(presenter.log(), ElementsAre("0.000 countdown 3", "0.750 countdown 2", "1.500 countdown 1", "2.250 countdown 0"));
 }
+
+TEST(HeadlessFightPresenterTest, TheEndOfAFightTheBonusRoundsAndTheSummaryTakeTheirSequencesTimes)
+{
+    FightClocks clocks;
+    HeadlessFightPresenter presenter(clocks, 0.5);
+    Timeline t(clocks);
+    presenter.showFightEnd(true, false, t.note("won"));
+    presenter.showFightEnd(false, true, t.note("lost"));
+    presenter.showBonusRound(1, 2, t.note("bonus hit"));
+    presenter.showSummary(-1, nullptr, t.note("continued"));
+    t.run(2.5);
+    EXPECT_THAT(t.heard, ElementsAre("continued 1", "bonus hit 18", "lost 32", "won 64"));
+    EXPECT_THAT(presenter.log(), ElementsAre("0.000 fight won", "0.000 fight lost out of moves",
+                                             "0.000 bonus round 1 of 2", "0.000 summary -1"));
+}
+
+TEST(HeadlessFightPresenterTest, TheOfferIsAnsweredAtTheNextAdvanceByItsAnswerAndDeclinedWithoutOne)
+{
+    FightClocks clocks;
+    HeadlessFightPresenter presenter(clocks, 0.5);
+    std::vector<std::string> heard;
+    auto offer = [&] {
+        presenter.offerExtraMoves([&](int moves) { heard.push_back("accepted " + std::to_string(moves)); },
+                                  [&] { heard.push_back("declined"); });
+    };
+    offer();
+    EXPECT_TRUE(heard.empty());
+    clocks.advance(1.0 / 32);
+    int answer = 0;
+    presenter.setOfferAnswer([&answer] { return answer; });
+    offer();
+    answer = 5; // read when the offer is answered, not when it opens
+    clocks.advance(1.0 / 32);
+    EXPECT_THAT(heard, ElementsAre("declined", "accepted 5"));
+    EXPECT_THAT(presenter.log(), ElementsAre("0.000 offer extra moves", "0.031 offer declined",
+                                             "0.031 offer extra moves", "0.062 offer accepted 5"));
+}

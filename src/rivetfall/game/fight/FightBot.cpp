@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "rivetfall/game/FrenzyMeterModel.hpp"
 #include "rivetfall/game/GameBoard.hpp"
 #include "rivetfall/game/GameTile.hpp"
 #include "rivetfall/game/IBoardRobot.hpp"
+#include "rivetfall/game/PowerUpMeterModel.hpp"
+#include "rivetfall/game/PowerUpTypes.hpp"
 #include "rivetfall/game/TileTypes.hpp"
 #include "tindrel/utils/Random.hpp"
 
@@ -91,6 +94,32 @@ FightBot::TileList FightBot::chooseChain()
             top.push_back(&entry.second);
     const auto pick = static_cast<std::size_t>(_random.nextDouble() * static_cast<double>(top.size()));
     return *top[std::min(pick, top.size() - 1)];
+}
+
+bool FightBot::usePowerUp(const std::vector<PowerUpMeterModel*>& meters, double ownerHealthFraction)
+{
+    for (PowerUpMeterModel* meter : meters) {
+        if (!meter || !meter->readyShown())
+            continue;
+        if (meter->type() == PowerUpTypes::HEALTH && ownerHealthFraction >= REPAIR_BELOW)
+            continue;
+        if (meter->spend())
+            return true;
+    }
+    return false;
+}
+
+bool FightBot::useKelvo(FrenzyMeterModel& kelvo)
+{
+    return kelvo.active() && !kelvo.frenzyAttackEngaged() && kelvo.touch();
+}
+
+int FightBot::answerExtraMoves(tindrel::utils::IRandom& random, int bucks, int cost, double enemyHealthFraction,
+                               int offeredMoves)
+{
+    if (offeredMoves <= 0 || bucks < cost || enemyHealthFraction >= BUY_MOVES_BELOW)
+        return 0;
+    return random.nextDouble() < 0.75 ? offeredMoves : 0;
 }
 
 bool FightBot::play()

@@ -8,7 +8,9 @@ class IRandom;
 }
 
 namespace rivetfall::game {
+class FrenzyMeterModel;
 class GameBoard;
+class PowerUpMeterModel;
 class GameTile;
 class IBoardRobot;
 } // namespace rivetfall::game
@@ -37,6 +39,27 @@ class FightBot {
     bool play();
     /// Chains scored since the bot was made.
     std::size_t evaluations() const { return _evaluations; }
+
+    /// The health fraction below which the bot spends a repair, and the enemy's below which it
+    /// buys more moves.
+    static constexpr double REPAIR_BELOW = 0.5;
+    static constexpr double BUY_MOVES_BELOW = 0.5;
+    /// Spends one ready use of the first meter whose power-up helps now: a repair only while its
+    /// robot's health is below REPAIR_BELOW of its maximum, any other power-up at once. True when
+    /// one was spent.
+    static bool usePowerUp(const std::vector<PowerUpMeterModel*>& meters, double ownerHealthFraction);
+    /// Starts kelvo mode when the meter is full; true when it started.
+    static bool useKelvo(FrenzyMeterModel& kelvo);
+    /// The answer to the extra-moves offer: the offered moves when the bot has the bucks and the
+    /// enemy is below BUY_MOVES_BELOW of its health, on three draws of four from the random
+    /// stream; else 0, a decline. No draw is made when the rule already declines.
+    static int answerExtraMoves(tindrel::utils::IRandom& random, int bucks, int cost, double enemyHealthFraction,
+                                int offeredMoves);
+    /// The same, on the bot's random stream.
+    int answerExtraMoves(int bucks, int cost, double enemyHealthFraction, int offeredMoves)
+    {
+        return answerExtraMoves(_random, bucks, cost, enemyHealthFraction, offeredMoves);
+    }
 
   private:
     void search(TileList& chain, std::vector<std::pair<double, TileList>>& found, std::size_t& budget);

@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
 #include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/FrenzyMeterModel.hpp"
 #include "rivetfall/game/GameBoard.hpp"
 #include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/PowerUpMeterModel.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
 #include "rivetfall/game/ShieldCombo.hpp"
 #include "rivetfall/game/TileCombo.hpp"
 #include "rivetfall/game/TileTypes.hpp"
+#include "rivetfall/game/agent/Agent.hpp"
 
 namespace rivetfall::game::fight {
 
@@ -38,6 +42,8 @@ ControllerTuning ControllerTuning::read()
     tuning.coinsPerTileDefault = wholeNumber("coinsPerTileDefault", 0);
     tuning.coinsPerTileFrenzy = wholeNumber("coinsPerTileFrenzy", 0);
     tuning.powerupBombAmount = data::TweakableData::getNumberData("powerupBombAmount");
+    // Content without the fraction reads 0 and shows no warning.
+    tuning.lowHealthWarningPercent = data::TweakableData::getNumberData("lowHealthWarningPercent");
     return tuning;
 }
 
@@ -58,8 +64,15 @@ void FightController::start()
     _tuning = ControllerTuning::read();
     _bonusTuning = BonusRoundTuning::read();
     _started = true;
-    _listened = {SelectionCompleteEvent::SELECTION_COMPLETE, RivetfallEvents::ROBOT_DEFEATED,
-                 RivetfallEvents::TURN_COMPLETE, RivetfallEvents::BLOCK_INPUT};
+    _listened = {SelectionCompleteEvent::SELECTION_COMPLETE,
+                 RivetfallEvents::ROBOT_DEFEATED,
+                 RivetfallEvents::TURN_COMPLETE,
+                 RivetfallEvents::BLOCK_INPUT,
+                 RivetfallEvents::MATCH_START,
+                 RivetfallEvents::HEALTH_CHANGED,
+                 PowerUpMeterModel::ACTIVATE_POWERUP,
+                 FrenzyMeterModel::ACTIVATE_FRENZY,
+                 FrenzyMeterModel::DEACTIVATE_FRENZY};
     for (const auto& name : _listened)
         _fight.events().addEventListener(name, FightEventBus::Listener::member(this, &FightController::onEvent));
     auto self = weak();
@@ -105,6 +118,10 @@ void FightController::showNextOpponent(std::shared_ptr<GameRobot> enemy)
     _matchReady = false;
     _enemyReady = false;
     _countdownStep = 0;
+    _finishingBlow = false;
+    // The meter's touches, taken at a finishing blow, come back for the next fight.
+    if (_ports.kelvo)
+        _ports.kelvo->enableTouch();
     if (_board && _enemy)
         _board->setEnemyBot(_enemy.get());
     if (_ports.run)
@@ -119,6 +136,19 @@ void FightController::showNextOpponent(std::shared_ptr<GameRobot> enemy)
             controller->onRobotReady(-1);
         }
     });
+}
+
+bool FightController::showNextOpponent()
+{
+    if (!_ports.run)
+        return false;
+    std::optional<PickedOpponent> picked = _ports.run->pickOpponent(_fight.logicRandom());
+    if (!picked || !picked->record)
+        return false;
+    auto enemy = GameRobot::create(PLAYER_2, picked->record, _fight);
+    enemy->setAgent(picked->agent, _player);
+    showNextOpponent(std::move(enemy));
+    return true;
 }
 
 void FightController::onRobotReady(int playerId)
@@ -144,21 +174,27 @@ void FightController::startCountdown()
 
 void FightController::doCountdownStep()
 {
-    if (_ports.kelvo)
-        _ports.kelvo->resetUnlessFull();
+    // A meter that is not full is emptied and kelvo mode ends; a full meter waits for its touch.
+    if (_ports.kelvo && !_ports.kelvo->active()) {
+        _ports.kelvo->reset();
+        setFrenzy(false);
+    }
     const int step = _countdownStep++;
-    if (_ports.presenter)
-        _ports.presenter->showCountdownStep(step);
-    if (_countdownStep < 4) {
-        tweens().delayCall(_tuning.countdownStepTime, [self = weak()] {
+    const bool last = _countdownStep >= 4;
+    if (!last) {
+        auto next = [self = weak()] {
             if (const auto controller = self.lock())
                 controller->doCountdownStep();
-        });
+        };
+        if (_ports.presenter)
+            _ports.presenter->showCountdownStep(3 - step, false, std::move(next));
+        else
+            tweens().delayCall(_tuning.countdownStepTime, std::move(next));
         return;
     }
     _doCountdown = false;
     GameBoard* board = _board;
-    tweens().delayCall(_tuning.countdownStepTime + MATCH_START_DELAY, [self = weak(), board] {
+    auto matchStart = [self = weak(), board] {
         const auto controller = self.lock();
         if (!controller || controller->_board != board)
             return;
@@ -166,7 +202,33 @@ void FightController::doCountdownStep()
         controller->_fight.events().dispatchEventWith(RivetfallEvents::MATCH_START);
         if (board && board->hasTileTypeOnBoard(TileTypes::TILE_TYPE_FUSION))
             controller->_fight.events().dispatchEventWith(GameBoard::FUSION_CREATED);
-    });
+    };
+    // The last step's image scales in, then fades out for a quarter second before the match starts.
+    if (_ports.presenter)
+        _ports.presenter->showCountdownStep(0, true, std::move(matchStart));
+    else
+        tweens().delayCall(_tuning.countdownStepTime + MATCH_START_DELAY, std::move(matchStart));
+}
+
+void FightController::onMatchStart()
+{
+    if (_ports.kelvo)
+        _ports.kelvo->onMatchStart();
+    for (PowerUpMeterModel* meter : _ports.meters)
+        meter->onMatchStart();
+}
+
+void FightController::setFrenzy(bool active)
+{
+    if (_player)
+        _player->setFrenzyActive(active);
+}
+
+void FightController::updateTurnOwner()
+{
+    const int owner = isPlayersTurn() ? PLAYER_1 : (_matchRunning && _enemyMoveInProgress ? PLAYER_2 : -1);
+    for (PowerUpMeterModel* meter : _ports.meters)
+        meter->setTurnPlayerId(owner);
 }
 
 void FightController::update(double millis)
@@ -179,6 +241,9 @@ void FightController::update(double millis)
     }
     if (_board)
         _board->update(millis);
+    if (_ports.kelvo)
+        _ports.kelvo->update();
+    updateTurnOwner();
 }
 
 // Events.
@@ -189,22 +254,59 @@ void FightController::onEvent(const FightEvent& event)
         if (const auto move = event.data.asObject<SelectionCompleteEvent>())
             onSelectionComplete(*move);
     } else if (event.type == RivetfallEvents::ROBOT_DEFEATED) {
+        for (PowerUpMeterModel* meter : _ports.meters)
+            meter->onRobotDefeated();
         onRobotDefeated(static_cast<int>(event.data.get("playerId").asNumber()));
     } else if (event.type == RivetfallEvents::BLOCK_INPUT) {
         // The agent blocks the board for the length of the enemy's move.
         _enemyMoveInProgress = event.data.get("block").asBool();
     } else if (event.type == RivetfallEvents::TURN_COMPLETE) {
-        if (static_cast<int>(event.data.get("playerId").asNumber()) == PLAYER_2)
+        const int playerId = static_cast<int>(event.data.get("playerId").asNumber());
+        if (playerId == PLAYER_2)
             _enemyMoveInProgress = false;
+        if (_ports.kelvo)
+            _ports.kelvo->onTurnComplete(playerId);
         if (_pendingLoser >= 0)
             runEndSequence();
+    } else if (event.type == RivetfallEvents::MATCH_START) {
+        onMatchStart();
+    } else if (event.type == RivetfallEvents::HEALTH_CHANGED) {
+        onHealthChanged(static_cast<int>(event.data.get("playerId").asNumber()), event.data.get("delta").asNumber());
+    } else if (event.type == PowerUpMeterModel::ACTIVATE_POWERUP) {
+        if (static_cast<int>(event.data.get("playerId").asNumber()) == PLAYER_1)
+            activatePowerUpFromMeter(static_cast<int>(event.data.get("powerUpType").asNumber()),
+                                     event.data.get("powerUpStrength").asNumber());
+    } else if (event.type == FrenzyMeterModel::ACTIVATE_FRENZY) {
+        setFrenzy(true);
+    } else if (event.type == FrenzyMeterModel::DEACTIVATE_FRENZY) {
+        setFrenzy(false);
     }
+    updateTurnOwner();
 }
 
 bool FightController::isPlayersTurn() const
 {
     return _matchRunning && !_endSequenceInProgress && !_enemyMoveInProgress && !_offerOpen && _attackComplete &&
            _bombExplosionsPending == 0 && _enemy && !_enemy->isDead() && !_player->isDead();
+}
+
+void FightController::onHealthChanged(int playerId, double delta)
+{
+    if (_ports.kelvo)
+        _ports.kelvo->onHealthChanged(playerId);
+    if (!_ports.run || !_ports.run->matchOpen())
+        return;
+    _ports.run->recordHealthChange(playerId, delta);
+    if (playerId != PLAYER_1 || !_player)
+        return;
+    const double maxHealth = _player->record().maxHealth();
+    const double fraction = maxHealth > 0.0 ? _player->record().health() / maxHealth : 0.0;
+    const bool low = fraction < _tuning.lowHealthWarningPercent;
+    if (low == _lowHealthWarningActive)
+        return;
+    _lowHealthWarningActive = low;
+    if (_ports.presenter)
+        _ports.presenter->showLowHealthWarning(low);
 }
 
 // Turn resolution.
@@ -235,7 +337,13 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
     for (const auto& tile : move.selection) {
         if (!tile)
             continue;
-        if (tile->type() == TileTypes::TILE_TYPE_POWERUP)
+        const bool boardBomb =
+            tile->powerUpType() >= PowerUpTypes::BOMB_DEFENSE && tile->powerUpType() <= PowerUpTypes::BOMB_ENERGY;
+        if (tile->type() == TileTypes::TILE_TYPE_POWERUP && boardBomb) {
+            // A bomb still counting down goes off only when the enemy throws it back.
+            if (tile->powerUpStrength() <= 0 || sender == PLAYER_2)
+                activateBomb(sender, tile->powerUpType(), bombDamage(*tile));
+        } else if (tile->type() == TileTypes::TILE_TYPE_POWERUP)
             activatePowerUp(sender, tile->powerUpType(), tile->powerUpStrength(), true);
         else if (tile->type() == TileTypes::TILE_TYPE_COIN)
             coins += coinsPerTile;
@@ -258,8 +366,7 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
         return;
     }
     if (move.specialAttackName) {
-        // A special names its own effect; the controller lands its strength as an attack.
-        attackPlayer(sender, move.selection, TileTypes::TILE_TYPE_PHYSICAL, move.strength, nullptr, true);
+        activateSpecialAttack(sender, *move.specialAttackName, move.specialAttackData);
         return;
     }
     switch (move.tileType) {
@@ -274,8 +381,9 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
             completeTurn(sender);
         return;
     case TileTypes::TILE_TYPE_ENERGY:
-        if (_ports.meters)
-            _ports.meters->addEnergy(sender, move.strength);
+        for (PowerUpMeterModel* meter : _ports.meters)
+            if (meter->playerId() == sender)
+                meter->add(move.strength);
         completeTurn(sender);
         return;
     default:
@@ -287,7 +395,7 @@ int FightController::updateScoring(const SelectionCompleteEvent& move)
 {
     double multiplier = 1.0;
     if (_ports.kelvo && !move.isBonusSelection) {
-        _ports.kelvo->addChain(move.selection, _board ? _board->moveTime() : 0.0);
+        _ports.kelvo->add(move.selection);
         multiplier = _ports.kelvo->currentScoreMultiplier();
     }
     if (move.isBonusSelection)
@@ -310,7 +418,7 @@ int FightController::handleChainReactionTiles(const SelectionCompleteEvent& move
                 total += coinsPerTile;
             if (!move.isBonusSelection && tile->type() == TileTypes::TILE_TYPE_POWERUP &&
                 PowerUpTypes::isBombType(tile->powerUpType()) && tile->powerUpStrength() <= 0)
-                activateBomb(PLAYER_1, tile->powerUpType(), _tuning.powerupBombAmount);
+                activateBomb(PLAYER_1, tile->powerUpType(), bombDamage(*tile));
         }
     if (total > 0 && _ports.run)
         _ports.run->addMatchBotBucks(total);
@@ -354,27 +462,38 @@ void FightController::convertTiles()
         _board->convertTiles(TileTypes::TILE_TYPE_ENERGY, TileTypes::TILE_TYPE_ELEMENTAL);
 }
 
-void FightController::activateBomb(int throwerId, int powerUpType, double strength)
+double FightController::bombDamage(const GameTile& tile) const
 {
+    const double amount = _tuning.powerupBombAmount;
+    if (tile.powerUpStrength() > 0 && tile.initialPowerUpStrength() > 0)
+        return amount * tile.powerUpStrength() / tile.initialPowerUpStrength();
+    return amount;
+}
+
+void FightController::activateBomb(int throwerId, int powerUpType, double damage)
+{
+    (void)powerUpType;
     ++_bombExplosionsPending;
-    auto landed = [self = weak(), throwerId, powerUpType, strength] {
+    auto exploded = [self = weak(), throwerId, damage] {
         const auto controller = self.lock();
         if (!controller)
             return;
         GameRobot* target = controller->robot(1 - throwerId);
         GameRobot* thrower = controller->robot(throwerId);
-        if (target && thrower && !target->isDead()) {
+        // A thrower that died while its bomb flew deals nothing; the bomb still ends its turn.
+        if (target && thrower && !thrower->isDead()) {
             auto sender = std::static_pointer_cast<GameRobot>(thrower->shared_from_this());
-            target->handlePowerUpDamage(powerUpType, strength, sender);
+            target->handlePowerUpDamage(PowerUpTypes::BOMB, damage, sender);
         }
         controller->_bombExplosionsPending = std::max(controller->_bombExplosionsPending - 1, 0);
         // The turn the explosion completes is the thrower's, whoever's turn is being resolved.
         controller->completeTurn(throwerId);
     };
     if (_ports.presenter)
-        _ports.presenter->throwBomb(throwerId, powerUpType, std::move(landed));
+        _ports.presenter->throwBomb(
+            1 - throwerId, [] {}, std::move(exploded));
     else
-        delayCall(0.0, std::move(landed));
+        delayCall(0.0, std::move(exploded));
 }
 
 bool FightController::activatePowerUpFromMeter(int powerUpType, double strength)
@@ -412,18 +531,161 @@ void FightController::attackPlayer(int senderId, const std::vector<std::shared_p
         _hitStreak = 0;
     }
     _attackComplete = false;
-    auto landed = std::make_shared<bool>(false);
+    // Only the player's lethal attacks are finishing blows; the enemy's play as plain attacks.
+    if (senderId == PLAYER_1 && target->attackCausesDeath(sender, tileType, combo.get(), strength)) {
+        startFinishingBlow(senderId, tileType, strength, combo);
+        return;
+    }
+    auto onHit = [self = weak(), senderId, tileType, strength, combo] {
+        if (const auto controller = self.lock())
+            controller->onAttackLanded(senderId, tileType, strength, combo);
+    };
+    if (_ports.presenter)
+        _ports.presenter->playAttack(senderId, 1 - senderId, std::move(onHit));
+    else
+        onHit();
+}
+
+void FightController::onAttackLanded(int senderId, int tileType, double strength,
+                                     const std::shared_ptr<TileCombo>& combo)
+{
+    _attackComplete = true;
+    GameRobot* sender = robot(senderId);
+    GameRobot* target = robot(1 - senderId);
+    if (!sender || !target) {
+        completeTurn(senderId);
+        return;
+    }
+    auto handled = std::make_shared<bool>(false);
     auto senderPtr = std::static_pointer_cast<GameRobot>(sender->shared_from_this());
-    target->handleAttack(senderPtr, tileType, combo, strength, [self = weak(), senderId, landed] {
-        // The attack lands exactly once, whatever calls back.
-        if (*landed)
+    target->handleAttack(senderPtr, tileType, combo, strength, [self = weak(), senderId, handled] {
+        // The attack completes the turn exactly once, whatever calls back.
+        if (*handled)
             return;
-        *landed = true;
-        if (const auto controller = self.lock()) {
-            controller->_attackComplete = true;
+        *handled = true;
+        if (const auto controller = self.lock())
             controller->completeTurn(senderId);
+    });
+}
+
+void FightController::startFinishingBlow(int senderId, int tileType, double strength,
+                                         const std::shared_ptr<TileCombo>& combo)
+{
+    _finishingBlow = true;
+    if (_ports.kelvo)
+        _ports.kelvo->disableTouch();
+    GameBoard* board = _board;
+    tweens().delayCall(FINISHING_BLOW_CENTRE, [self = weak(), board] {
+        const auto controller = self.lock();
+        if (!controller)
+            return;
+        if (controller->_enemy && controller->_enemy->agent())
+            controller->_enemy->agent()->setActive(false);
+        if (board && controller->_board == board) {
+            board->cancelSelection();
+            board->blockInput();
+            controller->_finishingBlockHeld = true;
         }
     });
+    auto onHit = [self = weak(), senderId, tileType, strength, combo, board] {
+        const auto controller = self.lock();
+        if (!controller)
+            return;
+        controller->tweens().delayCall(FINISHING_BLOW_RELEASE, [self = controller->weak(), board] {
+            const auto later = self.lock();
+            if (later && later->_finishingBlockHeld && later->_board == board && board) {
+                later->_finishingBlockHeld = false;
+                board->unblockInput();
+            }
+        });
+        controller->onAttackLanded(senderId, tileType, strength, combo);
+    };
+    if (_ports.presenter)
+        _ports.presenter->playFinishingBlow(senderId, 1 - senderId, std::move(onHit));
+    else
+        tweens().delayCall(FINISHING_BLOW_HIT, std::move(onHit));
+}
+
+void FightController::activateSpecialAttack(int playerId, const std::string& name, const Value& data)
+{
+    GameRobot* sender = robot(playerId);
+    // Only the player's robot owns a board.
+    GameBoard* targetBoard = playerId == PLAYER_2 ? _board : nullptr;
+    bool starts = false;
+    std::string fallback = "idle";
+    if (name == SPECIAL_FREEZE)
+        starts = targetBoard && targetBoard->lockedTileCount() < data.get("enemyMaxFrozenTiles").asNumber();
+    else if (name == SPECIAL_ADD_BOMBS)
+        starts = targetBoard != nullptr;
+    else if (name == SPECIAL_THROW_BOMBS_BACK) {
+        starts = targetBoard && !targetBoard->getBombs(true).empty();
+        fallback = "defeat";
+    }
+    if (!starts || !sender) {
+        if (sender)
+            sender->playAnimation(fallback, false);
+        completeTurn(playerId);
+        return;
+    }
+    auto onHit = [self = weak(), playerId, name, data] {
+        if (const auto controller = self.lock())
+            controller->onSpecialAttackLanded(playerId, name, data);
+    };
+    if (_ports.presenter)
+        _ports.presenter->playSpecialAttack(playerId, 1 - playerId, name, std::move(onHit));
+    else
+        onHit();
+}
+
+void FightController::onSpecialAttackLanded(int playerId, const std::string& name, const Value& data)
+{
+    const double low = data.get("strengthMin").asNumber();
+    const double high = data.get("strengthMax").asNumber();
+    const int count = static_cast<int>(std::trunc(_fight.logicRandom().nextDouble() * (high - low) + low));
+    if (!_board) {
+        completeTurn(playerId);
+        return;
+    }
+    if (name == SPECIAL_FREEZE) {
+        const std::string pattern = data.get("patternType").isString() ? data.get("patternType").asString() : "";
+        if (pattern == "X")
+            _board->lockTilesX();
+        else if (pattern == "outerEdge")
+            _board->lockTilesOuterEdge();
+        else
+            _board->lockTilesRandomly(count);
+        completeTurn(playerId);
+    } else if (name == SPECIAL_ADD_BOMBS) {
+        const Value convert = data.get("tileTypeToConvert");
+        const Value kind = data.get("bombType");
+        _board->addBombs(count, TileTypes::nameToType(convert.isString() ? convert.asString() : ""),
+                         PowerUpTypes::getTypeFromName(kind.isString() ? kind.asString() : ""),
+                         data.get("bombStrength").asNumber());
+        completeTurn(playerId);
+    } else {
+        sendBoardBombsToPlayer(playerId, count);
+    }
+}
+
+void FightController::sendBoardBombsToPlayer(int senderId, int count)
+{
+    std::vector<std::shared_ptr<GameTile>> candidates = _board->getBombs(true);
+    std::vector<std::shared_ptr<GameTile>> picked;
+    for (; count > 0 && !candidates.empty(); --count) {
+        auto index =
+            static_cast<std::size_t>(_fight.logicRandom().nextDouble() * static_cast<double>(candidates.size()));
+        index = std::min(index, candidates.size() - 1);
+        picked.push_back(candidates[index]);
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    _board->removeTilesFromBoard(picked);
+    _board->doRemoveEffect(picked, "", true, false, false);
+    _board->populateBoard({}, false);
+    // The picked bombs come back as the enemy's power-up chain: each flies at the player.
+    _fight.events().dispatchEventWith(
+        SelectionCompleteEvent::SELECTION_COMPLETE,
+        Value(std::make_shared<SelectionCompleteEvent>(senderId, &picked, nullptr, 0, TileTypes::TILE_TYPE_POWERUP,
+                                                       nullptr, false)));
 }
 
 void FightController::addEquipmentComboUsed(const std::string& attachmentPoint)
@@ -461,6 +723,7 @@ void FightController::completeTurn(int playerId)
     if (_ports.run && _ports.run->remainingMoves() <= 0 && _enemy && !_enemy->isDead() && !_endSequenceInProgress &&
         _ports.presenter) {
         _offerOpen = true;
+        updateTurnOwner();
         _ports.presenter->offerExtraMoves(
             [self = weak()](int extraMoves) {
                 if (const auto controller = self.lock()) {
@@ -515,8 +778,9 @@ void FightController::runEndSequence()
 void FightController::doLoseSequence()
 {
     _ports.run->finishMatch();
-    _ports.run->finishMission(false);
+    _completion = _ports.run->finishMission(false);
     const bool outOfMoves = _outOfMoves || (_ports.run->remainingMoves() <= 0 && !_player->isDead());
+    _completion->outOfMoves = outOfMoves;
     auto finish = [self = weak()] {
         if (const auto controller = self.lock()) {
             controller->_missionOver = true;
@@ -530,7 +794,7 @@ void FightController::doLoseSequence()
     }
     _ports.presenter->showFightEnd(false, outOfMoves, [self = weak(), finish] {
         if (const auto controller = self.lock())
-            controller->_ports.presenter->showSummary(0, finish);
+            controller->_ports.presenter->showSummary(0, &*controller->_completion, finish);
     });
 }
 
@@ -553,22 +817,34 @@ void FightController::doWinSequence()
             controller->checkNextStep(next);
         }
     };
-    if (_ports.presenter)
-        _ports.presenter->showFightEnd(true, false, afterShow);
-    else
+    if (!_ports.presenter) {
         afterShow();
+        return;
+    }
+    if (!std::exchange(_finishingBlow, false)) {
+        _ports.presenter->showFightEnd(true, false, afterShow);
+        return;
+    }
+    // After a finishing blow the robot stands centred: a wait, then it slides back to its place.
+    _ports.presenter->wait(RETURN_TO_ORIGIN_WAIT, [self = weak(), afterShow] {
+        if (const auto controller = self.lock())
+            controller->_ports.presenter->returnRobotToOrigin([self, afterShow] {
+                if (const auto later = self.lock())
+                    later->_ports.presenter->showFightEnd(true, false, afterShow);
+            });
+    });
 }
 
 void FightController::runBonusRound(std::size_t index)
 {
     if (index >= _bonusRounds.size()) {
         _fight.events().dispatchEventWith(RivetfallEvents::MATCH_END);
-        _ports.run->finishMission(true);
+        _completion = _ports.run->finishMission(true);
         _missionOver = true;
         _missionWon = true;
         _endSequenceInProgress = false;
         if (_ports.presenter)
-            _ports.presenter->showSummary(1, [] {});
+            _ports.presenter->showSummary(1, &*_completion, [] {});
         return;
     }
     const BonusRound& round = _bonusRounds[index];
@@ -596,7 +872,8 @@ void FightController::checkNextStep(IFightRun::NextStep next)
     if (next == IFightRun::NextStep::BreakPoint) {
         // The summary cuts kelvo mode short; the next fight starts with the plain rates.
         if (_ports.kelvo)
-            _ports.kelvo->resetRates();
+            _ports.kelvo->reset();
+        setFrenzy(false);
         auto continued = [self = weak()] {
             if (const auto controller = self.lock()) {
                 controller->_doCountdown = true;
@@ -604,7 +881,7 @@ void FightController::checkNextStep(IFightRun::NextStep next)
             }
         };
         if (_ports.presenter)
-            _ports.presenter->showSummary(-1, continued);
+            _ports.presenter->showSummary(-1, nullptr, continued);
         else
             continued();
         return;
@@ -618,8 +895,11 @@ void FightController::checkNextStep(IFightRun::NextStep next)
 
 void FightController::bringNextOpponent(bool newStep)
 {
-    std::shared_ptr<GameRobot> enemy = _ports.nextOpponent ? _ports.nextOpponent(newStep) : nullptr;
-    if (enemy)
+    if (!_ports.nextOpponent) {
+        showNextOpponent();
+        return;
+    }
+    if (std::shared_ptr<GameRobot> enemy = _ports.nextOpponent(newStep))
         showNextOpponent(std::move(enemy));
 }
 
@@ -630,8 +910,11 @@ void FightController::quitMission()
         _matchRunning = false;
         _fight.events().dispatchEventWith(RivetfallEvents::MATCH_END);
     }
-    if (_ports.run)
-        _ports.run->finishMission(false);
+    if (_ports.run) {
+        _completion = _ports.run->finishMission(false);
+        // The lost mission (a life, worn equipment) is on the device at once.
+        _ports.run->savePlayer();
+    }
     _missionOver = true;
     _missionWon = false;
 }

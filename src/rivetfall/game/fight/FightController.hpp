@@ -8,7 +8,9 @@
 #include "rivetfall/game/FightClocks.hpp"
 #include "rivetfall/game/FightEventBus.hpp"
 #include "rivetfall/game/IComboController.hpp"
+#include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/game/BonusRoundPlan.hpp"
+#include "rivetfall/game/IFightPresenter.hpp"
 #include "rivetfall/game/fight/FightPorts.hpp"
 
 namespace rivetfall::events {
@@ -17,8 +19,10 @@ class SelectionCompleteEvent;
 
 namespace rivetfall::game {
 class FightContext;
+class FrenzyMeterModel;
 class GameBoard;
 class GameRobot;
+class PowerUpMeterModel;
 } // namespace rivetfall::game
 
 namespace rivetfall::game::fight {
@@ -30,6 +34,9 @@ struct ControllerTuning {
     int coinsPerTileFrenzy = 2;
     /// Strength a thrown bomb of each kind deals, by the tile's strength when it is 0.
     double powerupBombAmount = 0.0;
+    /// The player's health fraction below which the low-health warning shows; 0 (never) when the
+    /// tweakables hold none.
+    double lowHealthWarningPercent = 0.0;
     static ControllerTuning read();
 };
 
@@ -49,13 +56,24 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     static constexpr double READY_TIME_OUT = 5.0;
     /// Seconds from a won fight's end to the next opponent.
     static constexpr double NEXT_OPPONENT_DELAY = 2.0;
+    /// The finishing blow's timeline from the attack's start: the centring step, the hit, and
+    /// the release of the board's input block after the hit.
+    static constexpr double FINISHING_BLOW_CENTRE = 0.7;
+    static constexpr double FINISHING_BLOW_HIT = 1.2;
+    static constexpr double FINISHING_BLOW_RELEASE = 0.25;
+    /// The win sequence's wait before the robot slides back after a finishing blow.
+    static constexpr double RETURN_TO_ORIGIN_WAIT = 1.0;
+    static inline const std::string SPECIAL_FREEZE = "freeze";
+    static inline const std::string SPECIAL_ADD_BOMBS = "addBombToBoard";
+    static inline const std::string SPECIAL_THROW_BOMBS_BACK = "sendBoardBombToPlayer";
     static inline const std::string TWEEN_LIST = "gameScreen";
 
     struct Ports {
         IFightRun* run = nullptr;
         IFightPresenter* presenter = nullptr;
-        IKelvoMeter* kelvo = nullptr;     // may be null
-        IPowerUpMeters* meters = nullptr; // may be null
+        FrenzyMeterModel* kelvo = nullptr; // may be null
+        /// The player's power-up meters; the controller tells them whose turn it is.
+        std::vector<PowerUpMeterModel*> meters;
         /// The next opponent of the mission, its agent set (`newStep`: the mission moved to a
         /// new step, whose board the caller rebuilds first); null ends nothing and starts nothing.
         std::function<std::shared_ptr<GameRobot>(bool newStep)> nextOpponent;
@@ -71,6 +89,9 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
 
     /// A new opponent: its match record opens and the controller waits for both robots.
     void showNextOpponent(std::shared_ptr<GameRobot> enemy);
+    /// The next opponent drawn from the run's current step (its agent, type, name, base
+    /// equipment and level) on the fight's logic random; false when the run has none to draw.
+    bool showNextOpponent();
     /// A robot's puppet is ready; both ready (or the time-out) starts the countdown.
     void onRobotReady(int playerId);
     /// The countdown's steps, 3-2-1-fight or the fight step alone.
@@ -97,6 +118,9 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     int bombExplosionsPending() const { return _bombExplosionsPending; }
     bool tileConversionPending() const { return _tileConversionPending; }
     bool matchReady() const { return _matchReady; }
+    /// A finishing blow has started in this fight; the win sequence slides the robot back.
+    bool finishingBlow() const { return _finishingBlow; }
+    bool lowHealthWarningActive() const { return _lowHealthWarningActive; }
     bool isPlayersTurn() const;
     int lastScore() const { return _lastScore; }
     int lastCoins() const { return _lastCoins; }
@@ -107,6 +131,8 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     bool missionWon() const { return _missionWon; }
     const std::shared_ptr<GameRobot>& enemy() const { return _enemy; }
     const std::vector<BonusRound>& bonusRounds() const { return _bonusRounds; }
+    /// What the finished mission did to the player, once it has finished.
+    const std::optional<data::MissionCompleteInfo>& completion() const { return _completion; }
 
   private:
     std::weak_ptr<FightController> weak() { return weak_from_this(); }
@@ -115,7 +141,15 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     void onEvent(const FightEvent& event);
     void onSelectionComplete(const events::SelectionCompleteEvent& move);
     void activatePowerUp(int senderId, int powerUpType, double strength, bool waitForDrop);
-    void activateBomb(int throwerId, int powerUpType, double strength);
+    void activateBomb(int throwerId, int powerUpType, double damage);
+    /// The damage of a bomb tile: "powerupBombAmount", scaled by the share of its countdown
+    /// left when it still counts down.
+    double bombDamage(const GameTile& tile) const;
+    void onAttackLanded(int senderId, int tileType, double strength, const std::shared_ptr<TileCombo>& combo);
+    void startFinishingBlow(int senderId, int tileType, double strength, const std::shared_ptr<TileCombo>& combo);
+    void activateSpecialAttack(int playerId, const std::string& name, const platform::runtime::Value& data);
+    void onSpecialAttackLanded(int playerId, const std::string& name, const platform::runtime::Value& data);
+    void sendBoardBombsToPlayer(int senderId, int count);
     int handleChainReactionTiles(const events::SelectionCompleteEvent& move);
     int updateScoring(const events::SelectionCompleteEvent& move);
     void convertTiles();
@@ -130,6 +164,12 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     void bringNextOpponent(bool newStep);
     void sendTurnComplete(int playerId);
     void update(double millis);
+    /// Tells the power-up meters whose turn it is: the player's while isPlayersTurn(), the
+    /// enemy's while its move runs, nobody's otherwise.
+    void updateTurnOwner();
+    void setFrenzy(bool active);
+    void onMatchStart();
+    void onHealthChanged(int playerId, double delta);
 
     FightContext& _fight;
     std::shared_ptr<GameRobot> _player;
@@ -156,6 +196,9 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     bool _tileConversionPending = false;
     bool _enemyMoveInProgress = false;
     bool _offerOpen = false;
+    bool _lowHealthWarningActive = false;
+    bool _finishingBlow = false;
+    bool _finishingBlockHeld = false;
     int _lastScore = 0;
     int _lastCoins = 0;
     int _hitStreak = 0;
@@ -164,6 +207,7 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     bool _missionOver = false;
     bool _missionWon = false;
     std::vector<BonusRound> _bonusRounds;
+    std::optional<data::MissionCompleteInfo> _completion;
 };
 
 } // namespace rivetfall::game::fight

@@ -1,8 +1,13 @@
 #pragma once
-#include <functional>
 #include <memory>
-#include <string>
+#include <optional>
 #include <vector>
+
+#include "rivetfall/game/fight/OpponentPick.hpp"
+
+namespace rivetfall::data {
+struct MissionCompleteInfo;
+}
 
 namespace rivetfall::game {
 class GameTile;
@@ -10,47 +15,11 @@ class GameTile;
 
 namespace rivetfall::game::fight {
 
-/// The kelvo meter as the fight controller uses it: a scored chain goes in, and the score
-/// multiplier in force after it comes out.
-class IKelvoMeter {
+/// Writes the player's record to the device at once; false when it was not written.
+class IPlayerSave {
   public:
-    virtual ~IKelvoMeter() = default;
-    /// Adds a scored chain of the player, drawn `moveTime` seconds after the last refill landed.
-    virtual void addChain(const std::vector<std::shared_ptr<GameTile>>& chain, double moveTime) = 0;
-    virtual double currentScoreMultiplier() const = 0;
-    /// Full or in use.
-    virtual bool active() const = 0;
-    /// Empties a meter that is not full, at a countdown step.
-    virtual void resetUnlessFull() = 0;
-    /// The kelvo strength and coin rates go back to their plain values (kelvo mode cut short).
-    virtual void resetRates() = 0;
-};
-
-/// The power-up meters as the fight controller uses them: energy chains charge them.
-class IPowerUpMeters {
-  public:
-    virtual ~IPowerUpMeters() = default;
-    virtual void addEnergy(int playerId, double strength) = 0;
-};
-
-/// What the fight shows, each with a completion callback that the presenter runs when the
-/// picture is done (a headless presenter after the durations of the pictures, on the fight's clock).
-class IFightPresenter {
-  public:
-    using Done = std::function<void()>;
-    virtual ~IFightPresenter() = default;
-    /// One countdown step: 0 "3", 1 "2", 2 "1", 3 "fight".
-    virtual void showCountdownStep(int step) = 0;
-    /// The extra-moves offer; exactly one of the answers is called.
-    virtual void offerExtraMoves(std::function<void(int extraMoves)> accept, Done decline) = 0;
-    /// A bomb flies from the thrower's board to its target; `landed` when it explodes.
-    virtual void throwBomb(int throwerId, int powerUpType, Done landed) = 0;
-    /// The end of a fight: won or lost, and whether the player ran out of moves.
-    virtual void showFightEnd(bool playerWon, bool outOfMoves, Done done) = 0;
-    /// One bonus round's hit.
-    virtual void showBonusRound(int round, int tiles, Done done) = 0;
-    /// The mission summary; `status` 1 won, 0 lost, -1 a break point. `continued` goes on.
-    virtual void showSummary(int status, Done continued) = 0;
+    virtual ~IPlayerSave() = default;
+    virtual bool savePlayerData() = 0;
 };
 
 /// The mission run as the fight controller reports to it and reads from it.
@@ -71,7 +40,24 @@ class IFightRun {
     virtual void addMatchMillis(int millis) = 0;
     /// Closes the record of the current fight.
     virtual void finishMatch() = 0;
-    virtual void finishMission(bool playerWon) = 0;
+    /// Closes the mission; what it did to the player, for the summary.
+    virtual data::MissionCompleteInfo finishMission(bool playerWon) = 0;
+    /// Writes the player's record at once (the player quit the mission).
+    virtual void savePlayer() {}
+    /// The next opponent of the mission's current step, drawn from `random`, which the next
+    /// startMatch() opens the record of; none when the run has no step to draw from.
+    virtual std::optional<PickedOpponent> pickOpponent(tindrel::utils::IRandom& random)
+    {
+        (void)random;
+        return std::nullopt;
+    }
+    /// A health change of a robot in the open fight (`delta` below 0 for damage): the fight's
+    /// damage and hit counts.
+    virtual void recordHealthChange(int playerId, double delta)
+    {
+        (void)playerId;
+        (void)delta;
+    }
     /// What comes after a won fight.
     enum class NextStep { SameStep, NewStep, BreakPoint, MissionOver };
     virtual NextStep advance() = 0;

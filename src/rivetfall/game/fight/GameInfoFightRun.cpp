@@ -5,6 +5,7 @@
 #include "rivetfall/data/MissionStep.hpp"
 #include "rivetfall/data/player/MissionInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
+#include "rivetfall/game/RobotInfoRecord.hpp"
 
 namespace rivetfall::game::fight {
 
@@ -35,7 +36,12 @@ void GameInfoFightRun::addMatchMillis(int millis)
         match->millisPlayed += millis;
 }
 void GameInfoFightRun::finishMatch() { _run.finishMatch(); }
-void GameInfoFightRun::finishMission(bool playerWon) { (void)_run.finishMission(playerWon); }
+data::MissionCompleteInfo GameInfoFightRun::finishMission(bool playerWon) { return _run.finishMission(playerWon); }
+void GameInfoFightRun::savePlayer()
+{
+    if (_save)
+        _save->savePlayerData();
+}
 
 IFightRun::NextStep GameInfoFightRun::advance()
 {
@@ -46,6 +52,39 @@ IFightRun::NextStep GameInfoFightRun::advance()
     if (next == old)
         return NextStep::SameStep;
     return old && old->isBreakPoint() ? NextStep::BreakPoint : NextStep::NewStep;
+}
+
+std::optional<PickedOpponent> GameInfoFightRun::pickOpponent(tindrel::utils::IRandom& random)
+{
+    const data::MissionStep* step = _run.missionInfo().currentStep();
+    if (!step)
+        return std::nullopt;
+    const OpponentChoice choice = chooseOpponent(*step, _player ? _player->level() : 1, random);
+    auto record = std::make_shared<data::player::RobotInfo>(1, choice.name, choice.type, 1);
+    // An enemy's base items are its own: nothing goes to the player's inventory.
+    record->createBaseEquipment(true);
+    record->setLevel(choice.level);
+    record->setHealth(record->getMaxHealth());
+    _opponent = record;
+    _agent = choice.agent;
+    return PickedOpponent{.agent = choice.agent, .record = std::make_shared<RobotInfoRecord>(record)};
+}
+
+void GameInfoFightRun::recordHealthChange(int playerId, double delta)
+{
+    data::MatchInfo* match = _run.match();
+    if (!match || delta >= 0)
+        return;
+    const auto amount = static_cast<std::int32_t>(-delta);
+    if (playerId == 0) {
+        if (match->damageDealt == 0)
+            match->firstBlood = false;
+        match->damageTaken += amount;
+        ++match->numHitsTaken;
+    } else {
+        match->damageDealt += amount;
+        ++match->numHitsDealt;
+    }
 }
 
 } // namespace rivetfall::game::fight

@@ -18,7 +18,8 @@ namespace rivetfall::game::fight {
 /// and the run's mission record decides the next step. The run must outlive it.
 class GameInfoFightRun : public IFightRun {
   public:
-    explicit GameInfoFightRun(data::GameInfo& run) : _run(run) {}
+    /// `save` writes the player at a quit; it may be null (nothing is written).
+    explicit GameInfoFightRun(data::GameInfo& run, IPlayerSave* save = nullptr) : _run(run), _save(save) {}
 
     /// The robots and agent of the next fight's record.
     void setOpponent(std::shared_ptr<data::player::RobotInfo> player, std::shared_ptr<data::player::RobotInfo> opponent,
@@ -35,11 +36,17 @@ class GameInfoFightRun : public IFightRun {
     bool matchOpen() const override;
     void addMatchMillis(int millis) override;
     void finishMatch() override;
-    void finishMission(bool playerWon) override;
+    data::MissionCompleteInfo finishMission(bool playerWon) override;
+    void savePlayer() override;
     NextStep advance() override;
+    /// Draws from the mission's current step for the level of the player's robot (1 without one)
+    /// and makes the picked robot and agent those of the next fight's record.
+    std::optional<PickedOpponent> pickOpponent(tindrel::utils::IRandom& random) override;
+    void recordHealthChange(int playerId, double delta) override;
 
   private:
     data::GameInfo& _run;
+    IPlayerSave* _save;
     std::shared_ptr<data::player::RobotInfo> _player;
     std::shared_ptr<data::player::RobotInfo> _opponent;
     std::shared_ptr<data::AgentData> _agent;

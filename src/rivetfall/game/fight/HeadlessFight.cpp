@@ -1,12 +1,20 @@
 #include "rivetfall/game/fight/HeadlessFight.hpp"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
+#include "platform/runtime/Error.hpp"
+#include "rivetfall/data/GameInfo.hpp"
+#include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
 #include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/FrenzyMeterModel.hpp"
 #include "rivetfall/game/GameBoard.hpp"
 #include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/HeadlessFightPresenter.hpp"
+#include "rivetfall/game/PowerUpMeterModel.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
 #include "rivetfall/game/fight/PlainRobotRecord.hpp"
@@ -44,7 +52,7 @@ class HeadlessRun : public IFightRun {
     bool matchOpen() const override { return _open; }
     void addMatchMillis(int) override {}
     void finishMatch() override { _open = false; }
-    void finishMission(bool) override {}
+    data::MissionCompleteInfo finishMission(bool) override { return {}; }
     NextStep advance() override
     {
         const int won = ++_won;
@@ -64,31 +72,27 @@ class HeadlessRun : public IFightRun {
     bool _open = false;
 };
 
-/// Completes every picture after a fixed time on the fight's loop clock, and answers the
-/// extra-moves offer as the mission says.
-class HeadlessPresenter : public IFightPresenter {
+/// The player's power-ups in plain counts, by type.
+class HeadlessStock : public IPowerUpStock {
   public:
-    HeadlessPresenter(FightClock& clock, int acceptExtraMoves) : _clock(clock), _accept(acceptExtraMoves) {}
-    void showCountdownStep(int) override {}
-    void offerExtraMoves(std::function<void(int)> accept, Done decline) override
+    HeadlessStock(const std::vector<int>& types, int owned)
     {
-        const int extra = _accept;
-        _accept = 0;
-        _clock.delayCall(1.0, [accept = std::move(accept), decline = std::move(decline), extra] {
-            if (extra > 0)
-                accept(extra);
-            else
-                decline();
-        });
+        for (const int type : types)
+            _owned[type] = owned;
     }
-    void throwBomb(int, int, Done landed) override { _clock.delayCall(0.5, std::move(landed)); }
-    void showFightEnd(bool, bool, Done done) override { _clock.delayCall(3.0, std::move(done)); }
-    void showBonusRound(int, int, Done done) override { _clock.delayCall(1.2, std::move(done)); }
-    void showSummary(int, Done continued) override { _clock.delayCall(1.0, std::move(continued)); }
+    int getNumPowerUps(int type) const override
+    {
+        const auto found = _owned.find(type);
+        return found == _owned.end() ? 0 : found->second;
+    }
+    void usePowerUp(int type) override
+    {
+        if (_owned[type] > 0)
+            --_owned[type];
+    }
 
   private:
-    FightClock& _clock;
-    int _accept;
+    std::map<int, int> _owned;
 };
 
 std::string describe(const std::string& type, const Value& data)
@@ -106,12 +110,18 @@ std::string describe(const std::string& type, const Value& data)
 
 } // namespace
 
-HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
+namespace {
+
+/// Plays the mission on the given run and player record, or, without them, on a run and record
+/// in plain fields with the mission's own opponents.
+HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::shared_ptr<IRobotRecord> outerPlayer,
+                    bool keepLog)
 {
     HeadlessResult result;
     FightContext fight({.logic = mission.seed, .cosmetic = mission.seed ^ 0x9e3779b97f4a7c15ULL});
-    const std::vector<std::string> logged{"MATCH_START",    "MATCH_END",      "SELECTION_COMPLETE", "HEALTH_CHANGED",
-                                          "SHIELD_CHANGED", "ROBOT_DEFEATED", "TURN_COMPLETE"};
+    const std::vector<std::string> logged{
+        "MATCH_START",    "MATCH_END",     "SELECTION_COMPLETE", "HEALTH_CHANGED",  "SHIELD_CHANGED",
+        "ROBOT_DEFEATED", "TURN_COMPLETE", "ACTIVATE_POWERUP",   "ACTIVATE_FRENZY", "DEACTIVATE_FRENZY"};
     // The log listens first, so each event is noted before anything it causes.
     if (keepLog)
         for (const auto& name : logged)
@@ -121,11 +131,15 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
                                          describe(event.type, event.data));
                 }));
 
-    auto playerRecord = std::make_shared<PlainRobotRecord>();
-    playerRecord->maxHealthValue = mission.playerHealth;
-    playerRecord->physical = mission.playerPhysical;
-    playerRecord->elemental = mission.playerElemental;
-    playerRecord->defense = mission.playerDefense;
+    std::shared_ptr<IRobotRecord> playerRecord = outerPlayer;
+    if (!playerRecord) {
+        auto plain = std::make_shared<PlainRobotRecord>();
+        plain->maxHealthValue = mission.playerHealth;
+        plain->physical = mission.playerPhysical;
+        plain->elemental = mission.playerElemental;
+        plain->defense = mission.playerDefense;
+        playerRecord = plain;
+    }
     auto player = GameRobot::create(0, playerRecord, fight);
 
     std::vector<std::shared_ptr<GameRobot>> enemies;
@@ -146,43 +160,91 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     };
 
     HeadlessRun run(mission.moves, static_cast<int>(mission.opponents.size()), mission.breakPointAfter);
-    HeadlessPresenter presenter(fight.clocks().loop(), mission.acceptExtraMoves);
+    IFightRun& activeRun = outerRun ? *outerRun : run;
+    HeadlessFightPresenter presenter(fight.clocks(), data::TweakableData::getNumberData("countdownStepTime"));
+    std::unique_ptr<FightBot> bot;
+    std::shared_ptr<FightController> controller;
+    presenter.setOfferAnswer([&] {
+        const auto& enemy = controller->enemy();
+        if (!bot || !enemy)
+            return 0;
+        const double maxHealth = enemy->record().maxHealth();
+        const double fraction = maxHealth > 0 ? enemy->record().health() / maxHealth : 1.0;
+        // A run of the game's keeps its bucks to itself: the bot buys nothing there.
+        const int bucks = outerRun ? 0 : run.botBucks;
+        const int moves = bot->answerExtraMoves(bucks, mission.extraMovesCost, fraction, mission.acceptExtraMoves);
+        if (moves > 0) {
+            run.botBucks -= mission.extraMovesCost;
+            ++result.offersAccepted;
+        }
+        return moves;
+    });
+    std::unique_ptr<FrenzyMeterModel> kelvo;
+    if (mission.kelvoMeter) {
+        kelvo = std::make_unique<FrenzyMeterModel>(FrenzyMeterModel::Settings::read(), fight.events());
+        kelvo->setupForPlayer(0, true);
+    }
+    HeadlessStock stock(mission.powerUpMeters, mission.powerUpsOwned);
+    std::vector<std::unique_ptr<PowerUpMeterModel>> meterModels;
+    std::vector<PowerUpMeterModel*> meters;
+    for (std::size_t i = 0; i < mission.powerUpMeters.size(); ++i) {
+        meterModels.push_back(std::make_unique<PowerUpMeterModel>(static_cast<int>(i), fight.events(), stock));
+        meterModels.back()->setupForPlayer(0, true, mission.powerUpMeters[i]);
+        meters.push_back(meterModels.back().get());
+    }
     BoardLayout layout;
     layout.rows = 7;
     layout.columns = 7;
     auto board = std::make_shared<GameBoard>(fight, layout);
-    std::shared_ptr<FightController> controller;
-    controller = std::make_shared<FightController>(
-        fight, player,
-        FightController::Ports{
-            .run = &run, .presenter = &presenter, .kelvo = nullptr, .meters = nullptr, .nextOpponent = [&](bool) {
-                auto enemy = makeEnemy();
-                if (enemy)
-                    fight.clocks().loop().delayCall(0.0, [&controller] {
-                        controller->onRobotReady(0);
-                        controller->onRobotReady(1);
-                    });
-                return enemy;
-            }});
-    controller->setBoard(board.get());
+    std::function<std::shared_ptr<GameRobot>(bool)> nextOpponent;
+    if (!outerRun)
+        nextOpponent = [&](bool) {
+            auto enemy = makeEnemy();
+            if (enemy)
+                fight.clocks().loop().delayCall(0.0, [&controller] {
+                    controller->onRobotReady(0);
+                    controller->onRobotReady(1);
+                });
+            return enemy;
+        };
+    // Without an opponent handed in, the controller draws each from the run's steps.
+    controller = std::make_shared<FightController>(fight, player,
+                                                   FightController::Ports{.run = &activeRun,
+                                                                          .presenter = &presenter,
+                                                                          .kelvo = kelvo.get(),
+                                                                          .meters = meters,
+                                                                          .nextOpponent = nextOpponent});
     controller->start();
 
-    auto first = makeEnemy();
+    std::shared_ptr<GameRobot> first;
+    if (outerRun) {
+        if (!controller->showNextOpponent())
+            throw platform::runtime::Error("The mission run has no opponent to draw.");
+        first = controller->enemy();
+    } else {
+        first = makeEnemy();
+    }
+    controller->setBoard(board.get());
     board->setupForPlayer(0, player.get(), first.get(), mission.dropWeights, Value());
     for (const auto& name : GameBoard::listenedEvents())
         fight.events().addEventListener(name, FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
-    controller->showNextOpponent(first);
+    if (!outerRun)
+        controller->showNextOpponent(first);
     controller->onRobotReady(0);
     controller->onRobotReady(1);
 
     double waited = 0.0;
-    std::unique_ptr<FightBot> bot;
     GameRobot* botEnemy = nullptr;
     for (; result.ticks < mission.maxTicks && !controller->missionOver(); ++result.ticks) {
         fight.clocks().advance(TICK_SECONDS);
         const auto& enemy = controller->enemy();
         if (!enemy)
             break;
+        // A drawn opponent's puppet is ready at the next tick.
+        if (outerRun && !controller->matchReady()) {
+            controller->onRobotReady(0);
+            controller->onRobotReady(1);
+        }
         if (!bot || botEnemy != enemy.get()) {
             const std::size_t before = bot ? bot->evaluations() : 0;
             result.chainEvaluations += before;
@@ -194,6 +256,14 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
         waited = mayMove ? waited + TICK_SECONDS : 0.0;
         if (mayMove && waited >= THINK_TIME) {
             waited = 0.0;
+            if (kelvo && FightBot::useKelvo(*kelvo))
+                ++result.kelvoModes;
+            const double maxHealth = player->record().maxHealth();
+            const double fraction = maxHealth > 0 ? player->record().health() / maxHealth : 1.0;
+            if (FightBot::usePowerUp(meters, fraction)) {
+                ++result.powerUpsSpent;
+                continue; // a power-up spent is the move
+            }
             if (!bot->play())
                 board->populateBoard(); // no chain at all: the board is filled anew
         }
@@ -203,7 +273,7 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     result.ended = controller->missionOver();
     result.won = controller->missionWon();
     result.fightsWon = controller->fightsWon();
-    result.movesLeft = run.remainingMoves();
+    result.movesLeft = activeRun.remainingMoves();
     result.score = run.score;
     result.botBucks = run.botBucks;
 
@@ -211,8 +281,23 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
     board->dispose();
     for (const auto& enemy : enemies)
         enemy->dispose();
+    if (outerRun && controller->enemy())
+        controller->enemy()->dispose();
     player->dispose();
     return result;
+}
+
+} // namespace
+
+HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
+{
+    return play(mission, nullptr, nullptr, keepLog);
+}
+
+HeadlessResult playHeadlessMission(const HeadlessMission& mission, IFightRun& run,
+                                   std::shared_ptr<IRobotRecord> playerRecord, bool keepLog)
+{
+    return play(mission, &run, std::move(playerRecord), keepLog);
 }
 
 } // namespace rivetfall::game::fight

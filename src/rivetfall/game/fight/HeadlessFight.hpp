@@ -10,7 +10,13 @@ namespace rivetfall::data {
 class AgentData;
 }
 
+namespace rivetfall::game {
+class IRobotRecord;
+}
+
 namespace rivetfall::game::fight {
+
+class IFightRun;
 
 /// One opponent of a headless mission: its health and stats and the agent that drives it.
 struct HeadlessOpponent {
@@ -34,8 +40,17 @@ struct HeadlessMission {
     std::vector<HeadlessOpponent> opponents;
     /// The fight after which the mission has a break point (-1 none).
     int breakPointAfter = -1;
-    /// Extra moves the bot accepts once when the offer opens (0: it declines).
+    /// The moves the extra-moves offer gives (0: no offer is worth taking) and the bot bucks it
+    /// costs; the bot answers it by its rule.
     int acceptExtraMoves = 5;
+    int extraMovesCost = 10;
+    /// A kelvo meter for the player (reads the "frenzyMeter" tweakables), which the bot touches
+    /// when it is full.
+    bool kelvoMeter = false;
+    /// The player's power-up meters, one per listed power-up type, each with `powerUpsOwned` of
+    /// its power-up (reads "powerUpMaxes"); the bot spends them.
+    std::vector<int> powerUpMeters;
+    int powerUpsOwned = 3;
     /// Ticks after which a mission that has not ended counts as stuck.
     int maxTicks = 60000;
 };
@@ -48,6 +63,10 @@ struct HeadlessResult {
     int movesLeft = 0;
     int score = 0;
     int botBucks = 0;
+    /// Extra-moves offers the bot took, power-ups it spent and kelvo modes it started.
+    int offersAccepted = 0;
+    int powerUpsSpent = 0;
+    int kelvoModes = 0;
     std::size_t chainEvaluations = 0;
     /// One line per event: milliseconds, name and its main data.
     std::vector<std::string> log;
@@ -56,5 +75,11 @@ struct HeadlessResult {
 /// Plays the mission; with `keepLog` false the log stays empty. The fight's tweakables and an
 /// object constructor for the agents' actions must be installed.
 HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog = true);
+/// Plays the mission on a mission run of the game's with the player's robot record: each
+/// opponent is drawn from the run's current step, and the run's moves and steps decide the end.
+/// The mission's opponents, moves and break point are not read, nor its score and bucks filled.
+/// Throws Error when the run has no opponent to draw at the start.
+HeadlessResult playHeadlessMission(const HeadlessMission& mission, IFightRun& run,
+                                   std::shared_ptr<IRobotRecord> playerRecord, bool keepLog = true);
 
 } // namespace rivetfall::game::fight

@@ -17,6 +17,7 @@ struct PlainRobotRecord : IRobotRecord {
     int unspent = 0;
     int elementValue = 0;
     std::shared_ptr<data::RobotData> type;
+    std::vector<EquippedItem> items;
 
     double health() const override { return healthValue; }
     void setHealth(double v) override { healthValue = v; }
@@ -38,7 +39,7 @@ struct PlainRobotRecord : IRobotRecord {
     int unspentPoints() const override { return unspent; }
     std::shared_ptr<data::RobotData> robotData() const override { return type; }
     int element() const override { return elementValue; }
-    std::vector<EquippedItem> equippedItems() const override { return {}; }
+    std::vector<EquippedItem> equippedItems() const override { return items; }
     platform::runtime::Value recordValue() const override { return {}; }
 };
 

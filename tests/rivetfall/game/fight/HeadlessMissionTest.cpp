@@ -3,6 +3,10 @@
 
 #include "rivetfall/game/BoardTestSupport.hpp"
 #include "rivetfall/game/FightTestSupport.hpp"
+#include "rivetfall/game/FrenzyMeterModel.hpp"
+#include "rivetfall/game/PowerUpMeterModel.hpp"
+#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
 
 using rivetfall::game::fight::HeadlessMission;
@@ -23,7 +27,9 @@ class HeadlessMissionTest : public testing::Test {
             "powerupStrengthBonusAmount": 3, "powerupHealthAmount": 20, "powerupBombAmount": 15,
             "powerupConverterAmount": 4, "fusionThreshold": 6, "lengthBonusModifier": 0.5,
             "bonusPowerupThreshold": 8, "chainReactionThresholds": [5, 8, 11],
-            "frenzyMeter": {"bonusMultiplier": 1.5},
+            "frenzyMeter": {"bonusMultiplier": 1.5, "max": 12, "scoreMultipliers": [1, 2, 3], "iconValue": 1,
+                            "chainLengthModifier": 1, "activatedNumTurns": 3, "segmentPercentageToRemoveOnHit": 0.1},
+            "powerUpMaxes": [20, 10, 8, 15], "lowHealthWarningPercent": 0.25,
             "elementalModifiers": [[1, 1, 1, 1], [1, 1, 1.5, 0.5], [1, 0.5, 1, 1.5], [1, 1.5, 0.5, 1]]})");
         rivetfall::testing::installAgentConstructor();
     }
@@ -82,4 +88,80 @@ TEST_F(HeadlessMissionTest, AThousandSeededFightsAllEndAndRepeatThemselves)
     }
     EXPECT_GT(won, 0) << won;
     EXPECT_LT(won, 1000) << won;
+}
+
+TEST_F(HeadlessMissionTest, TheBotSpendsItsMetersAndStartsKelvoModeWhenTheyAreReady)
+{
+    HeadlessMission m = mission(11);
+    m.kelvoMeter = true;
+    m.powerUpMeters = {rivetfall::game::PowerUpTypes::BOMB, rivetfall::game::PowerUpTypes::HEALTH};
+    // A board of mostly energy tiles, so that the bot charges its meters between its attacks.
+    m.dropWeights = rivetfall::testing::weights({10, 10, 5, 60, 0, 0, 5, 0, 0});
+    const HeadlessResult first = playHeadlessMission(m);
+    const HeadlessResult second = playHeadlessMission(m);
+    ASSERT_TRUE(first.ended);
+    EXPECT_EQ(first.log, second.log);
+    EXPECT_GT(first.powerUpsSpent, 0);
+    EXPECT_GT(first.kelvoModes, 0);
+    EXPECT_THAT(first.log, testing::Contains(testing::HasSubstr("ACTIVATE_POWERUP")));
+    EXPECT_THAT(first.log, testing::Contains(testing::HasSubstr("ACTIVATE_FRENZY")));
+}
+
+TEST(FightBotAnswerTest, TheBotBuysMovesWhenItHasTheBucksAndTheEnemyIsLowOnThreeDrawsOfFour)
+{
+    using rivetfall::game::fight::FightBot;
+    struct Case {
+        int bucks, cost;
+        double enemyFraction, draw;
+        int expected;
+        std::size_t draws;
+    };
+    for (const Case& c : {Case{10, 10, 0.3, 0.5, 5, 1}, Case{10, 10, 0.3, 0.8, 0, 1}, Case{9, 10, 0.3, 0.0, 0, 0},
+                          Case{50, 10, 0.5, 0.0, 0, 0}, Case{50, 0, 0.49, 0.7, 5, 1}}) {
+        rivetfall::testing::FixedRandom random({c.draw});
+        EXPECT_EQ(FightBot::answerExtraMoves(random, c.bucks, c.cost, c.enemyFraction, 5), c.expected)
+            << c.bucks << " " << c.enemyFraction << " " << c.draw;
+        EXPECT_EQ(random.next, c.draws);
+    }
+}
+
+namespace {
+
+struct Stock : rivetfall::game::IPowerUpStock {
+    int getNumPowerUps(int) const override { return 2; }
+    void usePowerUp(int) override {}
+};
+
+} // namespace
+
+TEST_F(HeadlessMissionTest, TheBotSpendsARepairOnlyWhenItsRobotIsLowAndAFullKelvoMeterAtOnce)
+{
+    using rivetfall::game::PowerUpMeterModel;
+    using rivetfall::game::PowerUpTypes;
+    using rivetfall::game::fight::FightBot;
+    rivetfall::game::FightEventBus events;
+    Stock stock;
+    PowerUpMeterModel health(0, events, stock);
+    PowerUpMeterModel bomb(1, events, stock);
+    health.setupForPlayer(0, true, PowerUpTypes::HEALTH);
+    bomb.setupForPlayer(0, true, PowerUpTypes::BOMB);
+    std::vector<PowerUpMeterModel*> meters{&health, &bomb};
+    for (PowerUpMeterModel* meter : meters) {
+        meter->fill();
+        meter->onMatchStart();
+        meter->setTurnPlayerId(0);
+    }
+    EXPECT_TRUE(FightBot::usePowerUp(meters, 0.8));
+    EXPECT_EQ(health.activeCount(), 1) << "no repair at 80 %";
+    EXPECT_EQ(bomb.activeCount(), 0);
+    EXPECT_FALSE(FightBot::usePowerUp(meters, 0.5));
+    EXPECT_TRUE(FightBot::usePowerUp(meters, 0.3));
+    EXPECT_EQ(health.activeCount(), 0);
+
+    rivetfall::game::FrenzyMeterModel kelvo(rivetfall::game::FrenzyMeterModel::Settings::read(), events);
+    kelvo.setupForPlayer(0, true);
+    EXPECT_FALSE(FightBot::useKelvo(kelvo));
+    kelvo.fill();
+    EXPECT_TRUE(FightBot::useKelvo(kelvo));
+    EXPECT_FALSE(FightBot::useKelvo(kelvo)) << "kelvo mode already runs";
 }
