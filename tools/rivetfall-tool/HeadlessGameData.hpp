@@ -16,7 +16,7 @@ namespace tools {
 /// output off and the game's object constructor installed for its lifetime; when it goes, the
 /// analytics and the static data loaded meanwhile are disposed and the constructor removed.
 class HeadlessGameData {
-public:
+  public:
     HeadlessGameData()
     {
         // The store's log lines would echo every record to standard error.
