@@ -1,6 +1,7 @@
 // Chain evaluations per second on one core: a depth-first search over every chain of up to
-// six tiles on seeded 7 x 7 boards, calling the chain rule for every neighbour it tries and
-// the strength for every chain it accepts. Prints figures; it asserts nothing.
+// six tiles on seeded 7 x 7 boards, as the fight's bot searches (the neighbours as the board's
+// cells, the chain's signature kept as it grows), calling the chain rule for every neighbour it
+// tries and the strength for every chain it accepts. Prints figures; it asserts nothing.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "rivetfall/game/GameBoard.hpp"
 #include "rivetfall/game/GameTile.hpp"
 #include "rivetfall/game/IBoardRobot.hpp"
+#include "rivetfall/game/TileCombo.hpp"
 #include "tindrel/data/StaticDataClass.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
@@ -45,19 +47,21 @@ struct Search {
     long long chains = 0;
     double checksum = 0.0;
 
-    void extend(GameBoard::TileList& chain)
+    void extend(GameBoard::TileList& chain, rivetfall::game::ComboSignature signature)
     {
         if (chain.size() >= MAX_LENGTH)
             return;
-        for (const auto& next : board.getSurroundingTiles(*chain.back())) {
+        for (const GameBoard::TilePtr* next : board.surroundingTiles(*chain.back())) {
             ++evaluations;
-            if (!board.canChain(chain, next))
+            if (!board.canChain(chain, signature, *next))
                 continue;
-            chain.push_back(next);
+            rivetfall::game::ComboSignature extended = signature;
+            rivetfall::game::TileCombo::addToSignature(extended, **next);
+            chain.push_back(*next);
             ++evaluations;
             ++chains;
             checksum += board.calculateSelectionStrength(chain, nullptr, nullptr, &owner, &enemy, false);
-            extend(chain);
+            extend(chain, extended);
             chain.pop_back();
         }
     }
@@ -94,7 +98,7 @@ int main()
             if (!tile || tile->type() == 4 || tile->type() == 8)
                 continue;
             GameBoard::TileList chain{tile};
-            search.extend(chain);
+            search.extend(chain, rivetfall::game::TileCombo::calculateSignature(chain));
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         evaluations += search.evaluations;

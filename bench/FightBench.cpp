@@ -75,7 +75,8 @@ int main()
         won += result.won ? 1 : 0;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("headless missions: %d in %.3f s, %.0f missions per second (%.0f fights per second), %d won\n",
+    std::printf("headless missions: %d in %.3f s, %.0f missions per second (%.0f fights per second, target 1000), "
+                "%d won\n",
                 MISSIONS, seconds, MISSIONS / seconds, 3.0 * MISSIONS / seconds, won);
     std::printf("ticks of 1000/30 ms: %lld, %.0f per second\n", ticks, static_cast<double>(ticks) / seconds);
     std::printf("bot chain evaluations: %zu, %.0f per second of whole missions\n", evaluations,

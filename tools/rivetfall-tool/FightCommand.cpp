@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "Commands.hpp"
+#include "HeadlessGameData.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/Value.hpp"
-#include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
 #include "rivetfall/data/AgentData.hpp"
-#include "rivetfall/data/GameDataCheck.hpp"
 #include "rivetfall/data/MissionData.hpp"
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/MissionStep.hpp"
@@ -21,10 +20,7 @@
 #include "rivetfall/game/RobotInfoRecord.hpp"
 #include "rivetfall/game/fight/GameInfoFightRun.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
-#include "tindrel/Engine.hpp"
-#include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
-#include "tindrel/utils/Debugger.hpp"
 
 // rivetfall-tool fight --content DIR --mission KEY --seed N [--log]
 // Loads the game's data files from the content folder DIR and plays MISSION headless on a fresh
@@ -128,21 +124,9 @@ int runFightCommand(const std::vector<std::string>& args)
         std::fputs(USAGE, stderr);
         return 2;
     }
-    tindrel::utils::Debugger::enabled = false;
-    tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorAndroid>());
-    struct Teardown {
-        ~Teardown()
-        {
-            tindrel::analytics::AnalyticsManager::dispose();
-            tindrel::data::StaticDataManager::dispose();
-            tindrel::Engine::setObjectConstructor(nullptr);
-        }
-    } teardown;
-    const auto loaded = rivetfall::data::GameDataCheck::load(options->dir);
-    if (!loaded.errors.empty()) {
-        std::fputs(rivetfall::data::GameDataCheck::format(loaded).c_str(), stderr);
+    const tools::HeadlessGameData gameData;
+    if (!gameData.load(options->dir))
         return 1;
-    }
     try {
         const auto result = playOnFreshPlayer(*options);
         for (const auto& line : result.log)

@@ -6,13 +6,8 @@
 #include <vector>
 
 #include "Commands.hpp"
-#include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
-#include "rivetfall/data/GameDataCheck.hpp"
+#include "HeadlessGameData.hpp"
 #include "rivetfall/data/MissionSimulation.hpp"
-#include "tindrel/Engine.hpp"
-#include "tindrel/analytics/AnalyticsManager.hpp"
-#include "tindrel/data/StaticDataManager.hpp"
-#include "tindrel/utils/Debugger.hpp"
 
 // rivetfall-tool mission simulate DIR MISSION --seed S --result won|lost
 // Loads the game's data files from the content folder DIR, plays one run of MISSION on a fresh
@@ -68,21 +63,9 @@ int runMissionCommand(const std::vector<std::string>& args)
         std::fputs(USAGE, stderr);
         return 2;
     }
-    tindrel::utils::Debugger::enabled = false;
-    tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorAndroid>());
-    struct Teardown {
-        ~Teardown()
-        {
-            tindrel::analytics::AnalyticsManager::dispose();
-            tindrel::data::StaticDataManager::dispose();
-            tindrel::Engine::setObjectConstructor(nullptr);
-        }
-    } teardown;
-    const auto loaded = rivetfall::data::GameDataCheck::load(options->dir);
-    if (!loaded.errors.empty()) {
-        std::fputs(rivetfall::data::GameDataCheck::format(loaded).c_str(), stderr);
+    const tools::HeadlessGameData gameData;
+    if (!gameData.load(options->dir))
         return 1;
-    }
     try {
         const auto result = rivetfall::data::MissionSimulation::run(options->mission, options->seed, options->won);
         std::printf("mission %s seed %llu %s\n", options->mission.c_str(),

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/runtime/Error.hpp"
+#include "tindrel/data/StaticDataClass.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
 namespace rivetfall::data {
@@ -27,7 +28,12 @@ std::int32_t cutToInt32(double number)
 
 Value TweakableData::tweakables()
 {
-    return tindrel::data::StaticDataManager::instance().getStaticData<TweakableData>(RECORD_KEY)->data();
+    // The class is made once: making it names the type, which costs more than the look-up, and
+    // the fight reads tweakables for every chain it scores.
+    static const tindrel::data::StaticDataClass type = tindrel::data::StaticDataClass::of<TweakableData>();
+    return std::dynamic_pointer_cast<TweakableData>(
+               tindrel::data::StaticDataManager::instance().getStaticData(type, RECORD_KEY))
+        ->data();
 }
 
 Value TweakableData::resolve(const std::string& path)

@@ -54,6 +54,15 @@ bool isSingleRunBit(std::uint32_t signature)
     return false;
 }
 
+ComboSignature signatureOf(std::span<const std::shared_ptr<GameTile>> tiles)
+{
+    ComboSignature signature;
+    for (const auto& tile : tiles)
+        if (tile)
+            TileCombo::addToSignature(signature, *tile);
+    return signature;
+}
+
 std::vector<std::string> splitCell(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -170,6 +179,8 @@ FillReport GameBoard::setupForPlayer(int playerId, IBoardRobot* ownerBot, IBoard
     const FightTuning& tuning = _context.tuning();
     _fusionThreshold = static_cast<int>(tuning.fusionThreshold);
     _lengthBonusModifier = tuning.lengthBonusModifier;
+    for (std::size_t length = 0; length < _lengthBonuses.size(); ++length)
+        _lengthBonuses[length] = std::pow(static_cast<double>(length) / 2.0, _lengthBonusModifier);
     _powerupStrengthBonusAmount = tuning.powerupStrengthBonusAmount;
     _bonusPowerupThreshold = static_cast<int>(tuning.bonusPowerupThreshold);
     _chainReactionThresholds.clear();
@@ -554,29 +565,51 @@ const GameBoard::TilePtr& GameBoard::stand_in(const TilePtr& tile) const
     return standIn;
 }
 
-GameBoard::TileList GameBoard::getSurroundingTiles(const GameTile& tile) const
+const GameBoard::TilePtr& GameBoard::cellAt(int row, int column) const
 {
-    TileList around;
+    static const TilePtr none;
+    if (row < 0 || column < 0 || row >= _rows || column >= _columns)
+        return none;
+    return _tiles[static_cast<std::size_t>(indexOf(row, column))];
+}
+
+GameBoard::Surrounding GameBoard::surroundingTiles(const GameTile& tile) const
+{
+    Surrounding around;
     const int c = tile.column();
     const int r = tile.row();
     for (int column = c - 1; column <= c + 1; ++column)
         for (int row = r - 1; row <= r + 1; ++row) {
             if (column == c && row == r)
                 continue;
-            TilePtr neighbour = tileAt(row, column);
+            const TilePtr& neighbour = cellAt(row, column);
             if (neighbour && neighbour->type() != TileTypes::TILE_TYPE_CLOSED)
-                around.push_back(std::move(neighbour));
+                around._cells[around._count++] = &neighbour;
         }
     return around;
 }
 
-bool GameBoard::canChain(const TileList& chain, const TilePtr& tile) const
+GameBoard::TileList GameBoard::getSurroundingTiles(const GameTile& tile) const
 {
-    TileList scratch = chain;
-    return canChainImpl(scratch, tile, false);
+    TileList around;
+    for (const TilePtr* neighbour : surroundingTiles(tile))
+        around.push_back(*neighbour);
+    return around;
 }
 
-bool GameBoard::canChainImpl(TileList& scratch, const TilePtr& tile, bool countPendingLocks) const
+bool GameBoard::canChain(std::span<const TilePtr> chain, const TilePtr& tile) const
+{
+    return canChain(chain, signatureOf(chain), tile);
+}
+
+bool GameBoard::canChain(std::span<const TilePtr> chain, ComboSignature chainSignature, const TilePtr& tile) const
+{
+    _chainTail.clear();
+    return canChainImpl(chain, chainSignature, tile, false);
+}
+
+bool GameBoard::canChainImpl(std::span<const TilePtr> chain, ComboSignature signature, const TilePtr& tile,
+                             bool countPendingLocks) const
 {
     if (!tile)
         return false;
@@ -584,16 +617,19 @@ bool GameBoard::canChainImpl(TileList& scratch, const TilePtr& tile, bool countP
     if (candidate.type() == TileTypes::TILE_TYPE_CLOSED || candidate.state() == GameTile::TILE_STATE_SELECTED ||
         frozen(candidate, countPendingLocks))
         return false;
-    for (const TilePtr& held : scratch)
-        if (held.get() == &candidate)
-            return false;
+    if (std::any_of(chain.begin(), chain.end(),
+                    [&candidate](const TilePtr& held) { return held.get() == &candidate; }) ||
+        std::any_of(_chainTail.begin(), _chainTail.end(),
+                    [&candidate](const TilePtr* held) { return held->get() == &candidate; }))
+        return false;
 
     const bool candidateIsBomb = isBomb(candidate);
     // A bomb counts as a plain tile of the type it counts down on, so it is no power-up here.
     const bool candidatePowerUp = candidate.isPowerUp() && !candidateIsBomb;
-    const bool lastIsFusion = !scratch.empty() && scratch.back()->type() == TileTypes::TILE_TYPE_FUSION;
-    scratch.push_back(tile);
-    const ComboSignature signature = TileCombo::calculateSignature(scratch);
+    const TilePtr* last = !_chainTail.empty() ? _chainTail.back() : !chain.empty() ? &chain.back() : nullptr;
+    const bool lastIsFusion = last && (*last)->type() == TileTypes::TILE_TYPE_FUSION;
+    TileCombo::addToSignature(signature, candidate);
+    _chainTail.push_back(&tile);
 
     const auto anyNeighbourFollows = [&]() {
         const int c = candidate.column();
@@ -602,8 +638,8 @@ bool GameBoard::canChainImpl(TileList& scratch, const TilePtr& tile, bool countP
             for (int row = r - 1; row <= r + 1; ++row) {
                 if (column == c && row == r)
                     continue;
-                const TilePtr neighbour = tileAt(row, column);
-                if (neighbour && canChainImpl(scratch, neighbour, countPendingLocks))
+                const TilePtr& neighbour = cellAt(row, column);
+                if (neighbour && canChainImpl(chain, signature, neighbour, countPendingLocks))
                     return true;
             }
         return false;
@@ -617,7 +653,10 @@ bool GameBoard::canChainImpl(TileList& scratch, const TilePtr& tile, bool countP
         if (candidatePowerUp && anyNeighbourFollows()) {
             accepted = true;
         } else if (_ownerBot) {
-            TileList scored = scratch;
+            TileList& scored = _comboScratch;
+            scored.assign(chain.begin(), chain.end());
+            for (const TilePtr* appended : _chainTail)
+                scored.push_back(*appended);
             if (scored.size() >= 2 && isBomb(*scored[scored.size() - 2]))
                 scored[scored.size() - 2] = stand_in(scored[scored.size() - 2]);
             if (candidateIsBomb)
@@ -627,13 +666,14 @@ bool GameBoard::canChainImpl(TileList& scratch, const TilePtr& tile, bool countP
                     accepted = true;
                     break;
                 }
+            scored.clear();
         }
     } else if (isSingleRunBit(signature.signature)) {
         accepted = true;
     } else if (signature.fusionCount == 0 && candidatePowerUp) {
         accepted = true;
     }
-    scratch.pop_back();
+    _chainTail.pop_back();
     return accepted;
 }
 
@@ -641,14 +681,17 @@ bool GameBoard::canMakeSelection(const TilePtr& testTile, bool countPendingLocks
 {
     if (!testTile || !canStartChain(*testTile, countPendingLocks))
         return false;
-    TileList scratch{testTile};
-    for (const TilePtr& neighbour : getSurroundingTiles(*testTile)) {
-        if (!canChainImpl(scratch, neighbour, countPendingLocks))
+    const std::span<const TilePtr> start(&testTile, 1);
+    const ComboSignature startSignature = signatureOf(start);
+    _chainTail.clear();
+    for (const TilePtr* neighbour : surroundingTiles(*testTile)) {
+        if (!canChainImpl(start, startSignature, *neighbour, countPendingLocks))
             continue;
         // Two power-ups make no chain with a run type; a fusion tile is accepted only when a tile
         // after it would complete a combo.
-        if (neighbour->type() == TileTypes::TILE_TYPE_FUSION ||
-            (TileCombo::calculateSignature({testTile, neighbour}).signature & RUN_TYPE_BITS) != 0)
+        ComboSignature pair = startSignature;
+        TileCombo::addToSignature(pair, **neighbour);
+        if ((*neighbour)->type() == TileTypes::TILE_TYPE_FUSION || (pair.signature & RUN_TYPE_BITS) != 0)
             return true;
     }
     return false;
@@ -1190,10 +1233,10 @@ void GameBoard::highlightChainableTiles(const TilePtr& endTile)
             dimType = tile->type();
     }
     if (endTile) {
-        for (const TilePtr& neighbour : getSurroundingTiles(*endTile))
-            if (canChain(_selection, neighbour)) {
-                _highlights.push_back(neighbour);
-                neighbour->highlight();
+        for (const TilePtr* neighbour : surroundingTiles(*endTile))
+            if (canChain(_selection, *neighbour)) {
+                _highlights.push_back(*neighbour);
+                (*neighbour)->highlight();
             }
     }
     for (const TilePtr& tile : _tiles) {
@@ -1261,7 +1304,9 @@ double GameBoard::calculateSelectionStrength(const TileList& selection, const Re
     if (combo)
         s = combo->applyBonusEffectsToStrength(const_cast<IBoardRobot*>(ownerBot), const_cast<IBoardRobot*>(enemyBot),
                                                s);
-    const double lengthBonus = std::pow(static_cast<double>(selection.size()) / 2.0, _lengthBonusModifier);
+    const double lengthBonus = selection.size() < _lengthBonuses.size()
+                                   ? _lengthBonuses[selection.size()]
+                                   : std::pow(static_cast<double>(selection.size()) / 2.0, _lengthBonusModifier);
     s += static_cast<double>(static_cast<std::int32_t>(std::trunc(lengthBonus)));
     if (fusions == 1)
         s *= data::TweakableData::getNumberData("fusionBonusMultiplier_1");

@@ -2,12 +2,14 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Object.hpp"
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/events/ChainReactionEntry.hpp"
+#include "rivetfall/game/ComboSignature.hpp"
 #include "rivetfall/game/FightClock.hpp"
 
 namespace rivetfall::events {
@@ -222,11 +224,30 @@ class GameBoard : public platform::runtime::Object {
     /// throws INCOMPLETE_PATTERN.
     bool verifyStartingPatternData(const platform::runtime::Value& data) const;
 
-    /// The chain rule: whether `tile` may be appended to `chain`. The chain is not changed.
-    bool canChain(const TileList& chain, const TilePtr& tile) const;
+    /// The chain rule: whether `tile` may be appended to `chain`. The chain is not changed, and
+    /// nothing is allocated once the board has tested a chain of that length.
+    bool canChain(std::span<const TilePtr> chain, const TilePtr& tile) const;
+    bool canChain(const TileList& chain, const TilePtr& tile) const { return canChain(std::span(chain), tile); }
+    /// The same rule for a chain whose signature (TileCombo::calculateSignature) the caller
+    /// keeps as it extends the chain.
+    bool canChain(std::span<const TilePtr> chain, ComboSignature chainSignature, const TilePtr& tile) const;
     /// The up to eight tiles around a tile, column by column from the left, top to bottom
     /// within a column; empty cells, cells off the grid and closed tiles left out.
     TileList getSurroundingTiles(const GameTile& tile) const;
+    /// The same tiles as getSurroundingTiles, in the same order, as pointers to the board's
+    /// cells, without allocating; they hold while the grid is not changed.
+    class Surrounding {
+      public:
+        const TilePtr* const* begin() const { return _cells.data(); }
+        const TilePtr* const* end() const { return _cells.data() + _count; }
+        std::size_t size() const { return _count; }
+
+      private:
+        friend class GameBoard;
+        std::array<const TilePtr*, 8> _cells{};
+        std::size_t _count = 0;
+    };
+    Surrounding surroundingTiles(const GameTile& tile) const;
     /// Whether a chain of at least two tiles with a run type can be drawn from some tile a chain
     /// can start on. Tiles that freeze when they land count as frozen.
     bool hasLegalMove() const;
@@ -386,7 +407,11 @@ class GameBoard : public platform::runtime::Object {
     /// Makes the tiles a release earns and puts them into the cells the chain frees.
     void placeNewTiles();
     void sendPreview(const platform::runtime::Value& preview);
-    bool canChainImpl(TileList& scratch, const TilePtr& tile, bool countPendingLocks) const;
+    /// The chain rule for `tile` after `chain` followed by `_chainTail`, whose signature is given.
+    bool canChainImpl(std::span<const TilePtr> chain, ComboSignature signature, const TilePtr& tile,
+                      bool countPendingLocks) const;
+    /// The cell's tile, or a null pointer for a cell off the grid.
+    const TilePtr& cellAt(int row, int column) const;
     const TilePtr& stand_in(const TilePtr& tile) const;
     bool frozen(const GameTile& tile, bool countPendingLocks) const;
     bool canStartChain(const GameTile& tile, bool countPendingLocks) const;
@@ -400,6 +425,13 @@ class GameBoard : public platform::runtime::Object {
 
     FightContext& _context;
     double _lengthBonusModifier = 0.0;
+    // The length bonus before it is cut to a whole number, by chain length, for the usual lengths
+    // (any length to the power 0 is 1).
+    std::array<double, 16> _lengthBonuses = [] {
+        std::array<double, 16> ones{};
+        ones.fill(1.0);
+        return ones;
+    }();
     double _frenzyBonusMultiplier = 0.0;
     int _rows = -1;
     int _columns = -1;
@@ -446,6 +478,11 @@ class GameBoard : public platform::runtime::Object {
     std::vector<TileRemoval> _removals;
     // Plain tiles that stand in for bombs in the chain rule, by counted type.
     mutable std::array<TilePtr, 9> _bombStandIns;
+    // The chain rule's working lists, kept so that testing a chain allocates nothing: the tiles
+    // its look-ahead appends to the chain under test (the candidate's caller or the board's cells
+    // hold them while they are listed), and the chain as a combo test reads it.
+    mutable std::vector<const TilePtr*> _chainTail;
+    mutable TileList _comboScratch;
 };
 
 } // namespace rivetfall::game

@@ -62,20 +62,23 @@ TileCombo::TileCombo(const Value& tileNames, const Value& activateAnimName, cons
 ComboSignature TileCombo::calculateSignature(const TileList& tiles)
 {
     ComboSignature result;
-    for (const auto& tile : tiles) {
-        if (!tile)
-            continue;
-        if (tile->type() == TileTypes::TILE_TYPE_FUSION) {
-            ++result.fusionCount;
-        } else if (tile->isPowerUp()) {
-            const int counted = PowerUpTypes::tileTypeForBombType(tile->powerUpType());
-            if (counted != -1)
-                result.signature |= 1u << static_cast<unsigned>(counted);
-        } else if (tile->type() >= 0 && tile->type() < TileTypes::NUM_TILE_TYPES) {
-            result.signature |= 1u << static_cast<unsigned>(tile->type());
-        }
-    }
+    for (const auto& tile : tiles)
+        if (tile)
+            addToSignature(result, *tile);
     return result;
+}
+
+void TileCombo::addToSignature(ComboSignature& signature, const GameTile& tile)
+{
+    if (tile.type() == TileTypes::TILE_TYPE_FUSION) {
+        ++signature.fusionCount;
+    } else if (tile.isPowerUp()) {
+        const int counted = PowerUpTypes::tileTypeForBombType(tile.powerUpType());
+        if (counted != -1)
+            signature.signature |= 1u << static_cast<unsigned>(counted);
+    } else if (tile.type() >= 0 && tile.type() < TileTypes::NUM_TILE_TYPES) {
+        signature.signature |= 1u << static_cast<unsigned>(tile.type());
+    }
 }
 
 bool TileCombo::containsType(int tileType) const
@@ -95,7 +98,8 @@ bool TileCombo::containsAllTypes(const std::vector<int>& tileTypes) const
     return true;
 }
 
-bool TileCombo::isCompleteMatch(std::uint32_t signature, int fusionCount, const TileList& tiles) const
+bool TileCombo::isCompleteMatch(std::uint32_t signature, int fusionCount,
+                                std::span<const std::shared_ptr<GameTile>> tiles) const
 {
     if (signature != _signature)
         return false;

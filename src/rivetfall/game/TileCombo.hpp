@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,13 +62,16 @@ public:
     /// The types of a list of tiles and its fusion tiles: a fusion tile counts and sets no bit; a
     /// bomb sets the bit of the type it counts down on; any other power-up sets none.
     static ComboSignature calculateSignature(const TileList& tiles);
+    /// Adds one more tile to a signature, as calculateSignature counts it.
+    static void addToSignature(ComboSignature& signature, const GameTile& tile);
     bool containsType(int tileType) const;
     /// True when the list has exactly one entry per run of the combo and each is one of its types.
     bool containsAllTypes(const std::vector<int>& tileTypes) const;
     /// Whether a chain of that signature, fusion count and tiles completes the combo: the same
     /// types, one run per type joined by single fusion tiles, not ending in a fusion tile.
     /// Power-ups, bombs included, neither start nor break a run.
-    bool isCompleteMatch(std::uint32_t signature, int fusionCount, const TileList& tiles) const;
+    bool isCompleteMatch(std::uint32_t signature, int fusionCount,
+                         std::span<const std::shared_ptr<GameTile>> tiles) const;
     /// The strength after each bonus effect in force, in order.
     double applyBonusEffectsToStrength(IComboRobot* owner, IComboRobot* target, double strength) const;
     /// The attack against a shield of that amount and type, with the shield-damage effects in force.

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
 #include "rivetfall/game/BoardTestSupport.hpp"
 #include "rivetfall/game/ComboTestSupport.hpp"
@@ -644,4 +646,41 @@ TEST_F(GameBoardChainTest, TheBoardFollowsTheFightsEventsUntilItIsDisposed)
     b->dispose();
     bus.dispatchEventWith("MATCH_START");
     EXPECT_EQ(b->blockInputCount(), 1);
+}
+
+// The bot's search keeps the chain's signature as it grows and reads the neighbours as the
+// board's cells: every chain of up to four tiles on a board of runs, fusion tiles, power-ups and
+// a bomb gets the same answer that way as from the rule on the whole chain.
+TEST_F(GameBoardChainTest, AChainWhoseSignatureTheCallerKeepsGetsTheSameAnswerAsTheWholeChain)
+{
+    auto b = scripted({"PFES", "PDDB", "EFPH"});
+    owner.fusions = 2;
+    owner.comboList = {combo(R"(["physical", "elemental"])"), combo(R"(["defense", "physical", "elemental"])")};
+    int accepted = 0;
+    int refused = 0;
+    const std::function<void(GameBoard::TileList&)> extend = [&](GameBoard::TileList& chain) {
+        const auto around = b->getSurroundingTiles(*chain.back());
+        const auto cells = b->surroundingTiles(*chain.back());
+        ASSERT_EQ(cells.size(), around.size());
+        for (std::size_t i = 0; i < around.size(); ++i) {
+            const GameBoard::TilePtr& next = *cells.begin()[i];
+            ASSERT_EQ(next, around[i]);
+            const bool whole = b->canChain(chain, next);
+            EXPECT_EQ(b->canChain(chain, TileCombo::calculateSignature(chain), next), whole)
+                << chain.size() << " tiles, then " << next->row() << "," << next->column();
+            (whole ? accepted : refused) += 1;
+            if (whole && chain.size() < 4) {
+                chain.push_back(next);
+                extend(chain);
+                chain.pop_back();
+            }
+        }
+    };
+    for (const auto& tile : b->tiles()) {
+        GameBoard::TileList chain{tile};
+        extend(chain);
+    }
+    // Both answers occur, so the comparison covers each rule.
+    EXPECT_GT(accepted, 20);
+    EXPECT_GT(refused, 20);
 }

@@ -8,6 +8,7 @@
 #include "rivetfall/game/IBoardRobot.hpp"
 #include "rivetfall/game/PowerUpMeterModel.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/TileCombo.hpp"
 #include "rivetfall/game/TileTypes.hpp"
 #include "tindrel/utils/Random.hpp"
 
@@ -42,58 +43,77 @@ double FightBot::score(const TileList& chain) const
     }
 }
 
-void FightBot::search(TileList& chain, std::vector<std::pair<double, TileList>>& found, std::size_t& budget)
+void FightBot::keep(double value)
 {
-    if (chain.size() >= static_cast<std::size_t>(GameBoard::MIN_SELECTION_LENGTH)) {
+    Found entry;
+    entry.value = value;
+    entry.length = _chain.size();
+    std::copy_n(_path.begin(), entry.length, entry.cells.begin());
+    // Only chains within a point of the best so far are kept; a better one drops the rest.
+    if (_found.empty() || value > _found.front().value + 1.0) {
+        _found.clear();
+        _found.push_back(entry);
+    } else if (value >= _found.front().value - 1.0) {
+        _found.push_back(entry);
+        if (value > _found.front().value)
+            std::swap(_found.front(), _found.back());
+    }
+}
+
+void FightBot::search(ComboSignature signature, std::size_t& budget)
+{
+    if (_chain.size() >= static_cast<std::size_t>(GameBoard::MIN_SELECTION_LENGTH)) {
         if (budget == 0)
             return;
         --budget;
         ++_evaluations;
-        // Only chains within a point of the best so far are kept; a better one drops the rest.
-        const double value = score(chain);
-        if (found.empty() || value > found.front().first + 1.0) {
-            found.clear();
-            found.emplace_back(value, chain);
-        } else if (value >= found.front().first - 1.0) {
-            if (value > found.front().first)
-                std::swap(found.front(), found.emplace_back(value, chain));
-            else
-                found.emplace_back(value, chain);
-        }
+        keep(score(_chain));
     }
-    if (chain.size() >= MAX_LENGTH)
+    if (_chain.size() >= MAX_LENGTH)
         return;
-    for (const auto& next : _board.getSurroundingTiles(*chain.back())) {
+    for (const std::shared_ptr<GameTile>* next : _board.surroundingTiles(*_chain.back())) {
         if (budget == 0)
             return;
-        if (!_board.canChain(chain, next))
+        if (!_board.canChain(_chain, signature, *next))
             continue;
-        chain.push_back(next);
-        search(chain, found, budget);
-        chain.pop_back();
+        ComboSignature extended = signature;
+        TileCombo::addToSignature(extended, **next);
+        _path[_chain.size()] = next;
+        _chain.push_back(*next);
+        search(extended, budget);
+        _chain.pop_back();
     }
 }
 
 FightBot::TileList FightBot::chooseChain()
 {
-    std::vector<std::pair<double, TileList>> found;
+    _found.clear();
     std::size_t budget = MAX_EVALUATIONS;
     for (const auto& tile : _board.tiles()) {
         if (!tile || tile->locked() || tile->forceUnselectable() || tile->type() == TileTypes::TILE_TYPE_CLOSED ||
             tile->type() == TileTypes::TILE_TYPE_FUSION)
             continue;
-        TileList chain{tile};
-        search(chain, found, budget);
+        _chain.assign(1, tile);
+        _path[0] = &tile;
+        search(TileCombo::calculateSignature(_chain), budget);
     }
-    if (found.empty())
+    _chain.clear();
+    if (_found.empty())
         return {};
-    const double best = found.front().first; // the best is kept in front
-    std::vector<const TileList*> top;
-    for (const auto& entry : found)
-        if (entry.first >= best - 1.0)
-            top.push_back(&entry.second);
-    const auto pick = static_cast<std::size_t>(_random.nextDouble() * static_cast<double>(top.size()));
-    return *top[std::min(pick, top.size() - 1)];
+    const double best = _found.front().value; // the best is kept in front
+    const auto top = static_cast<std::size_t>(
+        std::count_if(_found.begin(), _found.end(), [best](const Found& entry) { return entry.value >= best - 1.0; }));
+    const auto pick = std::min(static_cast<std::size_t>(_random.nextDouble() * static_cast<double>(top)), top - 1);
+    std::size_t seen = 0;
+    for (const Found& entry : _found)
+        if (entry.value >= best - 1.0 && seen++ == pick) {
+            TileList chain;
+            chain.reserve(entry.length);
+            for (std::size_t i = 0; i < entry.length; ++i)
+                chain.push_back(*entry.cells[i]);
+            return chain;
+        }
+    return {};
 }
 
 bool FightBot::usePowerUp(const std::vector<PowerUpMeterModel*>& meters, double ownerHealthFraction)

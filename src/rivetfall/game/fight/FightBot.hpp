@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
+
+#include "rivetfall/game/ComboSignature.hpp"
 
 namespace tindrel::utils {
 class IRandom;
@@ -62,13 +65,28 @@ class FightBot {
     }
 
   private:
-    void search(TileList& chain, std::vector<std::pair<double, TileList>>& found, std::size_t& budget);
+    /// A chain the search keeps, as pointers to the board's cells (which do not move while it runs).
+    struct Found {
+        double value = 0.0;
+        std::array<const std::shared_ptr<GameTile>*, MAX_LENGTH> cells{};
+        std::size_t length = 0;
+    };
+
+    /// Extends `_chain` (whose cells are `_path` and whose signature is given) depth first,
+    /// scoring each chain long enough.
+    void search(ComboSignature signature, std::size_t& budget);
+    void keep(double value);
 
     GameBoard& _board;
     const IBoardRobot& _owner;
     const IBoardRobot& _enemy;
     tindrel::utils::IRandom& _random;
     std::size_t _evaluations = 0;
+    // The search's working lists, kept between searches so that a search allocates nothing
+    // once they have grown: the chain being extended, its cells, and the chains kept.
+    TileList _chain;
+    std::array<const std::shared_ptr<GameTile>*, MAX_LENGTH> _path{};
+    std::vector<Found> _found;
 };
 
 } // namespace rivetfall::game::fight

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "rivetfall/game/BoardTestSupport.hpp"
 #include "rivetfall/game/FightTestSupport.hpp"
 #include "rivetfall/game/FrenzyMeterModel.hpp"
@@ -8,6 +10,7 @@
 #include "rivetfall/game/PowerUpTypes.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
+#include "support/Sanitizers.hpp"
 
 using rivetfall::game::fight::HeadlessMission;
 using rivetfall::game::fight::HeadlessResult;
@@ -15,6 +18,12 @@ using rivetfall::game::fight::playHeadlessMission;
 using rivetfall::testing::action;
 
 namespace {
+
+// The soak test plays a thousand fights. Under AddressSanitizer and UndefinedBehaviorSanitizer
+// (an unoptimised build whose every allocation is checked) they take over two minutes, so there
+// it plays the first hundred: the sanitizers look for memory and arithmetic faults, which the
+// same code paths show in a hundred fights, while the optimised build keeps the full count.
+constexpr std::uint64_t SOAK_FIGHTS = rivetfall::testing::rounds(1000, 100);
 
 class HeadlessMissionTest : public testing::Test {
   protected:
@@ -67,12 +76,12 @@ TEST_F(HeadlessMissionTest, TheBotPlaysAWholeMissionOfThreeOpponentsToItsEndAndT
     EXPECT_EQ(first.fightsWon == 3, first.won);
 }
 
-// A thousand seeded fights, one opponent each: every one ends, won or lost, within the tick
-// bound, and a second run of every fiftieth gives the same log.
+// A thousand seeded fights (a hundred under the sanitizers), one opponent each: every one ends,
+// won or lost, within the tick bound, and a second run of every fiftieth gives the same log.
 TEST_F(HeadlessMissionTest, AThousandSeededFightsAllEndAndRepeatThemselves)
 {
     int won = 0;
-    for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
+    for (std::uint64_t seed = 1; seed <= SOAK_FIGHTS; ++seed) {
         HeadlessMission single = mission(seed);
         single.opponents.resize(1);
         single.opponents[0].maxHealth = 90 + static_cast<double>(seed % 3) * 20;
@@ -87,7 +96,7 @@ TEST_F(HeadlessMissionTest, AThousandSeededFightsAllEndAndRepeatThemselves)
         }
     }
     EXPECT_GT(won, 0) << won;
-    EXPECT_LT(won, 1000) << won;
+    EXPECT_LT(won, static_cast<int>(SOAK_FIGHTS)) << won;
 }
 
 TEST_F(HeadlessMissionTest, TheBotSpendsItsMetersAndStartsKelvoModeWhenTheyAreReady)

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
+#include "rivetfall/data/GameDataCheck.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/analytics/AnalyticsManager.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/utils/Debugger.hpp"
+
+namespace tools {
+
+/// What a command that runs the game's rules on a content folder's data needs: the debugger's
+/// output off and the game's object constructor installed for its lifetime; when it goes, the
+/// analytics and the static data loaded meanwhile are disposed and the constructor removed.
+class HeadlessGameData {
+  public:
+    HeadlessGameData()
+    {
+        // The store's log lines would echo every record to standard error.
+        tindrel::utils::Debugger::enabled = false;
+        tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorAndroid>());
+    }
+    ~HeadlessGameData()
+    {
+        tindrel::analytics::AnalyticsManager::dispose();
+        tindrel::data::StaticDataManager::dispose();
+        tindrel::Engine::setObjectConstructor(nullptr);
+    }
+    HeadlessGameData(const HeadlessGameData&) = delete;
+    HeadlessGameData& operator=(const HeadlessGameData&) = delete;
+
+    /// Loads the data files of the content folder; false, with the check's report printed to
+    /// stderr, when they hold errors.
+    bool load(const std::string& dir) const
+    {
+        const auto loaded = rivetfall::data::GameDataCheck::load(dir);
+        if (loaded.errors.empty())
+            return true;
+        std::fputs(rivetfall::data::GameDataCheck::format(loaded).c_str(), stderr);
+        return false;
+    }
+};
+
+} // namespace tools
