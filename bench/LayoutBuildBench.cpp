@@ -1,14 +1,16 @@
 // The cost of building a layout: a generated layout of 1,000 or 10,000 items (rows of quad
 // sprites and textured sprites in nested containers, some with percentage sizes and
 // alignments) built by the layout builder through the object constructor, both passes
-// included, logging off as in a release run. Reported as microseconds per item and minor page
-// faults per build; the teardown of each built tree is not timed.
+// included, logging off as in a release run. Reported as microseconds per item, minor page
+// faults per build and heap bytes per item (what the built tree holds of the heap); the
+// teardown of each built tree is not timed.
 //
 // BM_LayoutBuild runs on the heap the game's start-up sets up, which keeps the memory the
 // untimed teardown frees for the next build. BM_LayoutBuildOnTheDefaultHeap runs first, on
 // glibc's own thresholds: the teardown hands most of the tree's memory back to the system and
 // the next build pays a page fault for every page it touches again.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -84,6 +86,16 @@ Value generatedLayout(int items)
                                               {"items", groups}})}});
 }
 
+// Bytes in use on the heap (glibc's count of allocated chunks).
+double heapBytesInUse()
+{
+#ifdef __GLIBC__
+    return static_cast<double>(mallinfo2().uordblks);
+#else
+    return 0;
+#endif
+}
+
 long minorPageFaults()
 {
     rusage usage{};
@@ -101,14 +113,17 @@ void buildLayouts(benchmark::State& state)
 
     double microseconds = 0;
     long pageFaults = 0;
+    double heapBytes = 0;
     std::size_t built = 0;
     for (auto _ : state) {
         const auto layout = std::make_shared<tindrel::ui::layout::Layout>(record);
+        const double heapBefore = heapBytesInUse();
         const long faultsBefore = minorPageFaults();
         const auto start = std::chrono::steady_clock::now();
         auto root = layout->create();
         microseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
         pageFaults += minorPageFaults() - faultsBefore;
+        heapBytes += heapBytesInUse() - heapBefore;
         built += layout->numCreated();
         benchmark::DoNotOptimize(root);
         state.PauseTiming();
@@ -119,6 +134,7 @@ void buildLayouts(benchmark::State& state)
     state.counters["items"] = static_cast<double>(built) / static_cast<double>(state.iterations());
     state.counters["us_per_item"] = microseconds / static_cast<double>(built);
     state.counters["page_faults_per_build"] = static_cast<double>(pageFaults) / static_cast<double>(state.iterations());
+    state.counters["heap_bytes_per_item"] = heapBytes / static_cast<double>(built);
 
     tindrel::ui::IAssetLookup::install(nullptr);
     tindrel::Engine::setObjectConstructor(nullptr);

@@ -146,13 +146,11 @@ void DisplayObject::setAlpha(double value)
 void DisplayObject::setColorMultiplier(std::uint32_t argb)
 {
     _colorMultiplier = argb;
-    _colorTransform = ColorTransform::fromArgb(_colorMultiplier, _colorOffset);
 }
 
 void DisplayObject::setColorOffset(std::uint32_t argb)
 {
     _colorOffset = argb;
-    _colorTransform = ColorTransform::fromArgb(_colorMultiplier, _colorOffset);
 }
 
 double DisplayObject::width() const

@@ -69,7 +69,12 @@ public:
     std::uint32_t colorOffset() const { return _colorOffset; }
     void setColorOffset(std::uint32_t argb);
     /// Both colour values as one transform.
-    const ColorTransform& colorTransform() const { return _colorTransform; }
+    ColorTransform colorTransform() const
+    {
+        return hasColorTransform() ? ColorTransform::fromArgb(_colorMultiplier, _colorOffset) : ColorTransform{};
+    }
+    /// Whether the colour values change colours at all (the transform is not the identity).
+    bool hasColorTransform() const { return _colorMultiplier != 0xFFFFFFFF || _colorOffset != 0; }
 
     /// The width and height of the bounds in the parent's space.
     virtual double width() const;
@@ -173,7 +178,6 @@ private:
     BlendMode _blendMode = BlendMode::Auto;
     std::uint32_t _colorMultiplier = 0xFFFFFFFF;
     std::uint32_t _colorOffset = 0;
-    ColorTransform _colorTransform;
     std::string _name;
     mutable Matrix _matrix;
     mutable bool _matrixDirty = false;

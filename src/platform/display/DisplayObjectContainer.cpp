@@ -142,7 +142,12 @@ void DisplayObjectContainer::setClipRect(std::optional<Rectangle> rect)
 {
     if (!rect && !_clipRect)
         return;
-    _clipRect = rect;
+    if (!rect)
+        _clipRect.reset();
+    else if (_clipRect)
+        *_clipRect = *rect;
+    else
+        _clipRect = std::make_unique<Rectangle>(*rect);
     boundsChanged();
 }
 
@@ -173,7 +178,8 @@ void DisplayObjectContainer::unflatten()
 {
     _flattened = false;
     _flattenRequested = false;
-    _flattenedContents.clear();
+    if (_flattenedContents)
+        _flattenedContents->clear();
 }
 
 Rectangle DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) const
@@ -291,11 +297,13 @@ void DisplayObjectContainer::render(RenderSupport& support, double parentAlpha)
         support.pushClipQuad(corners);
     }
     if (_flattened) {
+        if (!_flattenedContents)
+            _flattenedContents = std::make_unique<std::vector<std::shared_ptr<QuadBatch>>>();
         if (_flattenRequested) {
-            QuadBatch::compile(*this, _flattenedContents);
+            QuadBatch::compile(*this, *_flattenedContents);
             _flattenRequested = false;
         }
-        for (const auto& batch : _flattenedContents)
+        for (const auto& batch : *_flattenedContents)
             support.batchQuadBatch(*batch, alpha);
     } else {
         for (std::size_t i = 0; i < _children.size(); ++i) {
@@ -320,7 +328,8 @@ void DisplayObjectContainer::dispose()
         if (child->parent() == this)
             child->setParent(nullptr);
     boundsChanged();
-    _flattenedContents.clear();
+    if (_flattenedContents)
+        _flattenedContents->clear();
     _flattened = _flattenRequested = false;
     DisplayObject::dispose();
 }

@@ -58,7 +58,10 @@ public:
     void sortChildren(const std::function<bool(const DisplayObject&, const DisplayObject&)>& less);
 
     /// The clip rectangle in this container's own space, or none.
-    const std::optional<Rectangle>& clipRect() const { return _clipRect; }
+    std::optional<Rectangle> clipRect() const
+    {
+        return _clipRect ? std::optional<Rectangle>(*_clipRect) : std::nullopt;
+    }
     void setClipRect(std::optional<Rectangle> rect);
 
     /// Sends "flatten" to the subtree and draws it, from the next frame on, from quad batches
@@ -110,10 +113,11 @@ private:
     // How many children are left out of the bounds at the moment (getBoundsWithout).
     mutable int _childrenLeftOut = 0;
     std::vector<std::shared_ptr<DisplayObject>> _children;
-    std::optional<Rectangle> _clipRect;
+    // Few containers clip or are flattened: what that takes is made when first needed.
+    std::unique_ptr<Rectangle> _clipRect;
     bool _flattened = false;
     bool _flattenRequested = false;
-    std::vector<std::shared_ptr<QuadBatch>> _flattenedContents;
+    std::unique_ptr<std::vector<std::shared_ptr<QuadBatch>>> _flattenedContents;
 };
 
 } // namespace platform::display

@@ -14,12 +14,19 @@ bool isLive(const R& registration)
 
 } // namespace
 
+EventDispatcher::ListenerMap& EventDispatcher::listeners()
+{
+    if (!_listeners)
+        _listeners = std::make_unique<ListenerMap>();
+    return *_listeners;
+}
+
 void EventDispatcher::addEventListener(const std::string& type, EventListener listener)
 {
     pruneExpired();
     if (listener.expired())
         return;
-    auto& regs = _listeners[type];
+    auto& regs = listeners()[type];
     for (const auto& r : regs)
         if (isLive(*r) && r->listener == listener)
             return;
@@ -28,8 +35,10 @@ void EventDispatcher::addEventListener(const std::string& type, EventListener li
 
 void EventDispatcher::removeEventListener(const std::string& type, const EventListener& listener)
 {
-    const auto it = _listeners.find(type);
-    if (it == _listeners.end())
+    if (!_listeners)
+        return;
+    const auto it = _listeners->find(type);
+    if (it == _listeners->end())
         return;
     auto& regs = it->second;
     for (std::size_t i = 0; i < regs.size(); ++i) {
@@ -46,7 +55,9 @@ void EventDispatcher::removeEventListener(const std::string& type, const EventLi
 
 void EventDispatcher::removeEventListeners(const std::string& type)
 {
-    for (auto& [name, regs] : _listeners) {
+    if (!_listeners)
+        return;
+    for (auto& [name, regs] : *_listeners) {
         if (!type.empty() && name != type)
             continue;
         for (auto& r : regs)
@@ -60,27 +71,29 @@ void EventDispatcher::removeEventListeners(const std::string& type)
 
 bool EventDispatcher::hasEventListener(const std::string& type) const
 {
-    if (_listeners.empty()) // most display objects listen for nothing: skip hashing the name
+    if (!_listeners || _listeners->empty()) // most display objects listen for nothing: skip hashing the name
         return false;
     pruneExpired();
-    const auto it = _listeners.find(type);
-    return it != _listeners.end() && std::ranges::any_of(it->second, [](const auto& r) { return isLive(*r); });
+    const auto it = _listeners->find(type);
+    return it != _listeners->end() && std::ranges::any_of(it->second, [](const auto& r) { return isLive(*r); });
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type, const EventListener& listener) const
 {
-    if (_listeners.empty())
+    if (!_listeners || _listeners->empty())
         return false;
     pruneExpired();
-    const auto it = _listeners.find(type);
-    return it != _listeners.end() &&
+    const auto it = _listeners->find(type);
+    return it != _listeners->end() &&
            std::ranges::any_of(it->second, [&](const auto& r) { return isLive(*r) && r->listener == listener; });
 }
 
 void EventDispatcher::pruneExpired() const
 {
+    if (!_listeners)
+        return;
     bool found = false;
-    for (auto& [name, regs] : _listeners)
+    for (auto& [name, regs] : *_listeners)
         for (auto& r : regs)
             if (!r->removed && r->listener.expired()) {
                 r->removed = true;
@@ -96,18 +109,22 @@ void EventDispatcher::pruneExpired() const
 
 void EventDispatcher::compact() const
 {
-    for (auto it = _listeners.begin(); it != _listeners.end();) {
+    if (!_listeners)
+        return;
+    for (auto it = _listeners->begin(); it != _listeners->end();) {
         std::erase_if(it->second, [](const auto& r) { return r->removed; });
-        it = it->second.empty() ? _listeners.erase(it) : std::next(it);
+        it = it->second.empty() ? _listeners->erase(it) : std::next(it);
     }
     _needsCompaction = false;
 }
 
 bool EventDispatcher::invokeListeners(Event& event)
 {
+    if (!_listeners)
+        return event.stopsPropagation();
     pruneExpired();
-    const auto it = _listeners.find(event.type());
-    if (it == _listeners.end() || it->second.empty())
+    const auto it = _listeners->find(event.type());
+    if (it == _listeners->end() || it->second.empty())
         return event.stopsPropagation();
     event._currentTarget = this;
     // Keep this dispatcher alive while its listeners run: one of them may drop the last
@@ -192,9 +209,9 @@ void EventDispatcher::dispatchEventOnce(Event& event, const std::vector<EventDis
 
 void EventDispatcher::moveListenersTo(EventDispatcher& target)
 {
-    if (&target == this)
+    if (&target == this || !_listeners)
         return;
-    for (auto& [name, regs] : _listeners)
+    for (auto& [name, regs] : *_listeners)
         for (const auto& r : regs)
             if (isLive(*r))
                 target.addEventListener(name, r->listener);

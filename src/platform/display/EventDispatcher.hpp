@@ -68,9 +68,15 @@ private:
     void pruneExpired() const;
     void compact() const;
 
-    // Mutable so that a question (hasEventListener) can drop registrations of owners that
-    // have gone: that changes no answer and nothing that is delivered.
-    mutable std::unordered_map<std::string, Registrations> _listeners;
+    using ListenerMap = std::unordered_map<std::string, Registrations>;
+    /// The map of registrations, made by the first add.
+    ListenerMap& listeners();
+
+    // Made by the first add and kept from then on (a dispatch holds on to its entry): most
+    // display objects never listen for anything and carry only the pointer. Mutable so that a
+    // question (hasEventListener) can drop registrations of owners that have gone: that changes
+    // no answer and nothing that is delivered.
+    mutable std::unique_ptr<ListenerMap> _listeners;
     int _dispatchDepth = 0;
     mutable bool _needsCompaction = false;
 };

@@ -39,7 +39,9 @@ const std::array<Quad::Vertex, 4>& Image::drawnVertices() const
     const auto frame = _texture->frame();
     if (!frame || frame->width <= 0 || frame->height <= 0)
         return vertices();
-    std::array<Vertex, 4>& out = _drawn;
+    if (!_drawn)
+        _drawn = std::make_unique<std::array<Vertex, 4>>();
+    std::array<Vertex, 4>& out = *_drawn;
     out = vertices();
     // The box spans the frame; move its edges in by the trimmed margins, scaled with the box.
     const double sx = (out[1].x - out[0].x) / frame->width;

@@ -40,7 +40,8 @@ public:
 private:
     std::shared_ptr<Texture> _texture;
     TextureSmoothing _smoothing = TextureSmoothing::Bilinear;
-    mutable std::array<Vertex, 4> _drawn; // the trimmed corners, made when asked
+    // The trimmed corners, made when asked; only images of trimmed textures have them.
+    mutable std::unique_ptr<std::array<Vertex, 4>> _drawn;
 };
 
 } // namespace platform::display

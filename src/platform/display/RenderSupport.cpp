@@ -47,7 +47,7 @@ void RenderSupport::renderObject(DisplayObject& object, double parentAlpha)
     transformMatrix(object);
     const BlendMode previousBlend = _blendMode;
     setBlendMode(object.blendMode());
-    const bool colored = !object.colorTransform().isIdentity();
+    const bool colored = object.hasColorTransform();
     if (colored)
         pushColorTransform(object.colorTransform());
     object.render(*this, parentAlpha);

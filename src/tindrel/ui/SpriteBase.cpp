@@ -1,7 +1,9 @@
 #include "tindrel/ui/SpriteBase.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 #include "platform/display/Event.hpp"
@@ -40,12 +42,52 @@ std::string itemId(const platform::runtime::Value& item)
     return item.get(LayoutUtil::PROP_ID).toString();
 }
 
+// The name among `names` that `value` is, compared without regard to case, or null.
+const std::string* alignmentNamed(const std::string& value, std::initializer_list<const std::string*> names)
+{
+    for (const std::string* name : names)
+        if (std::ranges::equal(value, *name, [](unsigned char a, unsigned char b) { return std::tolower(a) == b; }))
+            return name;
+    return nullptr;
+}
+
 std::uint32_t toColorBits(double color)
 {
     return static_cast<std::uint32_t>(LayoutUtil::toInt32(color));
 }
 
 } // namespace
+
+struct SpriteBase::Extras {
+    std::vector<std::shared_ptr<ISpriteUpdatable>> extraUpdatables;
+    std::vector<const ISpriteUpdatable*> extraUpdatablesToRemove;
+    std::vector<std::shared_ptr<IAnimatable>> animatables;
+    std::shared_ptr<Quad> debugQuad;
+    double cullLeft = std::numeric_limits<double>::quiet_NaN();
+    double cullTop = std::numeric_limits<double>::quiet_NaN();
+    double cullBottom = std::numeric_limits<double>::quiet_NaN();
+    double cullRight = std::numeric_limits<double>::quiet_NaN();
+    std::shared_ptr<DisplayObject> batchOrganizer;
+};
+
+SpriteBase::Extras& SpriteBase::extras()
+{
+    if (!_extras)
+        _extras = std::make_unique<Extras>();
+    return *_extras;
+}
+
+const std::shared_ptr<DisplayObject>& SpriteBase::batchOrganizer() const
+{
+    static const std::shared_ptr<DisplayObject> none;
+    return _extras ? _extras->batchOrganizer : none;
+}
+
+void SpriteBase::setBatchOrganizer(std::shared_ptr<DisplayObject> organizer)
+{
+    if (organizer || _extras)
+        extras().batchOrganizer = std::move(organizer);
+}
 
 SpriteBase::SpriteBase(const std::string& imageName)
 {
@@ -58,7 +100,9 @@ SpriteBase::~SpriteBase()
     if (_isCulled)
         --s_culledSprites;
     // A tween someone else still holds must not call back into a sprite that is gone.
-    for (const auto& animatable : _animatables)
+    if (!_extras)
+        return;
+    for (const auto& animatable : _extras->animatables)
         if (auto* dispatcher = dynamic_cast<EventDispatcher*>(animatable.get()))
             dispatcher->removeEventListener(Event::REMOVE_FROM_JUGGLER,
                                             EventListener::member(this, &SpriteBase::onAnimatableRemoved));
@@ -75,16 +119,24 @@ double SpriteBase::roundHalfUp(double value)
 
 SpriteBase::Rectangle SpriteBase::cullRect() const
 {
-    return {_cullLeft, _cullTop, _cullRight - _cullLeft, _cullBottom - _cullTop};
+    if (!_extras) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        return {nan, nan, nan, nan};
+    }
+    const Extras& e = *_extras;
+    return {e.cullLeft, e.cullTop, e.cullRight - e.cullLeft, e.cullBottom - e.cullTop};
 }
 
 void SpriteBase::setCullRect(const std::optional<Rectangle>& rect)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    _cullLeft = rect ? rect->left() : nan;
-    _cullTop = rect ? rect->top() : nan;
-    _cullRight = rect ? rect->right() : nan;
-    _cullBottom = rect ? rect->bottom() : nan;
+    if (!rect && !_extras)
+        return;
+    Extras& e = extras();
+    e.cullLeft = rect ? rect->left() : nan;
+    e.cullTop = rect ? rect->top() : nan;
+    e.cullRight = rect ? rect->right() : nan;
+    e.cullBottom = rect ? rect->bottom() : nan;
 }
 
 void SpriteBase::setPivotXPercent(double fraction)
@@ -103,18 +155,12 @@ void SpriteBase::setPivotYPercent(double fraction)
 
 void SpriteBase::setHAlignment(const std::string& value)
 {
-    _hAlignment.clear();
-    if (!value.empty() && LayoutUtil::isValidHorizontalAlignment(value))
-        std::ranges::transform(value, std::back_inserter(_hAlignment),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    _hAlignment = alignmentNamed(value, {&LayoutUtil::ALIGN_LEFT, &LayoutUtil::ALIGN_CENTER, &LayoutUtil::ALIGN_RIGHT});
 }
 
 void SpriteBase::setVAlignment(const std::string& value)
 {
-    _vAlignment.clear();
-    if (!value.empty() && LayoutUtil::isValidVerticalAlignment(value))
-        std::ranges::transform(value, std::back_inserter(_vAlignment),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    _vAlignment = alignmentNamed(value, {&LayoutUtil::ALIGN_TOP, &LayoutUtil::ALIGN_CENTER, &LayoutUtil::ALIGN_BOTTOM});
 }
 
 void SpriteBase::mirror(Image& image, bool horizontal, bool on)
@@ -508,7 +554,7 @@ void SpriteBase::align(const std::string& hAlign, const std::string& vAlign)
 void SpriteBase::alignFromLayout()
 {
     DisplayObjectContainer* container = parent();
-    if (!container || (_hAlignment.empty() && _vAlignment.empty()))
+    if (!container || (!_hAlignment && !_vAlignment))
         return;
     // The parent is measured without this sprite in it; the sprite stays where it is meanwhile.
     const IScreenSpace* screen = IScreenSpace::current();
@@ -517,17 +563,17 @@ void SpriteBase::alignFromLayout()
         againstScreen ? IScreenSpace::boundsFor(*container) : container->getBoundsWithout(*this, container);
     const Rectangle own = getBounds(this);
 
-    if (_hAlignment == LayoutUtil::ALIGN_LEFT)
+    if (_hAlignment == &LayoutUtil::ALIGN_LEFT)
         setX(0);
-    else if (_hAlignment == LayoutUtil::ALIGN_CENTER)
+    else if (_hAlignment == &LayoutUtil::ALIGN_CENTER)
         setX(std::floor((area.width - own.width) / 2));
-    else if (_hAlignment == LayoutUtil::ALIGN_RIGHT)
+    else if (_hAlignment == &LayoutUtil::ALIGN_RIGHT)
         setX(std::floor(area.width - own.width));
-    if (_vAlignment == LayoutUtil::ALIGN_TOP)
+    if (_vAlignment == &LayoutUtil::ALIGN_TOP)
         setY(0);
-    else if (_vAlignment == LayoutUtil::ALIGN_CENTER)
+    else if (_vAlignment == &LayoutUtil::ALIGN_CENTER)
         setY(std::floor((area.height - own.height) / 2));
-    else if (_vAlignment == LayoutUtil::ALIGN_BOTTOM)
+    else if (_vAlignment == &LayoutUtil::ALIGN_BOTTOM)
         setY(std::floor(area.height - own.height));
 
     // Placed as if it had been put back in: a sprite parent brings this sprite's culled state
@@ -556,8 +602,8 @@ void SpriteBase::setSizeFromLayout(const Value& item)
 
 void SpriteBase::render(RenderSupport& support, double parentAlpha)
 {
-    if (_batchOrganizer) {
-        _batchOrganizer->render(support, parentAlpha);
+    if (_extras && _extras->batchOrganizer) {
+        _extras->batchOrganizer->render(support, parentAlpha);
         return;
     }
     if (_isCulled || !_showDebug) {
@@ -566,20 +612,21 @@ void SpriteBase::render(RenderSupport& support, double parentAlpha)
     }
     // The overlay is a unit quad scaled to the sprite's size, put in below everything for this
     // render only (straight through the container, so culling and flattening stay untouched).
-    if (!_debugQuad) {
-        _debugQuad = std::make_shared<Quad>(1, 1, 0xFF0000);
-        _debugQuad->setAlpha(0.2);
-        _debugQuad->setTouchable(false);
+    std::shared_ptr<Quad>& debugQuad = extras().debugQuad;
+    if (!debugQuad) {
+        debugQuad = std::make_shared<Quad>(1, 1, 0xFF0000);
+        debugQuad->setAlpha(0.2);
+        debugQuad->setTouchable(false);
     }
     const Rectangle own = getBounds(this);
-    _debugQuad->setScaleX(width());
-    _debugQuad->setScaleY(height());
-    _debugQuad->setX(own.x);
-    _debugQuad->setY(own.y);
-    DisplayObjectContainer::addChildAt(_debugQuad, 0);
+    debugQuad->setScaleX(width());
+    debugQuad->setScaleY(height());
+    debugQuad->setX(own.x);
+    debugQuad->setY(own.y);
+    DisplayObjectContainer::addChildAt(debugQuad, 0);
     DisplayObjectContainer::render(support, parentAlpha);
-    if (_debugQuad->parent() == this)
-        DisplayObjectContainer::removeChild(_debugQuad.get());
+    if (debugQuad->parent() == this)
+        DisplayObjectContainer::removeChild(debugQuad.get());
 }
 
 DisplayObject* SpriteBase::hitTest(const Point& localPoint, bool forTouch)
@@ -602,12 +649,14 @@ void SpriteBase::dispose()
         layout->dispose();
     }
     clearImage();
-    while (!_animatables.empty())
-        removeAnimatable(_animatables.back().get());
-    _extraUpdatables.clear();
-    _extraUpdatablesToRemove.clear();
-    _debugQuad.reset();
-    _batchOrganizer.reset();
+    if (_extras) {
+        while (!_extras->animatables.empty())
+            removeAnimatable(_extras->animatables.back().get());
+        _extras->extraUpdatables.clear();
+        _extras->extraUpdatablesToRemove.clear();
+        _extras->debugQuad.reset();
+        _extras->batchOrganizer.reset();
+    }
     DisplayObjectContainer::dispose();
     _initialized = false;
 }
@@ -660,23 +709,30 @@ void SpriteBase::updateAllChildren(DisplayObjectContainer& currentObject, double
 
 void SpriteBase::addUpdateable(const std::shared_ptr<ISpriteUpdatable>& updateable)
 {
-    if (!updateable || std::ranges::find(_extraUpdatables, updateable) != _extraUpdatables.end())
+    if (!updateable)
         return;
-    _extraUpdatables.push_back(updateable);
+    auto& updatables = extras().extraUpdatables;
+    if (std::ranges::find(updatables, updateable) != updatables.end())
+        return;
+    updatables.push_back(updateable);
 }
 
 void SpriteBase::removeUpdateable(const ISpriteUpdatable* updateable)
 {
-    const bool listed = std::ranges::any_of(_extraUpdatables, [&](const auto& u) { return u.get() == updateable; });
-    if (listed && std::ranges::find(_extraUpdatablesToRemove, updateable) == _extraUpdatablesToRemove.end())
-        _extraUpdatablesToRemove.push_back(updateable);
+    if (!_extras)
+        return;
+    auto& toRemove = _extras->extraUpdatablesToRemove;
+    const bool listed =
+        std::ranges::any_of(_extras->extraUpdatables, [&](const auto& u) { return u.get() == updateable; });
+    if (listed && std::ranges::find(toRemove, updateable) == toRemove.end())
+        toRemove.push_back(updateable);
 }
 
 void SpriteBase::addAnimatable(const std::shared_ptr<IAnimatable>& animatable)
 {
     if (!animatable || hasAnimatable(animatable.get()))
         return;
-    _animatables.push_back(animatable);
+    extras().animatables.push_back(animatable);
     if (auto* dispatcher = dynamic_cast<EventDispatcher*>(animatable.get()))
         dispatcher->addEventListener(Event::REMOVE_FROM_JUGGLER,
                                      EventListener::member(this, &SpriteBase::onAnimatableRemoved));
@@ -684,11 +740,14 @@ void SpriteBase::addAnimatable(const std::shared_ptr<IAnimatable>& animatable)
 
 void SpriteBase::removeAnimatable(const IAnimatable* animatable)
 {
-    const auto it = std::ranges::find_if(_animatables, [&](const auto& a) { return a.get() == animatable; });
-    if (it == _animatables.end())
+    if (!_extras)
+        return;
+    auto& animatables = _extras->animatables;
+    const auto it = std::ranges::find_if(animatables, [&](const auto& a) { return a.get() == animatable; });
+    if (it == animatables.end())
         return;
     const auto held = *it;
-    _animatables.erase(it);
+    animatables.erase(it);
     if (auto* dispatcher = dynamic_cast<EventDispatcher*>(held.get()))
         dispatcher->removeEventListener(Event::REMOVE_FROM_JUGGLER,
                                         EventListener::member(this, &SpriteBase::onAnimatableRemoved));
@@ -696,7 +755,8 @@ void SpriteBase::removeAnimatable(const IAnimatable* animatable)
 
 bool SpriteBase::hasAnimatable(const IAnimatable* animatable) const
 {
-    return std::ranges::any_of(_animatables, [&](const auto& a) { return a.get() == animatable; });
+    return _extras &&
+           std::ranges::any_of(_extras->animatables, [&](const auto& a) { return a.get() == animatable; });
 }
 
 void SpriteBase::onAnimatableRemoved(Event& event)
@@ -714,22 +774,26 @@ void SpriteBase::onAnimatableRemoved(Event& event)
 void SpriteBase::onUpdateBeforeChildren(double deltaTime)
 {
     checkCulling();
-    for (std::size_t i = 0; i < _extraUpdatables.size(); ++i) {
-        const auto updatable = _extraUpdatables[i];
+    if (!_extras)
+        return;
+    for (std::size_t i = 0; i < _extras->extraUpdatables.size(); ++i) {
+        const auto updatable = _extras->extraUpdatables[i];
         updatable->onUpdateBeforeChildren(deltaTime);
     }
 }
 
 void SpriteBase::onUpdateAfterChildren(double deltaTime)
 {
-    std::erase_if(_extraUpdatables, [this](const auto& u) {
-        return std::ranges::find(_extraUpdatablesToRemove, u.get()) != _extraUpdatablesToRemove.end();
-    });
-    _extraUpdatablesToRemove.clear();
-    const auto updatables = _extraUpdatables;
+    if (!_extras)
+        return;
+    const auto& toRemove = _extras->extraUpdatablesToRemove;
+    std::erase_if(_extras->extraUpdatables,
+                  [&toRemove](const auto& u) { return std::ranges::find(toRemove, u.get()) != toRemove.end(); });
+    _extras->extraUpdatablesToRemove.clear();
+    const auto updatables = _extras->extraUpdatables;
     for (const auto& updatable : updatables)
         updatable->onUpdateAfterChildren(deltaTime);
-    const auto animatables = _animatables;
+    const auto animatables = _extras->animatables;
     for (const auto& animatable : animatables)
         animatable->advanceTime(deltaTime / 1000);
 }
@@ -791,16 +855,17 @@ void SpriteBase::checkCulling()
 bool SpriteBase::isCullable()
 {
     const Rectangle screen = IScreenSpace::boundsFor(*this);
-    if (!std::isnan(_cullLeft)) {
+    if (_extras && !std::isnan(_extras->cullLeft)) {
+        const Extras& e = *_extras;
         const auto toStage = getTransformationMatrix(nullptr);
-        _cullPoint1 = toStage.transformPoint(_cullLeft, _cullTop);
-        _cullPoint2 = toStage.transformPoint(_cullRight, _cullBottom);
-        _cullPoint3 = toStage.transformPoint(_cullRight, _cullTop);
-        _cullPoint4 = toStage.transformPoint(_cullLeft, _cullBottom);
-        const double minX = std::min({_cullPoint1.x, _cullPoint2.x, _cullPoint3.x, _cullPoint4.x});
-        const double maxX = std::max({_cullPoint1.x, _cullPoint2.x, _cullPoint3.x, _cullPoint4.x});
-        const double minY = std::min({_cullPoint1.y, _cullPoint2.y, _cullPoint3.y, _cullPoint4.y});
-        const double maxY = std::max({_cullPoint1.y, _cullPoint2.y, _cullPoint3.y, _cullPoint4.y});
+        const Point p1 = toStage.transformPoint(e.cullLeft, e.cullTop);
+        const Point p2 = toStage.transformPoint(e.cullRight, e.cullBottom);
+        const Point p3 = toStage.transformPoint(e.cullRight, e.cullTop);
+        const Point p4 = toStage.transformPoint(e.cullLeft, e.cullBottom);
+        const double minX = std::min({p1.x, p2.x, p3.x, p4.x});
+        const double maxX = std::max({p1.x, p2.x, p3.x, p4.x});
+        const double minY = std::min({p1.y, p2.y, p3.y, p4.y});
+        const double maxY = std::max({p1.y, p2.y, p3.y, p4.y});
         // Touching an edge counts as on the screen.
         return maxY < 0 || minY > screen.height || maxX < 0 || minX > screen.width;
     }

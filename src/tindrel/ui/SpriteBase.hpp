@@ -80,11 +80,8 @@ class SpriteBase : public platform::display::DisplayObjectContainer, public ISpr
 
     /// When set, the organizer draws this sprite instead of the sprite drawing its children.
     /// The sprite owns it.
-    const std::shared_ptr<platform::display::DisplayObject>& batchOrganizer() const { return _batchOrganizer; }
-    void setBatchOrganizer(std::shared_ptr<platform::display::DisplayObject> organizer)
-    {
-        _batchOrganizer = std::move(organizer);
-    }
+    const std::shared_ptr<platform::display::DisplayObject>& batchOrganizer() const;
+    void setBatchOrganizer(std::shared_ptr<platform::display::DisplayObject> organizer);
 
     bool doCull() const { return _doCull; }
     void setDoCull(bool value) { _doCull = value; }
@@ -92,9 +89,9 @@ class SpriteBase : public platform::display::DisplayObjectContainer, public ISpr
 
     /// "left", "center", "right" (vertical: "top", "center", "bottom") in lower case, or "" for
     /// none. Writing a value that is none of them (compared without regard to case) clears it.
-    const std::string& hAlignment() const { return _hAlignment; }
+    const std::string& hAlignment() const { return _hAlignment ? *_hAlignment : NO_ALIGNMENT; }
     void setHAlignment(const std::string& value);
-    const std::string& vAlignment() const { return _vAlignment; }
+    const std::string& vAlignment() const { return _vAlignment ? *_vAlignment : NO_ALIGNMENT; }
     void setVAlignment(const std::string& value);
 
     virtual bool hFlip() const { return _hFlip; }
@@ -248,29 +245,25 @@ class SpriteBase : public platform::display::DisplayObjectContainer, public ISpr
     std::shared_ptr<platform::display::Image> _image;
     bool _snapToPixels = true;
     bool _initialized = false;
-    std::string _hAlignment;
-    std::string _vAlignment;
-    std::vector<std::shared_ptr<ISpriteUpdatable>> _extraUpdatables;
-    std::vector<const ISpriteUpdatable*> _extraUpdatablesToRemove;
-    std::vector<std::shared_ptr<platform::display::IAnimatable>> _animatables;
+    static inline const std::string NO_ALIGNMENT;
+    // One of the layout's alignment names, or null for none.
+    const std::string* _hAlignment = nullptr;
+    const std::string* _vAlignment = nullptr;
+    // What few sprites have (extra updatables, own tweens, a debug overlay, a cull rectangle, a
+    // batch organizer), made when first needed.
+    struct Extras;
+    Extras& extras();
+    std::unique_ptr<Extras> _extras;
     bool _hFlip = false;
     bool _vFlip = false;
     bool _doCull = false;
     bool _isCulled = false;
-    double _cullLeft = std::numeric_limits<double>::quiet_NaN();
-    double _cullTop = std::numeric_limits<double>::quiet_NaN();
-    double _cullBottom = std::numeric_limits<double>::quiet_NaN();
-    double _cullRight = std::numeric_limits<double>::quiet_NaN();
     bool _showDebug = false;
-    std::shared_ptr<platform::display::Quad> _debugQuad;
     bool _useScreenSpace = false;
-    std::shared_ptr<platform::display::DisplayObject> _batchOrganizer;
     bool _paused = false;
     bool _doUpdate = true;
     double _pivotXPercent = std::numeric_limits<double>::quiet_NaN();
     double _pivotYPercent = std::numeric_limits<double>::quiet_NaN();
-    // Reused by the culling test so that it allocates nothing.
-    Point _cullPoint1, _cullPoint2, _cullPoint3, _cullPoint4;
 };
 
 } // namespace tindrel::ui
