@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "content/BuiltLayouts.hpp"
+#include "content/DrawnContent.hpp"
 #include "platform/display/BitmapFont.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/GLTexture.hpp"
@@ -26,61 +26,21 @@ using tindrel::ui::dialog::DialogBase;
 
 namespace {
 
-const char* const FONTS[] = {"dejavu_sans_32", "dejavu_sans_bold_48", "liberation_sans_bold_24"};
-
-class TheGameLayoutsDrawn : public testing::Test {
+class TheGameLayoutsDrawn : public content::testing::DrawnContent {
   protected:
-    TheGameLayoutsDrawn()
-    {
-        tindrel::utils::Debugger::enabled = false;
-        framework.stage()->setColor(0x000000);
-        framework.nextFrame(0);
-        content::testing::fileLayouts();
-        auto& context = *framework.context();
-        content::testing::addAtlasSprites(
-            [&](const std::string& png) { return GLTexture::fromBitmap(context, PngCodec::readFile(png)); },
-            [&](const std::string& name, std::shared_ptr<Texture> texture) {
-                env.assets->textures[name] = std::move(texture);
-            });
-        for (const char* stem : FONTS) {
-            const std::string base = content::testing::builtContent(std::string("fonts/") + stem);
-            const auto font = std::make_shared<BitmapFont>(
-                GLTexture::fromBitmap(context, PngCodec::readFile(base + ".png")),
-                content::testing::readFile(base + ".fnt"));
-            faces.push_back(tindrel::ui::widget::TextField::registerBitmapFont(font));
-            // Button labels are text fields of the display framework, which keeps its own table.
-            TextField::registerBitmapFont(font);
-        }
-        content::testing::useTheGameStrings();
-    }
-    ~TheGameLayoutsDrawn() override
-    {
-        for (const auto& face : faces) {
-            TextField::unregisterBitmapFont(face, false);
-            tindrel::ui::widget::TextField::unregisterBitmapFont(face);
-        }
-        tindrel::utils::Localization::dispose();
-    }
+    TheGameLayoutsDrawn() : DrawnContent(Rectangle{0, 0, 1280, 800}, 0x000000) {}
 
     void expectFrameMatches(const std::shared_ptr<DisplayObject>& shown, const std::string& golden)
     {
         ASSERT_NE(shown, nullptr);
         framework.stage()->addChild(shown);
-        framework.drawFrame();
-        const auto result = GoldenImage::compareWithFile(Screenshot::capture(*framework.context()),
-                                                         gltest::fixturePath("golden/" + golden),
-                                                         gltest::goldenOutputDirectory(), 3, 0);
-        EXPECT_TRUE(result.matches) << result.message;
+        expectStageMatches(golden);
     }
 
     std::shared_ptr<DialogBase> dialog(const std::string& layout)
     {
         return std::dynamic_pointer_cast<DialogBase>(LayoutManager::instance().createLayout(layout));
     }
-
-    Framework framework{nullptr, nullptr, Rectangle{0, 0, 1280, 800}};
-    tindrel::ui::testing::LayoutEnvironment env;
-    std::vector<std::string> faces;
 };
 
 } // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/BuiltLayouts.hpp"
+#include "content/DrawnContent.hpp"
 #include "platform/display/BitmapFont.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/GLTexture.hpp"
@@ -32,40 +32,9 @@ using platform::runtime::Value;
 
 namespace {
 
-const char* const FONTS[] = {"dejavu_sans_32", "dejavu_sans_bold_48", "liberation_sans_bold_24"};
-
-class RewardDisplaysDrawn : public testing::Test {
+class RewardDisplaysDrawn : public content::testing::DrawnContent {
   protected:
-    RewardDisplaysDrawn()
-    {
-        tindrel::utils::Debugger::enabled = false;
-        framework.stage()->setColor(0x203040);
-        framework.nextFrame(0);
-        content::testing::fileLayouts();
-        auto& context = *framework.context();
-        content::testing::addAtlasSprites(
-            [&](const std::string& png) { return GLTexture::fromBitmap(context, PngCodec::readFile(png)); },
-            [&](const std::string& name, std::shared_ptr<Texture> texture) {
-                env.assets->textures[name] = std::move(texture);
-            });
-        for (const char* stem : FONTS) {
-            const std::string base = content::testing::builtContent(std::string("fonts/") + stem);
-            const auto font = std::make_shared<BitmapFont>(
-                GLTexture::fromBitmap(context, PngCodec::readFile(base + ".png")),
-                content::testing::readFile(base + ".fnt"));
-            faces.push_back(tindrel::ui::widget::TextField::registerBitmapFont(font));
-            TextField::registerBitmapFont(font);
-        }
-        content::testing::useTheGameStrings();
-    }
-    ~RewardDisplaysDrawn() override
-    {
-        for (const auto& face : faces) {
-            TextField::unregisterBitmapFont(face, false);
-            tindrel::ui::widget::TextField::unregisterBitmapFont(face);
-        }
-        tindrel::utils::Localization::dispose();
-    }
+    RewardDisplaysDrawn() : DrawnContent(Rectangle{0, 0, 640, 320}, 0x203040) {}
 
     void show(const std::shared_ptr<tindrel::ui::SpriteBase>& display, double x, double y)
     {
@@ -74,10 +43,6 @@ class RewardDisplaysDrawn : public testing::Test {
         display->setY(y);
         framework.stage()->addChild(display);
     }
-
-    Framework framework{nullptr, nullptr, Rectangle{0, 0, 640, 320}};
-    tindrel::ui::testing::LayoutEnvironment env;
-    std::vector<std::string> faces;
 };
 
 } // namespace
@@ -102,9 +67,5 @@ TEST_F(RewardDisplaysDrawn, TheListAndThrownDisplaysShowTheirIconsAmountsAndText
     show(xp.getThrowRewardDisplay(), 360, 110);
     // Its icon turns about its centre: the pivot is there, so the point given is the icon's centre.
     show(hearts.getThrowRewardDisplay(), 420, 210);
-    framework.drawFrame();
-    const auto result = GoldenImage::compareWithFile(Screenshot::capture(*framework.context()),
-                                                     gltest::fixturePath("golden/reward_displays.png"),
-                                                     gltest::goldenOutputDirectory(), 3, 0);
-    EXPECT_TRUE(result.matches) << result.message;
+    expectStageMatches("reward_displays.png");
 }

@@ -51,39 +51,36 @@ bool MissionPowerUpUnlockReward::unlocksType() const
 
 std::shared_ptr<tindrel::ui::SpriteBase> MissionPowerUpUnlockReward::getRewardDisplay()
 {
+    return display("itemRewardDisplay", "itemNameText", SLOT_ICON, 0.25);
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionPowerUpUnlockReward::getThrowRewardDisplay()
+{
+    return display("thrownPowerUpItemRewardDisplay", "text", THROWN_SLOT_ICON, 1.0);
+}
+
+std::shared_ptr<tindrel::ui::SpriteBase> MissionPowerUpUnlockReward::display(const std::string& layout,
+                                                                             const std::string& textField,
+                                                                             const std::string& slotIcon,
+                                                                             double slotIconScale) const
+{
     if (_unlockSlot || _awardSlot) {
-        const ui::RewardDisplayBuilder builder("itemRewardDisplay");
-        auto& icon = builder.setImage("icon", SLOT_ICON);
-        icon.setScaleX(0.25);
-        icon.setScaleY(0.25);
+        const ui::RewardDisplayBuilder builder(layout);
+        auto& icon = builder.setImage("icon", slotIcon);
+        if (slotIconScale != 1.0) {
+            icon.setScaleX(slotIconScale);
+            icon.setScaleY(slotIconScale);
+        }
         if (_unlockSlot)
-            builder.setTextId("itemNameText", UNLOCK_SLOT_TEXT_ID);
+            builder.setTextId(textField, UNLOCK_SLOT_TEXT_ID);
         else
-            builder.setText("itemNameText", "1");
+            builder.setText(textField, "1");
         return builder.display();
     }
     // A reward that unlocks nothing is not shown.
     if (!unlocksType())
         return nullptr;
-    const ui::RewardDisplayBuilder builder("itemRewardDisplay");
-    builder.setImage("icon", ui::RewardDisplayBuilder::powerUpIconName(_powerUpType));
-    return builder.display();
-}
-
-std::shared_ptr<tindrel::ui::SpriteBase> MissionPowerUpUnlockReward::getThrowRewardDisplay()
-{
-    if (_unlockSlot || _awardSlot) {
-        const ui::RewardDisplayBuilder builder("thrownPowerUpItemRewardDisplay");
-        builder.setImage("icon", THROWN_SLOT_ICON);
-        if (_unlockSlot)
-            builder.setTextId("text", UNLOCK_SLOT_TEXT_ID);
-        else
-            builder.setText("text", "1");
-        return builder.display();
-    }
-    if (!unlocksType())
-        return nullptr;
-    const ui::RewardDisplayBuilder builder("thrownPowerUpItemRewardDisplay");
+    const ui::RewardDisplayBuilder builder(layout);
     builder.setImage("icon", ui::RewardDisplayBuilder::powerUpIconName(_powerUpType));
     return builder.display();
 }

@@ -24,6 +24,9 @@ class MissionPowerUpUnlockReward : public MissionReward {
 
   private:
     bool unlocksType() const;
+    /// The list or thrown display, from its layout: the slot icon at its scale, or the type's icon.
+    std::shared_ptr<tindrel::ui::SpriteBase> display(const std::string& layout, const std::string& textField,
+                                                     const std::string& slotIcon, double slotIconScale) const;
 
     bool _unlockSlot = false;
     bool _awardSlot = false;
