@@ -175,8 +175,8 @@ int main(int argc, char** argv)
     if (runs < 1 || (mode != "headless" && mode != "windowed" && mode != "both"))
         usage();
 
-    char pattern[] = "/tmp/start-to-menu-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    std::string pattern = (fs::temp_directory_path() / "start-to-menu-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         return 1;
     }
