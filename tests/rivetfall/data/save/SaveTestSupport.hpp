@@ -8,7 +8,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/runtime/EpochClock.hpp"
 #include "platform/runtime/NativeStage.hpp"
@@ -24,6 +23,7 @@
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
+#include "support/TempFolder.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/utils/Debugger.hpp"
@@ -62,17 +62,10 @@ protected:
         tindrel::utils::Debugger::setSink([this](const std::string& line) { log.push_back(line); });
         player = std::make_unique<data::player::PlayerInfo>();
         data::player::PlayerInfo::setCurrent(player.get());
-        // The process id keeps apart the same test run at once from other build trees.
-        folder = std::filesystem::path(::testing::TempDir()) /
-                 ("rivetfall-save-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
     }
 
     void TearDown() override
     {
-        std::filesystem::remove_all(folder);
         data::player::PlayerInfo::setCurrent(nullptr);
         player.reset();
         tutorial::TutorialManager::dispose();
@@ -140,7 +133,9 @@ protected:
     std::vector<std::string> heard;
     std::unique_ptr<data::player::PlayerInfo> player;
     data::player::GameSettings settings;
-    std::filesystem::path folder;
+    // Named by the test and the process, so the same test run at once from another build keeps apart.
+    testing_support::TempFolder storageFolder;
+    std::filesystem::path folder = storageFolder.path();
 
 private:
     platform::display::EventListener _listener;
