@@ -7,6 +7,9 @@
 #include <httplib.h>
 #include <nettle/base64.h>
 #include <nettle/hmac.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -34,7 +37,11 @@ public:
     };
 
     explicit TallyraTestServer(std::string secret) : _secret(std::move(secret)) { start(); }
-    ~TallyraTestServer() { stop(); }
+    ~TallyraTestServer()
+    {
+        stop();
+        releasePort();
+    }
 
     int port() const { return _port; }
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(_port) + "/api/events/"; }
@@ -56,6 +63,7 @@ public:
         _thread = std::thread([this] { _server->listen_after_bind(); });
         while (!_server->is_running())
             std::this_thread::yield();
+        releasePort();
     }
     /// Stops listening: connections to the port are refused until start().
     void stop()
@@ -67,6 +75,7 @@ public:
             _released = true;
         }
         _release.notify_all();
+        holdPort();
         _server->stop();
         _thread.join();
         _server.reset();
@@ -191,6 +200,33 @@ private:
         return pairs;
     }
 
+    /// While stopped, the port stays bound by a socket that does not listen, so connections are
+    /// refused and no other process's server can take the port meanwhile (the server binds with
+    /// SO_REUSEPORT, so a server of another test that picked the freed port would share it with
+    /// ours once we listened again, and the kernel would split the connections between the two).
+    void holdPort()
+    {
+        _portHold = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (_portHold < 0)
+            throw std::runtime_error("The test server could not open a socket to hold its port");
+        const int yes = 1;
+        ::setsockopt(_portHold, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof(yes));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(_port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(_portHold, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+            releasePort();
+            throw std::runtime_error("The test server could not hold its port while stopped");
+        }
+    }
+    void releasePort()
+    {
+        if (_portHold >= 0)
+            ::close(_portHold);
+        _portHold = -1;
+    }
+
     void handle(const httplib::Request& req, httplib::Response& res)
     {
         Received r;
@@ -242,6 +278,7 @@ private:
     std::string _secret;
     int _port = 0;
     std::unique_ptr<httplib::Server> _server;
+    int _portHold = -1;
     std::thread _thread;
     mutable std::mutex _mutex;
     std::condition_variable _release;
