@@ -204,6 +204,16 @@ Rectangle DisplayObjectContainer::getBounds(const DisplayObject* targetSpace) co
 
 Rectangle DisplayObjectContainer::measure(const DisplayObject* targetSpace, bool& fromTree) const
 {
+    if (targetSpace != this) {
+        const Matrix m = getTransformationMatrix(targetSpace);
+        if (m.b == 0 && m.c == 0) {
+            // Moved and scaled, not turned: the box around the children in this container's
+            // space, carried over, is the box around them carried over one by one. Measured
+            // here, each child answers with the bounds it keeps in its parent's space instead
+            // of walking its own subtree again for a space further up.
+            return m.transformRect(measure(this, fromTree));
+        }
+    }
     Rectangle result;
     bool measured = false;
     for (std::size_t i = 0; i < _children.size(); ++i) {
