@@ -1,7 +1,7 @@
 #include "platform/display/DisplayObjectContainer.hpp"
 
-#include <gmock/gmock.h>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -452,7 +452,10 @@ TEST(DisplayObjectContainerTest, KeptBoundsAreMeasuredAfreshAfterEveryChangeThey
         {"a child is removed", [](BoundsTree& t) { t.box->removeChild(t.picture.get()); }},
         {"a subtree moves up a level", [](BoundsTree& t) { t.mid->addChild(t.sub); }},
         {"a subtree is disposed", [](BoundsTree& t) { t.sub->dispose(); }},
-        {"a clip rectangle is set", [](BoundsTree& t) { t.box->setClipRect(Rectangle{0, 0, 15, 15}); }},
+        {"a clip rectangle is set",
+         [](BoundsTree& t) {
+             t.box->setClipRect(Rectangle{0, 0, 15, 15});
+         }},
         {"a clip rectangle is cleared", [](BoundsTree& t) { t.box->setClipRect(std::nullopt); }},
         {"a child measuring itself grows", [](BoundsTree& t) { t.measured->size = 70; }},
     };
@@ -474,5 +477,54 @@ TEST(DisplayObjectContainerTest, KeptBoundsAreMeasuredAfreshAfterEveryChangeThey
             changesSomething = changesSomething || before != expected;
         }
         EXPECT_TRUE(changesSomething) << name << " changes nothing here";
+    }
+}
+
+TEST(DisplayObjectContainerTest, BoundsInASpaceAboveAreThoseOfTheChildrenCarriedThere)
+{
+    // top > outer (moved, scaled, maybe turned) > inner (moved) > a turned quad and
+    // a plain one: the box in top's space is the box around every corner carried to it.
+    for (const double outerRotation : {0.0, 0.25}) {
+        DisplayObjectContainer top;
+        auto outer = std::make_shared<DisplayObjectContainer>();
+        auto inner = std::make_shared<DisplayObjectContainer>();
+        auto turned = std::make_shared<Quad>(10, 20);
+        auto plain = std::make_shared<Quad>(4, 4);
+        top.addChild(outer);
+        outer->addChild(inner);
+        inner->addChild(turned);
+        inner->addChild(plain);
+        outer->setX(100);
+        outer->setY(50);
+        outer->setScaleX(2);
+        outer->setScaleY(-1);
+        outer->setRotation(outerRotation);
+        inner->setX(3);
+        turned->setRotation(0.6);
+        plain->setX(30);
+        plain->setY(-8);
+        // Measured in the inner and outer spaces first, as a layout would, so kept boxes are
+        // there to be reused.
+        (void)inner->getBounds(outer.get());
+        (void)outer->getBounds(&top);
+
+        std::vector<Point> corners;
+        for (const DisplayObject* quad :
+             {static_cast<DisplayObject*>(turned.get()), static_cast<DisplayObject*>(plain.get())}) {
+            const Matrix m = quad->getTransformationMatrix(&top);
+            const Rectangle own = quad->getBounds(quad);
+            for (const auto& [x, y] : {std::pair{own.left(), own.top()},
+                                       {own.right(), own.top()},
+                                       {own.left(), own.bottom()},
+                                       {own.right(), own.bottom()}})
+                corners.push_back(m.transformPoint(x, y));
+        }
+        const Rectangle expected = Rectangle::around(corners.data(), static_cast<int>(corners.size()));
+        for (const Rectangle& measured : {inner->getBounds(&top), outer->getBounds(&top), top.getBounds(&top)}) {
+            EXPECT_NEAR(measured.x, expected.x, 1e-9) << outerRotation;
+            EXPECT_NEAR(measured.y, expected.y, 1e-9) << outerRotation;
+            EXPECT_NEAR(measured.width, expected.width, 1e-9) << outerRotation;
+            EXPECT_NEAR(measured.height, expected.height, 1e-9) << outerRotation;
+        }
     }
 }
