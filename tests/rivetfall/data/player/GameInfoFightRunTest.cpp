@@ -7,13 +7,11 @@
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/game/IRobotRecord.hpp"
 #include "rivetfall/game/fight/GameInfoFightRun.hpp"
-#include "tindrel/data/StaticDataManager.hpp"
 
 using platform::runtime::Value;
 using rivetfall::data::GameInfo;
 using rivetfall::data::MissionData;
 using rivetfall::data::MissionRandom;
-using rivetfall::data::TweakableData;
 using rivetfall::data::player::MissionInfo;
 using rivetfall::data::player::PlayerInfo;
 using rivetfall::game::fight::GameInfoFightRun;
@@ -35,9 +33,7 @@ class GameInfoFightRunTest : public rivetfall::testing::PlayerRecordsTest {
     void SetUp() override
     {
         PlayerRecordsTest::SetUp();
-        Value tweakables = tindrel::data::StaticDataManager::instance()
-                               .getStaticData<TweakableData>(TweakableData::RECORD_KEY)
-                               ->data();
+        Value tweakables = tweakableRecord();
         tweakables.set("baseScoreFormula", Value::parse(R"({"tileScores": [{"maxIndex": 99, "score": 10}],
             "fusionTileScoreBonus": [0], "chainMultiplier": 5, "botsBeatMultiplier": 100})"));
         rivetfall::testing::addRecord<rivetfall::data::AgentData>(

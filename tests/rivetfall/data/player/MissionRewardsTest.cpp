@@ -12,14 +12,12 @@
 #include "rivetfall/data/reward/MissionPremiumReward.hpp"
 #include "rivetfall/data/reward/MissionRewardSelector.hpp"
 #include "rivetfall/data/reward/MissionXPReward.hpp"
-#include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
 using platform::runtime::Value;
 using rivetfall::data::BotEquipmentData;
 using rivetfall::data::GameInfo;
 using rivetfall::data::MissionRandom;
-using rivetfall::data::TweakableData;
 using rivetfall::data::player::MissionInfo;
 using rivetfall::data::player::PlayerInfo;
 using rivetfall::data::reward::MissionBotBuckReward;
@@ -38,9 +36,7 @@ class MissionRewardsTest : public rivetfall::testing::PlayerRecordsTest {
     void SetUp() override
     {
         PlayerRecordsTest::SetUp();
-        Value tweakables = tindrel::data::StaticDataManager::instance()
-                               .getStaticData<TweakableData>(TweakableData::RECORD_KEY)
-                               ->data();
+        Value tweakables = tweakableRecord();
         tweakables.set("baseScoreFormula", Value::parse(R"({"tileScores": [], "fusionTileScoreBonus": []})"));
         tweakables.set("botBucksPerQBit", 10);
         tweakables.set("powerUpCosts", Value::parse("[5, 6, 7, 8, 9, 10, 11]"));

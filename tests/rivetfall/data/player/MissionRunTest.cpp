@@ -7,13 +7,11 @@
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/game/GameTile.hpp"
-#include "tindrel/data/StaticDataManager.hpp"
 
 using platform::runtime::Value;
 using rivetfall::data::GameInfo;
 using rivetfall::data::MissionData;
 using rivetfall::data::MissionRandom;
-using rivetfall::data::TweakableData;
 using rivetfall::data::player::BotEquipmentInfo;
 using rivetfall::data::player::MissionInfo;
 using rivetfall::data::player::PlayerInfo;
@@ -55,13 +53,6 @@ class MissionRunTest : public rivetfall::testing::PlayerRecordsTest {
         PlayerRecordsTest::TearDown();
     }
 
-    /// The stored tweakables, changed in place.
-    static Value tweakableRecord()
-    {
-        return tindrel::data::StaticDataManager::instance()
-            .getStaticData<TweakableData>(TweakableData::RECORD_KEY)
-            ->data();
-    }
     /// A run of the mission, held as the current one.
     std::unique_ptr<GameInfo> begin(MissionInfo& mission)
     {

@@ -15,6 +15,7 @@
 #include "rivetfall/data/WorldData.hpp"
 #include "rivetfall/data/reward/MissionReward.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 
 namespace rivetfall::testing {
@@ -97,6 +98,14 @@ protected:
             tindrel::events::GlobalEventBus::removeEventListener(name, _listener);
         tindrel::analytics::AnalyticsManager::dispose();
         tearDownEngineState();
+    }
+
+    /// The stored tweakables, changed in place.
+    static platform::runtime::Value tweakableRecord()
+    {
+        return tindrel::data::StaticDataManager::instance()
+            .getStaticData<data::TweakableData>(data::TweakableData::RECORD_KEY)
+            ->data();
     }
 
     static constexpr const char* EVENTS[] = {"LIVES_CHANGED",   "BOT_BUCKS_UPDATED",     "Q_BITS_UPDATED",
