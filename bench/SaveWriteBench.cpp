@@ -1,12 +1,18 @@
-// The time of one player save on the device files (scrambled text, the backup rotation and the
-// flushes to disk) for a full player record: p50 and p99 over 1,000 saves, in milliseconds.
+// What a player save costs, for a full player record. The frame side: the longest time that
+// savePlayerData and the next tick take on the main thread over 100 saves (the file work runs
+// on the save writer's thread). The file side: p50 and p99 of the writer's whole save (new
+// file, flush, two renames, folder flush) over 1,000 saves, interleaved with a plain write,
+// flush, rename and folder flush of the same bytes, and their ratio.
 // Usage: save_write_bench [FOLDER]   (a fresh folder under the system's temporary folder otherwise)
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +27,7 @@
 #include "rivetfall/data/player/GameSettings.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/save/SaveManagerAndroid.hpp"
+#include "rivetfall/data/save/SaveWriter.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/data/StaticDataClass.hpp"
@@ -37,6 +44,33 @@ std::shared_ptr<T> add(const std::string& key, const std::string& json)
     auto record = std::make_shared<T>(key, Value::parse(json));
     tindrel::data::StaticDataManager::instance().addParsedStaticData(tindrel::data::StaticDataClass::of<T>(), record);
     return record;
+}
+
+double millisSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// The nearest-rank percentile: the value at rank ceil(p / 100 * n), counted from 1.
+double percentile(std::vector<double> values, int p)
+{
+    std::sort(values.begin(), values.end());
+    return values[(values.size() * static_cast<std::size_t>(p) + 99) / 100 - 1];
+}
+
+/// The plain way to replace a file safely: write a new one, flush it, rename it over the old
+/// one and flush the folder.
+bool plainReplace(const std::filesystem::path& folder, const std::string& bytes)
+{
+    const std::string tmp = (folder / "plain.tmp").string();
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || std::rename(tmp.c_str(), (folder / "plain.dat").c_str()) != 0)
+        return false;
+    rivetfall::data::save::SaveWriter::syncFolder(folder.string());
+    return true;
 }
 
 } // namespace
@@ -85,26 +119,58 @@ int main(int argc, char** argv)
     rivetfall::data::player::GameSettings settings;
     rivetfall::data::save::SaveManagerAndroid manager(settings, folder.string());
 
-    constexpr int SAVES = 1000;
-    std::vector<double> millis;
-    millis.reserve(SAVES);
-    for (int i = 0; i < SAVES; ++i) {
+    const auto fail = [&](const char* what) {
+        std::fprintf(stderr, "save_write_bench: %s failed\n", what);
+        if (argc <= 1)
+            std::filesystem::remove_all(folder);
+        return 1;
+    };
+
+    constexpr int FRAMES = 100;
+    double longestFrame = 0;
+    for (int i = 0; i < FRAMES; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        if (!manager.savePlayerData()) {
-            std::fprintf(stderr, "save_write_bench: save %d failed\n", i);
-            if (argc <= 1)
-                std::filesystem::remove_all(folder);
-            return 1;
-        }
-        millis.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (!manager.savePlayerData())
+            return fail("a save");
+        manager.update(0);
+        longestFrame = std::max(longestFrame, millisSince(start));
+        manager.finishWrites();
+        if (manager.isPlayerDataDirty())
+            return fail("a save's write");
     }
-    std::sort(millis.begin(), millis.end());
-    std::printf("save_write_bench: %d saves of a player of %zu bytes of JSON (save.dat %ju bytes)\n", SAVES,
-                player.serialize().dump().size(), static_cast<std::uintmax_t>(std::filesystem::file_size(folder / "save.dat")));
-    // Nearest rank: the p-th percentile is the value at rank ceil(p / 100 * n), counted from 1.
-    const auto percentile = [&](int p) { return millis[static_cast<std::size_t>((SAVES * p + 99) / 100 - 1)]; };
-    std::printf("save_write_bench: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", percentile(50), percentile(99),
-                millis.back());
+    std::ifstream saved(folder / "save.dat", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    std::printf("save_write_bench: a player of %zu bytes of JSON (save.dat %zu bytes)\n", player.serialize().dump().size(),
+                bytes.size());
+    std::printf("save_write_bench: longest frame of %d saves: %.3f ms on the main thread\n", FRAMES, longestFrame);
+
+    constexpr int SAVES = 1000;
+    const std::filesystem::path writerFolder = folder / "writer";
+    const std::filesystem::path plainFolder = folder / "plain";
+    std::filesystem::create_directories(writerFolder);
+    std::filesystem::create_directories(plainFolder);
+    rivetfall::data::save::SaveWriter writer(writerFolder.string());
+    std::vector<double> ours;
+    std::vector<double> plain;
+    for (int i = 0; i < SAVES; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        writer.writePlayerSave(bytes);
+        writer.waitIdle();
+        ours.push_back(millisSince(start));
+        for (const auto& finished : writer.takeFinished())
+            if (!finished.written)
+                return fail("a writer's save");
+        start = std::chrono::steady_clock::now();
+        if (!plainReplace(plainFolder, bytes))
+            return fail("a plain write");
+        plain.push_back(millisSince(start));
+    }
+    const double ours50 = percentile(ours, 50), ours99 = percentile(ours, 99);
+    const double plain50 = percentile(plain, 50), plain99 = percentile(plain, 99);
+    std::printf("save_write_bench: file work over %d saves: writer p50 %.3f ms, p99 %.3f ms; plain replace p50 %.3f "
+                "ms, p99 %.3f ms\n",
+                SAVES, ours50, ours99, plain50, plain99);
+    std::printf("save_write_bench: writer / plain: p50 %.2f, p99 %.2f\n", ours50 / plain50, ours99 / plain99);
     if (argc <= 1)
         std::filesystem::remove_all(folder);
     rivetfall::data::player::PlayerInfo::setCurrent(nullptr);

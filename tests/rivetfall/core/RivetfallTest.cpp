@@ -197,6 +197,7 @@ TEST_F(RivetfallTest, ANewPlayerGetsTheStartingValuesThreeNotificationsAndOneSav
         EXPECT_EQ(sent[i].title, "NOTIFICATION_APP NAME");
         EXPECT_EQ(sent[i].recurrence, 0);
     }
+    game.saveManager().finishWrites();
     EXPECT_TRUE(has("save.dat"));
     EXPECT_EQ(count("Saving player data"), 1);
     EXPECT_TRUE(game.playerInfoLoaded());
@@ -206,6 +207,7 @@ TEST_F(RivetfallTest, ANewPlayerGetsTheStartingValuesThreeNotificationsAndOneSav
 TEST_F(RivetfallTest, AReturningPlayerGetsNoNotificationAndNoSave)
 {
     start().loadPlayerSave();
+    Rivetfall::instance().saveManager().finishWrites();
     const auto saved = bytesOf("save.dat");
     Rivetfall::destroyInstance();
     log.clear();

@@ -1,6 +1,7 @@
 #include "rivetfall/data/save/SaveManager.hpp"
 
 #include <cmath>
+#include <exception>
 #include <limits>
 
 #include "platform/runtime/EpochClock.hpp"
@@ -11,6 +12,7 @@
 #include "rivetfall/data/player/GameSettings.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/tutorial/TutorialManager.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
@@ -89,20 +91,19 @@ double SaveManager::lastSessionTimestamp() const
     return _timestamp == -1 ? std::numeric_limits<double>::quiet_NaN() : _timestamp;
 }
 
-void SaveManager::update(double /*millis*/)
+void SaveManager::update(double millis)
 {
-    const std::int64_t now = platform::runtime::EpochClock::now();
-    if (!_hasLastSaveCheckTime) {
-        _lastSaveCheckTime = now;
-        _hasLastSaveCheckTime = true;
-    }
-    if (static_cast<double>(now - _lastSaveCheckTime) / 1000.0 < SECONDS_PER_SAVE_CHECK)
+    deliverFinishedWrites(false);
+    // The loop's elapsed time never runs backwards, whatever the wall clock does.
+    if (millis > 0)
+        _millisSinceCheck += millis;
+    if (_millisSinceCheck / 1000.0 < SECONDS_PER_SAVE_CHECK)
         return;
     if (_isPlayerDataDirty)
         savePlayerData();
     if (_isSettingsDirty)
         saveSettings();
-    _lastSaveCheckTime = now;
+    _millisSinceCheck = 0;
 }
 
 void SaveManager::flush()
@@ -111,6 +112,7 @@ void SaveManager::flush()
         savePlayerData();
     if (_isSettingsDirty)
         saveSettings();
+    finishWrites();
 }
 
 bool SaveManager::saveSettings()
@@ -121,14 +123,14 @@ bool SaveManager::saveSettings()
     }
     _isSettingsDirty = false;
     Debugger::log(this, "Saving settings...");
-    _lastWriteSucceeded = false;
+    _lastWrite = WriteOutcome::Pending;
     doSettingsSave(Value::map({{"saveFormatVersion", CURRENT_SAVE_FORMAT}, {"gameSettings", _settings.serialize()}}));
-    return _lastWriteSucceeded;
+    return _lastWrite != WriteOutcome::Failed;
 }
 
 void SaveManager::doneSettingsSave(bool written)
 {
-    _lastWriteSucceeded = written;
+    _lastWrite = written ? WriteOutcome::Written : WriteOutcome::Failed;
     if (!written) {
         // The settings stay marked, so the next check tries again.
         _isSettingsDirty = true;
@@ -141,6 +143,8 @@ void SaveManager::doneSettingsSave(bool written)
 
 void SaveManager::loadSettings()
 {
+    // A write still on its way would otherwise be read as it was before.
+    finishWrites();
     doSettingsLoad();
 }
 
@@ -170,17 +174,16 @@ bool SaveManager::savePlayerData()
     Debugger::log(this, "Saving player data...");
     _isPlayerDataDirty = false;
     const std::int64_t now = platform::runtime::EpochClock::now();
-    _lastWriteSucceeded = false;
+    _lastWrite = WriteOutcome::Pending;
     doPlayerDataSave(Value::map(
         {{"playerData", player->serialize()}, {"timestamp", now}, {"saveFormatVersion", CURRENT_SAVE_FORMAT}}));
-    _lastSaveCheckTime = now;
-    _hasLastSaveCheckTime = true;
-    return _lastWriteSucceeded;
+    _millisSinceCheck = 0;
+    return _lastWrite != WriteOutcome::Failed;
 }
 
 void SaveManager::donePlayerDataSave(bool written)
 {
-    _lastWriteSucceeded = written;
+    _lastWrite = written ? WriteOutcome::Written : WriteOutcome::Failed;
     if (!written) {
         // The record stays marked, so the next check tries again.
         _isPlayerDataDirty = true;
@@ -193,7 +196,28 @@ void SaveManager::donePlayerDataSave(bool written)
 
 void SaveManager::loadPlayerData()
 {
+    finishWrites();
     doPlayerDataLoad();
+}
+
+SaveManager::SaveCheck SaveManager::checkPlayerSave(const Value& envelope)
+{
+    if (!envelope.isMap())
+        return SaveCheck::Broken;
+    if (envelope.get("saveFormatVersion") != Value(CURRENT_SAVE_FORMAT))
+        return SaveCheck::OtherFormat;
+    auto& tutorials = tutorial::TutorialManager::instance();
+    const Value tutorialProgress = tutorials.serialize();
+    bool whole = true;
+    try {
+        player::PlayerInfo trial;
+        trial.deserialize(withKnownDefinitions(envelope.get("playerData"), this));
+    } catch (const std::exception& error) {
+        Debugger::logWarning(this, std::string("The saved player cannot be read: ") + error.what());
+        whole = false;
+    }
+    tutorials.deserialize(tutorialProgress);
+    return whole ? SaveCheck::Restorable : SaveCheck::Broken;
 }
 
 bool SaveManager::restorePlayer(const Value& envelope)
@@ -201,9 +225,15 @@ bool SaveManager::restorePlayer(const Value& envelope)
     player::PlayerInfo* player = player::PlayerInfo::current();
     if (!player || !envelope.isMap() || envelope.get("saveFormatVersion") != Value(CURRENT_SAVE_FORMAT))
         return false;
+    auto& tutorials = tutorial::TutorialManager::instance();
+    const Value tutorialProgress = tutorials.serialize();
     try {
-        player->deserialize(withKnownDefinitions(envelope.get("playerData"), this));
-    } catch (const platform::runtime::Error& error) {
+        player::PlayerInfo restored;
+        restored.deserialize(withKnownDefinitions(envelope.get("playerData"), this));
+        *player = std::move(restored);
+    } catch (const std::exception& error) {
+        // Half a record is no record: the game starts from the one it had.
+        tutorials.deserialize(tutorialProgress);
         Debugger::logWarning(this, std::string("The saved player cannot be read: ") + error.what());
         return false;
     }

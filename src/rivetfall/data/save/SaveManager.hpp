@@ -14,9 +14,11 @@ namespace rivetfall::data::save {
 
 /// Keeps the player record (PlayerInfo::current()) and the audio settings on the device: saves
 /// at once or marks them, and, ticked by the game loop, writes marked data at most once per
-/// second of wall-clock time. This class stores nothing: its four storage operations load
-/// nothing and only report saves as done; SaveManagerAndroid writes the device files. Its
-/// events are dispatched on the manager itself before the call that caused them returns.
+/// second of the loop's own time (a wall clock set back does not hold saves up). This class
+/// stores nothing: its four storage operations load nothing and only report saves as done;
+/// SaveManagerAndroid writes the device files. Its events are dispatched on the manager itself,
+/// on the main thread: a load's before the load returns, a save's once the storage reports the
+/// write finished (at once here, on a later tick or in finishWrites() for the device files).
 /// The settings are not owned and must outlive the manager.
 class SaveManager : public platform::display::EventDispatcher, public tindrel::core::IUpdateable {
 public:
@@ -45,20 +47,34 @@ public:
     /// The "timestamp" of the loaded save, or NaN when no save was loaded.
     double lastSessionTimestamp() const;
 
-    /// The once-a-second check on the wall clock (EpochClock); the argument is not used.
+    /// Delivers the writes the storage has finished, then the once-a-second check on the
+    /// elapsed milliseconds the game loop hands over.
     void update(double millis) override;
-    /// Whether the settings were written.
+    /// Whether the settings were written or handed to the storage; false when blocked or
+    /// when the write has already failed.
     bool saveSettings();
     void loadSettings();
-    /// Whether the player record was written.
+    /// Whether the player record was written or handed to the storage; false when blocked,
+    /// when there is no record or when the write has already failed.
     bool savePlayerData();
     void loadPlayerData();
 
-    /// Writes whatever is marked now, without waiting for the check: the game calls these when
-    /// the application goes to the background and when it ends.
+    /// Writes whatever is marked now, without waiting for the check, and waits for the
+    /// storage: the game calls these when the application goes to the background and when it
+    /// ends.
     void onDeactivate() { flush(); }
     void onExit() { flush(); }
     void flush();
+    /// Waits until the storage has finished every write handed to it and delivers the
+    /// outcomes (the saved or failed events).
+    void finishWrites() { deliverFinishedWrites(true); }
+
+    /// What a stored player envelope holds for a load.
+    enum class SaveCheck {
+        Restorable,  ///< a save of the current format that restores into a whole record
+        OtherFormat, ///< readable, of another format version: counts as no save
+        Broken,      ///< none, or a save of the current format that does not restore
+    };
 
 protected:
     /// Stores the settings envelope; must end with doneSettingsSave.
@@ -73,18 +89,30 @@ protected:
     /// Fetches the stored player envelope; must end with donePlayerDataLoad (null: none).
     virtual void doPlayerDataLoad();
     void donePlayerDataLoad(const platform::runtime::Value& data);
+    /// Hands the outcomes of finished writes to doneSettingsSave and donePlayerDataSave;
+    /// with wait, first waits for every write handed over. Storage that writes at once has
+    /// nothing to deliver.
+    virtual void deliverFinishedWrites(bool /*wait*/) {}
+
+    /// Whether the envelope would restore, tried on a record of its own, so that the
+    /// storage can fall back to another file. Changes nothing of the game.
+    SaveCheck checkPlayerSave(const platform::runtime::Value& envelope);
 
 private:
-    /// Whether the envelope's player record was restored.
+    enum class WriteOutcome { Pending, Written, Failed };
+
+    /// Whether the envelope's player record was restored. The record is read into a fresh
+    /// one and takes the current record's place only when it is whole; on failure the
+    /// current record and the tutorial progress stay as they were.
     bool restorePlayer(const platform::runtime::Value& envelope);
 
     player::GameSettings& _settings;
     double _timestamp = -1;
     bool _isPlayerDataDirty = false;
     bool _isSettingsDirty = false;
-    std::int64_t _lastSaveCheckTime = 0;
-    bool _hasLastSaveCheckTime = false;
-    bool _lastWriteSucceeded = false;
+    /// Loop time since the last check or the last player save.
+    double _millisSinceCheck = 0;
+    WriteOutcome _lastWrite = WriteOutcome::Pending;
     bool _registered = false;
 };
 

@@ -1,12 +1,9 @@
 #include "rivetfall/data/save/SaveManagerAndroid.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/runtime/Error.hpp"
@@ -42,26 +39,30 @@ std::optional<std::string> readWholeFile(const std::string& path)
     return bytes.str();
 }
 
-bool writeAll(int fd, const std::string& bytes)
+/// The log line that names the file a load takes and when it was saved.
+std::string loadedFrom(const std::string& name, const Value& envelope)
 {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
+    const Value timestamp = envelope.get("timestamp");
+    return "Loading the player from [" + name + "], saved at " +
+           (timestamp.isNumber() ? std::to_string(timestamp.toInt()) : std::string("an unknown time"));
+}
+
+/// The moment a save envelope was made; saves without one count as the oldest.
+double savedAt(const Value& envelope)
+{
+    const Value timestamp = envelope.get("timestamp");
+    return timestamp.isNumber() ? timestamp.toNumber() : -std::numeric_limits<double>::infinity();
 }
 
 } // namespace
 
 SaveManagerAndroid::SaveManagerAndroid(player::GameSettings& settings, std::string storageFolder)
-    : SaveManager(settings), _folder(std::move(storageFolder)), _random(std::random_device{}())
+    : SaveManager(settings), _folder(std::move(storageFolder)), _random(std::random_device{}()), _writer(_folder)
 {
 }
+
+// The writer, destroyed first, finishes what it was handed before the folder name goes.
+SaveManagerAndroid::~SaveManagerAndroid() = default;
 
 std::string SaveManagerAndroid::path(const std::string& name) const
 {
@@ -74,50 +75,19 @@ bool SaveManagerAndroid::exists(const std::string& name) const
     return std::filesystem::is_regular_file(path(name), ec);
 }
 
-void SaveManagerAndroid::syncFolder() const
-{
-    const int fd = ::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-bool SaveManagerAndroid::writeFile(const std::string& name, const std::string& bytes)
-{
-    const std::string part = path(name + PART_SUFFIX);
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(part.c_str(), path(name).c_str()) != 0) {
-        std::remove(part.c_str());
-        return false;
-    }
-    syncFolder();
-    return true;
-}
-
 bool SaveManagerAndroid::moveFile(const std::string& from, const std::string& to)
 {
     if (std::rename(path(from).c_str(), path(to).c_str()) != 0)
         return false;
-    syncFolder();
+    SaveWriter::syncFolder(_folder);
     return true;
-}
-
-bool SaveManagerAndroid::copyFile(const std::string& from, const std::string& to)
-{
-    const auto bytes = readWholeFile(path(from));
-    return bytes && writeFile(to, *bytes);
 }
 
 bool SaveManagerAndroid::deleteFile(const std::string& name)
 {
     if (std::remove(path(name).c_str()) != 0)
         return false;
-    syncFolder();
+    SaveWriter::syncFolder(_folder);
     return true;
 }
 
@@ -165,8 +135,12 @@ Value SaveManagerAndroid::loadFile(const std::string& name, bool checkForEncrypt
 
 void SaveManagerAndroid::doSettingsSave(const Value& data)
 {
-    const auto bytes = SaveFile::encodeSettings(jsonText(data));
-    doneSettingsSave(bytes && writeFile(SETTINGS_FILE_NAME, *bytes));
+    auto bytes = SaveFile::encodeSettings(jsonText(data));
+    if (!bytes) {
+        doneSettingsSave(false);
+        return;
+    }
+    _writer.writeFile(SETTINGS_FILE_NAME, std::move(*bytes));
 }
 
 void SaveManagerAndroid::doSettingsLoad()
@@ -189,57 +163,69 @@ void SaveManagerAndroid::doPlayerDataSave(const Value& data)
             Debugger::logWarning(this, "No data-file key is set: the player is saved as plain text.");
         }
     }
-    const auto bytes = SaveFile::encodeSave(scrambled, text);
-    donePlayerDataSave(bytes && writePlayerSave(*bytes));
+    auto bytes = SaveFile::encodeSave(scrambled, text);
+    if (!bytes) {
+        donePlayerDataSave(false);
+        return;
+    }
+    _writer.writePlayerSave(std::move(*bytes));
 }
 
-bool SaveManagerAndroid::writePlayerSave(const std::string& bytes)
+void SaveManagerAndroid::deliverFinishedWrites(bool wait)
 {
-    if (exists(BACKUP_FILE_NAME) && !copyFile(BACKUP_FILE_NAME, TMP_FILE_NAME))
-        return false;
-    const bool movedSave = exists(SAVE_FILE_NAME);
-    if (movedSave && !moveFile(SAVE_FILE_NAME, BACKUP_FILE_NAME)) {
-        deleteFile(TMP_FILE_NAME);
-        return false;
+    if (wait)
+        _writer.waitIdle();
+    for (const SaveWriter::Finished& finished : _writer.takeFinished()) {
+        if (finished.name == SAVE_FILE_NAME)
+            donePlayerDataSave(finished.written);
+        else
+            doneSettingsSave(finished.written);
     }
-    if (!writeFile(SAVE_FILE_NAME, bytes)) {
-        // Put the pair back as it was before this save.
-        if (movedSave) {
-            moveFile(BACKUP_FILE_NAME, SAVE_FILE_NAME);
-            if (exists(TMP_FILE_NAME))
-                moveFile(TMP_FILE_NAME, BACKUP_FILE_NAME);
-        }
-        if (exists(TMP_FILE_NAME))
-            deleteFile(TMP_FILE_NAME);
-        return false;
-    }
-    if (exists(TMP_FILE_NAME))
-        deleteFile(TMP_FILE_NAME);
-    return true;
 }
 
 void SaveManagerAndroid::doPlayerDataLoad()
 {
-    if (exists(TMP_FILE_NAME)) {
-        // A save was cut off: the backup's copy in the temporary file is the older save.
-        if (exists(BACKUP_FILE_NAME)) {
-            moveFile(BACKUP_FILE_NAME, SAVE_FILE_NAME);
-            moveFile(TMP_FILE_NAME, BACKUP_FILE_NAME);
-        } else {
-            copyFile(TMP_FILE_NAME, BACKUP_FILE_NAME);
-            moveFile(TMP_FILE_NAME, SAVE_FILE_NAME);
-        }
-    }
+    // Half-written files of single-file writes go; they never replaced anything.
     for (const std::string& name : {SAVE_FILE_NAME, BACKUP_FILE_NAME, TMP_FILE_NAME})
         if (exists(name + PART_SUFFIX))
             deleteFile(name + PART_SUFFIX);
 
-    Value data = loadFile(SAVE_FILE_NAME, true);
-    if (data.isNull()) {
-        data = loadFile(BACKUP_FILE_NAME, true);
-        if (!data.isNull())
-            moveFile(BACKUP_FILE_NAME, SAVE_FILE_NAME);
+    const Value save = loadFile(SAVE_FILE_NAME, true);
+    const SaveCheck saveCheck = checkPlayerSave(save);
+    if (saveCheck != SaveCheck::Broken) {
+        // save.dat is the last completed save; a temporary file beside it is a write that
+        // never took its place.
+        if (exists(TMP_FILE_NAME))
+            deleteFile(TMP_FILE_NAME);
+        if (saveCheck == SaveCheck::Restorable)
+            Debugger::log(this, loadedFrom(SAVE_FILE_NAME, save));
+        donePlayerDataLoad(save);
+        return;
     }
+    if (exists(SAVE_FILE_NAME)) {
+        Debugger::logWarning(this, "The save does not restore and is kept as [" + BAD_FILE_NAME + "].");
+        moveFile(SAVE_FILE_NAME, BAD_FILE_NAME);
+    }
+
+    // Without save.dat the last completed save is the backup, or the new save beside it whose
+    // renames were cut off; an older way of saving left a copy of an older backup there, so
+    // the newer of the two wins.
+    const Value fresh = exists(TMP_FILE_NAME) ? loadFile(TMP_FILE_NAME, true) : Value();
+    const bool freshRestores = !fresh.isNull() && checkPlayerSave(fresh) == SaveCheck::Restorable;
+    const Value backup = loadFile(BACKUP_FILE_NAME, true);
+    const bool backupRestores = !backup.isNull() && checkPlayerSave(backup) == SaveCheck::Restorable;
+    Value data;
+    if (freshRestores && (!backupRestores || savedAt(fresh) >= savedAt(backup))) {
+        Debugger::log(this, loadedFrom(TMP_FILE_NAME, fresh));
+        moveFile(TMP_FILE_NAME, SAVE_FILE_NAME);
+        data = fresh;
+    } else if (backupRestores) {
+        Debugger::log(this, loadedFrom(BACKUP_FILE_NAME, backup));
+        moveFile(BACKUP_FILE_NAME, SAVE_FILE_NAME);
+        data = backup;
+    }
+    if (exists(TMP_FILE_NAME))
+        deleteFile(TMP_FILE_NAME);
     donePlayerDataLoad(data);
 }
 

@@ -20,6 +20,7 @@ using ::testing::ElementsAre;
 class MemorySaveManager : public SaveManager {
 public:
     using SaveManager::SaveManager;
+    using SaveManager::checkPlayerSave;
     Value storedPlayer;
     Value storedSettings;
     int playerWrites = 0;
@@ -55,16 +56,13 @@ TEST_F(SaveManagerTest, TenMarksWithinOneSecondGiveOneWriteASecondAfterTheFirstT
     manager.update(0);
     for (int i = 0; i < 10; ++i) {
         manager.flagPlayerDataForSave();
-        now += 99;
-        manager.update(0);
+        manager.update(99);
     }
     EXPECT_EQ(manager.playerWrites, 0);
-    now += 10;
-    manager.update(0);
+    manager.update(10);
     EXPECT_EQ(manager.playerWrites, 1);
     for (int i = 0; i < 10; ++i) {
-        now += 99;
-        manager.update(0);
+        manager.update(99);
     }
     EXPECT_EQ(manager.playerWrites, 1);
     EXPECT_THAT(heard, ElementsAre("PLAYER_DATA_SAVED"));
@@ -77,15 +75,13 @@ TEST_F(SaveManagerTest, AMarkRightAfterASaveAtOnceIsWrittenASecondLaterAndThePla
     MemorySaveManager manager(settings);
     listen(manager);
     manager.update(0);
-    now += 5000;
+    manager.update(5000);
     EXPECT_TRUE(manager.savePlayerData());
     manager.flagPlayerDataForSave();
     manager.flagSettingsForSave();
-    now += 999;
-    manager.update(0);
+    manager.update(999);
     EXPECT_EQ(manager.playerWrites, 1);
-    now += 1;
-    manager.update(0);
+    manager.update(1);
     EXPECT_EQ(manager.playerWrites, 2);
     EXPECT_THAT(heard, ElementsAre("PLAYER_DATA_SAVED", "PLAYER_DATA_SAVED", "SETTINGS_DATA_SAVED"));
     EXPECT_FALSE(manager.isPlayerDataDirty());
@@ -102,7 +98,7 @@ TEST_F(SaveManagerTest, TheManagerJoinsTheRunningGameLoopAndIsCheckedOnItsTicks)
         EXPECT_TRUE(loop.hasUpdateable(manager));
         manager.flagPlayerDataForSave();
         loop.tick();
-        now += 1000;
+        clock.advance(1000);
         loop.tick();
         EXPECT_EQ(manager.playerWrites, 1);
     }
@@ -117,13 +113,11 @@ TEST_F(SaveManagerTest, AFailedWriteKeepsTheDataMarkedReportsAFailureAndIsRetrie
     manager.failWrites = 1;
     manager.update(0);
     manager.flagPlayerDataForSave();
-    now += 1000;
-    manager.update(0);
+    manager.update(1000);
     EXPECT_TRUE(manager.isPlayerDataDirty());
     EXPECT_THAT(heard, ElementsAre("PLAYER_DATA_SAVE_FAILED"));
     EXPECT_EQ(count("Saving player data failed."), 1);
-    now += 1000;
-    manager.update(0);
+    manager.update(1000);
     EXPECT_FALSE(manager.isPlayerDataDirty());
     EXPECT_EQ(manager.playerWrites, 1);
     EXPECT_THAT(heard, ElementsAre("PLAYER_DATA_SAVE_FAILED", "PLAYER_DATA_SAVED"));
@@ -138,14 +132,27 @@ TEST_F(SaveManagerTest, BlockedSavingTriesEverySecondWritesNothingAndKeepsTheMar
     manager.flagPlayerDataForSave();
     manager.flagSettingsForSave();
     for (int i = 0; i < 3; ++i) {
-        now += 1000;
-        manager.update(0);
+        manager.update(1000);
     }
     EXPECT_EQ(count("Saving blocked!"), 6);
     EXPECT_TRUE(heard.empty());
     EXPECT_TRUE(manager.isPlayerDataDirty());
     EXPECT_TRUE(manager.isSettingsDirty());
     EXPECT_FALSE(manager.savePlayerData());
+}
+
+TEST_F(SaveManagerTest, AWallClockSetBackHoldsNoMarkedSaveUp)
+{
+    MemorySaveManager manager(settings);
+    manager.update(0);
+    manager.savePlayerData();
+    now -= 3'600'000;
+    manager.flagPlayerDataForSave();
+    manager.update(600);
+    now -= 3'600'000;
+    manager.update(400);
+    EXPECT_EQ(manager.playerWrites, 2);
+    EXPECT_FALSE(manager.isPlayerDataDirty());
 }
 
 TEST_F(SaveManagerTest, DeactivatingAndExitingWriteMarkedDataAtOnce)
@@ -269,6 +276,36 @@ TEST_F(SaveManagerTest, ASavedPlayerThatCannotBeReadCountsAsNoSaveWithAWarning)
     manager.loadPlayerData();
     EXPECT_THAT(heard, ElementsAre("PLAYER_DATA_LOADED false"));
     EXPECT_EQ(count("The saved player cannot be read: PlayerInfo: the saved player is not an object."), 1);
+}
+
+TEST_F(SaveManagerTest, ASaveThatReadsButDoesNotRestoreLeavesTheRecordAndTheTutorialProgressAsTheyWere)
+{
+    const char* brokenPlayers[] = {
+        R"({"botBucks": 40, "lives": 9, "robots": {"id": 0}})",
+        R"({"botBucks": 40, "lives": 9, "ownedEquipment": [7]})",
+        R"({"botBucks": 40, "lives": 9, "highScores": 5})",
+        R"({"botBucks": 40, "lives": 9, "tutorial": {"completedTutorialSteps": {"intro": 1}}, "ownedEquipment": [7]})",
+    };
+    auto& tutorials = rivetfall::tutorial::TutorialManager::instance();
+    tutorials.deserialize(Value::parse(R"({"completedTutorialSteps": {"start": 2}})"));
+    const std::string progress = tutorials.serialize().dump();
+    for (const char* broken : brokenPlayers) {
+        SCOPED_TRACE(broken);
+        MemorySaveManager manager(settings);
+        heard.clear();
+        listen(manager);
+        player->setBotBucks(3);
+        manager.storedPlayer = Value::parse(R"({"saveFormatVersion": 2, "timestamp": 1, "playerData": )" +
+                                            std::string(broken) + "}");
+        EXPECT_EQ(manager.checkPlayerSave(manager.storedPlayer), SaveManager::SaveCheck::Broken);
+        manager.loadPlayerData();
+        EXPECT_THAT(heard, ElementsAre("PLAYER_DATA_LOADED false"));
+        EXPECT_EQ(player->botBucks(), 3);
+        EXPECT_EQ(player->lives(), 0);
+        EXPECT_TRUE(player->robotList().empty());
+        EXPECT_TRUE(std::isnan(manager.lastSessionTimestamp()));
+        EXPECT_EQ(tutorials.serialize().dump(), progress);
+    }
 }
 
 } // namespace
