@@ -99,5 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rivetfall::tutorial::TutorialManager::dispose();
     std::filesystem::remove(folder + "/save.dat");
     std::filesystem::remove(folder + "/save_bck.dat");
+    std::filesystem::remove(folder + "/save_bad.dat");
     return 0;
 }
