@@ -3,14 +3,7 @@
 # at the layout stage, logs the error naming the file once and shows it in the one-button
 # dialog with a retry, and no later stage runs.
 set -eu
-RIVETFALL="$1"
-CONTENT="$2"
-FIXTURE="$3"
-WORK="$4"
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cp -R "$CONTENT" "$WORK/content"
-cp -R "$FIXTURE"/. "$WORK/content/"
+. "$(dirname "$0")/startup-work.sh"
 rm "$WORK/content/layouts/screen/widgets.json"
 "$RIVETFALL" --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/storage" \
     >"$WORK/run.log" 2>&1

@@ -4,14 +4,7 @@
 # new one beside it), never an older save and never a new player. The saves are plain save files
 # (form flag 0), which every build reads; each is told apart by its timestamp.
 set -eu
-RIVETFALL="$1"
-CONTENT="$2"
-FIXTURE="$3"
-WORK="$4"
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cp -R "$CONTENT" "$WORK/content"
-cp -R "$FIXTURE"/. "$WORK/content/"
+. "$(dirname "$0")/startup-work.sh"
 
 OLDER=1700000001000
 LAST=1700000002000

@@ -4,14 +4,7 @@
 # stage and pushes the first-robot screen; the second finds the save and pushes the same screen
 # without a new-player set-up.
 set -eu
-RIVETFALL="$1"
-CONTENT="$2"
-FIXTURE="$3"
-WORK="$4"
-rm -rf "$WORK"
-mkdir -p "$WORK"
-cp -R "$CONTENT" "$WORK/content"
-cp -R "$FIXTURE"/. "$WORK/content/"
+. "$(dirname "$0")/startup-work.sh"
 
 run() {
     "$RIVETFALL" --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/storage" \
