@@ -8,6 +8,7 @@
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/player/GameSettings.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/data/player/StoreAwards.hpp"
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/social/FacebookManager.hpp"
@@ -43,6 +44,7 @@ using data::TweakableData;
 using data::player::GameSettings;
 using data::player::ILocalNotifications;
 using data::player::PlayerInfo;
+using data::player::StoreAwards;
 using events::RivetfallEvents;
 using platform::display::Event;
 using platform::display::EventListener;
@@ -111,6 +113,10 @@ void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool showLoading
     _saveManager = makeSaveManager(*_gameSettings);
     if (auto* loop = tindrel::Engine::gameLoop(); loop && !loop->hasUpdateable(*_saveManager))
         loop->addUpdateable(*_saveManager);
+    // A purchase or a sale is written at once, not left for the next marked save; dispose
+    // takes the hook away before the singleton goes.
+    StoreAwards::setSavePlayerData([this] { _saveManager->savePlayerData(); });
+    _savesStoreAwards = true;
     social::FacebookManager::instance();
     tindrel::purchases::PurchaseManager::instance();
     tindrel::analytics::AnalyticsManager::instance().addLogger(
@@ -293,6 +299,9 @@ void Rivetfall::onAppActivate()
 
 void Rivetfall::dispose()
 {
+    if (_savesStoreAwards)
+        StoreAwards::setSavePlayerData(nullptr);
+    _savesStoreAwards = false;
     if (_registered)
         if (auto* loop = tindrel::Engine::gameLoop()) {
             loop->removeUpdateable(*this);

@@ -91,7 +91,8 @@ class Rivetfall : public tindrel::core::IUpdateable {
 
     /// Creates the services (the save manager, the audio settings, the social and purchase
     /// managers, the analytics debug logger, the queues, the feedback counter and the push
-    /// wrapper) and starts the version check; when it answers, pushes the
+    /// wrapper), has the store's awards saved at once through the save manager until dispose,
+    /// and starts the version check; when it answers, pushes the
     /// loading screen on the game layer and announces "RIVETFALL_INITIALIZED". Without the
     /// setting "remoteStorageBaseUrl" the check's defaults stand and the screen comes at once;
     /// `showLoadingScreen` false stops after the services (no check, no screen).
@@ -120,6 +121,7 @@ class Rivetfall : public tindrel::core::IUpdateable {
     void onAppActivate();
     void onAppDeactivate();
     void update(double millis) override;
+    /// Leaves the game loop and takes the store's save hook away; the destructor calls it.
     void dispose();
 
   private:
@@ -145,6 +147,8 @@ class Rivetfall : public tindrel::core::IUpdateable {
     bool _initialized = false;
     bool _skipNextTick = false;
     bool _registered = false;
+    /// Whether the store's save hook calls this singleton's save manager.
+    bool _savesStoreAwards = false;
 };
 
 } // namespace rivetfall::core
