@@ -83,6 +83,9 @@ Rivetfall::Rivetfall(Token) : _deactivateTimeStamp(nowMillis()) {}
 Rivetfall::~Rivetfall()
 {
     dispose();
+    if (_gameInfoHold && data::GameInfo::current() == _gameInfoHold)
+        data::GameInfo::setCurrent(nullptr);
+    _gameInfoHold.reset();
     if (PlayerInfo::current() == _playerHold.get())
         PlayerInfo::setCurrent(nullptr);
     PlayerInfo::setNotifications(nullptr);
@@ -181,6 +184,17 @@ std::shared_ptr<ActionQueue> Rivetfall::getActionQueueWithName(const std::string
 {
     const auto found = _namedActionQueues.find(name);
     return found == _namedActionQueues.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<data::GameInfo> Rivetfall::gameInfo() const
+{
+    return data::GameInfo::current();
+}
+
+void Rivetfall::setGameInfo(std::shared_ptr<data::GameInfo> run)
+{
+    _gameInfoHold = std::move(run);
+    data::GameInfo::setCurrent(_gameInfoHold);
 }
 
 void Rivetfall::loadPlayerSave()

@@ -113,7 +113,13 @@ class Rivetfall : public tindrel::core::IUpdateable {
     ui::FeedbackManager& feedbackManager() const { return *_feedbackManager; }
     PushNotification& pushNotification() const { return *_pushNotification; }
     bool playerInfoLoaded() const { return _playerInfoLoaded; }
-    std::shared_ptr<data::GameInfo> gameInfo;
+    /// The mission being played, or null: what GameInfo::current() holds, which the rewards and
+    /// conditions read.
+    std::shared_ptr<data::GameInfo> gameInfo() const;
+    /// Makes `run` (or none) the mission being played. The singleton keeps it alive until another
+    /// replaces it; when the singleton goes it lets the run go and empties the slot if the slot
+    /// still holds it.
+    void setGameInfo(std::shared_ptr<data::GameInfo> run);
 
     /// Makes a fresh player record and loads the save; "PLAYER_DATA_LOADED" goes out on the bus
     /// once the new or returning player is set up.
@@ -134,6 +140,9 @@ class Rivetfall : public tindrel::core::IUpdateable {
 
     double _deactivateTimeStamp = 0;
     std::shared_ptr<data::player::PlayerInfo> _playerHold;
+    /// The run set through setGameInfo. It refers to one of the player's mission records, so it
+    /// is let go before the player.
+    std::shared_ptr<data::GameInfo> _gameInfoHold;
     std::unique_ptr<data::player::GameSettings> _gameSettings;
     std::unique_ptr<data::save::SaveManager> _saveManager;
     bool _playerInfoLoaded = false;
