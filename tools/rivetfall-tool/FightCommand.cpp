@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,8 +98,10 @@ rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const Options& options)
     player::MissionInfo* mission = player.getMissionsByKey(options.mission);
     if (!mission)
         throw platform::runtime::Error("No mission [" + options.mission + "] in the game data.");
-    GameInfo run(*mission);
-    GameInfo::setCurrent(&run);
+    // Held here for the whole run: the current-run slot only observes it.
+    const auto held = std::make_shared<GameInfo>(*mission);
+    GameInfo::setCurrent(held);
+    GameInfo& run = *held;
     rivetfall::game::fight::GameInfoFightRun fightRun(run);
     fightRun.setOpponent(robot, nullptr, nullptr);
 

@@ -8,6 +8,7 @@
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/player/GameSettings.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/data/player/StoreAwards.hpp"
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/social/FacebookManager.hpp"
@@ -43,6 +44,7 @@ using data::TweakableData;
 using data::player::GameSettings;
 using data::player::ILocalNotifications;
 using data::player::PlayerInfo;
+using data::player::StoreAwards;
 using events::RivetfallEvents;
 using platform::display::Event;
 using platform::display::EventListener;
@@ -81,6 +83,9 @@ Rivetfall::Rivetfall(Token) : _deactivateTimeStamp(nowMillis()) {}
 Rivetfall::~Rivetfall()
 {
     dispose();
+    if (_gameInfoHold && data::GameInfo::current() == _gameInfoHold)
+        data::GameInfo::setCurrent(nullptr);
+    _gameInfoHold.reset();
     if (PlayerInfo::current() == _playerHold.get())
         PlayerInfo::setCurrent(nullptr);
     PlayerInfo::setNotifications(nullptr);
@@ -111,6 +116,10 @@ void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool showLoading
     _saveManager = makeSaveManager(*_gameSettings);
     if (auto* loop = tindrel::Engine::gameLoop(); loop && !loop->hasUpdateable(*_saveManager))
         loop->addUpdateable(*_saveManager);
+    // A purchase or a sale is written at once, not left for the next marked save; dispose
+    // takes the hook away before the singleton goes.
+    StoreAwards::setSavePlayerData([this] { _saveManager->savePlayerData(); });
+    _savesStoreAwards = true;
     social::FacebookManager::instance();
     tindrel::purchases::PurchaseManager::instance();
     tindrel::analytics::AnalyticsManager::instance().addLogger(
@@ -175,6 +184,17 @@ std::shared_ptr<ActionQueue> Rivetfall::getActionQueueWithName(const std::string
 {
     const auto found = _namedActionQueues.find(name);
     return found == _namedActionQueues.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<data::GameInfo> Rivetfall::gameInfo() const
+{
+    return data::GameInfo::current();
+}
+
+void Rivetfall::setGameInfo(std::shared_ptr<data::GameInfo> run)
+{
+    _gameInfoHold = std::move(run);
+    data::GameInfo::setCurrent(_gameInfoHold);
 }
 
 void Rivetfall::loadPlayerSave()
@@ -293,6 +313,9 @@ void Rivetfall::onAppActivate()
 
 void Rivetfall::dispose()
 {
+    if (_savesStoreAwards)
+        StoreAwards::setSavePlayerData(nullptr);
+    _savesStoreAwards = false;
     if (_registered)
         if (auto* loop = tindrel::Engine::gameLoop()) {
             loop->removeUpdateable(*this);

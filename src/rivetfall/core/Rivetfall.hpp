@@ -91,7 +91,8 @@ class Rivetfall : public tindrel::core::IUpdateable {
 
     /// Creates the services (the save manager, the audio settings, the social and purchase
     /// managers, the analytics debug logger, the queues, the feedback counter and the push
-    /// wrapper) and starts the version check; when it answers, pushes the
+    /// wrapper), has the store's awards saved at once through the save manager until dispose,
+    /// and starts the version check; when it answers, pushes the
     /// loading screen on the game layer and announces "RIVETFALL_INITIALIZED". Without the
     /// setting "remoteStorageBaseUrl" the check's defaults stand and the screen comes at once;
     /// `showLoadingScreen` false stops after the services (no check, no screen).
@@ -112,7 +113,13 @@ class Rivetfall : public tindrel::core::IUpdateable {
     ui::FeedbackManager& feedbackManager() const { return *_feedbackManager; }
     PushNotification& pushNotification() const { return *_pushNotification; }
     bool playerInfoLoaded() const { return _playerInfoLoaded; }
-    std::shared_ptr<data::GameInfo> gameInfo;
+    /// The mission being played, or null: what GameInfo::current() holds, which the rewards and
+    /// conditions read.
+    std::shared_ptr<data::GameInfo> gameInfo() const;
+    /// Makes `run` (or none) the mission being played. The singleton keeps it alive until another
+    /// replaces it; when the singleton goes it lets the run go and empties the slot if the slot
+    /// still holds it.
+    void setGameInfo(std::shared_ptr<data::GameInfo> run);
 
     /// Makes a fresh player record and loads the save; "PLAYER_DATA_LOADED" goes out on the bus
     /// once the new or returning player is set up.
@@ -120,6 +127,7 @@ class Rivetfall : public tindrel::core::IUpdateable {
     void onAppActivate();
     void onAppDeactivate();
     void update(double millis) override;
+    /// Leaves the game loop and takes the store's save hook away; the destructor calls it.
     void dispose();
 
   private:
@@ -132,6 +140,9 @@ class Rivetfall : public tindrel::core::IUpdateable {
 
     double _deactivateTimeStamp = 0;
     std::shared_ptr<data::player::PlayerInfo> _playerHold;
+    /// The run set through setGameInfo. It refers to one of the player's mission records, so it
+    /// is let go before the player.
+    std::shared_ptr<data::GameInfo> _gameInfoHold;
     std::unique_ptr<data::player::GameSettings> _gameSettings;
     std::unique_ptr<data::save::SaveManager> _saveManager;
     bool _playerInfoLoaded = false;
@@ -145,6 +156,8 @@ class Rivetfall : public tindrel::core::IUpdateable {
     bool _initialized = false;
     bool _skipNextTick = false;
     bool _registered = false;
+    /// Whether the store's save hook calls this singleton's save manager.
+    bool _savesStoreAwards = false;
 };
 
 } // namespace rivetfall::core

@@ -71,9 +71,12 @@ struct MissionCompleteInfo {
 /// player when it ends. It sends the mission's analytics events and saves nothing.
 class GameInfo {
   public:
-    /// The run the program plays (the last one begun), or null.
-    static GameInfo* current() { return _current; }
-    static void setCurrent(GameInfo* run) { _current = run; }
+    /// The run the program plays (the last one begun), or null: the one slot the rewards and
+    /// conditions read. The slot does not own the run: whoever begins one keeps it alive (the
+    /// game singleton in the game, the mission simulation and the fight tool for their own), and
+    /// the slot is empty once the last owner lets it go.
+    static std::shared_ptr<GameInfo> current() { return _current.lock(); }
+    static void setCurrent(const std::shared_ptr<GameInfo>& run) { _current = run; }
 
     /// Reads the score lists, builds the mission's rewards anew, and either restores the saved
     /// counters or counts a new play and sends MissionBeginEvent. Throws the tweakables' error
@@ -145,7 +148,7 @@ class GameInfo {
     std::int32_t matchesWithNoDamage = 0;
 
   private:
-    static inline GameInfo* _current = nullptr;
+    static inline std::weak_ptr<GameInfo> _current;
 
     /// The loss of durability points for a robot level: the greatest level key not above it.
     static std::int32_t durabilityLossForLevel(std::int32_t level);

@@ -103,8 +103,10 @@ MissionSimulation::Result MissionSimulation::run(const std::string& missionKey, 
     player::MissionInfo* mission = player.getMissionsByKey(missionKey);
     if (!mission)
         throw platform::runtime::Error("No mission [" + missionKey + "] in the game data.");
-    GameInfo run(*mission);
-    GameInfo::setCurrent(&run);
+    // Held here for the whole run: the current-run slot only observes it.
+    const auto held = std::make_shared<GameInfo>(*mission);
+    GameInfo::setCurrent(held);
+    GameInfo& run = *held;
 
     std::int32_t fightsToWin = 0;
     for (const auto& step : mission->missionData()->steps())

@@ -6,6 +6,8 @@
 #include "../data/save/SaveTestSupport.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "rivetfall/data/StoreItem.hpp"
+#include "rivetfall/data/player/StoreAwards.hpp"
 #include "rivetfall/data/save/SaveManagerAndroid.hpp"
 #include "rivetfall/social/FacebookManager.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
@@ -220,6 +222,33 @@ TEST_F(RivetfallTest, AReturningPlayerGetsNoNotificationAndNoSave)
     EXPECT_EQ(bytesOf("save.dat"), saved);
     EXPECT_EQ(game.playerInfo()->botBucks(), 250);
     EXPECT_EQ(busLoads, 1);
+}
+
+TEST_F(RivetfallTest, StorePurchasesAndSalesAreSavedAtOnceWhileTheGameRunsAndReachNoGameOnceItIsGone)
+{
+    using data::player::StoreAwards;
+    auto& game = start();
+    game.loadPlayerSave(); // a new player: 250 bot bucks, 10 qbits
+    log.clear();
+    const auto pack = std::make_shared<data::StoreItem>(
+        "pack", platform::runtime::Value::parse(R"({"cost": 100, "currencyType": "botbucks", "itemType": "currency",
+            "itemName": "qbits", "quantity": 5, "sellCurrency": "botbucks", "sellPrice": 30})"));
+    ASSERT_TRUE(StoreAwards::awardPurchase(pack, *game.playerInfo(), "storeScreen").success);
+    EXPECT_EQ(count("Saving player data"), 1);
+    StoreAwards::awardSellPrice(*pack, *game.playerInfo(), "storeScreen");
+    EXPECT_EQ(count("Saving player data"), 2);
+
+    Rivetfall::destroyInstance();
+    data::player::PlayerInfo stranger;
+    StoreAwards::awardSellPrice(*pack, stranger);
+    EXPECT_EQ(count("Saving player data"), 2);
+    EXPECT_EQ(stranger.botBucks(), 30);
+
+    // What was written at once is what the next start reads.
+    auto& again = start();
+    again.loadPlayerSave();
+    EXPECT_EQ(again.playerInfo()->botBucks(), 180);
+    EXPECT_EQ(again.playerInfo()->qbits(), 15);
 }
 
 TEST_F(RivetfallTest, TheTutorialsStartWithAutomaticActivationAndOnePassBeforeTheBusHearsThePlayerIsLoaded)

@@ -12,7 +12,7 @@ MissionActiveCondition::MissionActiveCondition(Value params) : Condition(std::mo
 
 bool MissionActiveCondition::isSatisfied()
 {
-    const GameInfo* run = GameInfo::current();
+    const auto run = GameInfo::current();
     const Value missionId = _data.get("missionId");
     if (!run || !missionId.isString())
         return false;

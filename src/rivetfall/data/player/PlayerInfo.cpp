@@ -156,7 +156,11 @@ void PlayerInfo::setActiveRobot(std::int32_t robotId)
 
 std::int32_t PlayerInfo::addRobot(const std::string& name, const std::shared_ptr<RobotData>& data)
 {
-    const auto id = static_cast<std::int32_t>(_robots.size());
+    // One above the highest id held, not the list's length: robots dropped on load or removed
+    // leave gaps, and the length would give a new robot the id of one still held.
+    std::int32_t id = 0;
+    for (const auto& robot : _robots)
+        id = std::max(id, robot->id() + 1);
     auto robot = std::make_shared<RobotInfo>(id, name, data, 1);
     robot->createBaseEquipment(false, this);
     _robots.push_back(robot);

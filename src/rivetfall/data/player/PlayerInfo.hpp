@@ -66,6 +66,8 @@ public:
     std::shared_ptr<RobotInfo> activeRobot() const { return _activeRobot; }
     void setActiveRobot(std::int32_t robotId);
     std::vector<std::shared_ptr<RobotInfo>> robotList() const { return _robots; }
+    /// Adds a level-1 robot with its base items and returns its id: one above the highest id
+    /// held, 0 for the first.
     std::int32_t addRobot(const std::string& name, const std::shared_ptr<RobotData>& data);
     void removeRobot(const std::shared_ptr<RobotInfo>& robot);
     std::shared_ptr<RobotInfo> getRobotById(std::int32_t robotId) const;

@@ -31,7 +31,8 @@ class StoreAwards {
 public:
     static inline const std::string UNKNOWN_CURRENCY = "StoreItem has no known currency type: ";
 
-    /// Writes the player's save at once; the save manager installs it. Without one nothing is saved.
+    /// Writes the player's save at once; the game singleton installs it from init until it is
+    /// disposed, and the hook must not outlive what it calls. Without one nothing is saved.
     static void setSavePlayerData(std::function<void()> save) { savePlayerData() = std::move(save); }
 
     /// "botbucks", "qbits" and "keys" compare the balance with the cost; "money" is always affordable;

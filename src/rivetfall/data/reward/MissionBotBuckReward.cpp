@@ -21,7 +21,7 @@ void MissionBotBuckReward::addAmount(std::int32_t delta)
 
 tindrel::analytics::AnalyticEventList MissionBotBuckReward::give()
 {
-    GameInfo* run = GameInfo::current();
+    const auto run = GameInfo::current();
     if (_value <= 0 || !run)
         return {};
     run->setBotBucksEarned(run->botBucksEarned() + _value);

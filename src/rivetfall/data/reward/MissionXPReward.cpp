@@ -14,7 +14,7 @@ MissionXPReward::MissionXPReward(platform::runtime::Value data, platform::runtim
 
 tindrel::analytics::AnalyticEventList MissionXPReward::give()
 {
-    GameInfo* run = GameInfo::current();
+    const auto run = GameInfo::current();
     if (_amount <= 0 || !run)
         return {};
     run->xpEarned += _amount;

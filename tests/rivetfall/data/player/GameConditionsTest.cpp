@@ -3,6 +3,7 @@
 
 #include "PlayerRecordsTestSupport.hpp"
 #include "platform/runtime/Error.hpp"
+#include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/condition/behaviour/IBehaviourOwner.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
@@ -27,6 +28,7 @@ protected:
     }
     void TearDown() override
     {
+        rivetfall::core::Rivetfall::destroyInstance();
         PlayerInfo::setCurrent(nullptr);
         TutorialManager::dispose();
         PlayerRecordsTest::TearDown();
@@ -159,17 +161,16 @@ TEST_F(GameConditionsTest, MissionActiveHoldsForTheLastRunBegunUntilAnotherBegin
     auto unknown = make("MissionActiveCondition", R"({"missionId": "nowhere"})");
     auto without = make("MissionActiveCondition", "{}");
     EXPECT_FALSE(active->isSatisfied());
-    auto first = std::make_unique<rivetfall::data::GameInfo>(*player->getMissionsByKey("m1"));
-    rivetfall::data::GameInfo::setCurrent(first.get());
+    auto& game = rivetfall::core::Rivetfall::instance();
+    auto first = std::make_shared<rivetfall::data::GameInfo>(*player->getMissionsByKey("m1"));
+    game.setGameInfo(first);
     EXPECT_TRUE(active->isSatisfied());
     first->finishMission(true);
     EXPECT_TRUE(active->isSatisfied());
     EXPECT_FALSE(unknown->isSatisfied());
     EXPECT_FALSE(without->isSatisfied());
-    auto next = std::make_unique<rivetfall::data::GameInfo>(*player->getMissionsByKey("m2"));
-    rivetfall::data::GameInfo::setCurrent(next.get());
+    game.setGameInfo(std::make_shared<rivetfall::data::GameInfo>(*player->getMissionsByKey("m2")));
     EXPECT_FALSE(active->isSatisfied());
-    rivetfall::data::GameInfo::setCurrent(nullptr);
 }
 
 TEST_F(GameConditionsTest, BehaviourConditionsCompareTheOwnersHealthAndTheFoesBombs)

@@ -8,6 +8,7 @@
 
 #include "PlayerRecordsTestSupport.hpp"
 #include "platform/runtime/Error.hpp"
+#include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
@@ -20,6 +21,7 @@
 #include "tindrel/ui/widget/TextField.hpp"
 
 using platform::runtime::Value;
+using rivetfall::core::Rivetfall;
 using rivetfall::data::BotEquipmentData;
 using rivetfall::data::GameInfo;
 using rivetfall::data::MissionRandom;
@@ -69,12 +71,12 @@ class MissionRewardDisplaysTest : public rivetfall::testing::PlayerRecordsTest {
         PlayerInfo::setCurrent(player.get());
         player->setActiveRobot(player->addRobot("A", bolt));
         mission = std::make_unique<MissionInfo>(m1);
-        run = std::make_unique<GameInfo>(*mission);
-        GameInfo::setCurrent(run.get());
+        run = std::make_shared<GameInfo>(*mission);
+        Rivetfall::instance().setGameInfo(run);
     }
     void TearDown() override
     {
-        GameInfo::setCurrent(nullptr);
+        Rivetfall::destroyInstance();
         PlayerInfo::setCurrent(nullptr);
         MissionRandom::set(nullptr);
         tindrel::core::LayoutManager::instance().dispose();
@@ -119,7 +121,7 @@ class MissionRewardDisplaysTest : public rivetfall::testing::PlayerRecordsTest {
     std::shared_ptr<BotEquipmentData> hat;
     std::unique_ptr<PlayerInfo> player;
     std::unique_ptr<MissionInfo> mission;
-    std::unique_ptr<GameInfo> run;
+    std::shared_ptr<GameInfo> run;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "PlayerRecordsTestSupport.hpp"
 #include "platform/runtime/Error.hpp"
+#include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
@@ -15,6 +16,7 @@
 #include "tindrel/utils/Debugger.hpp"
 
 using platform::runtime::Value;
+using rivetfall::core::Rivetfall;
 using rivetfall::data::BotEquipmentData;
 using rivetfall::data::GameInfo;
 using rivetfall::data::MissionRandom;
@@ -48,13 +50,13 @@ class MissionRewardsTest : public rivetfall::testing::PlayerRecordsTest {
         PlayerInfo::setCurrent(player.get());
         player->setActiveRobot(player->addRobot("A", bolt));
         mission = std::make_unique<MissionInfo>(m1);
-        run = std::make_unique<GameInfo>(*mission);
-        GameInfo::setCurrent(run.get());
+        run = std::make_shared<GameInfo>(*mission);
+        Rivetfall::instance().setGameInfo(run);
         analytics->events.clear();
     }
     void TearDown() override
     {
-        GameInfo::setCurrent(nullptr);
+        Rivetfall::destroyInstance();
         PlayerInfo::setCurrent(nullptr);
         MissionRandom::set(nullptr);
         tindrel::utils::Debugger::setSink({});
@@ -86,7 +88,7 @@ class MissionRewardsTest : public rivetfall::testing::PlayerRecordsTest {
     std::shared_ptr<BotEquipmentData> cheap, dear;
     std::unique_ptr<PlayerInfo> player;
     std::unique_ptr<MissionInfo> mission;
-    std::unique_ptr<GameInfo> run;
+    std::shared_ptr<GameInfo> run;
 };
 
 } // namespace
@@ -105,6 +107,32 @@ TEST_F(MissionRewardsTest, BotBucksGoToTheRunOnceWithAnAwardEventCarryingTheCurr
     // Paying a second time gives nothing.
     EXPECT_TRUE(bucks->giveReward().empty());
     EXPECT_EQ(run->botBucksEarned(), 30);
+}
+
+TEST_F(MissionRewardsTest, TheRunTheGameHoldsIsPaidTheBotBucksAndExperienceAndNoneIsPaidOnceTheGameLetsItGo)
+{
+    auto& game = Rivetfall::instance();
+    // From here the game alone keeps the run alive.
+    const std::weak_ptr<GameInfo> watched = run;
+    game.setGameInfo(std::move(run));
+    ASSERT_FALSE(watched.expired());
+    EXPECT_EQ(game.gameInfo(), watched.lock());
+    const auto active = std::dynamic_pointer_cast<tindrel::data::condition::Condition>(tindrel::Engine::createObject(
+        Value::parse(R"({"classType": "com.quorvane.rivetfall.data.condition::MissionActiveCondition",
+            "args": [{"missionId": "m1"}]})")));
+    ASSERT_NE(active, nullptr);
+    EXPECT_TRUE(active->isSatisfied());
+    EXPECT_EQ(make(descriptor("MissionBotBuckReward", R"({"amount": 30})"))->giveReward().size(), 1u);
+    EXPECT_EQ(make(descriptor("MissionXPReward", R"({"amount": 15})"))->giveReward().size(), 1u);
+    EXPECT_EQ(game.gameInfo()->botBucksEarned(), 30);
+    EXPECT_EQ(game.gameInfo()->xpEarned, 15);
+
+    game.setGameInfo(nullptr);
+    EXPECT_TRUE(watched.expired());
+    EXPECT_EQ(game.gameInfo(), nullptr);
+    EXPECT_FALSE(active->isSatisfied());
+    EXPECT_TRUE(make(descriptor("MissionBotBuckReward", R"({"amount": 30})"))->giveReward().empty());
+    EXPECT_TRUE(make(descriptor("MissionXPReward", R"({"amount": 15})"))->giveReward().empty());
 }
 
 TEST_F(MissionRewardsTest, PremiumIsThePlayersAtOnceAndExperienceTheRunsAndNothingIsGivenForZero)

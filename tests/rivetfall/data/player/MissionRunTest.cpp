@@ -3,12 +3,14 @@
 
 #include "PlayerRecordsTestSupport.hpp"
 #include "platform/runtime/Error.hpp"
+#include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/game/GameTile.hpp"
 
 using platform::runtime::Value;
+using rivetfall::core::Rivetfall;
 using rivetfall::data::GameInfo;
 using rivetfall::data::MissionData;
 using rivetfall::data::MissionRandom;
@@ -47,17 +49,17 @@ class MissionRunTest : public rivetfall::testing::PlayerRecordsTest {
     void TearDown() override
     {
         tindrel::events::GlobalEventBus::removeEventListener("BOT_BUCKS_COLLECTED", _collected);
-        GameInfo::setCurrent(nullptr);
+        Rivetfall::destroyInstance();
         PlayerInfo::setCurrent(nullptr);
         MissionRandom::set(nullptr);
         PlayerRecordsTest::TearDown();
     }
 
-    /// A run of the mission, held as the current one.
-    std::unique_ptr<GameInfo> begin(MissionInfo& mission)
+    /// A run of the mission, held by the game as the one being played.
+    std::shared_ptr<GameInfo> begin(MissionInfo& mission)
     {
-        auto run = std::make_unique<GameInfo>(mission);
-        GameInfo::setCurrent(run.get());
+        auto run = std::make_shared<GameInfo>(mission);
+        Rivetfall::instance().setGameInfo(run);
         return run;
     }
     static Chain chain(std::initializer_list<int> types)

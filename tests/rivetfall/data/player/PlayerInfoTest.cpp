@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PlayerRecordsTestSupport.hpp"
 #include "platform/runtime/EpochClock.hpp"
 #include "platform/runtime/Error.hpp"
@@ -149,7 +151,7 @@ TEST_F(PlayerInfoTest, CurrencyWritesAnnounceTheirEventsEvenWithoutAChange)
     EXPECT_THAT(heard, ElementsAre("BOT_BUCKS_UPDATED", "Q_BITS_UPDATED", "MISSION_KEYS_UPDATED"));
 }
 
-TEST_F(PlayerInfoTest, AddedRobotsGetTheirBaseItemsAsOwnedSeenPiecesAndTheListPositionAsId)
+TEST_F(PlayerInfoTest, AddedRobotsGetTheirBaseItemsAsOwnedSeenPiecesAndIdsCountingFromZero)
 {
     EXPECT_EQ(player->addRobot("A", bolt), 0);
     EXPECT_EQ(player->addRobot("B", bolt), 1);
@@ -166,6 +168,55 @@ TEST_F(PlayerInfoTest, AddedRobotsGetTheirBaseItemsAsOwnedSeenPiecesAndTheListPo
     player->removeRobot(player->getRobotById(2));
     EXPECT_EQ(player->robotList().size(), 2u);
     EXPECT_EQ(player->ownedEquipment().size(), 2u);
+}
+
+TEST_F(PlayerInfoTest, ANewRobotAfterAGapInTheIdsTakesOneAboveTheHighestSoItCanBeChosenAndKeepsItsBaseItem)
+{
+    const struct {
+        const char* name;
+        std::function<void(PlayerInfo&)> hold;
+    } cases[] = {
+        // A save whose robot 1 was dropped on load (its type is gone from the game).
+        {"saved 0 and 2",
+         [](PlayerInfo& p) {
+             p.deserialize(Value::parse(R"({"robots": [{"id": 0, "dataKey": "bolt", "name": "A", "level": 1},
+                 {"id": 2, "dataKey": "bolt", "name": "C", "level": 1}], "activeBot": 0})"));
+         }},
+        {"1 of 0, 1 and 2 removed",
+         [this](PlayerInfo& p) {
+             for (const char* name : {"A", "B", "C"})
+                 p.addRobot(name, bolt);
+             p.setActiveRobot(0);
+             p.removeRobot(p.getRobotById(1));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerInfo held;
+        PlayerInfo::setCurrent(&held);
+        c.hold(held);
+        const std::int32_t id = held.addRobot("D", bolt);
+        EXPECT_EQ(id, 3);
+        const auto added = held.robotList().back();
+        held.setActiveRobot(id);
+        EXPECT_EQ(held.activeRobot(), added);
+        ASSERT_NE(added->getBaseEquipment("head"), nullptr);
+
+        const Value saved = held.serialize();
+        PlayerInfo read;
+        PlayerInfo::setCurrent(&read);
+        read.deserialize(Value::parse(saved.dump()));
+        ASSERT_EQ(read.robotList().size(), 3u);
+        const auto again = read.robotList().back();
+        EXPECT_EQ(read.activeRobot(), again);
+        EXPECT_NE(again->getBaseEquipment("head"), nullptr);
+        // Each base item comes back on the robot that held it, none on another of the same id.
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(read.robotList()[i]->getBaseEquipment("head") != nullptr,
+                      held.robotList()[i]->getBaseEquipment("head") != nullptr)
+                << "robot " << i;
+        PlayerInfo::setCurrent(player.get());
+    }
 }
 
 TEST_F(PlayerInfoTest, TheEquipmentQueryAnswersNoneWithoutAnActiveRobot)
