@@ -604,8 +604,43 @@ bool GameBoard::canChain(std::span<const TilePtr> chain, const TilePtr& tile) co
 
 bool GameBoard::canChain(std::span<const TilePtr> chain, ComboSignature chainSignature, const TilePtr& tile) const
 {
+    beginLookAhead(chain, chainSignature.fusionCount);
+    const bool accepted = canChainImpl(chain, chainSignature, tile, false);
+    _comboScratch.clear();
+    return accepted;
+}
+
+void GameBoard::beginLookAhead(std::span<const TilePtr> chain, int chainFusions) const
+{
     _chainTail.clear();
-    return canChainImpl(chain, chainSignature, tile, false);
+    _comboScratch.assign(chain.begin(), chain.end());
+    _lookAheadChainFusions = chainFusions;
+    _lookAheadFusionSlots = std::max(_ownerBot ? _ownerBot->maxFusions() : 0, 0) + 1;
+    const std::size_t cells = static_cast<std::size_t>(_maxTiles) * static_cast<std::size_t>(_lookAheadFusionSlots);
+    if (_lookAheadSeen.size() < cells)
+        _lookAheadSeen.resize(cells, 0);
+    if (++_lookAheadPass == 0) {
+        std::fill(_lookAheadSeen.begin(), _lookAheadSeen.end(), 0);
+        _lookAheadPass = 1;
+    }
+}
+
+bool GameBoard::firstLookAheadVisit(const GameTile& tile, int fusionCount) const
+{
+    const int passed = fusionCount - _lookAheadChainFusions;
+    // A walk never passes more fusion tiles than the owner's combos hold.
+    if (passed < 0 || passed >= _lookAheadFusionSlots)
+        return false;
+    // Only the candidate the caller names can lie off the grid; the walk goes on through cells.
+    if (tile.row() < 0 || tile.column() < 0 || tile.row() >= _rows || tile.column() >= _columns)
+        return true;
+    std::uint32_t& seen = _lookAheadSeen[static_cast<std::size_t>(indexOf(tile.row(), tile.column())) *
+                                             static_cast<std::size_t>(_lookAheadFusionSlots) +
+                                         static_cast<std::size_t>(passed)];
+    if (seen == _lookAheadPass)
+        return false;
+    seen = _lookAheadPass;
+    return true;
 }
 
 bool GameBoard::canChainImpl(std::span<const TilePtr> chain, ComboSignature signature, const TilePtr& tile,
@@ -617,10 +652,7 @@ bool GameBoard::canChainImpl(std::span<const TilePtr> chain, ComboSignature sign
     if (candidate.type() == TileTypes::TILE_TYPE_CLOSED || candidate.state() == GameTile::TILE_STATE_SELECTED ||
         frozen(candidate, countPendingLocks))
         return false;
-    if (std::any_of(chain.begin(), chain.end(),
-                    [&candidate](const TilePtr& held) { return held.get() == &candidate; }) ||
-        std::any_of(_chainTail.begin(), _chainTail.end(),
-                    [&candidate](const TilePtr* held) { return held->get() == &candidate; }))
+    if (std::any_of(chain.begin(), chain.end(), [&candidate](const TilePtr& held) { return held.get() == &candidate; }))
         return false;
 
     const bool candidateIsBomb = isBomb(candidate);
@@ -629,9 +661,14 @@ bool GameBoard::canChainImpl(std::span<const TilePtr> chain, ComboSignature sign
     const TilePtr* last = !_chainTail.empty() ? _chainTail.back() : !chain.empty() ? &chain.back() : nullptr;
     const bool lastIsFusion = last && (*last)->type() == TileTypes::TILE_TYPE_FUSION;
     TileCombo::addToSignature(signature, candidate);
-    _chainTail.push_back(&tile);
 
-    const auto anyNeighbourFollows = [&]() {
+    // The look-ahead through fusion and power-up tiles walks on from the candidate to the cells
+    // around it. What a walk can still reach from a tile depends only on the tile and on the
+    // fusion tiles passed on the way (the power-ups in between add no type, and a combo skips
+    // them), so a question walks on from each (tile, fusion tiles passed) once: a tile met again
+    // with as many fusion tiles behind it has given its answer already, or is giving it further
+    // up the walk, and a field of power-ups costs its size instead of every way through it.
+    const auto walkOn = [&]() {
         const int c = candidate.column();
         const int r = candidate.row();
         for (int column = c - 1; column <= c + 1; ++column)
@@ -644,35 +681,48 @@ bool GameBoard::canChainImpl(std::span<const TilePtr> chain, ComboSignature sign
             }
         return false;
     };
+    const auto completesCombo = [&]() {
+        if (!_ownerBot)
+            return false;
+        // The combo reads the chain as the walk made it, the tile before the candidate and the
+        // candidate standing in for bombs.
+        TileList& scored = _comboScratch;
+        const std::size_t end = scored.size();
+        const TilePtr before = end >= 2 ? scored[end - 2] : nullptr;
+        if (before && isBomb(*before))
+            scored[end - 2] = stand_in(before);
+        if (candidateIsBomb)
+            scored[end - 1] = stand_in(tile);
+        bool complete = false;
+        for (const auto& combo : _ownerBot->combos())
+            if (combo && combo->isCompleteMatch(signature.signature, signature.fusionCount, scored)) {
+                complete = true;
+                break;
+            }
+        if (before)
+            scored[end - 2] = before;
+        scored[end - 1] = tile;
+        return complete;
+    };
 
+    _chainTail.push_back(&tile);
+    _comboScratch.push_back(tile);
     bool accepted = false;
     if (candidate.type() == TileTypes::TILE_TYPE_FUSION) {
         const int maxFusions = _ownerBot ? _ownerBot->maxFusions() : 0;
-        accepted = !lastIsFusion && signature.fusionCount <= maxFusions && anyNeighbourFollows();
+        accepted = !lastIsFusion && signature.fusionCount <= maxFusions &&
+                   firstLookAheadVisit(candidate, signature.fusionCount) && walkOn();
     } else if (signature.fusionCount > 0 && signature.signature != 0) {
-        if (candidatePowerUp && anyNeighbourFollows()) {
-            accepted = true;
-        } else if (_ownerBot) {
-            TileList& scored = _comboScratch;
-            scored.assign(chain.begin(), chain.end());
-            for (const TilePtr* appended : _chainTail)
-                scored.push_back(*appended);
-            if (scored.size() >= 2 && isBomb(*scored[scored.size() - 2]))
-                scored[scored.size() - 2] = stand_in(scored[scored.size() - 2]);
-            if (candidateIsBomb)
-                scored.back() = stand_in(scored.back());
-            for (const auto& combo : _ownerBot->combos())
-                if (combo && combo->isCompleteMatch(signature.signature, signature.fusionCount, scored)) {
-                    accepted = true;
-                    break;
-                }
-            scored.clear();
-        }
+        if (!candidatePowerUp)
+            accepted = completesCombo();
+        else
+            accepted = firstLookAheadVisit(candidate, signature.fusionCount) && (walkOn() || completesCombo());
     } else if (isSingleRunBit(signature.signature)) {
         accepted = true;
     } else if (signature.fusionCount == 0 && candidatePowerUp) {
         accepted = true;
     }
+    _comboScratch.pop_back();
     _chainTail.pop_back();
     return accepted;
 }
@@ -683,9 +733,11 @@ bool GameBoard::canMakeSelection(const TilePtr& testTile, bool countPendingLocks
         return false;
     const std::span<const TilePtr> start(&testTile, 1);
     const ComboSignature startSignature = signatureOf(start);
-    _chainTail.clear();
     for (const TilePtr* neighbour : surroundingTiles(*testTile)) {
-        if (!canChainImpl(start, startSignature, *neighbour, countPendingLocks))
+        beginLookAhead(start, startSignature.fusionCount);
+        const bool follows = canChainImpl(start, startSignature, *neighbour, countPendingLocks);
+        _comboScratch.clear();
+        if (!follows)
             continue;
         // Two power-ups make no chain with a run type; a fusion tile is accepted only when a tile
         // after it would complete a combo.

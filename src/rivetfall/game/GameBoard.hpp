@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -410,6 +411,12 @@ class GameBoard : public platform::runtime::Object {
     /// The chain rule for `tile` after `chain` followed by `_chainTail`, whose signature is given.
     bool canChainImpl(std::span<const TilePtr> chain, ComboSignature signature, const TilePtr& tile,
                       bool countPendingLocks) const;
+    /// Starts one question of the chain rule about a chain with `chainFusions` fusion tiles: the
+    /// look-ahead forgets the tiles it walked from for the last question.
+    void beginLookAhead(std::span<const TilePtr> chain, int chainFusions) const;
+    /// Whether the look-ahead walks on from a tile with `fusionCount` fusion tiles in the chain
+    /// for the first time in this question; marks it walked.
+    bool firstLookAheadVisit(const GameTile& tile, int fusionCount) const;
     /// The cell's tile, or a null pointer for a cell off the grid.
     const TilePtr& cellAt(int row, int column) const;
     const TilePtr& stand_in(const TilePtr& tile) const;
@@ -480,9 +487,15 @@ class GameBoard : public platform::runtime::Object {
     mutable std::array<TilePtr, 9> _bombStandIns;
     // The chain rule's working lists, kept so that testing a chain allocates nothing: the tiles
     // its look-ahead appends to the chain under test (the candidate's caller or the board's cells
-    // hold them while they are listed), and the chain as a combo test reads it.
+    // hold them while they are listed), and the chain with them as a combo test reads it.
     mutable std::vector<const TilePtr*> _chainTail;
     mutable TileList _comboScratch;
+    // The look-ahead's walked tiles: by cell and by fusion tiles passed on the way, the number of
+    // the question that last walked from there.
+    mutable std::vector<std::uint32_t> _lookAheadSeen;
+    mutable std::uint32_t _lookAheadPass = 0;
+    mutable int _lookAheadChainFusions = 0;
+    mutable int _lookAheadFusionSlots = 1;
 };
 
 } // namespace rivetfall::game

@@ -684,3 +684,54 @@ TEST_F(GameBoardChainTest, AChainWhoseSignatureTheCallerKeepsGetsTheSameAnswerAs
     EXPECT_GT(accepted, 20);
     EXPECT_GT(refused, 20);
 }
+
+// A fusion tile beside a physical start in a field of strength bonuses: whether the fusion tile
+// (and, after it, each bonus) may follow depends on what lies across the field, however many
+// ways there are through it. The set-up's legal-move check, the highlights of a touch and the
+// rule itself all give their answers.
+TEST_F(GameBoardChainTest, TheLookAheadBehindAFusionTileCrossesAFieldOfPowerUpsToWhatLiesBeyond)
+{
+    owner.fusions = 1;
+    owner.comboList = {combo(R"(["physical", "elemental"])")};
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool follows;
+    };
+    const std::vector<Case> cases{
+        {"nothing completes the combo",
+         {"PSSSSSS", "FSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS"},
+         false},
+        {"an elemental tile in the far corner",
+         {"PSSSSSS", "FSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSE"},
+         true},
+        {"the elemental tile walled off by defense tiles",
+         {"PSSSSSS", "FSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSDD", "SSSSSDE"},
+         false},
+        {"the elemental tile walled off by frozen bonuses",
+         {"PSSSSSS", "FSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSss", "SSSSSsE"},
+         false},
+        {"the elemental tile only behind a second fusion tile",
+         {"PSSSSSS", "FSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSDD", "SSSSSFE"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = scripted(c.rows);
+        const auto start = b->tileAt(0, 0);
+        const auto fusion = b->tileAt(1, 0);
+        EXPECT_TRUE(b->hasLegalMove());
+        EXPECT_EQ(b->canChain({start}, fusion), c.follows);
+        // After the fusion tile every bonus around it leads across the field, or none does.
+        for (const auto& bonus : {b->tileAt(0, 1), b->tileAt(1, 1), b->tileAt(2, 0), b->tileAt(2, 1)})
+            EXPECT_EQ(b->canChain({start, fusion}, bonus), c.follows);
+        drag(*b, {{0, 0}}, false);
+        EXPECT_EQ(fusion->state(), c.follows ? GameTile::TILE_STATE_HIGHLIGHTED : GameTile::TILE_STATE_DIMMED);
+        if (c.follows) {
+            drag(*b, {{0, 0}, {1, 0}}, false);
+            EXPECT_THAT(b->highlights(),
+                        ElementsAre(b->tileAt(2, 0), b->tileAt(0, 1), b->tileAt(1, 1), b->tileAt(2, 1)));
+        }
+        b->cancelSelection();
+    }
+}
