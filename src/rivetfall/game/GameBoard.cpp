@@ -1125,6 +1125,7 @@ void GameBoard::startSelection(const TilePtr& tile)
         return;
     tile->select();
     _selection = {tile};
+    clearAttackState();
     if (!tile->isPowerUp()) {
         _selectionType = tile->type();
     } else {
@@ -1191,6 +1192,13 @@ void GameBoard::doSelectionEffects(const TilePtr& tile, bool lengthIncreasing, b
     (void)tile;
 }
 
+void GameBoard::clearAttackState()
+{
+    _isAttack = false;
+    _attackValid = false;
+    _attackAlreadyValidated = false;
+}
+
 void GameBoard::cancelSelection()
 {
     setFeedback(false);
@@ -1203,8 +1211,13 @@ void GameBoard::cancelSelection()
     _selectionType = -1;
     _selectedCombo = nullptr;
     _selectionValid = false;
+    // A dropped attack reaches no one: a lone tap after it is no attack, the next attack gets its
+    // cue, and the meters lose the forecast.
+    clearAttackState();
     _selection.clear();
     clearHighlightTiles();
+    sendPreview(Value::map({{"targetPlayerId", 0}, {"show", false}}));
+    sendPreview(Value::map({{"targetPlayerId", 1}, {"show", false}}));
 }
 
 void GameBoard::onMatchEnd()

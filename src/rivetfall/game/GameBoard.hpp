@@ -399,6 +399,8 @@ class GameBoard : public platform::runtime::Object {
 
   private:
     void startSelection(const TilePtr& tile);
+    /// No attack, not valid, not yet validated.
+    void clearAttackState();
     void offerTile(const TilePtr& tile);
     void doSelectionEffects(const TilePtr& tile, bool lengthIncreasing, bool selectionValidated,
                             bool selectionInvalidated, bool comboCreated, bool attackValidated, bool attackInvalidated);

@@ -735,3 +735,62 @@ TEST_F(GameBoardChainTest, TheLookAheadBehindAFusionTileCrossesAFieldOfPowerUpsT
         b->cancelSelection();
     }
 }
+
+// A chain dropped without a hand-over (a release while input is blocked for an enemy attack,
+// the match end, the finishing blow) takes its attack with it: the enemy's meter loses the
+// forecast, a lone power-up tap after it is no attack, and the next attack gets its cue.
+TEST_F(GameBoardChainTest, ADroppedAttackChainLeavesNoAttackForTheNextTapOrChain)
+{
+    struct Drop {
+        const char* name;
+        std::function<void(GameBoard&)> run;
+    };
+    const std::vector<Drop> drops{
+        {"a release while input is blocked",
+         [](GameBoard& b) {
+             b.blockInput(true);
+             b.handleTouch(TouchPhase::Ended, 0, 0);
+             b.unblockInput();
+         }},
+        {"the match end",
+         [](GameBoard& b) {
+             b.onMatchEnd();
+             b.onMatchStart();
+         }},
+        {"a cancel", [](GameBoard& b) { b.cancelSelection(); }},
+    };
+    const auto validAttackCues = [this] {
+        return std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+            return line.find("textEffect_validAttack") != std::string::npos;
+        });
+    };
+    for (const Drop& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        auto b = scripted({"PPH", "DDD"});
+        drag(*b, {{0, 0}, {0, 1}}, false);
+        ASSERT_TRUE(b->attackValid());
+        log.lines.clear();
+        drop.run(*b);
+        EXPECT_FALSE(b->attackValid());
+        EXPECT_FALSE(b->isAttack());
+        EXPECT_FALSE(b->attackAlreadyValidated());
+        EXPECT_THAT(log.lines, testing::Contains(R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"show":false})"));
+
+        log.lines.clear();
+        drag(*b, {{0, 0}}, false);
+        EXPECT_THAT(log.lines, testing::Not(testing::Contains(testing::HasSubstr(R"("targetPlayerId":1,"type")"))));
+        drag(*b, {{0, 0}, {0, 1}}, false);
+        EXPECT_EQ(validAttackCues(), 1);
+
+        drop.run(*b);
+        log.lines.clear();
+        log.data.clear();
+        drag(*b, {{0, 2}});
+        advance(0.0);
+        advance(0.0);
+        const auto event = completed(log);
+        ASSERT_NE(event, nullptr);
+        EXPECT_FALSE(event->isValidAttack);
+        EXPECT_EQ(event->selection.size(), 1u);
+    }
+}
