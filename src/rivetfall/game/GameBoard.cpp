@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/data/TweakableData.hpp"
@@ -991,6 +992,10 @@ void GameBoard::addBombs(int count, int tileType, int bombPowerUpType, double st
             candidates.push_back(tile);
     }
     const int n = std::min(count, static_cast<int>(candidates.size()));
+    // The bombs turn after the turn's legal-move check: when the last has turned the board is
+    // checked again.
+    auto bombs = std::make_shared<std::vector<std::weak_ptr<GameTile>>>();
+    auto turning = std::make_shared<int>(n);
     for (int i = 0; i < n; ++i) {
         const std::size_t pick = pickIndex(_context.logicRandom(), candidates.size());
         const TilePtr tile = candidates[pick];
@@ -998,14 +1003,41 @@ void GameBoard::addBombs(int count, int tileType, int bombPowerUpType, double st
         if (tile->canChainReact())
             tile->setChainReactionType(GameTile::REACTION_TYPE_INVALID);
         tile->convert(TileTypes::TILE_TYPE_POWERUP, bombPowerUpType, strength);
+        bombs->push_back(tile);
         const double midpoint = _context.cosmeticRandom().nextDouble() * CONVERSION_MAX_DELAY + CONVERSION_HALF_TIME;
         std::weak_ptr<GameTile> weakTile = tile;
-        later(midpoint, [weakTile](GameBoard&) {
+        later(midpoint, [weakTile, bombs, turning](GameBoard& board) {
             if (const auto converted = weakTile.lock())
                 converted->completeConversion();
+            if (--*turning == 0)
+                board.verifySelectabilityAroundBombs(*bombs);
         });
         _context.events().dispatchEventWith(BOMB_ADDED);
     }
+}
+
+void GameBoard::verifySelectabilityAroundBombs(const std::vector<std::weak_ptr<GameTile>>& bombs)
+{
+    if (hasLegalMove())
+        return;
+    TileList placed;
+    for (const std::weak_ptr<GameTile>& weakBomb : bombs)
+        if (const TilePtr bomb = weakBomb.lock(); bomb && tileAt(bomb->row(), bomb->column()) == bomb)
+            placed.push_back(bomb);
+    // The mend takes the tiles around the bombs first, in cell order, so that the bombs stay;
+    // a tile of a chain being drawn is left alone.
+    TileList mendable;
+    for (const TilePtr& tile : _tiles) {
+        if (!tile || tile->isPowerUp() || !canStartChain(*tile, true) || inSelection(*tile))
+            continue;
+        const bool besideABomb = std::any_of(placed.begin(), placed.end(), [&tile](const TilePtr& bomb) {
+            return std::abs(bomb->row() - tile->row()) <= 1 && std::abs(bomb->column() - tile->column()) <= 1;
+        });
+        if (besideABomb)
+            mendable.push_back(tile);
+    }
+    mendable.insert(mendable.end(), placed.begin(), placed.end());
+    verifySelectability(mendable);
 }
 
 void GameBoard::placeAndSelectBonusTiles(int numTiles)

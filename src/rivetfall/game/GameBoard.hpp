@@ -288,7 +288,8 @@ class GameBoard : public platform::runtime::Object {
     /// Turns up to `count` random tiles of a type (tileType -1: any plain tile, never a power-up
     /// or fusion tile) into bombs of a kind and countdown. Each turns at its conversion's
     /// midpoint, 0.25 s after a random delay under 0.5 s; "BOMB_ADDED" goes out at once for
-    /// each. A kind that is no bomb kind throws INVALID_BOMB_TYPE and the number.
+    /// each. When the last has turned, the legal-move guarantee runs again. A kind that is no
+    /// bomb kind throws INVALID_BOMB_TYPE and the number.
     void addBombs(int count, int tileType, int bombPowerUpType, double strength);
     /// Picks min(numTiles, eligible) random tiles (not closed, no arrow) into the chain list,
     /// each with a random arrow.
@@ -396,6 +397,8 @@ class GameBoard : public platform::runtime::Object {
     /// One repair step; false when it found nothing to change.
     bool makeSelectable(const TileList& newTiles);
     void lockTiles(const TileList& tilesToLock, int element);
+    /// The legal-move guarantee once bombs have turned, mending the tiles around them first.
+    void verifySelectabilityAroundBombs(const std::vector<std::weak_ptr<GameTile>>& bombs);
 
   private:
     void startSelection(const TilePtr& tile);

@@ -497,6 +497,37 @@ TEST_F(GameBoardTest, BombsOfAnyTypeArePlacedOnPlainTilesOnly)
                 ThrowsMessage<Error>(StrEq("addBombs needs a bomb kind, not 2")));
 }
 
+// The enemy's bombs turn a moment after the turn's legal-move check: once the last of them has
+// turned the board is checked again, and a board whose only pair a bomb broke is mended beside the
+// bombs, which stay. A board with a move left is not touched.
+TEST_F(GameBoardTest, BombsThatBreakTheOnlyPairAreFollowedByTheLegalMoveGuaranteeOnceTheyHaveTurned)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool mended;
+    };
+    for (const Case& c :
+         {Case{"the only pair broken", {"PPE", "DKD"}, true}, Case{"a pair left", {"PPPP", "DKDK"}, false}}) {
+        SCOPED_TRACE(c.name);
+        auto b = scripted(c.rows, onlyType(0));
+        ASSERT_TRUE(b->hasLegalMove());
+        b->addBombs(1, 0, PowerUpTypes::BOMB_ENERGY, 3);
+        advance(0.2);
+        EXPECT_EQ(letters(*b), c.rows);
+        advance(1.0);
+        ASSERT_EQ(b->getBombs().size(), 1u);
+        EXPECT_TRUE(b->hasLegalMove());
+        // Besides the bomb, one tile is mended or none.
+        const auto now = letters(*b);
+        int changed = -1;
+        for (std::size_t row = 0; row < now.size(); ++row)
+            for (std::size_t column = 0; column < now[row].size(); ++column)
+                changed += now[row][column] != c.rows[row][column] ? 1 : 0;
+        EXPECT_EQ(changed, c.mended ? 1 : 0);
+    }
+}
+
 TEST_F(GameBoardTest, ArmedBombsLeaveOutThoseAtZero)
 {
     auto b = scripted({"BB", "PP"}, onlyType(0));
