@@ -1070,6 +1070,7 @@ void GameBoard::removeSelectedBonusTiles(int bonusRound)
         for (const TilePtr& tile : {entry.tileA, entry.tileB})
             if (tile && tileAt(tile->row(), tile->column()) == tile)
                 setTileAt(tile->row(), tile->column(), nullptr);
+    updateLockedCount();
     doChainReactionRemoveEffect(_chainReactionSelection, stagger, true);
     auto event = std::make_shared<events::SelectionCompleteEvent>(_playerId, &_selection, &_chainReactionSelection, 0.0,
                                                                   TileTypes::TILE_TYPE_PHYSICAL, nullptr, false,
@@ -1826,6 +1827,8 @@ void GameBoard::removeSelectionsFromBoard()
         removeTileFromBoard(entry.tileA);
         removeTileFromBoard(entry.tileB);
     }
+    // Beams take frozen tiles too; the count caps the enemy's next freeze.
+    updateLockedCount();
 }
 
 void GameBoard::removeTilesFromBoard(const TileList& tiles)
@@ -1833,6 +1836,7 @@ void GameBoard::removeTilesFromBoard(const TileList& tiles)
     for (const TilePtr& tile : tiles)
         if (tile && tileAt(tile->row(), tile->column()) == tile)
             setTileAt(tile->row(), tile->column(), nullptr);
+    updateLockedCount();
 }
 
 double GameBoard::doRemoveEffect(const TileList& tiles, const std::string& removalEffectName, bool forceRemove,

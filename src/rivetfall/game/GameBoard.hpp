@@ -294,8 +294,8 @@ class GameBoard : public platform::runtime::Object {
     /// Picks min(numTiles, eligible) random tiles (not closed, no arrow) into the chain list,
     /// each with a random arrow.
     void placeAndSelectBonusTiles(int numTiles);
-    /// Takes the picked tiles and the reaction list's tiles off the grid and sends the bonus
-    /// hit as a "SELECTION_COMPLETE"; both lists are emptied.
+    /// Takes the picked tiles and the reaction list's tiles off the grid, recounts the frozen
+    /// tiles and sends the bonus hit as a "SELECTION_COMPLETE"; both lists are emptied.
     void removeSelectedBonusTiles(int bonusRound);
 
     const TileList& selection() const { return _selection; }
@@ -374,9 +374,11 @@ class GameBoard : public platform::runtime::Object {
     void endSelection();
     void clearSelection(bool selectionCanceled);
     void applySelectionEffects(const events::SelectionCompleteEvent& event);
+    /// Takes the chain and its reaction tiles off the grid, then recounts the frozen tiles.
     void removeSelectionsFromBoard();
     void removeTileFromBoard(const TilePtr& tile);
-    /// Empties the cell of every listed tile on the grid, whatever its kind.
+    /// Empties the cell of every listed tile on the grid, whatever its kind, and recounts the
+    /// frozen tiles.
     void removeTilesFromBoard(const TileList& tiles);
     double doRemoveEffect(const TileList& tiles, const std::string& removalEffectName, bool forceRemove, bool isAttack,
                           bool attackValid);

@@ -794,3 +794,17 @@ TEST_F(GameBoardChainTest, ADroppedAttackChainLeavesNoAttackForTheNextTapOrChain
         EXPECT_EQ(event->selection.size(), 1u);
     }
 }
+
+// The frozen-tile count that caps the enemy's freeze follows the tiles a release takes off the
+// grid: a frozen tile in an arrow's beam goes with the chain, one elsewhere stays counted.
+TEST_F(GameBoardChainTest, AFrozenTileInAnArrowsBeamLeavesTheFrozenCountWithTheRelease)
+{
+    auto b = scripted({"PDDdD", "PDDDd", "DDDDD"});
+    b->tileAt(0, 0)->setChainReactionType(GameTile::REACTION_TYPE_HORIZONTAL);
+    b->updateLockedCount();
+    ASSERT_EQ(b->lockedTileCount(), 2);
+    drag(*b, {{0, 0}, {1, 0}});
+    EXPECT_EQ(b->tileAt(0, 3), nullptr);
+    EXPECT_TRUE(b->tileAt(1, 4)->locked());
+    EXPECT_EQ(b->lockedTileCount(), 1);
+}

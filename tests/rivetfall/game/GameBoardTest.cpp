@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/runtime/Error.hpp"
 #include "support/Sanitizers.hpp"
@@ -525,6 +526,33 @@ TEST_F(GameBoardTest, BombsThatBreakTheOnlyPairAreFollowedByTheLegalMoveGuarante
             for (std::size_t column = 0; column < now[row].size(); ++column)
                 changed += now[row][column] != c.rows[row][column] ? 1 : 0;
         EXPECT_EQ(changed, c.mended ? 1 : 0);
+    }
+}
+
+// Bombs sent back and a bonus hit take tiles off the grid, frozen ones too: the frozen-tile
+// count follows.
+TEST_F(GameBoardTest, TilesTakenOffTheGridLeaveTheFrozenCount)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GameBoard&)> remove;
+    };
+    const std::vector<Case> cases{
+        {"bombs sent back", [](GameBoard& b) { b.removeTilesFromBoard({b.tileAt(0, 0)}); }},
+        {"a bonus hit",
+         [](GameBoard& b) {
+             b.setChainReactionSelection({{b.tileAt(0, 0), nullptr, 0.0, true}});
+             b.removeSelectedBonusTiles(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = scripted({"bPp", "PPP"}, onlyType(0));
+        b->updateLockedCount();
+        ASSERT_EQ(b->lockedTileCount(), 2);
+        c.remove(*b);
+        EXPECT_EQ(b->tileAt(0, 0), nullptr);
+        EXPECT_EQ(b->lockedTileCount(), 1);
     }
 }
 
