@@ -92,11 +92,23 @@ double readStrength(const std::string& flag)
 
 } // namespace
 
+void BoardLayout::checkSize(std::int64_t rows, std::int64_t columns)
+{
+    if (rows < 1 || rows > MAX_SIDE)
+        throw Error(INVALID_ROWS + "[" + std::to_string(rows) + "]");
+    if (columns < 1 || columns > MAX_SIDE)
+        throw Error(INVALID_COLUMNS + "[" + std::to_string(columns) + "]");
+}
+
 BoardLayout BoardLayout::fromData(const Value& item)
 {
+    // Checked before the narrowing, so that no size wraps into range.
+    const std::int64_t rows = item.get("rows").toInt();
+    const std::int64_t columns = item.get("columns").toInt();
+    checkSize(rows, columns);
     BoardLayout layout;
-    layout.rows = static_cast<int>(item.get("rows").toInt());
-    layout.columns = static_cast<int>(item.get("columns").toInt());
+    layout.rows = static_cast<int>(rows);
+    layout.columns = static_cast<int>(columns);
     layout.minScale = item.has("minScale") ? item.get("minScale").toNumber() : 0.0;
     layout.maxScale = item.has("maxScale") ? item.get("maxScale").toNumber() : 0.0;
     if (item.get("attackEffectImageSet").isString())
@@ -105,8 +117,9 @@ BoardLayout BoardLayout::fromData(const Value& item)
 }
 
 GameBoard::GameBoard(FightContext& context, const BoardLayout& layout)
-    : _context(context), _rows(std::max(layout.rows, 0)), _columns(std::max(layout.columns, 0))
+    : _context(context), _rows(layout.rows), _columns(layout.columns)
 {
+    BoardLayout::checkSize(_rows, _columns);
     _maxTiles = _rows * _columns;
     _tiles.assign(static_cast<std::size_t>(_maxTiles), nullptr);
 }

@@ -28,13 +28,24 @@ class TileCombo;
 /// The keys of a board's layout item that the rules read: the grid size and the look of the
 /// selection line's strength cursor. Missing keys read as 0 or "".
 struct BoardLayout {
+    /// The most rows or columns a board has.
+    static constexpr int MAX_SIDE = 32;
+    static inline const std::string INVALID_ROWS =
+        "Board layout rows must be from 1 to " + std::to_string(MAX_SIDE) + ": ";
+    static inline const std::string INVALID_COLUMNS =
+        "Board layout columns must be from 1 to " + std::to_string(MAX_SIDE) + ": ";
+
     int rows = 0;
     int columns = 0;
     double minScale = 0.0;
     double maxScale = 0.0;
     std::string attackEffectImageSet;
 
+    /// Rows or columns that are not from 1 to MAX_SIDE (a missing key reads as 0) throw
+    /// INVALID_ROWS or INVALID_COLUMNS with the value in square brackets.
     static BoardLayout fromData(const platform::runtime::Value& item);
+    /// Throws as fromData does for a size out of range.
+    static void checkSize(std::int64_t rows, std::int64_t columns);
 };
 
 /// One cell text of a starting pattern, read.
@@ -155,7 +166,8 @@ class GameBoard : public platform::runtime::Object {
     static inline const std::string INVALID_PATTERN_CELL = "Invalid tile in starting pattern: ";
     static inline const std::string INVALID_BOMB_TYPE = "addBombs needs a bomb kind, not ";
 
-    /// A board of the layout's size, all cells empty, the nine queue entries empty.
+    /// A board of the layout's size, all cells empty, the nine queue entries empty. A size out
+    /// of range throws as BoardLayout::fromData does.
     GameBoard(FightContext& context, const BoardLayout& layout);
 
     /// The cell size: 90 divided by the fight's content scale factor.

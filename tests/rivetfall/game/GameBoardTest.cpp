@@ -556,6 +556,38 @@ TEST_F(GameBoardTest, TilesTakenOffTheGridLeaveTheFrozenCount)
     }
 }
 
+// The layout's grid size is refused when it is not a positive size a board can hold, before any
+// cell is made.
+TEST_F(GameBoardTest, ALayoutOfNoRowsOrColumnsOrAnOversizedGridIsRefusedWithTheOffendingValue)
+{
+    struct Case {
+        const char* item;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{R"({"rows": 0, "columns": 7})", "Board layout rows must be from 1 to 32: [0]"},
+             Case{R"({"columns": 7})", "Board layout rows must be from 1 to 32: [0]"},
+             Case{R"({"rows": 7, "columns": -3})", "Board layout columns must be from 1 to 32: [-3]"},
+             Case{R"({"rows": 65536, "columns": 65536})", "Board layout rows must be from 1 to 32: [65536]"},
+             Case{R"({"rows": 7, "columns": 4294967303})", "Board layout columns must be from 1 to 32: [4294967303]"},
+             Case{R"({"rows": 33, "columns": 7})", "Board layout rows must be from 1 to 32: [33]"},
+         }) {
+        SCOPED_TRACE(c.item);
+        EXPECT_THAT([&] { BoardLayout::fromData(Value::parse(c.item)); }, ThrowsMessage<Error>(StrEq(c.error)));
+    }
+    const BoardLayout largest = BoardLayout::fromData(Value::parse(R"({"rows": 32, "columns": 1})"));
+    EXPECT_EQ(largest.rows, 32);
+    EXPECT_EQ(largest.columns, 1);
+    auto b = std::make_shared<GameBoard>(*context, largest);
+    EXPECT_EQ(b->maxTiles(), 32);
+    // A layout made in code is held to the same sizes.
+    BoardLayout wide;
+    wide.rows = 7;
+    wide.columns = 100000;
+    EXPECT_THAT([&] { GameBoard(*context, wide); },
+                ThrowsMessage<Error>(StrEq("Board layout columns must be from 1 to 32: [100000]")));
+}
+
 TEST_F(GameBoardTest, ArmedBombsLeaveOutThoseAtZero)
 {
     auto b = scripted({"BB", "PP"}, onlyType(0));
