@@ -1038,7 +1038,7 @@ void GameBoard::verifySelectabilityAroundBombs(const std::vector<std::weak_ptr<G
         if (const TilePtr bomb = weakBomb.lock(); bomb && tileAt(bomb->row(), bomb->column()) == bomb)
             placed.push_back(bomb);
     // The mend takes the tiles around the bombs first, in cell order, so that the bombs stay;
-    // a tile of a chain being drawn is left alone.
+    // the tiles of a chain being drawn are left alone.
     TileList mendable;
     for (const TilePtr& tile : _tiles) {
         if (!tile || tile->isPowerUp() || !canStartChain(*tile, true) || inSelection(*tile))
@@ -1049,7 +1049,9 @@ void GameBoard::verifySelectabilityAroundBombs(const std::vector<std::weak_ptr<G
         if (besideABomb)
             mendable.push_back(tile);
     }
-    mendable.insert(mendable.end(), placed.begin(), placed.end());
+    for (const TilePtr& bomb : placed)
+        if (!inSelection(*bomb))
+            mendable.push_back(bomb);
     verifySelectability(mendable);
 }
 
