@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/data/TweakableData.hpp"
@@ -91,11 +92,23 @@ double readStrength(const std::string& flag)
 
 } // namespace
 
+void BoardLayout::checkSize(std::int64_t rows, std::int64_t columns)
+{
+    if (rows < 1 || rows > MAX_SIDE)
+        throw Error(INVALID_ROWS + "[" + std::to_string(rows) + "]");
+    if (columns < 1 || columns > MAX_SIDE)
+        throw Error(INVALID_COLUMNS + "[" + std::to_string(columns) + "]");
+}
+
 BoardLayout BoardLayout::fromData(const Value& item)
 {
+    // Checked before the narrowing, so that no size wraps into range.
+    const std::int64_t rows = item.get("rows").toInt();
+    const std::int64_t columns = item.get("columns").toInt();
+    checkSize(rows, columns);
     BoardLayout layout;
-    layout.rows = static_cast<int>(item.get("rows").toInt());
-    layout.columns = static_cast<int>(item.get("columns").toInt());
+    layout.rows = static_cast<int>(rows);
+    layout.columns = static_cast<int>(columns);
     layout.minScale = item.has("minScale") ? item.get("minScale").toNumber() : 0.0;
     layout.maxScale = item.has("maxScale") ? item.get("maxScale").toNumber() : 0.0;
     if (item.get("attackEffectImageSet").isString())
@@ -104,8 +117,9 @@ BoardLayout BoardLayout::fromData(const Value& item)
 }
 
 GameBoard::GameBoard(FightContext& context, const BoardLayout& layout)
-    : _context(context), _rows(std::max(layout.rows, 0)), _columns(std::max(layout.columns, 0))
+    : _context(context), _rows(layout.rows), _columns(layout.columns)
 {
+    BoardLayout::checkSize(_rows, _columns);
     _maxTiles = _rows * _columns;
     _tiles.assign(static_cast<std::size_t>(_maxTiles), nullptr);
 }
@@ -604,8 +618,43 @@ bool GameBoard::canChain(std::span<const TilePtr> chain, const TilePtr& tile) co
 
 bool GameBoard::canChain(std::span<const TilePtr> chain, ComboSignature chainSignature, const TilePtr& tile) const
 {
+    beginLookAhead(chain, chainSignature.fusionCount);
+    const bool accepted = canChainImpl(chain, chainSignature, tile, false);
+    _comboScratch.clear();
+    return accepted;
+}
+
+void GameBoard::beginLookAhead(std::span<const TilePtr> chain, int chainFusions) const
+{
     _chainTail.clear();
-    return canChainImpl(chain, chainSignature, tile, false);
+    _comboScratch.assign(chain.begin(), chain.end());
+    _lookAheadChainFusions = chainFusions;
+    _lookAheadFusionSlots = std::max(_ownerBot ? _ownerBot->maxFusions() : 0, 0) + 1;
+    const std::size_t cells = static_cast<std::size_t>(_maxTiles) * static_cast<std::size_t>(_lookAheadFusionSlots);
+    if (_lookAheadSeen.size() < cells)
+        _lookAheadSeen.resize(cells, 0);
+    if (++_lookAheadPass == 0) {
+        std::fill(_lookAheadSeen.begin(), _lookAheadSeen.end(), 0);
+        _lookAheadPass = 1;
+    }
+}
+
+bool GameBoard::firstLookAheadVisit(const GameTile& tile, int fusionCount) const
+{
+    const int passed = fusionCount - _lookAheadChainFusions;
+    // A walk never passes more fusion tiles than the owner's combos hold.
+    if (passed < 0 || passed >= _lookAheadFusionSlots)
+        return false;
+    // Only the candidate the caller names can lie off the grid; the walk goes on through cells.
+    if (tile.row() < 0 || tile.column() < 0 || tile.row() >= _rows || tile.column() >= _columns)
+        return true;
+    std::uint32_t& seen = _lookAheadSeen[static_cast<std::size_t>(indexOf(tile.row(), tile.column())) *
+                                             static_cast<std::size_t>(_lookAheadFusionSlots) +
+                                         static_cast<std::size_t>(passed)];
+    if (seen == _lookAheadPass)
+        return false;
+    seen = _lookAheadPass;
+    return true;
 }
 
 bool GameBoard::canChainImpl(std::span<const TilePtr> chain, ComboSignature signature, const TilePtr& tile,
@@ -617,10 +666,7 @@ bool GameBoard::canChainImpl(std::span<const TilePtr> chain, ComboSignature sign
     if (candidate.type() == TileTypes::TILE_TYPE_CLOSED || candidate.state() == GameTile::TILE_STATE_SELECTED ||
         frozen(candidate, countPendingLocks))
         return false;
-    if (std::any_of(chain.begin(), chain.end(),
-                    [&candidate](const TilePtr& held) { return held.get() == &candidate; }) ||
-        std::any_of(_chainTail.begin(), _chainTail.end(),
-                    [&candidate](const TilePtr* held) { return held->get() == &candidate; }))
+    if (std::any_of(chain.begin(), chain.end(), [&candidate](const TilePtr& held) { return held.get() == &candidate; }))
         return false;
 
     const bool candidateIsBomb = isBomb(candidate);
@@ -629,9 +675,14 @@ bool GameBoard::canChainImpl(std::span<const TilePtr> chain, ComboSignature sign
     const TilePtr* last = !_chainTail.empty() ? _chainTail.back() : !chain.empty() ? &chain.back() : nullptr;
     const bool lastIsFusion = last && (*last)->type() == TileTypes::TILE_TYPE_FUSION;
     TileCombo::addToSignature(signature, candidate);
-    _chainTail.push_back(&tile);
 
-    const auto anyNeighbourFollows = [&]() {
+    // The look-ahead through fusion and power-up tiles walks on from the candidate to the cells
+    // around it. What a walk can still reach from a tile depends only on the tile and on the
+    // fusion tiles passed on the way (the power-ups in between add no type, and a combo skips
+    // them), so a question walks on from each (tile, fusion tiles passed) once: a tile met again
+    // with as many fusion tiles behind it has given its answer already, or is giving it further
+    // up the walk, and a field of power-ups costs its size instead of every way through it.
+    const auto walkOn = [&]() {
         const int c = candidate.column();
         const int r = candidate.row();
         for (int column = c - 1; column <= c + 1; ++column)
@@ -644,35 +695,48 @@ bool GameBoard::canChainImpl(std::span<const TilePtr> chain, ComboSignature sign
             }
         return false;
     };
+    const auto completesCombo = [&]() {
+        if (!_ownerBot)
+            return false;
+        // The combo reads the chain as the walk made it, the tile before the candidate and the
+        // candidate standing in for bombs.
+        TileList& scored = _comboScratch;
+        const std::size_t end = scored.size();
+        const TilePtr before = end >= 2 ? scored[end - 2] : nullptr;
+        if (before && isBomb(*before))
+            scored[end - 2] = stand_in(before);
+        if (candidateIsBomb)
+            scored[end - 1] = stand_in(tile);
+        bool complete = false;
+        for (const auto& combo : _ownerBot->combos())
+            if (combo && combo->isCompleteMatch(signature.signature, signature.fusionCount, scored)) {
+                complete = true;
+                break;
+            }
+        if (before)
+            scored[end - 2] = before;
+        scored[end - 1] = tile;
+        return complete;
+    };
 
+    _chainTail.push_back(&tile);
+    _comboScratch.push_back(tile);
     bool accepted = false;
     if (candidate.type() == TileTypes::TILE_TYPE_FUSION) {
         const int maxFusions = _ownerBot ? _ownerBot->maxFusions() : 0;
-        accepted = !lastIsFusion && signature.fusionCount <= maxFusions && anyNeighbourFollows();
+        accepted = !lastIsFusion && signature.fusionCount <= maxFusions &&
+                   firstLookAheadVisit(candidate, signature.fusionCount) && walkOn();
     } else if (signature.fusionCount > 0 && signature.signature != 0) {
-        if (candidatePowerUp && anyNeighbourFollows()) {
-            accepted = true;
-        } else if (_ownerBot) {
-            TileList& scored = _comboScratch;
-            scored.assign(chain.begin(), chain.end());
-            for (const TilePtr* appended : _chainTail)
-                scored.push_back(*appended);
-            if (scored.size() >= 2 && isBomb(*scored[scored.size() - 2]))
-                scored[scored.size() - 2] = stand_in(scored[scored.size() - 2]);
-            if (candidateIsBomb)
-                scored.back() = stand_in(scored.back());
-            for (const auto& combo : _ownerBot->combos())
-                if (combo && combo->isCompleteMatch(signature.signature, signature.fusionCount, scored)) {
-                    accepted = true;
-                    break;
-                }
-            scored.clear();
-        }
+        if (!candidatePowerUp)
+            accepted = completesCombo();
+        else
+            accepted = firstLookAheadVisit(candidate, signature.fusionCount) && (walkOn() || completesCombo());
     } else if (isSingleRunBit(signature.signature)) {
         accepted = true;
     } else if (signature.fusionCount == 0 && candidatePowerUp) {
         accepted = true;
     }
+    _comboScratch.pop_back();
     _chainTail.pop_back();
     return accepted;
 }
@@ -683,9 +747,11 @@ bool GameBoard::canMakeSelection(const TilePtr& testTile, bool countPendingLocks
         return false;
     const std::span<const TilePtr> start(&testTile, 1);
     const ComboSignature startSignature = signatureOf(start);
-    _chainTail.clear();
     for (const TilePtr* neighbour : surroundingTiles(*testTile)) {
-        if (!canChainImpl(start, startSignature, *neighbour, countPendingLocks))
+        beginLookAhead(start, startSignature.fusionCount);
+        const bool follows = canChainImpl(start, startSignature, *neighbour, countPendingLocks);
+        _comboScratch.clear();
+        if (!follows)
             continue;
         // Two power-ups make no chain with a run type; a fusion tile is accepted only when a tile
         // after it would complete a combo.
@@ -939,6 +1005,10 @@ void GameBoard::addBombs(int count, int tileType, int bombPowerUpType, double st
             candidates.push_back(tile);
     }
     const int n = std::min(count, static_cast<int>(candidates.size()));
+    // The bombs turn after the turn's legal-move check: when the last has turned the board is
+    // checked again.
+    auto bombs = std::make_shared<std::vector<std::weak_ptr<GameTile>>>();
+    auto turning = std::make_shared<int>(n);
     for (int i = 0; i < n; ++i) {
         const std::size_t pick = pickIndex(_context.logicRandom(), candidates.size());
         const TilePtr tile = candidates[pick];
@@ -946,14 +1016,43 @@ void GameBoard::addBombs(int count, int tileType, int bombPowerUpType, double st
         if (tile->canChainReact())
             tile->setChainReactionType(GameTile::REACTION_TYPE_INVALID);
         tile->convert(TileTypes::TILE_TYPE_POWERUP, bombPowerUpType, strength);
+        bombs->push_back(tile);
         const double midpoint = _context.cosmeticRandom().nextDouble() * CONVERSION_MAX_DELAY + CONVERSION_HALF_TIME;
         std::weak_ptr<GameTile> weakTile = tile;
-        later(midpoint, [weakTile](GameBoard&) {
+        later(midpoint, [weakTile, bombs, turning](GameBoard& board) {
             if (const auto converted = weakTile.lock())
                 converted->completeConversion();
+            if (--*turning == 0)
+                board.verifySelectabilityAroundBombs(*bombs);
         });
         _context.events().dispatchEventWith(BOMB_ADDED);
     }
+}
+
+void GameBoard::verifySelectabilityAroundBombs(const std::vector<std::weak_ptr<GameTile>>& bombs)
+{
+    if (hasLegalMove())
+        return;
+    TileList placed;
+    for (const std::weak_ptr<GameTile>& weakBomb : bombs)
+        if (const TilePtr bomb = weakBomb.lock(); bomb && tileAt(bomb->row(), bomb->column()) == bomb)
+            placed.push_back(bomb);
+    // The mend takes the tiles around the bombs first, in cell order, so that the bombs stay;
+    // the tiles of a chain being drawn are left alone.
+    TileList mendable;
+    for (const TilePtr& tile : _tiles) {
+        if (!tile || tile->isPowerUp() || !canStartChain(*tile, true) || inSelection(*tile))
+            continue;
+        const bool besideABomb = std::any_of(placed.begin(), placed.end(), [&tile](const TilePtr& bomb) {
+            return std::abs(bomb->row() - tile->row()) <= 1 && std::abs(bomb->column() - tile->column()) <= 1;
+        });
+        if (besideABomb)
+            mendable.push_back(tile);
+    }
+    for (const TilePtr& bomb : placed)
+        if (!inSelection(*bomb))
+            mendable.push_back(bomb);
+    verifySelectability(mendable);
 }
 
 void GameBoard::placeAndSelectBonusTiles(int numTiles)
@@ -986,6 +1085,7 @@ void GameBoard::removeSelectedBonusTiles(int bonusRound)
         for (const TilePtr& tile : {entry.tileA, entry.tileB})
             if (tile && tileAt(tile->row(), tile->column()) == tile)
                 setTileAt(tile->row(), tile->column(), nullptr);
+    updateLockedCount();
     doChainReactionRemoveEffect(_chainReactionSelection, stagger, true);
     auto event = std::make_shared<events::SelectionCompleteEvent>(_playerId, &_selection, &_chainReactionSelection, 0.0,
                                                                   TileTypes::TILE_TYPE_PHYSICAL, nullptr, false,
@@ -1073,6 +1173,7 @@ void GameBoard::startSelection(const TilePtr& tile)
         return;
     tile->select();
     _selection = {tile};
+    clearAttackState();
     if (!tile->isPowerUp()) {
         _selectionType = tile->type();
     } else {
@@ -1139,6 +1240,13 @@ void GameBoard::doSelectionEffects(const TilePtr& tile, bool lengthIncreasing, b
     (void)tile;
 }
 
+void GameBoard::clearAttackState()
+{
+    _isAttack = false;
+    _attackValid = false;
+    _attackAlreadyValidated = false;
+}
+
 void GameBoard::cancelSelection()
 {
     setFeedback(false);
@@ -1151,8 +1259,13 @@ void GameBoard::cancelSelection()
     _selectionType = -1;
     _selectedCombo = nullptr;
     _selectionValid = false;
+    // A dropped attack reaches no one: a lone tap after it is no attack, the next attack gets its
+    // cue, and the meters lose the forecast.
+    clearAttackState();
     _selection.clear();
     clearHighlightTiles();
+    sendPreview(Value::map({{"targetPlayerId", 0}, {"show", false}}));
+    sendPreview(Value::map({{"targetPlayerId", 1}, {"show", false}}));
 }
 
 void GameBoard::onMatchEnd()
@@ -1729,6 +1842,8 @@ void GameBoard::removeSelectionsFromBoard()
         removeTileFromBoard(entry.tileA);
         removeTileFromBoard(entry.tileB);
     }
+    // Beams take frozen tiles too; the count caps the enemy's next freeze.
+    updateLockedCount();
 }
 
 void GameBoard::removeTilesFromBoard(const TileList& tiles)
@@ -1736,6 +1851,7 @@ void GameBoard::removeTilesFromBoard(const TileList& tiles)
     for (const TilePtr& tile : tiles)
         if (tile && tileAt(tile->row(), tile->column()) == tile)
             setTileAt(tile->row(), tile->column(), nullptr);
+    updateLockedCount();
 }
 
 double GameBoard::doRemoveEffect(const TileList& tiles, const std::string& removalEffectName, bool forceRemove,

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -27,13 +28,24 @@ class TileCombo;
 /// The keys of a board's layout item that the rules read: the grid size and the look of the
 /// selection line's strength cursor. Missing keys read as 0 or "".
 struct BoardLayout {
+    /// The most rows or columns a board has.
+    static constexpr int MAX_SIDE = 32;
+    static inline const std::string INVALID_ROWS =
+        "Board layout rows must be from 1 to " + std::to_string(MAX_SIDE) + ": ";
+    static inline const std::string INVALID_COLUMNS =
+        "Board layout columns must be from 1 to " + std::to_string(MAX_SIDE) + ": ";
+
     int rows = 0;
     int columns = 0;
     double minScale = 0.0;
     double maxScale = 0.0;
     std::string attackEffectImageSet;
 
+    /// Rows or columns that are not from 1 to MAX_SIDE (a missing key reads as 0) throw
+    /// INVALID_ROWS or INVALID_COLUMNS with the value in square brackets.
     static BoardLayout fromData(const platform::runtime::Value& item);
+    /// Throws as fromData does for a size out of range.
+    static void checkSize(std::int64_t rows, std::int64_t columns);
 };
 
 /// One cell text of a starting pattern, read.
@@ -154,7 +166,8 @@ class GameBoard : public platform::runtime::Object {
     static inline const std::string INVALID_PATTERN_CELL = "Invalid tile in starting pattern: ";
     static inline const std::string INVALID_BOMB_TYPE = "addBombs needs a bomb kind, not ";
 
-    /// A board of the layout's size, all cells empty, the nine queue entries empty.
+    /// A board of the layout's size, all cells empty, the nine queue entries empty. A size out
+    /// of range throws as BoardLayout::fromData does.
     GameBoard(FightContext& context, const BoardLayout& layout);
 
     /// The cell size: 90 divided by the fight's content scale factor.
@@ -287,13 +300,14 @@ class GameBoard : public platform::runtime::Object {
     /// Turns up to `count` random tiles of a type (tileType -1: any plain tile, never a power-up
     /// or fusion tile) into bombs of a kind and countdown. Each turns at its conversion's
     /// midpoint, 0.25 s after a random delay under 0.5 s; "BOMB_ADDED" goes out at once for
-    /// each. A kind that is no bomb kind throws INVALID_BOMB_TYPE and the number.
+    /// each. When the last has turned, the legal-move guarantee runs again. A kind that is no
+    /// bomb kind throws INVALID_BOMB_TYPE and the number.
     void addBombs(int count, int tileType, int bombPowerUpType, double strength);
     /// Picks min(numTiles, eligible) random tiles (not closed, no arrow) into the chain list,
     /// each with a random arrow.
     void placeAndSelectBonusTiles(int numTiles);
-    /// Takes the picked tiles and the reaction list's tiles off the grid and sends the bonus
-    /// hit as a "SELECTION_COMPLETE"; both lists are emptied.
+    /// Takes the picked tiles and the reaction list's tiles off the grid, recounts the frozen
+    /// tiles and sends the bonus hit as a "SELECTION_COMPLETE"; both lists are emptied.
     void removeSelectedBonusTiles(int bonusRound);
 
     const TileList& selection() const { return _selection; }
@@ -372,9 +386,11 @@ class GameBoard : public platform::runtime::Object {
     void endSelection();
     void clearSelection(bool selectionCanceled);
     void applySelectionEffects(const events::SelectionCompleteEvent& event);
+    /// Takes the chain and its reaction tiles off the grid, then recounts the frozen tiles.
     void removeSelectionsFromBoard();
     void removeTileFromBoard(const TilePtr& tile);
-    /// Empties the cell of every listed tile on the grid, whatever its kind.
+    /// Empties the cell of every listed tile on the grid, whatever its kind, and recounts the
+    /// frozen tiles.
     void removeTilesFromBoard(const TileList& tiles);
     double doRemoveEffect(const TileList& tiles, const std::string& removalEffectName, bool forceRemove, bool isAttack,
                           bool attackValid);
@@ -395,9 +411,13 @@ class GameBoard : public platform::runtime::Object {
     /// One repair step; false when it found nothing to change.
     bool makeSelectable(const TileList& newTiles);
     void lockTiles(const TileList& tilesToLock, int element);
+    /// The legal-move guarantee once bombs have turned, mending the tiles around them first.
+    void verifySelectabilityAroundBombs(const std::vector<std::weak_ptr<GameTile>>& bombs);
 
   private:
     void startSelection(const TilePtr& tile);
+    /// No attack, not valid, not yet validated.
+    void clearAttackState();
     void offerTile(const TilePtr& tile);
     void doSelectionEffects(const TilePtr& tile, bool lengthIncreasing, bool selectionValidated,
                             bool selectionInvalidated, bool comboCreated, bool attackValidated, bool attackInvalidated);
@@ -410,6 +430,12 @@ class GameBoard : public platform::runtime::Object {
     /// The chain rule for `tile` after `chain` followed by `_chainTail`, whose signature is given.
     bool canChainImpl(std::span<const TilePtr> chain, ComboSignature signature, const TilePtr& tile,
                       bool countPendingLocks) const;
+    /// Starts one question of the chain rule about a chain with `chainFusions` fusion tiles: the
+    /// look-ahead forgets the tiles it walked from for the last question.
+    void beginLookAhead(std::span<const TilePtr> chain, int chainFusions) const;
+    /// Whether the look-ahead walks on from a tile with `fusionCount` fusion tiles in the chain
+    /// for the first time in this question; marks it walked.
+    bool firstLookAheadVisit(const GameTile& tile, int fusionCount) const;
     /// The cell's tile, or a null pointer for a cell off the grid.
     const TilePtr& cellAt(int row, int column) const;
     const TilePtr& stand_in(const TilePtr& tile) const;
@@ -480,9 +506,15 @@ class GameBoard : public platform::runtime::Object {
     mutable std::array<TilePtr, 9> _bombStandIns;
     // The chain rule's working lists, kept so that testing a chain allocates nothing: the tiles
     // its look-ahead appends to the chain under test (the candidate's caller or the board's cells
-    // hold them while they are listed), and the chain as a combo test reads it.
+    // hold them while they are listed), and the chain with them as a combo test reads it.
     mutable std::vector<const TilePtr*> _chainTail;
     mutable TileList _comboScratch;
+    // The look-ahead's walked tiles: by cell and by fusion tiles passed on the way, the number of
+    // the question that last walked from there.
+    mutable std::vector<std::uint32_t> _lookAheadSeen;
+    mutable std::uint32_t _lookAheadPass = 0;
+    mutable int _lookAheadChainFusions = 0;
+    mutable int _lookAheadFusionSlots = 1;
 };
 
 } // namespace rivetfall::game

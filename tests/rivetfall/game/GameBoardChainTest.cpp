@@ -684,3 +684,127 @@ TEST_F(GameBoardChainTest, AChainWhoseSignatureTheCallerKeepsGetsTheSameAnswerAs
     EXPECT_GT(accepted, 20);
     EXPECT_GT(refused, 20);
 }
+
+// A fusion tile beside a physical start in a field of strength bonuses: whether the fusion tile
+// (and, after it, each bonus) may follow depends on what lies across the field, however many
+// ways there are through it. The set-up's legal-move check, the highlights of a touch and the
+// rule itself all give their answers.
+TEST_F(GameBoardChainTest, TheLookAheadBehindAFusionTileCrossesAFieldOfPowerUpsToWhatLiesBeyond)
+{
+    owner.fusions = 1;
+    owner.comboList = {combo(R"(["physical", "elemental"])")};
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool follows;
+    };
+    const std::vector<Case> cases{
+        {"nothing completes the combo",
+         {"PSSSSSS", "FSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS"},
+         false},
+        {"an elemental tile in the far corner",
+         {"PSSSSSS", "FSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSE"},
+         true},
+        {"the elemental tile walled off by defense tiles",
+         {"PSSSSSS", "FSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSDD", "SSSSSDE"},
+         false},
+        {"the elemental tile walled off by frozen bonuses",
+         {"PSSSSSS", "FSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSss", "SSSSSsE"},
+         false},
+        {"the elemental tile only behind a second fusion tile",
+         {"PSSSSSS", "FSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSSS", "SSSSSDD", "SSSSSFE"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = scripted(c.rows);
+        const auto start = b->tileAt(0, 0);
+        const auto fusion = b->tileAt(1, 0);
+        EXPECT_TRUE(b->hasLegalMove());
+        EXPECT_EQ(b->canChain({start}, fusion), c.follows);
+        // After the fusion tile every bonus around it leads across the field, or none does.
+        for (const auto& bonus : {b->tileAt(0, 1), b->tileAt(1, 1), b->tileAt(2, 0), b->tileAt(2, 1)})
+            EXPECT_EQ(b->canChain({start, fusion}, bonus), c.follows);
+        drag(*b, {{0, 0}}, false);
+        EXPECT_EQ(fusion->state(), c.follows ? GameTile::TILE_STATE_HIGHLIGHTED : GameTile::TILE_STATE_DIMMED);
+        if (c.follows) {
+            drag(*b, {{0, 0}, {1, 0}}, false);
+            EXPECT_THAT(b->highlights(),
+                        ElementsAre(b->tileAt(2, 0), b->tileAt(0, 1), b->tileAt(1, 1), b->tileAt(2, 1)));
+        }
+        b->cancelSelection();
+    }
+}
+
+// A chain dropped without a hand-over (a release while input is blocked for an enemy attack,
+// the match end, the finishing blow) takes its attack with it: the enemy's meter loses the
+// forecast, a lone power-up tap after it is no attack, and the next attack gets its cue.
+TEST_F(GameBoardChainTest, ADroppedAttackChainLeavesNoAttackForTheNextTapOrChain)
+{
+    struct Drop {
+        const char* name;
+        std::function<void(GameBoard&)> run;
+    };
+    const std::vector<Drop> drops{
+        {"a release while input is blocked",
+         [](GameBoard& b) {
+             b.blockInput(true);
+             b.handleTouch(TouchPhase::Ended, 0, 0);
+             b.unblockInput();
+         }},
+        {"the match end",
+         [](GameBoard& b) {
+             b.onMatchEnd();
+             b.onMatchStart();
+         }},
+        {"a cancel", [](GameBoard& b) { b.cancelSelection(); }},
+    };
+    const auto validAttackCues = [this] {
+        return std::count_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+            return line.find("textEffect_validAttack") != std::string::npos;
+        });
+    };
+    for (const Drop& drop : drops) {
+        SCOPED_TRACE(drop.name);
+        auto b = scripted({"PPH", "DDD"});
+        drag(*b, {{0, 0}, {0, 1}}, false);
+        ASSERT_TRUE(b->attackValid());
+        log.lines.clear();
+        drop.run(*b);
+        EXPECT_FALSE(b->attackValid());
+        EXPECT_FALSE(b->isAttack());
+        EXPECT_FALSE(b->attackAlreadyValidated());
+        EXPECT_THAT(log.lines, testing::Contains(R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"show":false})"));
+
+        log.lines.clear();
+        drag(*b, {{0, 0}}, false);
+        EXPECT_THAT(log.lines, testing::Not(testing::Contains(testing::HasSubstr(R"("targetPlayerId":1,"type")"))));
+        drag(*b, {{0, 0}, {0, 1}}, false);
+        EXPECT_EQ(validAttackCues(), 1);
+
+        drop.run(*b);
+        log.lines.clear();
+        log.data.clear();
+        drag(*b, {{0, 2}});
+        advance(0.0);
+        advance(0.0);
+        const auto event = completed(log);
+        ASSERT_NE(event, nullptr);
+        EXPECT_FALSE(event->isValidAttack);
+        EXPECT_EQ(event->selection.size(), 1u);
+    }
+}
+
+// The frozen-tile count that caps the enemy's freeze follows the tiles a release takes off the
+// grid: a frozen tile in an arrow's beam goes with the chain, one elsewhere stays counted.
+TEST_F(GameBoardChainTest, AFrozenTileInAnArrowsBeamLeavesTheFrozenCountWithTheRelease)
+{
+    auto b = scripted({"PDDdD", "PDDDd", "DDDDD"});
+    b->tileAt(0, 0)->setChainReactionType(GameTile::REACTION_TYPE_HORIZONTAL);
+    b->updateLockedCount();
+    ASSERT_EQ(b->lockedTileCount(), 2);
+    drag(*b, {{0, 0}, {1, 0}});
+    EXPECT_EQ(b->tileAt(0, 3), nullptr);
+    EXPECT_TRUE(b->tileAt(1, 4)->locked());
+    EXPECT_EQ(b->lockedTileCount(), 1);
+}

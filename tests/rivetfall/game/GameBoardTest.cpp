@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/runtime/Error.hpp"
 #include "support/Sanitizers.hpp"
@@ -495,6 +496,96 @@ TEST_F(GameBoardTest, BombsOfAnyTypeArePlacedOnPlainTilesOnly)
     EXPECT_EQ(b->getBombs().size(), 4u);
     EXPECT_THAT([&] { b->addBombs(1, -1, PowerUpTypes::BOMB, 2); },
                 ThrowsMessage<Error>(StrEq("addBombs needs a bomb kind, not 2")));
+}
+
+// The enemy's bombs turn a moment after the turn's legal-move check: once the last of them has
+// turned the board is checked again, and a board whose only pair a bomb broke is mended beside the
+// bombs, which stay. A board with a move left is not touched.
+TEST_F(GameBoardTest, BombsThatBreakTheOnlyPairAreFollowedByTheLegalMoveGuaranteeOnceTheyHaveTurned)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool mended;
+    };
+    for (const Case& c :
+         {Case{"the only pair broken", {"PPE", "DKD"}, true}, Case{"a pair left", {"PPPP", "DKDK"}, false}}) {
+        SCOPED_TRACE(c.name);
+        auto b = scripted(c.rows, onlyType(0));
+        ASSERT_TRUE(b->hasLegalMove());
+        b->addBombs(1, 0, PowerUpTypes::BOMB_ENERGY, 3);
+        advance(0.2);
+        EXPECT_EQ(letters(*b), c.rows);
+        advance(1.0);
+        ASSERT_EQ(b->getBombs().size(), 1u);
+        EXPECT_TRUE(b->hasLegalMove());
+        // Besides the bomb, one tile is mended or none.
+        const auto now = letters(*b);
+        int changed = -1;
+        for (std::size_t row = 0; row < now.size(); ++row)
+            for (std::size_t column = 0; column < now[row].size(); ++column)
+                changed += now[row][column] != c.rows[row][column] ? 1 : 0;
+        EXPECT_EQ(changed, c.mended ? 1 : 0);
+    }
+}
+
+// Bombs sent back and a bonus hit take tiles off the grid, frozen ones too: the frozen-tile
+// count follows.
+TEST_F(GameBoardTest, TilesTakenOffTheGridLeaveTheFrozenCount)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GameBoard&)> remove;
+    };
+    const std::vector<Case> cases{
+        {"bombs sent back", [](GameBoard& b) { b.removeTilesFromBoard({b.tileAt(0, 0)}); }},
+        {"a bonus hit",
+         [](GameBoard& b) {
+             b.setChainReactionSelection({{b.tileAt(0, 0), nullptr, 0.0, true}});
+             b.removeSelectedBonusTiles(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = scripted({"bPp", "PPP"}, onlyType(0));
+        b->updateLockedCount();
+        ASSERT_EQ(b->lockedTileCount(), 2);
+        c.remove(*b);
+        EXPECT_EQ(b->tileAt(0, 0), nullptr);
+        EXPECT_EQ(b->lockedTileCount(), 1);
+    }
+}
+
+// The layout's grid size is refused when it is not a positive size a board can hold, before any
+// cell is made.
+TEST_F(GameBoardTest, ALayoutOfNoRowsOrColumnsOrAnOversizedGridIsRefusedWithTheOffendingValue)
+{
+    struct Case {
+        const char* item;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{R"({"rows": 0, "columns": 7})", "Board layout rows must be from 1 to 32: [0]"},
+             Case{R"({"columns": 7})", "Board layout rows must be from 1 to 32: [0]"},
+             Case{R"({"rows": 7, "columns": -3})", "Board layout columns must be from 1 to 32: [-3]"},
+             Case{R"({"rows": 65536, "columns": 65536})", "Board layout rows must be from 1 to 32: [65536]"},
+             Case{R"({"rows": 7, "columns": 4294967303})", "Board layout columns must be from 1 to 32: [4294967303]"},
+             Case{R"({"rows": 33, "columns": 7})", "Board layout rows must be from 1 to 32: [33]"},
+         }) {
+        SCOPED_TRACE(c.item);
+        EXPECT_THAT([&] { BoardLayout::fromData(Value::parse(c.item)); }, ThrowsMessage<Error>(StrEq(c.error)));
+    }
+    const BoardLayout largest = BoardLayout::fromData(Value::parse(R"({"rows": 32, "columns": 1})"));
+    EXPECT_EQ(largest.rows, 32);
+    EXPECT_EQ(largest.columns, 1);
+    auto b = std::make_shared<GameBoard>(*context, largest);
+    EXPECT_EQ(b->maxTiles(), 32);
+    // A layout made in code is held to the same sizes.
+    BoardLayout wide;
+    wide.rows = 7;
+    wide.columns = 100000;
+    EXPECT_THAT([&] { GameBoard(*context, wide); },
+                ThrowsMessage<Error>(StrEq("Board layout columns must be from 1 to 32: [100000]")));
 }
 
 TEST_F(GameBoardTest, ArmedBombsLeaveOutThoseAtZero)
