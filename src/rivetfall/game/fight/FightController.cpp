@@ -376,9 +376,8 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
         return;
     case TileTypes::TILE_TYPE_DEFENSE:
         if (GameRobot* owner = robot(sender))
-            activateShield(*owner, move.strength, GameRobot::SHIELD_TYPE_NORMAL);
-        else
-            completeTurn(sender);
+            owner->activateShield(move.strength, GameRobot::SHIELD_TYPE_NORMAL);
+        completeTurn(sender);
         return;
     case TileTypes::TILE_TYPE_ENERGY:
         for (PowerUpMeterModel* meter : _ports.meters)
@@ -700,9 +699,9 @@ void FightController::doCompletionEffect(IComboRobot& owner)
 
 void FightController::activateShield(IComboRobot& owner, double strength, int shieldType)
 {
+    // Only the shield: the combo that raises it completes the turn itself.
     if (GameRobot* robotOwner = robot(owner.playerId()))
         robotOwner->activateShield(strength, shieldType);
-    completeTurn(owner.playerId());
 }
 
 void FightController::completeTurn(int playerId)

@@ -693,6 +693,43 @@ TEST_F(FightControllerTest, ALethalPlayerAttackPlaysTheFinishingBlowsTimelineAnd
 
 namespace {
 
+/// A chain of data tiles of the types given.
+std::vector<std::shared_ptr<rivetfall::game::GameTile>> dataTiles(const std::vector<int>& types)
+{
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> tiles;
+    for (const int type : types)
+        tiles.push_back(FightContext::makeDataTile(type));
+    return tiles;
+}
+
+} // namespace
+
+TEST_F(FightControllerTest, AShieldComboCompletesItsTurnOnceSpendingOneMoveAndOnTheLastMoveOpensOneOffer)
+{
+    startMatch();
+    const auto combo = std::make_shared<rivetfall::game::ShieldCombo>(Value::parse(R"(["defense", "defense"])"),
+                                                                      Value(), Value(), Value("normal"), Value::list());
+    auto chain = dataTiles({2, 4, 2});
+    auto sendCombo = [&] {
+        fight.events().dispatchEventWith(
+            SelectionCompleteEvent::SELECTION_COMPLETE,
+            Value(std::make_shared<SelectionCompleteEvent>(0, &chain, nullptr, 10, -1, combo, false)));
+        advance(TICK); // the combo raises its shield at the animation clock's next advance
+    };
+    sendCombo();
+    EXPECT_THAT(log, ElementsAre("2375 SHIELD_CHANGED playerId=0 delta=10 shieldType=0 typeChanged=true",
+                                 "2375 TURN_COMPLETE playerId=0"));
+    EXPECT_EQ(run.moves, 19);
+    run.moves = 1;
+    log.clear();
+    sendCombo();
+    EXPECT_THAT(log, ElementsAre("2500 SHIELD_CHANGED playerId=0 delta=10 shieldType=0 typeChanged=false"));
+    EXPECT_THAT(presenter.shown, ElementsAre("offer"));
+    EXPECT_EQ(run.moves, 0);
+}
+
+namespace {
+
 /// The controller's fight with the player's board on it.
 class FightSpecialsTest : public FightControllerTest {
   protected:
