@@ -119,6 +119,7 @@ void FightController::showNextOpponent(std::shared_ptr<GameRobot> enemy)
     _enemyReady = false;
     _countdownStep = 0;
     _finishingBlow = false;
+    _turnsHeld = {};
     // The meter's touches, taken at a finishing blow, come back for the next fight.
     if (_ports.kelvo)
         _ports.kelvo->enableTouch();
@@ -485,7 +486,8 @@ void FightController::activateBomb(int throwerId, int powerUpType, double damage
             target->handlePowerUpDamage(PowerUpTypes::BOMB, damage, sender);
         }
         controller->_bombExplosionsPending = std::max(controller->_bombExplosionsPending - 1, 0);
-        // The turn the explosion completes is the thrower's, whoever's turn is being resolved.
+        // The explosion ends the thrower's turn, whoever's turn is being resolved; the last one
+        // also completes any other side's turn held meanwhile.
         controller->completeTurn(throwerId);
     };
     if (_ports.presenter)
@@ -706,8 +708,22 @@ void FightController::activateShield(IComboRobot& owner, double strength, int sh
 
 void FightController::completeTurn(int playerId)
 {
-    if (_bombExplosionsPending > 0 || !_attackComplete)
+    if (playerId != PLAYER_1 && playerId != PLAYER_2)
         return;
+    // While a bomb flies or an attack has not landed, each side's completion is held, once, and
+    // every held side completes when the gate opens: the side that opened it first. An enemy on a
+    // timer may end its turn while the player's bomb is still in the air.
+    _turnsHeld[static_cast<std::size_t>(playerId)] = true;
+    for (const int side : {playerId, 1 - playerId}) {
+        if (_bombExplosionsPending > 0 || !_attackComplete)
+            return;
+        if (std::exchange(_turnsHeld[static_cast<std::size_t>(side)], false))
+            finishTurn(side);
+    }
+}
+
+void FightController::finishTurn(int playerId)
+{
     if (_board) {
         _board->populateBoard({}, playerId == PLAYER_1);
         if (_board->hasTileTypeOnBoard(TileTypes::TILE_TYPE_FUSION))

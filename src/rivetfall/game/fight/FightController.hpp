@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,7 +43,8 @@ struct ControllerTuning {
 
 /// The decisions of the battle screen without the screen: the countdown and "MATCH_START", the
 /// match clock, each finished move resolved into attacks, shields, charges, repairs and bombs,
-/// the one gate that completes a turn once the attack has landed and no bomb is in flight, the
+/// the one gate that completes a turn once the attack has landed and no bomb is in flight (a side
+/// whose turn ends meanwhile, the player's or the enemy's, is completed when it opens), the
 /// moves and the extra-moves offer, the defeat, the end of a fight, the bonus rounds and the next
 /// step, and quitting. It listens on the fight's bus from start() until dispose(). It owns
 /// neither the fight, the board, the robots nor its ports, which must outlive it; its delayed
@@ -162,6 +164,8 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     void runBonusRound(std::size_t index);
     void checkNextStep(IFightRun::NextStep next);
     void bringNextOpponent(bool newStep);
+    /// Ends a turn that passed the gate: the refill, the move and the offer, "TURN_COMPLETE".
+    void finishTurn(int playerId);
     void sendTurnComplete(int playerId);
     void update(double millis);
     /// Tells the power-up meters whose turn it is: the player's while isPlayersTurn(), the
@@ -193,6 +197,8 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     bool _outOfMoves = false;
     bool _attackComplete = true;
     int _bombExplosionsPending = 0;
+    /// By player id: the side's turn has ended and waits at the gate to be completed.
+    std::array<bool, 2> _turnsHeld{};
     bool _tileConversionPending = false;
     bool _enemyMoveInProgress = false;
     bool _offerOpen = false;

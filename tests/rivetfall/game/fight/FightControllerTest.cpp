@@ -693,6 +693,15 @@ TEST_F(FightControllerTest, ALethalPlayerAttackPlaysTheFinishingBlowsTimelineAnd
 
 namespace {
 
+/// An enemy that waits `wait` ("[1, \"timer\"]" or "[1]") and then lands a physical attack of 5
+/// after a wind-up of half a second.
+std::shared_ptr<const rivetfall::data::AgentData> waitThenAttack(const std::string& wait)
+{
+    return rivetfall::testing::agentData(
+        "[" + std::string(R"({"actions": [)") + rivetfall::testing::action("WaitAgentAction", wait) + ", " +
+        rivetfall::testing::action("BasicAttackAgentAction", R"(["physical", 5, 5.4, 0.5])") + "]}]");
+}
+
 /// A chain of data tiles of the types given.
 std::vector<std::shared_ptr<rivetfall::game::GameTile>> dataTiles(const std::vector<int>& types)
 {
@@ -703,6 +712,28 @@ std::vector<std::shared_ptr<rivetfall::game::GameTile>> dataTiles(const std::vec
 }
 
 } // namespace
+
+TEST_F(FightControllerTest, AnEnemyOnATimerWhoseAttackLandsWhileThePlayersBombFliesHasItsTurnCompletedByTheExplosion)
+{
+    enemy->setAgent(waitThenAttack(R"([1, "timer"])"), player);
+    startMatch(); // t = 2.25 s: the enemy waits one second, then winds up for 1.25 s
+    ASSERT_TRUE(controller->activatePowerUpFromMeter(PowerUpTypes::BOMB, 10));
+    advance(4.0);
+    // The enemy's attack landed while the bomb was held in the air: its turn waits for the bomb.
+    ASSERT_THAT(log, ElementsAre(testing::HasSubstr("HEALTH_CHANGED playerId=0 delta=-5")));
+    ASSERT_EQ(presenter.bombs.size(), 1U);
+    log.clear();
+    presenter.bombs[0]();
+    EXPECT_THAT(log, ElementsAre("6250 HEALTH_CHANGED playerId=1 delta=-10", "6250 TURN_COMPLETE playerId=0",
+                                 "6250 TURN_COMPLETE playerId=1"));
+    EXPECT_EQ(run.moves, 19);
+    EXPECT_TRUE(controller->isPlayersTurn()) << "the enemy's input block is released";
+    // The enemy goes on acting: one second's wait and the wind-up later it hits again.
+    log.clear();
+    advance(3.0);
+    EXPECT_THAT(log, ElementsAre(testing::HasSubstr("HEALTH_CHANGED playerId=0 delta=-5"),
+                                 testing::HasSubstr("TURN_COMPLETE playerId=1")));
+}
 
 TEST_F(FightControllerTest, AShieldComboCompletesItsTurnOnceSpendingOneMoveAndOnTheLastMoveOpensOneOffer)
 {
