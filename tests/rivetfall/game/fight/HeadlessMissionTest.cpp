@@ -116,6 +116,30 @@ TEST_F(HeadlessMissionTest, TheBotSpendsItsMetersAndStartsKelvoModeWhenTheyAreRe
     EXPECT_THAT(first.log, testing::Contains(testing::HasSubstr("ACTIVATE_FRENZY")));
 }
 
+// Enemies on short timers act between the player's moves, also while the player's bombs fly:
+// every fight still ends. The timers differ by seed, so that some run out just before a bomb
+// thrown after the bot's moment of thought explodes.
+TEST_F(HeadlessMissionTest, FightsAgainstEnemiesOnTimersAllEndWhileThePlayerThrowsBombs)
+{
+    int bombs = 0;
+    for (std::uint64_t seed = 1; seed <= rivetfall::testing::rounds(60, 20); ++seed) {
+        const std::string timer = "[" + std::to_string(0.3 + 0.05 * static_cast<double>(seed % 6)) + R"(, "timer"])";
+        const auto agent = rivetfall::testing::agentData(
+            "[" + std::string(R"({"actions": [)") + action("WaitAgentAction", timer) + ", " +
+            action("BasicAttackAgentAction", R"(["physical", 2, 4, 0.05])") + "]}]");
+        HeadlessMission m = mission(seed);
+        m.opponents = {{120, 0, 0, agent}};
+        m.moves = 12;
+        m.powerUpMeters = {rivetfall::game::PowerUpTypes::BOMB};
+        m.powerUpsOwned = 6;
+        m.dropWeights = rivetfall::testing::weights({20, 10, 5, 60, 0, 0, 5, 0, 0});
+        const HeadlessResult result = playHeadlessMission(m, false);
+        ASSERT_TRUE(result.ended) << "seed " << seed << " stuck after " << result.ticks << " ticks";
+        bombs += result.powerUpsSpent;
+    }
+    EXPECT_GT(bombs, 0);
+}
+
 TEST(FightBotAnswerTest, TheBotBuysMovesWhenItHasTheBucksAndTheEnemyIsLowOnThreeDrawsOfFour)
 {
     using rivetfall::game::fight::FightBot;
