@@ -599,6 +599,17 @@ void FightController::startFinishingBlow(int senderId, int tileType, double stre
                 board->unblockInput();
             }
         });
+        // The hit is judged again: a shield raised during the timeline may leave the target
+        // standing, and then the fight goes on with its agent and the kelvo meter's touches back.
+        GameRobot* sender = controller->robot(senderId);
+        GameRobot* target = controller->robot(1 - senderId);
+        if (sender && target && !target->attackCausesDeath(sender, tileType, combo.get(), strength) &&
+            controller->_matchRunning && !controller->_endSequenceInProgress) {
+            if (target->agent())
+                target->agent()->setActive(true);
+            if (controller->_ports.kelvo)
+                controller->_ports.kelvo->enableTouch();
+        }
         controller->onAttackLanded(senderId, tileType, strength, combo);
     };
     if (_ports.presenter)

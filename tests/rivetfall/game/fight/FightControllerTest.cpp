@@ -759,6 +759,27 @@ TEST_F(FightControllerTest, AShieldComboCompletesItsTurnOnceSpendingOneMoveAndOn
     EXPECT_EQ(run.moves, 0);
 }
 
+TEST_F(FightControllerTest, AnEnemyThatSurvivesAFinishingBlowBehindAShieldRaisedMeanwhileActsAgain)
+{
+    enemy->setAgent(waitThenAttack("[1]"), player);
+    startMatch(); // t = 2.25 s
+    kelvo.fill();
+    send(0, 0, 120, true); // lethal against 100 health and no shield
+    ASSERT_TRUE(controller->finishingBlow());
+    advance(0.25);
+    send(1, 2, 60, true, 1); // a shield of 50, the most the enemy holds, rises before the hit
+    advance(1.0);            // the hit at 1.2 s: 70 of 120 get through
+    ASSERT_FALSE(enemy->isDead());
+    EXPECT_EQ(enemy->health(), 30);
+    EXPECT_FALSE(controller->endSequenceInProgress());
+    EXPECT_TRUE(enemy->agent()->active());
+    EXPECT_TRUE(kelvo.touch()) << "the meter takes touches again while the fight goes on";
+    // The player's turn ended with the hit: the enemy's one-turn wait is over and it attacks.
+    log.clear();
+    advance(2.0);
+    EXPECT_THAT(log, testing::Contains(testing::HasSubstr("HEALTH_CHANGED playerId=0 delta=-5")));
+}
+
 namespace {
 
 /// The controller's fight with the player's board on it.
