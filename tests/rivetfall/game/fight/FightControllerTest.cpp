@@ -780,6 +780,27 @@ TEST_F(FightControllerTest, AnEnemyThatSurvivesAFinishingBlowBehindAShieldRaised
     EXPECT_THAT(log, testing::Contains(testing::HasSubstr("HEALTH_CHANGED playerId=0 delta=-5")));
 }
 
+TEST_F(FightControllerTest, APhysicalShieldTypeLeftOnThePlayersRecordIsClearedWhenTheFightIsSetUp)
+{
+    // A lost mission left its physical shield type on the player's record.
+    controller->dispose();
+    player->dispose();
+    playerRecord->shieldTypeValue = GameRobot::SHIELD_TYPE_PHYSICAL;
+    playerRecord->shieldValue = 12;
+    player = GameRobot::create(0, playerRecord, fight);
+    EXPECT_EQ(player->shieldType(), GameRobot::SHIELD_TYPE_INVALID);
+    EXPECT_EQ(player->shield(), 0);
+    controller = std::make_shared<FightController>(
+        fight, player,
+        FightController::Ports{.run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = {}, .nextOpponent = {}});
+    controller->start();
+    startMatch();
+    send(0, 2, 10, false); // a plain shield
+    EXPECT_THAT(log, ElementsAre("2250 SHIELD_CHANGED playerId=0 delta=10 shieldType=0 typeChanged=true",
+                                 "2250 TURN_COMPLETE playerId=0"));
+    EXPECT_EQ(player->shieldType(), GameRobot::SHIELD_TYPE_NORMAL);
+}
+
 namespace {
 
 /// The controller's fight with the player's board on it.
