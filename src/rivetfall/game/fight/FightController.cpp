@@ -59,7 +59,7 @@ FightController::~FightController()
 
 void FightController::start()
 {
-    if (_started)
+    if (_started || _disposed)
         return;
     _tuning = ControllerTuning::read();
     _bonusTuning = BonusRoundTuning::read();
@@ -77,20 +77,26 @@ void FightController::start()
         _fight.events().addEventListener(name, FightEventBus::Listener::member(this, &FightController::onEvent));
     auto self = weak();
     _updateListener = _fight.clocks().addUpdateListener([self](double millis) {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->update(millis);
     });
 }
 
 void FightController::dispose()
 {
+    // Nothing that was pending goes on: the controller's own delayed calls are dropped, and the
+    // presenter's callbacks and the combos' calls find it disposed.
+    _disposed = true;
+    for (const auto& [clock, id] : std::exchange(_pendingCalls, {}))
+        clock->removeCall(id);
+    _fight.clocks().loop().removeCall(_readyTimeOut);
+    _readyTimeOut = 0;
     if (!_started)
         return;
     _started = false;
     for (const auto& name : _listened)
         _fight.events().removeEventListener(name, FightEventBus::Listener::member(this, &FightController::onEvent));
     _fight.clocks().removeUpdateListener(_updateListener);
-    _fight.clocks().loop().removeCall(_readyTimeOut);
 }
 
 FightClock& FightController::tweens()
@@ -105,7 +111,29 @@ GameRobot* FightController::robot(int playerId) const
 
 void FightController::delayCall(double delay, std::function<void()> call)
 {
-    _fight.clocks().animation().delayCall(delay, std::move(call));
+    later(_fight.clocks().animation(), delay, std::move(call));
+}
+
+void FightController::later(FightClock& clock, double delay, std::function<void()> call)
+{
+    // The id is known only once the call is scheduled; the call drops itself from the list.
+    auto id = std::make_shared<FightClock::CallId>(0);
+    FightClock* on = &clock;
+    *id = clock.delayCall(delay, [self = weak(), on, id, call = std::move(call)] {
+        const auto controller = live(self);
+        if (!controller)
+            return;
+        std::erase_if(controller->_pendingCalls,
+                      [&](const auto& entry) { return entry.first == on && entry.second == *id; });
+        call();
+    });
+    _pendingCalls.emplace_back(on, *id);
+}
+
+std::shared_ptr<FightController> FightController::live(const std::weak_ptr<FightController>& self)
+{
+    auto controller = self.lock();
+    return controller && !controller->_disposed ? controller : nullptr;
 }
 
 // Opponents and the countdown.
@@ -130,7 +158,7 @@ void FightController::showNextOpponent(std::shared_ptr<GameRobot> enemy)
     // A puppet that never becomes ready must not leave the fight waiting for ever.
     _fight.clocks().loop().removeCall(_readyTimeOut);
     _readyTimeOut = _fight.clocks().loop().delayCall(READY_TIME_OUT, [self = weak()] {
-        if (const auto controller = self.lock()) {
+        if (const auto controller = live(self)) {
             controller->_readyTimeOut = 0;
             controller->_playerReady = true;
             controller->_enemyReady = true;
@@ -184,19 +212,19 @@ void FightController::doCountdownStep()
     const bool last = _countdownStep >= 4;
     if (!last) {
         auto next = [self = weak()] {
-            if (const auto controller = self.lock())
+            if (const auto controller = live(self))
                 controller->doCountdownStep();
         };
         if (_ports.presenter)
             _ports.presenter->showCountdownStep(3 - step, false, std::move(next));
         else
-            tweens().delayCall(_tuning.countdownStepTime, std::move(next));
+            later(tweens(), _tuning.countdownStepTime, std::move(next));
         return;
     }
     _doCountdown = false;
     GameBoard* board = _board;
     auto matchStart = [self = weak(), board] {
-        const auto controller = self.lock();
+        const auto controller = live(self);
         if (!controller || controller->_board != board)
             return;
         controller->_matchRunning = true;
@@ -208,7 +236,7 @@ void FightController::doCountdownStep()
     if (_ports.presenter)
         _ports.presenter->showCountdownStep(0, true, std::move(matchStart));
     else
-        tweens().delayCall(_tuning.countdownStepTime + MATCH_START_DELAY, std::move(matchStart));
+        later(tweens(), _tuning.countdownStepTime + MATCH_START_DELAY, std::move(matchStart));
 }
 
 void FightController::onMatchStart()
@@ -475,7 +503,7 @@ void FightController::activateBomb(int throwerId, int powerUpType, double damage
     (void)powerUpType;
     ++_bombExplosionsPending;
     auto exploded = [self = weak(), throwerId, damage] {
-        const auto controller = self.lock();
+        const auto controller = live(self);
         if (!controller)
             return;
         GameRobot* target = controller->robot(1 - throwerId);
@@ -538,7 +566,7 @@ void FightController::attackPlayer(int senderId, const std::vector<std::shared_p
         return;
     }
     auto onHit = [self = weak(), senderId, tileType, strength, combo] {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->onAttackLanded(senderId, tileType, strength, combo);
     };
     if (_ports.presenter)
@@ -564,7 +592,7 @@ void FightController::onAttackLanded(int senderId, int tileType, double strength
         if (*handled)
             return;
         *handled = true;
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->completeTurn(senderId);
     });
 }
@@ -576,8 +604,8 @@ void FightController::startFinishingBlow(int senderId, int tileType, double stre
     if (_ports.kelvo)
         _ports.kelvo->disableTouch();
     GameBoard* board = _board;
-    tweens().delayCall(FINISHING_BLOW_CENTRE, [self = weak(), board] {
-        const auto controller = self.lock();
+    later(tweens(), FINISHING_BLOW_CENTRE, [self = weak(), board] {
+        const auto controller = live(self);
         if (!controller)
             return;
         if (controller->_enemy && controller->_enemy->agent())
@@ -589,13 +617,13 @@ void FightController::startFinishingBlow(int senderId, int tileType, double stre
         }
     });
     auto onHit = [self = weak(), senderId, tileType, strength, combo, board] {
-        const auto controller = self.lock();
+        const auto controller = live(self);
         if (!controller)
             return;
-        controller->tweens().delayCall(FINISHING_BLOW_RELEASE, [self = controller->weak(), board] {
-            const auto later = self.lock();
-            if (later && later->_finishingBlockHeld && later->_board == board && board) {
-                later->_finishingBlockHeld = false;
+        controller->later(controller->tweens(), FINISHING_BLOW_RELEASE, [self = controller->weak(), board] {
+            const auto current = live(self);
+            if (current && current->_finishingBlockHeld && current->_board == board && board) {
+                current->_finishingBlockHeld = false;
                 board->unblockInput();
             }
         });
@@ -615,7 +643,7 @@ void FightController::startFinishingBlow(int senderId, int tileType, double stre
     if (_ports.presenter)
         _ports.presenter->playFinishingBlow(senderId, 1 - senderId, std::move(onHit));
     else
-        tweens().delayCall(FINISHING_BLOW_HIT, std::move(onHit));
+        later(tweens(), FINISHING_BLOW_HIT, std::move(onHit));
 }
 
 void FightController::activateSpecialAttack(int playerId, const std::string& name, const Value& data)
@@ -640,7 +668,7 @@ void FightController::activateSpecialAttack(int playerId, const std::string& nam
         return;
     }
     auto onHit = [self = weak(), playerId, name, data] {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->onSpecialAttackLanded(playerId, name, data);
     };
     if (_ports.presenter)
@@ -752,7 +780,7 @@ void FightController::finishTurn(int playerId)
         updateTurnOwner();
         _ports.presenter->offerExtraMoves(
             [self = weak()](int extraMoves) {
-                if (const auto controller = self.lock()) {
+                if (const auto controller = live(self)) {
                     controller->_offerOpen = false;
                     controller->_ports.run->setRemainingMoves(controller->_ports.run->remainingMoves() +
                                                               std::max(extraMoves, 0));
@@ -760,7 +788,7 @@ void FightController::finishTurn(int playerId)
                 }
             },
             [self = weak()] {
-                if (const auto controller = self.lock()) {
+                if (const auto controller = live(self)) {
                     controller->_offerOpen = false;
                     controller->_outOfMoves = true;
                     controller->_fight.events().dispatchEventWith(
@@ -808,7 +836,7 @@ void FightController::doLoseSequence()
     const bool outOfMoves = _outOfMoves || (_ports.run->remainingMoves() <= 0 && !_player->isDead());
     _completion->outOfMoves = outOfMoves;
     auto finish = [self = weak()] {
-        if (const auto controller = self.lock()) {
+        if (const auto controller = live(self)) {
             controller->_missionOver = true;
             controller->_missionWon = false;
             controller->_endSequenceInProgress = false;
@@ -819,7 +847,7 @@ void FightController::doLoseSequence()
         return;
     }
     _ports.presenter->showFightEnd(false, outOfMoves, [self = weak(), finish] {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->_ports.presenter->showSummary(0, &*controller->_completion, finish);
     });
 }
@@ -831,7 +859,7 @@ void FightController::doWinSequence()
     if (_player->shieldType() != GameRobot::SHIELD_TYPE_INVALID)
         _player->deactivateShield();
     auto afterShow = [self = weak()] {
-        const auto controller = self.lock();
+        const auto controller = live(self);
         if (!controller)
             return;
         const IFightRun::NextStep next = controller->_ports.run->advance();
@@ -853,10 +881,10 @@ void FightController::doWinSequence()
     }
     // After a finishing blow the robot stands centred: a wait, then it slides back to its place.
     _ports.presenter->wait(RETURN_TO_ORIGIN_WAIT, [self = weak(), afterShow] {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->_ports.presenter->returnRobotToOrigin([self, afterShow] {
-                if (const auto later = self.lock())
-                    later->_ports.presenter->showFightEnd(true, false, afterShow);
+                if (const auto current = live(self))
+                    current->_ports.presenter->showFightEnd(true, false, afterShow);
             });
     });
 }
@@ -882,7 +910,7 @@ void FightController::runBonusRound(std::size_t index)
         _board->populateBoard();
     }
     auto next = [self = weak(), index] {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->runBonusRound(index + 1);
     };
     if (_ports.presenter)
@@ -901,7 +929,7 @@ void FightController::checkNextStep(IFightRun::NextStep next)
             _ports.kelvo->reset();
         setFrenzy(false);
         auto continued = [self = weak()] {
-            if (const auto controller = self.lock()) {
+            if (const auto controller = live(self)) {
                 controller->_doCountdown = true;
                 controller->bringNextOpponent(true);
             }
@@ -913,8 +941,8 @@ void FightController::checkNextStep(IFightRun::NextStep next)
         return;
     }
     const bool newStep = next == IFightRun::NextStep::NewStep;
-    tweens().delayCall(NEXT_OPPONENT_DELAY, [self = weak(), newStep] {
-        if (const auto controller = self.lock())
+    later(tweens(), NEXT_OPPONENT_DELAY, [self = weak(), newStep] {
+        if (const auto controller = live(self))
             controller->bringNextOpponent(newStep);
     });
 }

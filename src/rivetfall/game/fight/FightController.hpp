@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rivetfall/game/FightClock.hpp"
@@ -84,8 +85,10 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     FightController(FightContext& fight, std::shared_ptr<GameRobot> player, Ports ports);
     ~FightController() override;
 
-    /// Starts listening; the bonus-round tuning is checked here.
+    /// Starts listening; the bonus-round tuning is checked here. Nothing after dispose().
     void start();
+    /// Stops listening and drops every delayed call the controller has pending; a callback that
+    /// reaches it afterwards (a presenter's, a combo's) does nothing.
     void dispose();
     void setBoard(GameBoard* board) { _board = board; }
 
@@ -138,6 +141,10 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
 
   private:
     std::weak_ptr<FightController> weak() { return weak_from_this(); }
+    /// The controller a callback was made for, or null once it is gone or disposed.
+    static std::shared_ptr<FightController> live(const std::weak_ptr<FightController>& self);
+    /// A delayed call on one of the fight's clocks that dispose() drops.
+    void later(FightClock& clock, double delay, std::function<void()> call);
     FightClock& tweens();
     GameRobot* robot(int playerId) const;
     void onEvent(const FightEvent& event);
@@ -185,7 +192,10 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     std::vector<std::string> _listened;
     FightClocks::ListenerId _updateListener = 0;
     FightClock::CallId _readyTimeOut = 0;
+    /// The delayed calls not yet run, by clock.
+    std::vector<std::pair<FightClock*, FightClock::CallId>> _pendingCalls;
     bool _started = false;
+    bool _disposed = false;
     bool _playerReady = false;
     bool _enemyReady = false;
     bool _matchReady = false;

@@ -801,6 +801,49 @@ TEST_F(FightControllerTest, APhysicalShieldTypeLeftOnThePlayersRecordIsClearedWh
     EXPECT_EQ(player->shieldType(), GameRobot::SHIELD_TYPE_NORMAL);
 }
 
+TEST_F(FightControllerTest, ADisposedControllerStartsNoMatchAndRaisesNoShieldFromItsPendingCalls)
+{
+    for (const bool withPresenter : {true, false}) {
+        SCOPED_TRACE(withPresenter ? "with a presenter" : "without a presenter");
+        controller->dispose();
+        controller = std::make_shared<FightController>(fight, player,
+                                                       FightController::Ports{.run = &run,
+                                                                              .presenter = withPresenter ? &presenter
+                                                                                                         : nullptr,
+                                                                              .kelvo = &kelvo,
+                                                                              .meters = {},
+                                                                              .nextOpponent = {}});
+        controller->start();
+        controller->showNextOpponent(enemy);
+        controller->onRobotReady(0);
+        controller->onRobotReady(1);
+        advance(1.0); // half-way through the countdown
+        log.clear();
+        controller->dispose();
+        advance(3.0);
+        EXPECT_THAT(log, IsEmpty());
+    }
+    // A shield combo waits for the animation clock's next advance; the controller is gone by then.
+    controller = std::make_shared<FightController>(
+        fight, player,
+        FightController::Ports{.run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = {}, .nextOpponent = {}});
+    controller->start();
+    const auto combo = std::make_shared<rivetfall::game::ShieldCombo>(Value::parse(R"(["defense", "defense"])"),
+                                                                      Value(), Value(), Value("normal"), Value::list());
+    auto chain = dataTiles({2, 4, 2});
+    fight.events().dispatchEventWith(
+        SelectionCompleteEvent::SELECTION_COMPLETE,
+        Value(std::make_shared<SelectionCompleteEvent>(0, &chain, nullptr, 10, -1, combo, false)));
+    controller->dispose();
+    controller = std::make_shared<FightController>(
+        fight, player,
+        FightController::Ports{.run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = {}, .nextOpponent = {}});
+    log.clear();
+    advance(TICK);
+    EXPECT_THAT(log, IsEmpty());
+    EXPECT_EQ(player->shield(), 0);
+}
+
 namespace {
 
 /// The controller's fight with the player's board on it.
