@@ -815,6 +815,9 @@ void FightController::onRobotDefeated(int loserId)
         return;
     _matchRunning = false;
     _fight.events().dispatchEventWith(RivetfallEvents::MATCH_END);
+    // Whatever the defeat, the meter takes no touches until the next fight gives them back.
+    if (_ports.kelvo)
+        _ports.kelvo->disableTouch();
     _endSequenceInProgress = true;
     _pendingLoser = loserId;
 }

@@ -844,6 +844,32 @@ TEST_F(FightControllerTest, ADisposedControllerStartsNoMatchAndRaisesNoShieldFro
     EXPECT_EQ(player->shield(), 0);
 }
 
+TEST_F(FightControllerTest, TheKelvoMeterTakesNoTouchesAfterADefeatThatWasNoFinishingBlowUntilTheNextFight)
+{
+    run.steps = {IFightRun::NextStep::SameStep};
+    nextEnemy = GameRobot::create(1, std::make_shared<FakeRecord>(), fight);
+    startMatch();
+    // The enemy falls to damage of no finishing blow (a bomb, a reflected shot).
+    kelvo.fill();
+    enemy->takeDamage(0, nullptr, 500, 0, false);
+    ASSERT_FALSE(controller->finishingBlow());
+    EXPECT_FALSE(kelvo.touch());
+    send(0, 0, 1, true); // the turn of the defeat ends
+    presenter.fightEnd();
+    advance(2.0);
+    ASSERT_EQ(controller->enemy(), nextEnemy);
+    controller->onRobotReady(1);
+    advance(1.0);
+    kelvo.reset();
+    kelvo.fill();
+    EXPECT_TRUE(kelvo.touch()) << "the next fight gives the meter its touches back";
+    // The player falls.
+    kelvo.reset();
+    kelvo.fill();
+    player->takeDamage(0, nullptr, 500, 0, false);
+    EXPECT_FALSE(kelvo.touch());
+}
+
 namespace {
 
 /// The controller's fight with the player's board on it.
