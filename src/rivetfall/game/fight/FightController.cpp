@@ -820,16 +820,21 @@ void FightController::onRobotDefeated(int loserId)
         _ports.kelvo->disableTouch();
     _endSequenceInProgress = true;
     _pendingLoser = loserId;
+    _knockOutInKelvoMode = loserId == PLAYER_2 && _player && _player->frenzyActive();
 }
 
 void FightController::runEndSequence()
 {
     const int loser = _pendingLoser;
     _pendingLoser = -1;
-    if (loser == PLAYER_1)
+    if (loser == PLAYER_1) {
         doLoseSequence();
-    else
-        doWinSequence();
+        return;
+    }
+    // Kelvo mode may have run out with the turn of the knock-out; the bonus is the knock-out's.
+    if (std::exchange(_knockOutInKelvoMode, false))
+        _ports.run->addKelvoModeScore(wholeNumber("kelvoMode.koBonus", 0));
+    doWinSequence();
 }
 
 void FightController::doLoseSequence()

@@ -204,6 +204,9 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     bool _matchRunning = false;
     bool _endSequenceInProgress = false;
     int _pendingLoser = -1;
+    /// The enemy fell while the player's robot was in kelvo mode: the end of the fight adds the
+    /// knock-out bonus.
+    bool _knockOutInKelvoMode = false;
     bool _outOfMoves = false;
     bool _attackComplete = true;
     int _bombExplosionsPending = 0;

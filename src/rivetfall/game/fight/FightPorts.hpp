@@ -58,6 +58,8 @@ class IFightRun {
         (void)playerId;
         (void)delta;
     }
+    /// Adds to the mission's kelvo-mode score (the bonus of a knock-out in kelvo mode).
+    virtual void addKelvoModeScore(int amount) { (void)amount; }
     /// What comes after a won fight.
     enum class NextStep { SameStep, NewStep, BreakPoint, MissionOver };
     virtual NextStep advance() = 0;

@@ -36,6 +36,7 @@ void GameInfoFightRun::addMatchMillis(int millis)
         match->millisPlayed += millis;
 }
 void GameInfoFightRun::finishMatch() { _run.finishMatch(); }
+void GameInfoFightRun::addKelvoModeScore(int amount) { _run.kelvoModeScore += amount; }
 data::MissionCompleteInfo GameInfoFightRun::finishMission(bool playerWon) { return _run.finishMission(playerWon); }
 void GameInfoFightRun::savePlayer()
 {

@@ -43,6 +43,7 @@ class GameInfoFightRun : public IFightRun {
     /// and makes the picked robot and agent those of the next fight's record.
     std::optional<PickedOpponent> pickOpponent(tindrel::utils::IRandom& random) override;
     void recordHealthChange(int playerId, double delta) override;
+    void addKelvoModeScore(int amount) override;
 
   private:
     data::GameInfo& _run;

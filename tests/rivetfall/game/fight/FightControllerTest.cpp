@@ -167,7 +167,8 @@ void addControllerTweakables(const std::string& bonus = R"("bonusRoundTileCost":
                          "chainReactionThresholds": [5, 8, 11],
                          "frenzyMeter": {"max": 30, "scoreMultipliers": [1, 2, 3], "iconValue": 1,
                                          "chainLengthModifier": 1, "activatedNumTurns": 2,
-                                         "segmentPercentageToRemoveOnHit": 0.5, "bonusMultiplier": 1.5}, )" +
+                                         "segmentPercentageToRemoveOnHit": 0.5, "bonusMultiplier": 1.5},
+                         "kelvoMode": {"koBonus": 500}, )" +
                           bonus + "}");
 }
 

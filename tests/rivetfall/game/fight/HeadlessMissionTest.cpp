@@ -38,6 +38,7 @@ class HeadlessMissionTest : public testing::Test {
             "bonusPowerupThreshold": 8, "chainReactionThresholds": [5, 8, 11],
             "frenzyMeter": {"bonusMultiplier": 1.5, "max": 12, "scoreMultipliers": [1, 2, 3], "iconValue": 1,
                             "chainLengthModifier": 1, "activatedNumTurns": 3, "segmentPercentageToRemoveOnHit": 0.1},
+            "kelvoMode": {"koBonus": 500},
             "powerUpMaxes": [20, 10, 8, 15], "lowHealthWarningPercent": 0.25,
             "elementalModifiers": [[1, 1, 1, 1], [1, 1, 1.5, 0.5], [1, 0.5, 1, 1.5], [1, 1.5, 0.5, 1]]})");
         rivetfall::testing::installAgentConstructor();
