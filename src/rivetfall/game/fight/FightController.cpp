@@ -366,6 +366,9 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
     for (const auto& tile : move.selection) {
         if (!tile)
             continue;
+        // The run counts every tile of the player's chains, power-ups included.
+        if (sender == PLAYER_1 && _ports.run)
+            _ports.run->addIconUsed(1, tile->type(), tile->powerUpType());
         const bool boardBomb =
             tile->powerUpType() >= PowerUpTypes::BOMB_DEFENSE && tile->powerUpType() <= PowerUpTypes::BOMB_ENERGY;
         if (tile->type() == TileTypes::TILE_TYPE_POWERUP && boardBomb) {
@@ -730,7 +733,8 @@ void FightController::sendBoardBombsToPlayer(int senderId, int count)
 
 void FightController::addEquipmentComboUsed(const std::string& attachmentPoint)
 {
-    (void)attachmentPoint;
+    if (_ports.run)
+        _ports.run->addEquipmentComboUsed(attachmentPoint);
 }
 
 void FightController::doCompletionEffect(IComboRobot& owner)

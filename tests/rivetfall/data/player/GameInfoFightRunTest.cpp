@@ -204,3 +204,28 @@ TEST_F(GameInfoFightTest, TheKnockOutInKelvoModeAddsTheKoBonusToTheRunsKelvoMode
         EXPECT_EQ(game.kelvoModeScore, kelvoMode ? 500 : 0);
     }
 }
+
+TEST_F(GameInfoFightTest, ThePlayersTilesAndCombosAreCountedInTheRunAndTheComboWearsItsItemWhenTheMissionEnds)
+{
+    using rivetfall::game::PowerUpTypes;
+    MissionInfo mission(fights);
+    GameInfo game(mission);
+    RunFight fight(game, player->activeRobot());
+    fight.send(0, {tile(0), tile(7, PowerUpTypes::HEALTH), tile(0)}, 5, 0);
+    const auto combo = std::make_shared<rivetfall::game::TileCombo>(
+        Value::parse(R"(["physical", "elemental"])"), Value(), Value(), Value(), Value(), Value(), Value::list());
+    combo->attachmentPoint = "head";
+    fight.send(0, {tile(0), tile(4), tile(1)}, 5, -1, combo);
+    fight.send(1, {tile(0)}, 2, 0); // the enemy's moves count nothing
+    EXPECT_THAT(game.iconsUsed(), ElementsAre(Pair("0::-1", 3), Pair("1::-1", 1), Pair("4::-1", 1),
+                                              Pair("7::" + std::to_string(PowerUpTypes::HEALTH), 1)));
+    EXPECT_THAT(game.attachPointsUsed(), ElementsAre(Pair("head", 1)));
+
+    fight.controller->quitMission();
+    ASSERT_TRUE(fight.controller->completion());
+    const auto& worn = fight.controller->completion()->itemsDegraded;
+    ASSERT_EQ(worn.size(), 1U);
+    EXPECT_EQ(worn[0].attachPoint, "head");
+    EXPECT_EQ(worn[0].durabilityDecrease, 3);
+    EXPECT_EQ(player->activeRobot()->getEquipment("head")->curDurability, 7);
+}
