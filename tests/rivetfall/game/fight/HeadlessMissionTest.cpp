@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/runtime/Error.hpp"
 #include "rivetfall/game/BoardTestSupport.hpp"
 #include "rivetfall/game/FightTestSupport.hpp"
 #include "rivetfall/game/FrenzyMeterModel.hpp"
@@ -11,11 +12,14 @@
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
 #include "support/Sanitizers.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 
 using rivetfall::game::fight::HeadlessMission;
 using rivetfall::game::fight::HeadlessResult;
 using rivetfall::game::fight::playHeadlessMission;
 using rivetfall::testing::action;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -139,6 +143,25 @@ TEST_F(HeadlessMissionTest, FightsAgainstEnemiesOnTimersAllEndWhileThePlayerThro
         bombs += result.powerUpsSpent;
     }
     EXPECT_GT(bombs, 0);
+}
+
+TEST_F(HeadlessMissionTest, AMissingKelvoStrengthMultiplierIsTheTweakablesErrorWhenTheBoardIsSetUp)
+{
+    using rivetfall::data::TweakableData;
+    platform::runtime::Value tweakables = tindrel::data::StaticDataManager::instance()
+                                              .getStaticData<TweakableData>(TweakableData::RECORD_KEY)
+                                              ->data();
+    // Without the member, then without the whole "frenzyMeter" record: both would make every
+    // chain of kelvo mode worth nothing.
+    tweakables.get("frenzyMeter").asMap().erase("bonusMultiplier");
+    for (const bool whole : {false, true}) {
+        if (whole)
+            tweakables.asMap().erase("frenzyMeter");
+        EXPECT_THAT([] { playHeadlessMission(mission(3)); },
+                    ThrowsMessage<platform::runtime::Error>(
+                        StrEq(TweakableData::PATH_NOT_FOUND + "frenzyMeter.bonusMultiplier")))
+            << (whole ? "no frenzyMeter" : "no bonusMultiplier");
+    }
 }
 
 TEST(FightBotAnswerTest, TheBotBuysMovesWhenItHasTheBucksAndTheEnemyIsLowOnThreeDrawsOfFour)
