@@ -38,7 +38,8 @@ const char* const TWEAKABLES = R"({
     "dropWeights": [1, 1, 1, 1, 0.15, 0, 0.2, 0.1, 0],
     "powerupStrengthBonusAmount": 3, "powerupHealthAmount": 20, "powerupBombAmount": 15,
     "powerupConverterAmount": 4, "fusionThreshold": 6, "lengthBonusModifier": 0.5,
-    "bonusPowerupThreshold": 8, "chainReactionThresholds": [5, 8, 11]
+    "bonusPowerupThreshold": 8, "chainReactionThresholds": [5, 8, 11],
+    "frenzyMeter": {"bonusMultiplier": 1.5}
 })";
 
 struct ToolRobot : rivetfall::game::IBoardRobot {

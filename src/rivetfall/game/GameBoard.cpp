@@ -201,9 +201,9 @@ FillReport GameBoard::setupForPlayer(int playerId, IBoardRobot* ownerBot, IBoard
     const Value thresholds = data::TweakableData::getArray("chainReactionThresholds");
     for (std::size_t i = 0; i < thresholds.size(); ++i)
         _chainReactionThresholds.push_back(static_cast<int>(thresholds.at(i).toInt()));
-    _frenzyBonusMultiplier = data::TweakableData::getObject("frenzyMeter").get("bonusMultiplier").toNumber();
-    if (std::isnan(_frenzyBonusMultiplier))
-        _frenzyBonusMultiplier = 0.0;
+    // Required: through the store's path walk a missing step is its error, not a multiplier of 0
+    // that would make every chain of kelvo mode worth nothing.
+    _frenzyBonusMultiplier = data::TweakableData::getNumberData("frenzyMeter.bonusMultiplier");
 
     blockInput();
     blockInput();

@@ -37,7 +37,10 @@ GameRobot::GameRobot(int playerId, std::shared_ptr<IRobotRecord> record, FightCo
     _botStrengthPointValue = data::TweakableData::getNumberData("upgradePointValue");
     _bigHitThreshold = data::TweakableData::getNumberData("actionEffectThreshold_Super");
     _record->setHealth(_record->maxHealth());
+    // No shield at all: a type left on the record (the physical shield of a lost mission) would
+    // otherwise take over the next plain shield.
     _record->setShield(0);
+    _record->setShieldType(SHIELD_TYPE_INVALID);
     buildCombos();
 }
 

@@ -65,8 +65,8 @@ class GameRobot : public data::condition::behaviour::IBehaviourOwner, public IBo
 
     using Callback = std::function<void()>;
 
-    /// Full health and no shield amount in the record, the combos built from what it wears, and
-    /// the robot updated (with its agent) by the fight's update listeners.
+    /// Full health and no shield (amount 0, type -1) in the record, the combos built from what it
+    /// wears, and the robot updated (with its agent) by the fight's update listeners.
     static std::shared_ptr<GameRobot> create(int playerId, std::shared_ptr<IRobotRecord> record, FightContext& fight,
                                              RobotTimings timings = {});
 

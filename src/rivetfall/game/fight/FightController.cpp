@@ -59,7 +59,7 @@ FightController::~FightController()
 
 void FightController::start()
 {
-    if (_started)
+    if (_started || _disposed)
         return;
     _tuning = ControllerTuning::read();
     _bonusTuning = BonusRoundTuning::read();
@@ -77,20 +77,26 @@ void FightController::start()
         _fight.events().addEventListener(name, FightEventBus::Listener::member(this, &FightController::onEvent));
     auto self = weak();
     _updateListener = _fight.clocks().addUpdateListener([self](double millis) {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->update(millis);
     });
 }
 
 void FightController::dispose()
 {
+    // Nothing that was pending goes on: the controller's own delayed calls are dropped, and the
+    // presenter's callbacks and the combos' calls find it disposed.
+    _disposed = true;
+    for (const auto& [clock, id] : std::exchange(_pendingCalls, {}))
+        clock->removeCall(id);
+    _fight.clocks().loop().removeCall(_readyTimeOut);
+    _readyTimeOut = 0;
     if (!_started)
         return;
     _started = false;
     for (const auto& name : _listened)
         _fight.events().removeEventListener(name, FightEventBus::Listener::member(this, &FightController::onEvent));
     _fight.clocks().removeUpdateListener(_updateListener);
-    _fight.clocks().loop().removeCall(_readyTimeOut);
 }
 
 FightClock& FightController::tweens()
@@ -105,7 +111,29 @@ GameRobot* FightController::robot(int playerId) const
 
 void FightController::delayCall(double delay, std::function<void()> call)
 {
-    _fight.clocks().animation().delayCall(delay, std::move(call));
+    later(_fight.clocks().animation(), delay, std::move(call));
+}
+
+void FightController::later(FightClock& clock, double delay, std::function<void()> call)
+{
+    // The id is known only once the call is scheduled; the call drops itself from the list.
+    auto id = std::make_shared<FightClock::CallId>(0);
+    FightClock* on = &clock;
+    *id = clock.delayCall(delay, [self = weak(), on, id, call = std::move(call)] {
+        const auto controller = live(self);
+        if (!controller)
+            return;
+        std::erase_if(controller->_pendingCalls,
+                      [&](const auto& entry) { return entry.first == on && entry.second == *id; });
+        call();
+    });
+    _pendingCalls.emplace_back(on, *id);
+}
+
+std::shared_ptr<FightController> FightController::live(const std::weak_ptr<FightController>& self)
+{
+    auto controller = self.lock();
+    return controller && !controller->_disposed ? controller : nullptr;
 }
 
 // Opponents and the countdown.
@@ -119,6 +147,7 @@ void FightController::showNextOpponent(std::shared_ptr<GameRobot> enemy)
     _enemyReady = false;
     _countdownStep = 0;
     _finishingBlow = false;
+    _turnsHeld = {};
     // The meter's touches, taken at a finishing blow, come back for the next fight.
     if (_ports.kelvo)
         _ports.kelvo->enableTouch();
@@ -129,7 +158,7 @@ void FightController::showNextOpponent(std::shared_ptr<GameRobot> enemy)
     // A puppet that never becomes ready must not leave the fight waiting for ever.
     _fight.clocks().loop().removeCall(_readyTimeOut);
     _readyTimeOut = _fight.clocks().loop().delayCall(READY_TIME_OUT, [self = weak()] {
-        if (const auto controller = self.lock()) {
+        if (const auto controller = live(self)) {
             controller->_readyTimeOut = 0;
             controller->_playerReady = true;
             controller->_enemyReady = true;
@@ -183,19 +212,19 @@ void FightController::doCountdownStep()
     const bool last = _countdownStep >= 4;
     if (!last) {
         auto next = [self = weak()] {
-            if (const auto controller = self.lock())
+            if (const auto controller = live(self))
                 controller->doCountdownStep();
         };
         if (_ports.presenter)
             _ports.presenter->showCountdownStep(3 - step, false, std::move(next));
         else
-            tweens().delayCall(_tuning.countdownStepTime, std::move(next));
+            later(tweens(), _tuning.countdownStepTime, std::move(next));
         return;
     }
     _doCountdown = false;
     GameBoard* board = _board;
     auto matchStart = [self = weak(), board] {
-        const auto controller = self.lock();
+        const auto controller = live(self);
         if (!controller || controller->_board != board)
             return;
         controller->_matchRunning = true;
@@ -207,7 +236,7 @@ void FightController::doCountdownStep()
     if (_ports.presenter)
         _ports.presenter->showCountdownStep(0, true, std::move(matchStart));
     else
-        tweens().delayCall(_tuning.countdownStepTime + MATCH_START_DELAY, std::move(matchStart));
+        later(tweens(), _tuning.countdownStepTime + MATCH_START_DELAY, std::move(matchStart));
 }
 
 void FightController::onMatchStart()
@@ -337,6 +366,9 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
     for (const auto& tile : move.selection) {
         if (!tile)
             continue;
+        // The run counts every tile of the player's chains, power-ups included.
+        if (sender == PLAYER_1 && _ports.run)
+            _ports.run->addIconUsed(1, tile->type(), tile->powerUpType());
         const bool boardBomb =
             tile->powerUpType() >= PowerUpTypes::BOMB_DEFENSE && tile->powerUpType() <= PowerUpTypes::BOMB_ENERGY;
         if (tile->type() == TileTypes::TILE_TYPE_POWERUP && boardBomb) {
@@ -376,9 +408,8 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
         return;
     case TileTypes::TILE_TYPE_DEFENSE:
         if (GameRobot* owner = robot(sender))
-            activateShield(*owner, move.strength, GameRobot::SHIELD_TYPE_NORMAL);
-        else
-            completeTurn(sender);
+            owner->activateShield(move.strength, GameRobot::SHIELD_TYPE_NORMAL);
+        completeTurn(sender);
         return;
     case TileTypes::TILE_TYPE_ENERGY:
         for (PowerUpMeterModel* meter : _ports.meters)
@@ -475,7 +506,7 @@ void FightController::activateBomb(int throwerId, int powerUpType, double damage
     (void)powerUpType;
     ++_bombExplosionsPending;
     auto exploded = [self = weak(), throwerId, damage] {
-        const auto controller = self.lock();
+        const auto controller = live(self);
         if (!controller)
             return;
         GameRobot* target = controller->robot(1 - throwerId);
@@ -486,7 +517,8 @@ void FightController::activateBomb(int throwerId, int powerUpType, double damage
             target->handlePowerUpDamage(PowerUpTypes::BOMB, damage, sender);
         }
         controller->_bombExplosionsPending = std::max(controller->_bombExplosionsPending - 1, 0);
-        // The turn the explosion completes is the thrower's, whoever's turn is being resolved.
+        // The explosion ends the thrower's turn, whoever's turn is being resolved; the last one
+        // also completes any other side's turn held meanwhile.
         controller->completeTurn(throwerId);
     };
     if (_ports.presenter)
@@ -537,7 +569,7 @@ void FightController::attackPlayer(int senderId, const std::vector<std::shared_p
         return;
     }
     auto onHit = [self = weak(), senderId, tileType, strength, combo] {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->onAttackLanded(senderId, tileType, strength, combo);
     };
     if (_ports.presenter)
@@ -563,7 +595,7 @@ void FightController::onAttackLanded(int senderId, int tileType, double strength
         if (*handled)
             return;
         *handled = true;
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->completeTurn(senderId);
     });
 }
@@ -575,8 +607,8 @@ void FightController::startFinishingBlow(int senderId, int tileType, double stre
     if (_ports.kelvo)
         _ports.kelvo->disableTouch();
     GameBoard* board = _board;
-    tweens().delayCall(FINISHING_BLOW_CENTRE, [self = weak(), board] {
-        const auto controller = self.lock();
+    later(tweens(), FINISHING_BLOW_CENTRE, [self = weak(), board] {
+        const auto controller = live(self);
         if (!controller)
             return;
         if (controller->_enemy && controller->_enemy->agent())
@@ -588,22 +620,33 @@ void FightController::startFinishingBlow(int senderId, int tileType, double stre
         }
     });
     auto onHit = [self = weak(), senderId, tileType, strength, combo, board] {
-        const auto controller = self.lock();
+        const auto controller = live(self);
         if (!controller)
             return;
-        controller->tweens().delayCall(FINISHING_BLOW_RELEASE, [self = controller->weak(), board] {
-            const auto later = self.lock();
-            if (later && later->_finishingBlockHeld && later->_board == board && board) {
-                later->_finishingBlockHeld = false;
+        controller->later(controller->tweens(), FINISHING_BLOW_RELEASE, [self = controller->weak(), board] {
+            const auto current = live(self);
+            if (current && current->_finishingBlockHeld && current->_board == board && board) {
+                current->_finishingBlockHeld = false;
                 board->unblockInput();
             }
         });
+        // The hit is judged again: a shield raised during the timeline may leave the target
+        // standing, and then the fight goes on with its agent and the kelvo meter's touches back.
+        GameRobot* sender = controller->robot(senderId);
+        GameRobot* target = controller->robot(1 - senderId);
+        if (sender && target && !target->attackCausesDeath(sender, tileType, combo.get(), strength) &&
+            controller->_matchRunning && !controller->_endSequenceInProgress) {
+            if (target->agent())
+                target->agent()->setActive(true);
+            if (controller->_ports.kelvo)
+                controller->_ports.kelvo->enableTouch();
+        }
         controller->onAttackLanded(senderId, tileType, strength, combo);
     };
     if (_ports.presenter)
         _ports.presenter->playFinishingBlow(senderId, 1 - senderId, std::move(onHit));
     else
-        tweens().delayCall(FINISHING_BLOW_HIT, std::move(onHit));
+        later(tweens(), FINISHING_BLOW_HIT, std::move(onHit));
 }
 
 void FightController::activateSpecialAttack(int playerId, const std::string& name, const Value& data)
@@ -628,7 +671,7 @@ void FightController::activateSpecialAttack(int playerId, const std::string& nam
         return;
     }
     auto onHit = [self = weak(), playerId, name, data] {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->onSpecialAttackLanded(playerId, name, data);
     };
     if (_ports.presenter)
@@ -690,7 +733,8 @@ void FightController::sendBoardBombsToPlayer(int senderId, int count)
 
 void FightController::addEquipmentComboUsed(const std::string& attachmentPoint)
 {
-    (void)attachmentPoint;
+    if (_ports.run)
+        _ports.run->addEquipmentComboUsed(attachmentPoint);
 }
 
 void FightController::doCompletionEffect(IComboRobot& owner)
@@ -700,15 +744,29 @@ void FightController::doCompletionEffect(IComboRobot& owner)
 
 void FightController::activateShield(IComboRobot& owner, double strength, int shieldType)
 {
+    // Only the shield: the combo that raises it completes the turn itself.
     if (GameRobot* robotOwner = robot(owner.playerId()))
         robotOwner->activateShield(strength, shieldType);
-    completeTurn(owner.playerId());
 }
 
 void FightController::completeTurn(int playerId)
 {
-    if (_bombExplosionsPending > 0 || !_attackComplete)
+    if (playerId != PLAYER_1 && playerId != PLAYER_2)
         return;
+    // While a bomb flies or an attack has not landed, each side's completion is held, once, and
+    // every held side completes when the gate opens: the side that opened it first. An enemy on a
+    // timer may end its turn while the player's bomb is still in the air.
+    _turnsHeld[static_cast<std::size_t>(playerId)] = true;
+    for (const int side : {playerId, 1 - playerId}) {
+        if (_bombExplosionsPending > 0 || !_attackComplete)
+            return;
+        if (std::exchange(_turnsHeld[static_cast<std::size_t>(side)], false))
+            finishTurn(side);
+    }
+}
+
+void FightController::finishTurn(int playerId)
+{
     if (_board) {
         _board->populateBoard({}, playerId == PLAYER_1);
         if (_board->hasTileTypeOnBoard(TileTypes::TILE_TYPE_FUSION))
@@ -726,7 +784,7 @@ void FightController::completeTurn(int playerId)
         updateTurnOwner();
         _ports.presenter->offerExtraMoves(
             [self = weak()](int extraMoves) {
-                if (const auto controller = self.lock()) {
+                if (const auto controller = live(self)) {
                     controller->_offerOpen = false;
                     controller->_ports.run->setRemainingMoves(controller->_ports.run->remainingMoves() +
                                                               std::max(extraMoves, 0));
@@ -734,7 +792,7 @@ void FightController::completeTurn(int playerId)
                 }
             },
             [self = weak()] {
-                if (const auto controller = self.lock()) {
+                if (const auto controller = live(self)) {
                     controller->_offerOpen = false;
                     controller->_outOfMoves = true;
                     controller->_fight.events().dispatchEventWith(
@@ -761,18 +819,26 @@ void FightController::onRobotDefeated(int loserId)
         return;
     _matchRunning = false;
     _fight.events().dispatchEventWith(RivetfallEvents::MATCH_END);
+    // Whatever the defeat, the meter takes no touches until the next fight gives them back.
+    if (_ports.kelvo)
+        _ports.kelvo->disableTouch();
     _endSequenceInProgress = true;
     _pendingLoser = loserId;
+    _knockOutInKelvoMode = loserId == PLAYER_2 && _player && _player->frenzyActive();
 }
 
 void FightController::runEndSequence()
 {
     const int loser = _pendingLoser;
     _pendingLoser = -1;
-    if (loser == PLAYER_1)
+    if (loser == PLAYER_1) {
         doLoseSequence();
-    else
-        doWinSequence();
+        return;
+    }
+    // Kelvo mode may have run out with the turn of the knock-out; the bonus is the knock-out's.
+    if (std::exchange(_knockOutInKelvoMode, false))
+        _ports.run->addKelvoModeScore(wholeNumber("kelvoMode.koBonus", 0));
+    doWinSequence();
 }
 
 void FightController::doLoseSequence()
@@ -782,7 +848,7 @@ void FightController::doLoseSequence()
     const bool outOfMoves = _outOfMoves || (_ports.run->remainingMoves() <= 0 && !_player->isDead());
     _completion->outOfMoves = outOfMoves;
     auto finish = [self = weak()] {
-        if (const auto controller = self.lock()) {
+        if (const auto controller = live(self)) {
             controller->_missionOver = true;
             controller->_missionWon = false;
             controller->_endSequenceInProgress = false;
@@ -793,7 +859,7 @@ void FightController::doLoseSequence()
         return;
     }
     _ports.presenter->showFightEnd(false, outOfMoves, [self = weak(), finish] {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->_ports.presenter->showSummary(0, &*controller->_completion, finish);
     });
 }
@@ -805,7 +871,7 @@ void FightController::doWinSequence()
     if (_player->shieldType() != GameRobot::SHIELD_TYPE_INVALID)
         _player->deactivateShield();
     auto afterShow = [self = weak()] {
-        const auto controller = self.lock();
+        const auto controller = live(self);
         if (!controller)
             return;
         const IFightRun::NextStep next = controller->_ports.run->advance();
@@ -827,10 +893,10 @@ void FightController::doWinSequence()
     }
     // After a finishing blow the robot stands centred: a wait, then it slides back to its place.
     _ports.presenter->wait(RETURN_TO_ORIGIN_WAIT, [self = weak(), afterShow] {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->_ports.presenter->returnRobotToOrigin([self, afterShow] {
-                if (const auto later = self.lock())
-                    later->_ports.presenter->showFightEnd(true, false, afterShow);
+                if (const auto current = live(self))
+                    current->_ports.presenter->showFightEnd(true, false, afterShow);
             });
     });
 }
@@ -856,7 +922,7 @@ void FightController::runBonusRound(std::size_t index)
         _board->populateBoard();
     }
     auto next = [self = weak(), index] {
-        if (const auto controller = self.lock())
+        if (const auto controller = live(self))
             controller->runBonusRound(index + 1);
     };
     if (_ports.presenter)
@@ -875,7 +941,7 @@ void FightController::checkNextStep(IFightRun::NextStep next)
             _ports.kelvo->reset();
         setFrenzy(false);
         auto continued = [self = weak()] {
-            if (const auto controller = self.lock()) {
+            if (const auto controller = live(self)) {
                 controller->_doCountdown = true;
                 controller->bringNextOpponent(true);
             }
@@ -887,8 +953,8 @@ void FightController::checkNextStep(IFightRun::NextStep next)
         return;
     }
     const bool newStep = next == IFightRun::NextStep::NewStep;
-    tweens().delayCall(NEXT_OPPONENT_DELAY, [self = weak(), newStep] {
-        if (const auto controller = self.lock())
+    later(tweens(), NEXT_OPPONENT_DELAY, [self = weak(), newStep] {
+        if (const auto controller = live(self))
             controller->bringNextOpponent(newStep);
     });
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rivetfall/game/FightClock.hpp"
@@ -42,7 +44,8 @@ struct ControllerTuning {
 
 /// The decisions of the battle screen without the screen: the countdown and "MATCH_START", the
 /// match clock, each finished move resolved into attacks, shields, charges, repairs and bombs,
-/// the one gate that completes a turn once the attack has landed and no bomb is in flight, the
+/// the one gate that completes a turn once the attack has landed and no bomb is in flight (a side
+/// whose turn ends meanwhile, the player's or the enemy's, is completed when it opens), the
 /// moves and the extra-moves offer, the defeat, the end of a fight, the bonus rounds and the next
 /// step, and quitting. It listens on the fight's bus from start() until dispose(). It owns
 /// neither the fight, the board, the robots nor its ports, which must outlive it; its delayed
@@ -82,8 +85,10 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     FightController(FightContext& fight, std::shared_ptr<GameRobot> player, Ports ports);
     ~FightController() override;
 
-    /// Starts listening; the bonus-round tuning is checked here.
+    /// Starts listening; the bonus-round tuning is checked here. Nothing after dispose().
     void start();
+    /// Stops listening and drops every delayed call the controller has pending; a callback that
+    /// reaches it afterwards (a presenter's, a combo's) does nothing.
     void dispose();
     void setBoard(GameBoard* board) { _board = board; }
 
@@ -136,6 +141,10 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
 
   private:
     std::weak_ptr<FightController> weak() { return weak_from_this(); }
+    /// The controller a callback was made for, or null once it is gone or disposed.
+    static std::shared_ptr<FightController> live(const std::weak_ptr<FightController>& self);
+    /// A delayed call on one of the fight's clocks that dispose() drops.
+    void later(FightClock& clock, double delay, std::function<void()> call);
     FightClock& tweens();
     GameRobot* robot(int playerId) const;
     void onEvent(const FightEvent& event);
@@ -162,6 +171,8 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     void runBonusRound(std::size_t index);
     void checkNextStep(IFightRun::NextStep next);
     void bringNextOpponent(bool newStep);
+    /// Ends a turn that passed the gate: the refill, the move and the offer, "TURN_COMPLETE".
+    void finishTurn(int playerId);
     void sendTurnComplete(int playerId);
     void update(double millis);
     /// Tells the power-up meters whose turn it is: the player's while isPlayersTurn(), the
@@ -181,7 +192,10 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     std::vector<std::string> _listened;
     FightClocks::ListenerId _updateListener = 0;
     FightClock::CallId _readyTimeOut = 0;
+    /// The delayed calls not yet run, by clock.
+    std::vector<std::pair<FightClock*, FightClock::CallId>> _pendingCalls;
     bool _started = false;
+    bool _disposed = false;
     bool _playerReady = false;
     bool _enemyReady = false;
     bool _matchReady = false;
@@ -190,9 +204,14 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     bool _matchRunning = false;
     bool _endSequenceInProgress = false;
     int _pendingLoser = -1;
+    /// The enemy fell while the player's robot was in kelvo mode: the end of the fight adds the
+    /// knock-out bonus.
+    bool _knockOutInKelvoMode = false;
     bool _outOfMoves = false;
     bool _attackComplete = true;
     int _bombExplosionsPending = 0;
+    /// By player id: the side's turn has ended and waits at the gate to be completed.
+    std::array<bool, 2> _turnsHeld{};
     bool _tileConversionPending = false;
     bool _enemyMoveInProgress = false;
     bool _offerOpen = false;

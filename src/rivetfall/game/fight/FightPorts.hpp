@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rivetfall/game/fight/OpponentPick.hpp"
@@ -58,6 +59,17 @@ class IFightRun {
         (void)playerId;
         (void)delta;
     }
+    /// Counts `num` tiles of a type and power-up kind that the player's chains used.
+    virtual void addIconUsed(int num, int type, int subType)
+    {
+        (void)num;
+        (void)type;
+        (void)subType;
+    }
+    /// One use of the combo of an equipment's attach point; used items wear when the mission ends.
+    virtual void addEquipmentComboUsed(const std::string& attachmentPoint) { (void)attachmentPoint; }
+    /// Adds to the mission's kelvo-mode score (the bonus of a knock-out in kelvo mode).
+    virtual void addKelvoModeScore(int amount) { (void)amount; }
     /// What comes after a won fight.
     enum class NextStep { SameStep, NewStep, BreakPoint, MissionOver };
     virtual NextStep advance() = 0;

@@ -36,6 +36,12 @@ void GameInfoFightRun::addMatchMillis(int millis)
         match->millisPlayed += millis;
 }
 void GameInfoFightRun::finishMatch() { _run.finishMatch(); }
+void GameInfoFightRun::addIconUsed(int num, int type, int subType) { _run.addIconUsed(num, type, subType); }
+void GameInfoFightRun::addEquipmentComboUsed(const std::string& attachmentPoint)
+{
+    _run.addEquipmentComboUsed(attachmentPoint);
+}
+void GameInfoFightRun::addKelvoModeScore(int amount) { _run.kelvoModeScore += amount; }
 data::MissionCompleteInfo GameInfoFightRun::finishMission(bool playerWon) { return _run.finishMission(playerWon); }
 void GameInfoFightRun::savePlayer()
 {

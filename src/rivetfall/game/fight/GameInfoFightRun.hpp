@@ -14,8 +14,9 @@ class RobotInfo;
 namespace rivetfall::game::fight {
 
 /// The fight controller's mission run over the game's run record: moves, score, chains, hit
-/// streaks, bot bucks and XP go to the run, a fight's record opens with the opponent set last,
-/// and the run's mission record decides the next step. The run must outlive it.
+/// streaks, bot bucks, XP, the tiles and combos used and the kelvo-mode score go to the run, a
+/// fight's record opens with the opponent set last, and the run's mission record decides the
+/// next step. The run must outlive it.
 class GameInfoFightRun : public IFightRun {
   public:
     /// `save` writes the player at a quit; it may be null (nothing is written).
@@ -43,6 +44,9 @@ class GameInfoFightRun : public IFightRun {
     /// and makes the picked robot and agent those of the next fight's record.
     std::optional<PickedOpponent> pickOpponent(tindrel::utils::IRandom& random) override;
     void recordHealthChange(int playerId, double delta) override;
+    void addIconUsed(int num, int type, int subType) override;
+    void addEquipmentComboUsed(const std::string& attachmentPoint) override;
+    void addKelvoModeScore(int amount) override;
 
   private:
     data::GameInfo& _run;

@@ -5,8 +5,17 @@
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/events/SelectionCompleteEvent.hpp"
+#include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/GameRobot.hpp"
+#include "rivetfall/game/GameTile.hpp"
 #include "rivetfall/game/IRobotRecord.hpp"
+#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/RobotInfoRecord.hpp"
+#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/fight/FightController.hpp"
 #include "rivetfall/game/fight/GameInfoFightRun.hpp"
+#include "rivetfall/game/fight/PlainRobotRecord.hpp"
 
 using platform::runtime::Value;
 using rivetfall::data::GameInfo;
@@ -16,6 +25,8 @@ using rivetfall::data::player::MissionInfo;
 using rivetfall::data::player::PlayerInfo;
 using rivetfall::game::fight::GameInfoFightRun;
 using rivetfall::game::fight::IFightRun;
+using testing::ElementsAre;
+using testing::Pair;
 
 namespace {
 
@@ -105,4 +116,116 @@ TEST_F(GameInfoFightRunTest, AStepOfBotCountMinusOneNeverEnds)
     EXPECT_EQ(run.advance(), IFightRun::NextStep::NewStep);
     for (int fight = 0; fight < 5; ++fight)
         EXPECT_EQ(run.advance(), IFightRun::NextStep::SameStep);
+}
+
+namespace {
+
+/// A fight of the controller on a mission run of the game's: the player's active robot against
+/// an enemy of 100 health, without a presenter (attacks hit at once), the countdown run out.
+struct RunFight {
+    RunFight(GameInfo& game, const std::shared_ptr<rivetfall::data::player::RobotInfo>& playerInfo) : run(game)
+    {
+        using rivetfall::game::GameRobot;
+        using rivetfall::game::fight::FightController;
+        run.setOpponent(playerInfo, nullptr, nullptr);
+        player = GameRobot::create(0, std::make_shared<rivetfall::game::RobotInfoRecord>(playerInfo), fight);
+        auto enemyRecord = std::make_shared<rivetfall::game::fight::PlainRobotRecord>();
+        enemyRecord->maxHealthValue = 100;
+        enemy = GameRobot::create(1, enemyRecord, fight);
+        controller = std::make_shared<FightController>(
+            fight, player,
+            FightController::Ports{
+                .run = &run, .presenter = nullptr, .kelvo = nullptr, .meters = {}, .nextOpponent = {}});
+        controller->start();
+        controller->showNextOpponent(enemy);
+        controller->onRobotReady(0);
+        controller->onRobotReady(1);
+        advance(1.0);
+    }
+    ~RunFight()
+    {
+        controller->dispose();
+        player->dispose();
+        enemy->dispose();
+    }
+    void advance(double seconds)
+    {
+        for (double t = 0; t < seconds - 1e-9; t += 0.125)
+            fight.clocks().advance(0.125);
+    }
+    void send(int playerId, std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain, double strength,
+              int tileType, std::shared_ptr<rivetfall::game::TileCombo> combo = nullptr)
+    {
+        fight.events().dispatchEventWith(rivetfall::events::SelectionCompleteEvent::SELECTION_COMPLETE,
+                                         Value(std::make_shared<rivetfall::events::SelectionCompleteEvent>(
+                                             playerId, &chain, nullptr, strength, tileType, std::move(combo), true)));
+    }
+
+    rivetfall::game::FightContext fight{{.logic = 5, .cosmetic = 6}};
+    GameInfoFightRun run;
+    std::shared_ptr<rivetfall::game::GameRobot> player;
+    std::shared_ptr<rivetfall::game::GameRobot> enemy;
+    std::shared_ptr<rivetfall::game::fight::FightController> controller;
+};
+
+class GameInfoFightTest : public GameInfoFightRunTest {
+  protected:
+    void SetUp() override
+    {
+        GameInfoFightRunTest::SetUp();
+        Value tweakables = tweakableRecord();
+        for (const auto& [key, value] :
+             {std::pair<const char*, const char*>{"bonusRoundTileCost", "3"}, {"bonusRoundTileCostIncrease", "2"},
+              {"bonusRoundMinTiles", "2"}, {"bonusRoundMaxTiles", "6"}, {"kelvoMode", R"({"koBonus": 500})"},
+              {"durabilityLossByBotLevel", R"({"0": 3})"}, {"durabilityLossDefeatMultiplier", "1"}})
+            tweakables.set(key, Value::parse(value));
+    }
+    static std::shared_ptr<rivetfall::game::GameTile> tile(int type, int powerUpType = -1)
+    {
+        auto made = rivetfall::game::FightContext::makeDataTile(type);
+        made->setPowerUpType(powerUpType);
+        return made;
+    }
+};
+
+} // namespace
+
+TEST_F(GameInfoFightTest, TheKnockOutInKelvoModeAddsTheKoBonusToTheRunsKelvoModeScore)
+{
+    for (const bool kelvoMode : {true, false}) {
+        SCOPED_TRACE(kelvoMode ? "in kelvo mode" : "out of kelvo mode");
+        MissionInfo mission(fights);
+        GameInfo game(mission);
+        RunFight fight(game, player->activeRobot());
+        fight.player->setFrenzyActive(kelvoMode);
+        fight.send(0, {tile(0), tile(0), tile(0)}, 150, 0); // lethal: the finishing blow hits 1.2 s later
+        fight.advance(1.5);
+        ASSERT_TRUE(fight.enemy->isDead());
+        EXPECT_EQ(game.kelvoModeScore, kelvoMode ? 500 : 0);
+    }
+}
+
+TEST_F(GameInfoFightTest, ThePlayersTilesAndCombosAreCountedInTheRunAndTheComboWearsItsItemWhenTheMissionEnds)
+{
+    using rivetfall::game::PowerUpTypes;
+    MissionInfo mission(fights);
+    GameInfo game(mission);
+    RunFight fight(game, player->activeRobot());
+    fight.send(0, {tile(0), tile(7, PowerUpTypes::HEALTH), tile(0)}, 5, 0);
+    const auto combo = std::make_shared<rivetfall::game::TileCombo>(
+        Value::parse(R"(["physical", "elemental"])"), Value(), Value(), Value(), Value(), Value(), Value::list());
+    combo->attachmentPoint = "head";
+    fight.send(0, {tile(0), tile(4), tile(1)}, 5, -1, combo);
+    fight.send(1, {tile(0)}, 2, 0); // the enemy's moves count nothing
+    EXPECT_THAT(game.iconsUsed(), ElementsAre(Pair("0::-1", 3), Pair("1::-1", 1), Pair("4::-1", 1),
+                                              Pair("7::" + std::to_string(PowerUpTypes::HEALTH), 1)));
+    EXPECT_THAT(game.attachPointsUsed(), ElementsAre(Pair("head", 1)));
+
+    fight.controller->quitMission();
+    ASSERT_TRUE(fight.controller->completion());
+    const auto& worn = fight.controller->completion()->itemsDegraded;
+    ASSERT_EQ(worn.size(), 1U);
+    EXPECT_EQ(worn[0].attachPoint, "head");
+    EXPECT_EQ(worn[0].durabilityDecrease, 3);
+    EXPECT_EQ(player->activeRobot()->getEquipment("head")->curDurability, 7);
 }

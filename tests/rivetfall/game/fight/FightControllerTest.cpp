@@ -167,7 +167,8 @@ void addControllerTweakables(const std::string& bonus = R"("bonusRoundTileCost":
                          "chainReactionThresholds": [5, 8, 11],
                          "frenzyMeter": {"max": 30, "scoreMultipliers": [1, 2, 3], "iconValue": 1,
                                          "chainLengthModifier": 1, "activatedNumTurns": 2,
-                                         "segmentPercentageToRemoveOnHit": 0.5, "bonusMultiplier": 1.5}, )" +
+                                         "segmentPercentageToRemoveOnHit": 0.5, "bonusMultiplier": 1.5},
+                         "kelvoMode": {"koBonus": 500}, )" +
                           bonus + "}");
 }
 
@@ -689,6 +690,185 @@ TEST_F(FightControllerTest, ALethalPlayerAttackPlaysTheFinishingBlowsTimelineAnd
     advance(2.0);
     ASSERT_EQ(controller->enemy(), nextEnemy);
     EXPECT_TRUE(kelvo.touch()) << "the next fight gives the meter its touches back";
+}
+
+namespace {
+
+/// An enemy that waits `wait` ("[1, \"timer\"]" or "[1]") and then lands a physical attack of 5
+/// after a wind-up of half a second.
+std::shared_ptr<const rivetfall::data::AgentData> waitThenAttack(const std::string& wait)
+{
+    return rivetfall::testing::agentData(
+        "[" + std::string(R"({"actions": [)") + rivetfall::testing::action("WaitAgentAction", wait) + ", " +
+        rivetfall::testing::action("BasicAttackAgentAction", R"(["physical", 5, 5.4, 0.5])") + "]}]");
+}
+
+/// A chain of data tiles of the types given.
+std::vector<std::shared_ptr<rivetfall::game::GameTile>> dataTiles(const std::vector<int>& types)
+{
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> tiles;
+    for (const int type : types)
+        tiles.push_back(FightContext::makeDataTile(type));
+    return tiles;
+}
+
+} // namespace
+
+TEST_F(FightControllerTest, AnEnemyOnATimerWhoseAttackLandsWhileThePlayersBombFliesHasItsTurnCompletedByTheExplosion)
+{
+    enemy->setAgent(waitThenAttack(R"([1, "timer"])"), player);
+    startMatch(); // t = 2.25 s: the enemy waits one second, then winds up for 1.25 s
+    ASSERT_TRUE(controller->activatePowerUpFromMeter(PowerUpTypes::BOMB, 10));
+    advance(4.0);
+    // The enemy's attack landed while the bomb was held in the air: its turn waits for the bomb.
+    ASSERT_THAT(log, ElementsAre(testing::HasSubstr("HEALTH_CHANGED playerId=0 delta=-5")));
+    ASSERT_EQ(presenter.bombs.size(), 1U);
+    log.clear();
+    presenter.bombs[0]();
+    EXPECT_THAT(log, ElementsAre("6250 HEALTH_CHANGED playerId=1 delta=-10", "6250 TURN_COMPLETE playerId=0",
+                                 "6250 TURN_COMPLETE playerId=1"));
+    EXPECT_EQ(run.moves, 19);
+    EXPECT_TRUE(controller->isPlayersTurn()) << "the enemy's input block is released";
+    // The enemy goes on acting: one second's wait and the wind-up later it hits again.
+    log.clear();
+    advance(3.0);
+    EXPECT_THAT(log, ElementsAre(testing::HasSubstr("HEALTH_CHANGED playerId=0 delta=-5"),
+                                 testing::HasSubstr("TURN_COMPLETE playerId=1")));
+}
+
+TEST_F(FightControllerTest, AShieldComboCompletesItsTurnOnceSpendingOneMoveAndOnTheLastMoveOpensOneOffer)
+{
+    startMatch();
+    const auto combo = std::make_shared<rivetfall::game::ShieldCombo>(Value::parse(R"(["defense", "defense"])"),
+                                                                      Value(), Value(), Value("normal"), Value::list());
+    auto chain = dataTiles({2, 4, 2});
+    auto sendCombo = [&] {
+        fight.events().dispatchEventWith(
+            SelectionCompleteEvent::SELECTION_COMPLETE,
+            Value(std::make_shared<SelectionCompleteEvent>(0, &chain, nullptr, 10, -1, combo, false)));
+        advance(TICK); // the combo raises its shield at the animation clock's next advance
+    };
+    sendCombo();
+    EXPECT_THAT(log, ElementsAre("2375 SHIELD_CHANGED playerId=0 delta=10 shieldType=0 typeChanged=true",
+                                 "2375 TURN_COMPLETE playerId=0"));
+    EXPECT_EQ(run.moves, 19);
+    run.moves = 1;
+    log.clear();
+    sendCombo();
+    EXPECT_THAT(log, ElementsAre("2500 SHIELD_CHANGED playerId=0 delta=10 shieldType=0 typeChanged=false"));
+    EXPECT_THAT(presenter.shown, ElementsAre("offer"));
+    EXPECT_EQ(run.moves, 0);
+}
+
+TEST_F(FightControllerTest, AnEnemyThatSurvivesAFinishingBlowBehindAShieldRaisedMeanwhileActsAgain)
+{
+    enemy->setAgent(waitThenAttack("[1]"), player);
+    startMatch(); // t = 2.25 s
+    kelvo.fill();
+    send(0, 0, 120, true); // lethal against 100 health and no shield
+    ASSERT_TRUE(controller->finishingBlow());
+    advance(0.25);
+    send(1, 2, 60, true, 1); // a shield of 50, the most the enemy holds, rises before the hit
+    advance(1.0);            // the hit at 1.2 s: 70 of 120 get through
+    ASSERT_FALSE(enemy->isDead());
+    EXPECT_EQ(enemy->health(), 30);
+    EXPECT_FALSE(controller->endSequenceInProgress());
+    EXPECT_TRUE(enemy->agent()->active());
+    EXPECT_TRUE(kelvo.touch()) << "the meter takes touches again while the fight goes on";
+    // The player's turn ended with the hit: the enemy's one-turn wait is over and it attacks.
+    log.clear();
+    advance(2.0);
+    EXPECT_THAT(log, testing::Contains(testing::HasSubstr("HEALTH_CHANGED playerId=0 delta=-5")));
+}
+
+TEST_F(FightControllerTest, APhysicalShieldTypeLeftOnThePlayersRecordIsClearedWhenTheFightIsSetUp)
+{
+    // A lost mission left its physical shield type on the player's record.
+    controller->dispose();
+    player->dispose();
+    playerRecord->shieldTypeValue = GameRobot::SHIELD_TYPE_PHYSICAL;
+    playerRecord->shieldValue = 12;
+    player = GameRobot::create(0, playerRecord, fight);
+    EXPECT_EQ(player->shieldType(), GameRobot::SHIELD_TYPE_INVALID);
+    EXPECT_EQ(player->shield(), 0);
+    controller = std::make_shared<FightController>(
+        fight, player,
+        FightController::Ports{.run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = {}, .nextOpponent = {}});
+    controller->start();
+    startMatch();
+    send(0, 2, 10, false); // a plain shield
+    EXPECT_THAT(log, ElementsAre("2250 SHIELD_CHANGED playerId=0 delta=10 shieldType=0 typeChanged=true",
+                                 "2250 TURN_COMPLETE playerId=0"));
+    EXPECT_EQ(player->shieldType(), GameRobot::SHIELD_TYPE_NORMAL);
+}
+
+TEST_F(FightControllerTest, ADisposedControllerStartsNoMatchAndRaisesNoShieldFromItsPendingCalls)
+{
+    for (const bool withPresenter : {true, false}) {
+        SCOPED_TRACE(withPresenter ? "with a presenter" : "without a presenter");
+        controller->dispose();
+        controller = std::make_shared<FightController>(fight, player,
+                                                       FightController::Ports{.run = &run,
+                                                                              .presenter = withPresenter ? &presenter
+                                                                                                         : nullptr,
+                                                                              .kelvo = &kelvo,
+                                                                              .meters = {},
+                                                                              .nextOpponent = {}});
+        controller->start();
+        controller->showNextOpponent(enemy);
+        controller->onRobotReady(0);
+        controller->onRobotReady(1);
+        advance(1.0); // half-way through the countdown
+        log.clear();
+        controller->dispose();
+        advance(3.0);
+        EXPECT_THAT(log, IsEmpty());
+    }
+    // A shield combo waits for the animation clock's next advance; the controller is gone by then.
+    controller = std::make_shared<FightController>(
+        fight, player,
+        FightController::Ports{.run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = {}, .nextOpponent = {}});
+    controller->start();
+    const auto combo = std::make_shared<rivetfall::game::ShieldCombo>(Value::parse(R"(["defense", "defense"])"),
+                                                                      Value(), Value(), Value("normal"), Value::list());
+    auto chain = dataTiles({2, 4, 2});
+    fight.events().dispatchEventWith(
+        SelectionCompleteEvent::SELECTION_COMPLETE,
+        Value(std::make_shared<SelectionCompleteEvent>(0, &chain, nullptr, 10, -1, combo, false)));
+    controller->dispose();
+    controller = std::make_shared<FightController>(
+        fight, player,
+        FightController::Ports{.run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = {}, .nextOpponent = {}});
+    log.clear();
+    advance(TICK);
+    EXPECT_THAT(log, IsEmpty());
+    EXPECT_EQ(player->shield(), 0);
+}
+
+TEST_F(FightControllerTest, TheKelvoMeterTakesNoTouchesAfterADefeatThatWasNoFinishingBlowUntilTheNextFight)
+{
+    run.steps = {IFightRun::NextStep::SameStep};
+    nextEnemy = GameRobot::create(1, std::make_shared<FakeRecord>(), fight);
+    startMatch();
+    // The enemy falls to damage of no finishing blow (a bomb, a reflected shot).
+    kelvo.fill();
+    enemy->takeDamage(0, nullptr, 500, 0, false);
+    ASSERT_FALSE(controller->finishingBlow());
+    EXPECT_FALSE(kelvo.touch());
+    send(0, 0, 1, true); // the turn of the defeat ends
+    presenter.fightEnd();
+    advance(2.0);
+    ASSERT_EQ(controller->enemy(), nextEnemy);
+    controller->onRobotReady(1);
+    advance(1.0);
+    kelvo.reset();
+    kelvo.fill();
+    EXPECT_TRUE(kelvo.touch()) << "the next fight gives the meter its touches back";
+    // The player falls.
+    kelvo.reset();
+    kelvo.fill();
+    player->takeDamage(0, nullptr, 500, 0, false);
+    EXPECT_FALSE(kelvo.touch());
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/runtime/Error.hpp"
 #include "rivetfall/game/BoardTestSupport.hpp"
 #include "rivetfall/game/FightTestSupport.hpp"
 #include "rivetfall/game/FrenzyMeterModel.hpp"
@@ -11,11 +12,14 @@
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
 #include "support/Sanitizers.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 
 using rivetfall::game::fight::HeadlessMission;
 using rivetfall::game::fight::HeadlessResult;
 using rivetfall::game::fight::playHeadlessMission;
 using rivetfall::testing::action;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 namespace {
 
@@ -38,6 +42,7 @@ class HeadlessMissionTest : public testing::Test {
             "bonusPowerupThreshold": 8, "chainReactionThresholds": [5, 8, 11],
             "frenzyMeter": {"bonusMultiplier": 1.5, "max": 12, "scoreMultipliers": [1, 2, 3], "iconValue": 1,
                             "chainLengthModifier": 1, "activatedNumTurns": 3, "segmentPercentageToRemoveOnHit": 0.1},
+            "kelvoMode": {"koBonus": 500},
             "powerUpMaxes": [20, 10, 8, 15], "lowHealthWarningPercent": 0.25,
             "elementalModifiers": [[1, 1, 1, 1], [1, 1, 1.5, 0.5], [1, 0.5, 1, 1.5], [1, 1.5, 0.5, 1]]})");
         rivetfall::testing::installAgentConstructor();
@@ -114,6 +119,49 @@ TEST_F(HeadlessMissionTest, TheBotSpendsItsMetersAndStartsKelvoModeWhenTheyAreRe
     EXPECT_GT(first.kelvoModes, 0);
     EXPECT_THAT(first.log, testing::Contains(testing::HasSubstr("ACTIVATE_POWERUP")));
     EXPECT_THAT(first.log, testing::Contains(testing::HasSubstr("ACTIVATE_FRENZY")));
+}
+
+// Enemies on short timers act between the player's moves, also while the player's bombs fly:
+// every fight still ends. The timers differ by seed, so that some run out just before a bomb
+// thrown after the bot's moment of thought explodes.
+TEST_F(HeadlessMissionTest, FightsAgainstEnemiesOnTimersAllEndWhileThePlayerThrowsBombs)
+{
+    int bombs = 0;
+    for (std::uint64_t seed = 1; seed <= rivetfall::testing::rounds(60, 20); ++seed) {
+        const std::string timer = "[" + std::to_string(0.3 + 0.05 * static_cast<double>(seed % 6)) + R"(, "timer"])";
+        const auto agent = rivetfall::testing::agentData(
+            "[" + std::string(R"({"actions": [)") + action("WaitAgentAction", timer) + ", " +
+            action("BasicAttackAgentAction", R"(["physical", 2, 4, 0.05])") + "]}]");
+        HeadlessMission m = mission(seed);
+        m.opponents = {{120, 0, 0, agent}};
+        m.moves = 12;
+        m.powerUpMeters = {rivetfall::game::PowerUpTypes::BOMB};
+        m.powerUpsOwned = 6;
+        m.dropWeights = rivetfall::testing::weights({20, 10, 5, 60, 0, 0, 5, 0, 0});
+        const HeadlessResult result = playHeadlessMission(m, false);
+        ASSERT_TRUE(result.ended) << "seed " << seed << " stuck after " << result.ticks << " ticks";
+        bombs += result.powerUpsSpent;
+    }
+    EXPECT_GT(bombs, 0);
+}
+
+TEST_F(HeadlessMissionTest, AMissingKelvoStrengthMultiplierIsTheTweakablesErrorWhenTheBoardIsSetUp)
+{
+    using rivetfall::data::TweakableData;
+    platform::runtime::Value tweakables = tindrel::data::StaticDataManager::instance()
+                                              .getStaticData<TweakableData>(TweakableData::RECORD_KEY)
+                                              ->data();
+    // Without the member, then without the whole "frenzyMeter" record: both would make every
+    // chain of kelvo mode worth nothing.
+    tweakables.get("frenzyMeter").asMap().erase("bonusMultiplier");
+    for (const bool whole : {false, true}) {
+        if (whole)
+            tweakables.asMap().erase("frenzyMeter");
+        EXPECT_THAT([] { playHeadlessMission(mission(3)); },
+                    ThrowsMessage<platform::runtime::Error>(
+                        StrEq(TweakableData::PATH_NOT_FOUND + "frenzyMeter.bonusMultiplier")))
+            << (whole ? "no frenzyMeter" : "no bonusMultiplier");
+    }
 }
 
 TEST(FightBotAnswerTest, TheBotBuysMovesWhenItHasTheBucksAndTheEnemyIsLowOnThreeDrawsOfFour)
