@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Commands.hpp"
+#include "ContentSettings.hpp"
 #include "platform/runtime/ByteArray.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/NativeStage.hpp"
@@ -604,28 +605,6 @@ class ContentCheck {
     std::vector<std::string> _problems;
 };
 
-/// The data-file key of the settings file, or none when the file gives none. Throws the line
-/// to print when the file is unreadable or malformed; the key itself is never printed.
-std::optional<std::string> settingsKey(const std::string& path, bool required)
-{
-    const auto text = readText(path);
-    if (!text) {
-        if (required)
-            throw platform::runtime::Error("cannot read the settings file " + path);
-        return std::nullopt;
-    }
-    Value settings;
-    try {
-        settings = Value::parse(*text);
-    } catch (const platform::runtime::Error&) {
-        throw platform::runtime::Error("the settings file " + path + " is not valid JSON");
-    }
-    const Value key = settings.get("encryptedDataFileKey");
-    if (key.isString() && !key.asString().empty())
-        return key.asString();
-    return std::nullopt;
-}
-
 } // namespace
 
 int runContentCommand(const std::vector<std::string>& args)
@@ -644,7 +623,7 @@ int runContentCommand(const std::vector<std::string>& args)
     }
     std::optional<std::string> key;
     try {
-        key = settingsKey(settingsFile.value_or(dir + "/settings.json"), settingsFile.has_value());
+        key = tools::settingsKey(settingsFile.value_or(dir + "/settings.json"), settingsFile.has_value());
     } catch (const platform::runtime::Error& e) {
         std::fprintf(stderr, "rivetfall-tool content: %s\n", e.what());
         return 1;
@@ -652,12 +631,7 @@ int runContentCommand(const std::vector<std::string>& args)
 
     // The store's log lines would echo every record to standard error.
     tindrel::utils::Debugger::enabled = false;
-    platform::runtime::NativeStage stage(1, 1);
-    tindrel::TindrelProperties settings(false, &stage);
-    settings.encryptedDataFileKey = key;
-    // As the game reads them: compressed before encryption.
-    settings.encryptedDataFilesCompressed = true;
-    tindrel::Engine::setProperties(&settings);
+    const tools::ContentProperties properties(key);
     tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorAndroid>());
     struct Teardown {
         ~Teardown()
@@ -665,7 +639,6 @@ int runContentCommand(const std::vector<std::string>& args)
             tindrel::core::LayoutManager::instance().dispose();
             tindrel::data::StaticDataManager::dispose();
             tindrel::Engine::setObjectConstructor(nullptr);
-            tindrel::Engine::setProperties(nullptr);
         }
     } teardown;
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Commands.hpp"
+#include "ContentSettings.hpp"
 #include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
 #include "rivetfall/data/GameDataCheck.hpp"
 #include "tindrel/Engine.hpp"
@@ -79,6 +80,13 @@ int runDataCommand(const std::vector<std::string>& args)
     if (!options) {
         std::fputs(USAGE, stderr);
         return 2;
+    }
+    std::optional<tools::ContentProperties> properties;
+    try {
+        properties.emplace(tools::ContentProperties::keyOf(options->dir));
+    } catch (const platform::runtime::Error& e) {
+        std::fprintf(stderr, "rivetfall-tool data: %s\n", e.what());
+        return 1;
     }
     // The store's log lines would echo every record to standard error.
     tindrel::utils::Debugger::enabled = false;

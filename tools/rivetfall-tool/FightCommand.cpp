@@ -127,7 +127,7 @@ int runFightCommand(const std::vector<std::string>& args)
         std::fputs(USAGE, stderr);
         return 2;
     }
-    const tools::HeadlessGameData gameData;
+    tools::HeadlessGameData gameData;
     if (!gameData.load(options->dir))
         return 1;
     try {

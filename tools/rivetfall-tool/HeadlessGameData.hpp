@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "ContentSettings.hpp"
 #include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
 #include "rivetfall/data/GameDataCheck.hpp"
 #include "tindrel/Engine.hpp"
@@ -13,8 +15,10 @@
 namespace tools {
 
 /// What a command that runs the game's rules on a content folder's data needs: the debugger's
-/// output off and the game's object constructor installed for its lifetime; when it goes, the
-/// analytics and the static data loaded meanwhile are disposed and the constructor removed.
+/// output off and the game's object constructor installed for its lifetime, and, from `load`,
+/// the content's data-file key, so a built (encrypted) content folder reads as the game reads
+/// it; when it goes, the analytics and the static data loaded meanwhile are disposed and the
+/// constructor and settings removed.
 class HeadlessGameData {
   public:
     HeadlessGameData()
@@ -32,16 +36,26 @@ class HeadlessGameData {
     HeadlessGameData(const HeadlessGameData&) = delete;
     HeadlessGameData& operator=(const HeadlessGameData&) = delete;
 
-    /// Loads the data files of the content folder; false, with the check's report printed to
+    /// Loads the data files of the content folder, with the key of its settings.json when it
+    /// has one; false, with the check's report (or the settings file's fault) printed to
     /// stderr, when they hold errors.
-    bool load(const std::string& dir) const
+    bool load(const std::string& dir)
     {
+        try {
+            _properties.emplace(ContentProperties::keyOf(dir));
+        } catch (const platform::runtime::Error& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return false;
+        }
         const auto loaded = rivetfall::data::GameDataCheck::load(dir);
         if (loaded.errors.empty())
             return true;
         std::fputs(rivetfall::data::GameDataCheck::format(loaded).c_str(), stderr);
         return false;
     }
+
+private:
+    std::optional<ContentProperties> _properties;
 };
 
 } // namespace tools

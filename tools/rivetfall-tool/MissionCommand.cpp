@@ -63,7 +63,7 @@ int runMissionCommand(const std::vector<std::string>& args)
         std::fputs(USAGE, stderr);
         return 2;
     }
-    const tools::HeadlessGameData gameData;
+    tools::HeadlessGameData gameData;
     if (!gameData.load(options->dir))
         return 1;
     try {

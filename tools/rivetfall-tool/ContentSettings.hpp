@@ -1,0 +1,64 @@
+#pragma once
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/NativeStage.hpp"
+#include "platform/runtime/Value.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/TindrelProperties.hpp"
+
+namespace tools {
+
+/// The data-file key of a settings file, or none when the file gives none (or, when not
+/// required, does not exist). Throws the line to print when the file is unreadable or
+/// malformed; the key itself is never printed.
+inline std::optional<std::string> settingsKey(const std::filesystem::path& path, bool required)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (required)
+            throw platform::runtime::Error("cannot read the settings file " + path.string());
+        return std::nullopt;
+    }
+    platform::runtime::Value settings;
+    try {
+        settings = platform::runtime::Value::parse(
+            std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    } catch (const platform::runtime::Error&) {
+        throw platform::runtime::Error("the settings file " + path.string() + " is not valid JSON");
+    }
+    const platform::runtime::Value key = settings.get("encryptedDataFileKey");
+    if (key.isString() && !key.asString().empty())
+        return key.asString();
+    return std::nullopt;
+}
+
+/// The engine settings a command needs to read a content folder as the game does: the data-file
+/// key (encrypted data files, compressed before encryption), installed for its lifetime.
+class ContentProperties {
+public:
+    explicit ContentProperties(std::optional<std::string> key) : _stage(1, 1), _properties(false, &_stage)
+    {
+        _properties.encryptedDataFileKey = std::move(key);
+        _properties.encryptedDataFilesCompressed = true;
+        tindrel::Engine::setProperties(&_properties);
+    }
+    /// The key of DIR/settings.json, the file the build writes beside the built content.
+    static std::optional<std::string> keyOf(const std::string& contentDir)
+    {
+        return settingsKey(std::filesystem::path(contentDir) / "settings.json", false);
+    }
+    ~ContentProperties() { tindrel::Engine::setProperties(nullptr); }
+    ContentProperties(const ContentProperties&) = delete;
+    ContentProperties& operator=(const ContentProperties&) = delete;
+
+private:
+    platform::runtime::NativeStage _stage;
+    tindrel::TindrelProperties _properties;
+};
+
+} // namespace tools
