@@ -109,3 +109,17 @@ TEST_F(VideoActionTest, AVideoCoveredByADialogPlaysOnRunsItsCueStepsAndCompletes
     EXPECT_EQ(layer(VideoAction::LAYER)->screens().size(), 1u);
     EXPECT_TRUE(videoScreen->isDisposed());
 }
+
+TEST_F(VideoActionTest, AVideoThatCannotBePlayedCompletesTheActionAndTakesItsScreenAway)
+{
+    const auto action = std::make_shared<VideoAction>("clips/missing.mkv", 320, 240);
+    const auto completed = countCompletions(*action);
+    action->start();
+    frames(3);
+    EXPECT_TRUE(logged("Video stream not found"));
+    EXPECT_EQ(*completed, 1);
+    EXPECT_EQ(action->player(), nullptr);
+    EXPECT_EQ(manager().getCurrentScreen(VideoAction::LAYER), nullptr);
+    frames(3);
+    EXPECT_EQ(*completed, 1) << "once";
+}
