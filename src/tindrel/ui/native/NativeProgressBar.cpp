@@ -84,9 +84,9 @@ void NativeProgressBar::setY(double value)
     }
 }
 
-void NativeProgressBar::setShown(bool value)
+void NativeProgressBar::setVisible(bool value)
 {
-    setVisible(value);
+    SpriteBase::setVisible(value);
     if (_background)
         _background->setVisible(value);
     if (_bar)

@@ -39,7 +39,8 @@ public:
 
     void setX(double value) override;
     void setY(double value) override;
-    void setShown(bool value);
+    /// Shows or hides the widget and both its shapes on the overlay.
+    void setVisible(bool value) override;
     void dispose() override;
 
     const std::shared_ptr<platform::display::NativeSprite>& background() const { return _background; }

@@ -186,6 +186,29 @@ TEST_F(NativeOverlayWidgetsTest, ProgressIsClampedToZeroToOne)
     bar->dispose();
 }
 
+TEST_F(NativeOverlayWidgetsTest, HidingAProgressBarHidesItsBackgroundAndItsBar)
+{
+    const auto shapesShown = [](const NativeProgressBar& bar) {
+        return std::pair{bar.background()->visible(), bar.bar()->visible()};
+    };
+    auto item = platform::runtime::Value::parse(BAR_ITEM);
+    item.set("visible", false);
+    auto hidden = std::make_shared<NativeProgressBar>(overlay.get());
+    hidden->setupFromLayout(item);
+    EXPECT_FALSE(hidden->visible());
+    EXPECT_EQ(shapesShown(*hidden), std::pair(false, false)) << "hidden by its layout";
+    hidden->setVisible(true);
+    EXPECT_EQ(shapesShown(*hidden), std::pair(true, true));
+
+    auto shown = std::make_shared<NativeProgressBar>(overlay.get());
+    shown->setupFromLayout(platform::runtime::Value::parse(BAR_ITEM));
+    std::shared_ptr<platform::display::DisplayObject> asDisplayObject = shown;
+    asDisplayObject->setVisible(false);
+    EXPECT_EQ(shapesShown(*shown), std::pair(false, false)) << "hidden through the display object";
+    hidden->dispose();
+    shown->dispose();
+}
+
 TEST_F(NativeOverlayWidgetsTest, AProgressBarItemWithoutOneOfItsSixKeysIsRefusedAndDrawsNothing)
 {
     const auto item = platform::runtime::Value::parse(R"({"id": "progressBar", "width": 130, "height": 20, "padding": 4,
