@@ -30,7 +30,7 @@ public:
     void getRequiredProps(std::vector<std::string>& requiredProps) override;
     void init() override {}
 
-    /// 0..1; values outside are clamped.
+    /// 0..1; values outside are clamped, and not-a-number counts as 0.
     double progress() const;
     void setProgress(double value);
     /// Always "": the bar fills to the right.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -177,7 +178,9 @@ TEST_F(NativeOverlayWidgetsTest, ProgressIsClampedToZeroToOne)
 {
     auto bar = std::make_shared<NativeProgressBar>(overlay.get());
     bar->setupFromLayout(platform::runtime::Value::parse(BAR_ITEM));
-    for (const auto& [given, shown] : {std::pair{1.5, 1.0}, {-0.2, 0.0}, {0.25, 0.25}}) {
+    // Not-a-number reads as 0, as on the other progress bars; it comes after a value that is not 0.
+    for (const auto& [given, shown] :
+         {std::pair{1.5, 1.0}, {-0.2, 0.0}, {0.25, 0.25}, {std::numeric_limits<double>::quiet_NaN(), 0.0}}) {
         bar->setProgress(given);
         EXPECT_EQ(bar->progress(), shown) << given;
         EXPECT_EQ(bar->bar()->scaleX(), shown) << given;
