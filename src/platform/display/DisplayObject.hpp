@@ -51,7 +51,8 @@ public:
     double alpha() const { return _alpha; }
     void setAlpha(double value);
     bool visible() const { return _visible; }
-    void setVisible(bool value) { _visible = value; }
+    /// Virtual for objects that show something outside the display tree as well.
+    virtual void setVisible(bool value) { _visible = value; }
     bool touchable() const { return _touchable; }
     void setTouchable(bool value) { _touchable = value; }
     const std::string& name() const { return _name; }

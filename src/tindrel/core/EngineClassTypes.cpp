@@ -645,7 +645,7 @@ std::vector<ClassType> makeAll()
                 .property("progressDirection", &NativeProgressBar::progressDirection,
                           &NativeProgressBar::setProgressDirection)
                 // Hiding the widget hides its shapes on the overlay too.
-                .property("visible", &NativeProgressBar::visible, &NativeProgressBar::setShown)
+                .property("visible", &NativeProgressBar::visible, &NativeProgressBar::setVisible)
                 .readOnly("background", &NativeProgressBar::background)
                 .readOnly("bar", &NativeProgressBar::bar)));
     }

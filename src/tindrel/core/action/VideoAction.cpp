@@ -44,6 +44,7 @@ void VideoAction::start()
     _player->setWidth(_width);
     _player->setHeight(_height);
     _player->addEventListener(events::Events::CUE_POINT_EVENT, EventListener::member(this, &VideoAction::onCuePoint));
+    _player->addEventListener(events::Events::VIDEO_ERROR, EventListener::member(this, &VideoAction::onVideoError));
     const std::weak_ptr<platform::runtime::Object> weakSelf = weak_from_this();
     // The player may outlive this action in a screen being torn down: the callback checks.
     _player->setOnComplete([this, weakSelf](ui::widget::IVideoPlayer&) {
@@ -81,6 +82,13 @@ void VideoAction::onCuePoint(Event& event)
     queue->start();
 }
 
+void VideoAction::onVideoError(Event&)
+{
+    // A video that cannot be played never ends: its error ends the step, or the modal screen
+    // would stay for ever.
+    onVideoComplete();
+}
+
 void VideoAction::onVideoComplete()
 {
     const auto keep = shared_from_this();
@@ -89,6 +97,8 @@ void VideoAction::onVideoComplete()
         _player.reset();
         player->removeEventListener(events::Events::CUE_POINT_EVENT,
                                     EventListener::member(this, &VideoAction::onCuePoint));
+        player->removeEventListener(events::Events::VIDEO_ERROR,
+                                    EventListener::member(this, &VideoAction::onVideoError));
         player->removeFromParent();
         player->dispose();
     }

@@ -13,7 +13,7 @@
 namespace tindrel::core::action {
 
 /// Plays a video on a modal screen of its own on "SCREEN_LAYER_DIALOG" and completes when the
-/// video ends. At each cue point named in its cue list it builds the cue's actions into a new
+/// video ends, or when it cannot be played ("VIDEO_ERROR"). At each cue point named in its cue list it builds the cue's actions into a new
 /// queue and starts it while the video goes on; pause and resume steps there control this
 /// video. The action holds the player and the screen while the video plays, and the latest
 /// queue of each cue name.
@@ -35,6 +35,7 @@ class VideoAction : public Action {
 
   private:
     void onCuePoint(platform::display::Event& event);
+    void onVideoError(platform::display::Event& event);
     void onVideoComplete();
 
     std::string _path;

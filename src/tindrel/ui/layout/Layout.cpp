@@ -57,8 +57,18 @@ std::shared_ptr<Layout::DisplayObject> Layout::create()
     _itemsToSize.clear();
     _layoutItems.clear();
     _depth = 0;
-    // The layout being built counts as the first on the path: an item naming it is a cycle.
-    _referencePath = {layoutName()};
+    // A build inside another one takes that build's path: a state layout of a button that
+    // names the layout holding the button would otherwise nest builds until the stack runs out.
+    Layout* const enclosing = s_building;
+    struct BuildGuard {
+        Layout* previous;
+        ~BuildGuard() { s_building = previous; }
+    } building{enclosing};
+    s_building = this;
+    _referencePath = enclosing ? enclosing->_referencePath : std::vector<std::string>();
+    _buildName = enclosing ? enclosing->_buildName : layoutName();
+    // The layout being built counts as the next on the path: an item naming it is a cycle.
+    _referencePath.push_back(layoutName());
     // The wrap limits are the root item's own numbers, as written before any reference is merged.
     _wrapWidth = _data->width();
     _wrapHeight = _data->height();
@@ -90,7 +100,7 @@ Layout::Value Layout::resolveReferences(const Value& item)
             std::string cycle;
             for (auto it = again; it != _referencePath.end(); ++it)
                 cycle += *it + " -> ";
-            throw Error("Cycle of layout references [" + cycle + name + "] found in layout: " + layoutName());
+            throw Error("Cycle of layout references [" + cycle + name + "] found in layout: " + _buildName);
         }
         _referencePath.push_back(name);
         current = data::LayoutData::getLayoutData(name, current)->rawData();

@@ -47,7 +47,10 @@ class Layout : public ISpriteLayout, public std::enable_shared_from_this<Layout>
     /// Builds the tree, runs the size and align passes and answers the root, or null when the
     /// root item built nothing. The root is not added anywhere. Throws Error "Layout [NAME] nests
     /// its items deeper than 256 levels" or "Layout [NAME] builds more than 100000 objects" past
-    /// the limits, keeping nothing it built.
+    /// the limits, keeping nothing it built. A build started while another runs (a widget that
+    /// builds a layout of its own while it is set up, as a layout-state button builds its state
+    /// tree) goes on from the path of that build, so a reference back to a layout of it is a
+    /// cycle, reported with the name of the outermost build.
     std::shared_ptr<DisplayObject> create();
     /// Builds one item and everything under it, appends it to `parent` when one is given, and
     /// answers the object or null.
@@ -96,9 +99,14 @@ class Layout : public ISpriteLayout, public std::enable_shared_from_this<Layout>
     std::vector<std::pair<std::weak_ptr<SpriteBase>, Value>> _itemsToSize;
     std::vector<std::weak_ptr<DisplayObject>> _layoutItems;
     std::size_t _depth = 0;
-    // The layouts whose items are being built, from the built layout down to the item in hand.
+    // The layouts whose items are being built, from the built layout (or the outermost build
+    // this one runs inside) down to the item in hand.
     std::vector<std::string> _referencePath;
+    // The layout whose build this one runs inside, outermost; this layout's own when none.
+    std::string _buildName;
     std::weak_ptr<DisplayObject> _root;
+    // The innermost build running now; builds nest only on this one thread.
+    static inline Layout* s_building = nullptr;
 };
 
 } // namespace tindrel::ui::layout

@@ -1,10 +1,9 @@
 #include "tindrel/ui/native/NativeProgressBar.hpp"
 
-#include <algorithm>
-
 #include "platform/display/Framework.hpp"
 #include "platform/display/NativeOverlay.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
+#include "tindrel/ui/widget/IProgressBar.hpp"
 
 namespace tindrel::ui::native {
 
@@ -63,7 +62,7 @@ double NativeProgressBar::progress() const { return _bar ? _bar->scaleX() : 0; }
 void NativeProgressBar::setProgress(double value)
 {
     if (_bar)
-        _bar->setScaleX(std::clamp(value, 0.0, 1.0));
+        _bar->setScaleX(widget::IProgressBar::clampProgress(value));
 }
 
 void NativeProgressBar::setX(double value)
@@ -84,9 +83,9 @@ void NativeProgressBar::setY(double value)
     }
 }
 
-void NativeProgressBar::setShown(bool value)
+void NativeProgressBar::setVisible(bool value)
 {
-    setVisible(value);
+    SpriteBase::setVisible(value);
     if (_background)
         _background->setVisible(value);
     if (_bar)

@@ -30,7 +30,7 @@ public:
     void getRequiredProps(std::vector<std::string>& requiredProps) override;
     void init() override {}
 
-    /// 0..1; values outside are clamped.
+    /// 0..1; values outside are clamped, and not-a-number counts as 0.
     double progress() const;
     void setProgress(double value);
     /// Always "": the bar fills to the right.
@@ -39,7 +39,8 @@ public:
 
     void setX(double value) override;
     void setY(double value) override;
-    void setShown(bool value);
+    /// Shows or hides the widget and both its shapes on the overlay.
+    void setVisible(bool value) override;
     void dispose() override;
 
     const std::shared_ptr<platform::display::NativeSprite>& background() const { return _background; }

@@ -92,6 +92,10 @@ void ButtonBase::setEnabled(bool value)
         setUpState();
     } else {
         stopListening();
+        // A press in progress ends here: a disabled button hears no release, and one held on
+        // would still count as down (a scroll bar would follow it) once enabled again.
+        _isMouseDown = false;
+        _hasMoved = false;
         setUseHandCursor(false);
         setDisabledState();
     }

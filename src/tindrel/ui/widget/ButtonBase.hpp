@@ -57,7 +57,7 @@ class ButtonBase : public SpriteBase {
 
     bool enabled() const { return _enabled; }
     /// On: listens for touches again and shows up (also when selected). Off: no touch rule runs
-    /// at all and the disabled look shows.
+    /// at all, a press in progress is released without a trigger and the disabled look shows.
     void setEnabled(bool value);
 
     void dispose() override;

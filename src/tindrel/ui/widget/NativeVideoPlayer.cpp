@@ -2,13 +2,17 @@
 
 #include <cmath>
 
+#include "platform/display/EventDispatcher.hpp"
 #include "platform/display/Framework.hpp"
+#include "platform/display/IAnimatable.hpp"
 #include "platform/display/NativeOverlay.hpp"
 #include "platform/runtime/BulkLoader.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
+#include "tindrel/Engine.hpp"
 #include "tindrel/core/AssetManager.hpp"
+#include "tindrel/core/GameLoop.hpp"
 #include "tindrel/events/CuePointEvent.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
@@ -31,22 +35,61 @@ std::shared_ptr<NativeVideoPlayer::Backend> defaultBackend()
 
 } // namespace
 
+/// Advances one player's backend each time the game loop advances it. The loop shares the pump
+/// and the player points it at itself; the player cuts it off when it is disposed or destroyed,
+/// and the pump then asks the loop to drop it.
+class NativeVideoPlayer::Pump : public platform::display::EventDispatcher, public platform::display::IAnimatable {
+  public:
+    explicit Pump(NativeVideoPlayer& player) : _player(&player) {}
+
+    void advanceTime(double) override
+    {
+        if (_player) {
+            _player->pumpBackend();
+            return;
+        }
+        if (!_left) {
+            _left = true;
+            dispatchEventWith(platform::display::Event::REMOVE_FROM_JUGGLER);
+        }
+    }
+    bool isComplete() const override { return !_player; }
+    void cutOff() { _player = nullptr; }
+
+  private:
+    NativeVideoPlayer* _player;
+    bool _left = false;
+};
+
 NativeVideoPlayer::NativeVideoPlayer(std::string path, bool loop, std::int32_t fps)
     : _path(std::move(path)), _loop(loop), _fps(fps),
       _backend(s_backendFactory ? s_backendFactory() : defaultBackend()),
-      _quad(std::make_shared<platform::display::Quad>(1, 1, 0x000000))
+      _quad(std::make_shared<platform::display::Quad>(1, 1, 0x000000)), _pump(std::make_shared<Pump>(*this))
 {
     _quad->setAlpha(0);
     addChild(_quad);
     listen();
     _backend->connect();
+    addPumpToGameLoop();
 }
 
 NativeVideoPlayer::~NativeVideoPlayer()
 {
+    if (_pump)
+        _pump->cutOff();
     if (_backend) {
         _backend->setStatusHandler(nullptr);
         _backend->setCuePointHandler(nullptr);
+    }
+}
+
+void NativeVideoPlayer::addPumpToGameLoop()
+{
+    if (_pumpOnGameLoop || !_pump)
+        return;
+    if (core::GameLoop* loop = Engine::gameLoop()) {
+        loop->addAnimatable(_pump);
+        _pumpOnGameLoop = true;
     }
 }
 
@@ -101,6 +144,9 @@ void NativeVideoPlayer::onCuePoint(const CuePoint& cue)
 
 void NativeVideoPlayer::play()
 {
+    addPumpToGameLoop();
+    if (!_pumpOnGameLoop)
+        utils::Debugger::logWarning(this, "No game loop plays video " + _path);
     if (!_connected) {
         _playOnConnected = true;
         return;
@@ -174,7 +220,7 @@ void NativeVideoPlayer::setHeight(double value)
     SpriteBase::setHeight(value);
 }
 
-void NativeVideoPlayer::onUpdateBeforeChildren(double deltaTime)
+void NativeVideoPlayer::pumpBackend()
 {
     const auto keep = self();
     // Held: a handler may dispose the player, which lets its backend go, mid-update.
@@ -183,7 +229,6 @@ void NativeVideoPlayer::onUpdateBeforeChildren(double deltaTime)
         backend->update();
     if (_backend && !_videoComplete)
         showPicture();
-    SpriteBase::onUpdateBeforeChildren(deltaTime);
 }
 
 void NativeVideoPlayer::showPicture()
@@ -199,6 +244,10 @@ void NativeVideoPlayer::showPicture()
 
 void NativeVideoPlayer::dispose()
 {
+    if (_pump) {
+        _pump->cutOff();
+        _pump.reset();
+    }
     if (_backend) {
         _backend->setStatusHandler(nullptr);
         _backend->setCuePointHandler(nullptr);

@@ -18,7 +18,9 @@ namespace tindrel::ui::widget {
 /// cue points (CuePointEvent) on itself and calls its completion function at the end.
 ///
 /// The player owns its video backend (made by the backend factory), the native video object
-/// while it plays, and its placeholder quad. The backend is advanced in the player's update.
+/// while it plays, and its placeholder quad. The backend is advanced on every tick of the game
+/// loop, through a pump that the loop shares and that the player cuts off when it goes, so a
+/// video plays on while its screen is covered.
 class NativeVideoPlayer : public SpriteBase, public IVideoPlayer {
   public:
     static inline const std::string PACKAGE = "com.quorvane.tindrel.ui.widget";
@@ -58,10 +60,14 @@ class NativeVideoPlayer : public SpriteBase, public IVideoPlayer {
     /// Reads "video" (throws runtime::Error NO_VIDEO when empty), "loop", "fps", "width" and
     /// "height", then the sprite base's keys without an image.
     void setupFromLayout(const Value& itemDescriptor) override;
-    /// Advances the backend, hands the due picture to the video and reports what came.
-    void onUpdateBeforeChildren(double deltaTime) override;
 
   protected:
+    /// Advances the backend, hands the due picture to the video and reports what came; the
+    /// game loop calls it once per tick.
+    void pumpBackend();
+    /// Puts the pump on the running game loop, once; a player made before the loop runs is put
+    /// there when it is played.
+    void addPumpToGameLoop();
     /// The clip's file: the asset path cleaned, and a relative one found in the content folder.
     std::string playablePath() const;
     void onStatus(const platform::runtime::video::VideoNotice& notice);
@@ -87,6 +93,9 @@ class NativeVideoPlayer : public SpriteBase, public IVideoPlayer {
     std::uint64_t _shownSerial = 0;
 
   private:
+    class Pump;
+    std::shared_ptr<Pump> _pump;
+    bool _pumpOnGameLoop = false;
     static inline BackendFactory s_backendFactory;
 };
 

@@ -92,7 +92,7 @@ void ScrollBar::onTouch(Event& event)
 
 void ScrollBar::onUpdateAfterChildren(double deltaTime)
 {
-    if (!isCulled() && _button && _button->isMouseDown())
+    if (_enabled && !isCulled() && _button && _button->isMouseDown())
         placeButton();
     SpriteBase::onUpdateAfterChildren(deltaTime);
 }

@@ -21,7 +21,8 @@ class ScrollBar : public SpriteBase {
     std::string qualifiedClassName() const override { return PACKAGE + "::ScrollBar"; }
 
     bool enabled() const { return _enabled; }
-    /// Also enables or disables the button, so a disabled bar cannot be dragged.
+    /// Also enables or disables the button, so a disabled bar cannot be dragged; disabling
+    /// releases a press in progress.
     void setEnabled(bool value);
     /// The button's place over the travel (divided by at least 1).
     double scrollPercentage() const;
@@ -35,7 +36,8 @@ class ScrollBar : public SpriteBase {
     void dispose() override;
     /// Reads "orientation", then the sprite base's keys, which end in init.
     void setupFromLayout(const Value& itemDescriptor) override;
-    /// While the button is held (and the bar is not culled), places it and sends "scroll".
+    /// While the button is held (and the bar is enabled and not culled), places it and sends
+    /// "scroll".
     void onUpdateAfterChildren(double deltaTime) override;
 
   protected:

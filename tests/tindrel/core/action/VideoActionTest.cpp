@@ -20,7 +20,7 @@ using tindrel::ui::widget::NativeVideoPlayer;
 namespace {
 
 /// The screen world with fake video backends on a manual clock: "clips/intro.mkv" lasts 4 s
-/// with a cue point "boom" at 2.5 s.
+/// with a cue point "boom" at 2.5 s. The game loop updates the screen manager, as start-up has it.
 class VideoActionTest : public ScreenWorld, public testing::Test {
   protected:
     VideoActionTest()
@@ -31,16 +31,24 @@ class VideoActionTest : public ScreenWorld, public testing::Test {
             backends.push_back(backend);
             return backend;
         });
+        loop.addUpdateable(manager());
     }
     ~VideoActionTest() override { NativeVideoPlayer::setBackendFactory(nullptr); }
 
-    /// Advances the video clock and updates the screens, 100 ms at a time.
+    /// Advances the video clock and ticks the game loop, 100 ms at a time.
     void frames(int count)
     {
         for (int i = 0; i < count; ++i) {
             videoClock.advance(100);
-            manager().update(100);
+            tick(100);
         }
+    }
+    std::shared_ptr<int> countCompletions(VideoAction& action)
+    {
+        auto count = std::make_shared<int>(0);
+        action.addEventListener(Events::ACTION_COMPLETE,
+                                EventListener::keyed(this, "done", [count](Event&) { ++*count; }));
+        return count;
     }
 
     platform::runtime::ManualClock videoClock{0};
@@ -75,4 +83,43 @@ TEST_F(VideoActionTest, TheVideoPlaysOnADialogScreenRunsItsCueStepsAndCompletesW
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(action->player(), nullptr);
     EXPECT_EQ(manager().getCurrentScreen(VideoAction::LAYER), nullptr);
+}
+
+TEST_F(VideoActionTest, AVideoCoveredByADialogPlaysOnRunsItsCueStepsAndCompletes)
+{
+    const Value cues = Value::parse(R"([
+        {"name": "boom", "actions": [{"classType": "com.quorvane.tindrel.core.action.PauseVideoAction"},
+                                     {"classType": "com.quorvane.tindrel.core.action.ResumeVideoAction"}]}])");
+    const auto action = std::make_shared<VideoAction>("clips/intro.mkv", 320, 240, cues);
+    const auto completed = countCompletions(*action);
+    action->start();
+    const auto videoScreen = action->screen();
+    const auto dialog = screen("dialog");
+    dialog->isModal = true;
+    manager().pushScreen(VideoAction::LAYER, dialog);
+    ASSERT_EQ(manager().getCurrentScreen(VideoAction::LAYER), dialog);
+
+    frames(30);
+    EXPECT_NE(action->cueQueue("boom"), nullptr) << "the cue point is reached under the dialog";
+    EXPECT_THAT(backends[0]->calls(), ElementsAre("connect", "play clips/intro.mkv", "pause", "resume"));
+    frames(20);
+    EXPECT_EQ(*completed, 1);
+    EXPECT_EQ(action->player(), nullptr);
+    EXPECT_EQ(manager().getCurrentScreen(VideoAction::LAYER), dialog) << "the dialog stays";
+    EXPECT_EQ(layer(VideoAction::LAYER)->screens().size(), 1u);
+    EXPECT_TRUE(videoScreen->isDisposed());
+}
+
+TEST_F(VideoActionTest, AVideoThatCannotBePlayedCompletesTheActionAndTakesItsScreenAway)
+{
+    const auto action = std::make_shared<VideoAction>("clips/missing.mkv", 320, 240);
+    const auto completed = countCompletions(*action);
+    action->start();
+    frames(3);
+    EXPECT_TRUE(logged("Video stream not found"));
+    EXPECT_EQ(*completed, 1);
+    EXPECT_EQ(action->player(), nullptr);
+    EXPECT_EQ(manager().getCurrentScreen(VideoAction::LAYER), nullptr);
+    frames(3);
+    EXPECT_EQ(*completed, 1) << "once";
 }

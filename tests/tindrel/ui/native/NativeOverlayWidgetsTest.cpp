@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -177,13 +178,38 @@ TEST_F(NativeOverlayWidgetsTest, ProgressIsClampedToZeroToOne)
 {
     auto bar = std::make_shared<NativeProgressBar>(overlay.get());
     bar->setupFromLayout(platform::runtime::Value::parse(BAR_ITEM));
-    for (const auto& [given, shown] : {std::pair{1.5, 1.0}, {-0.2, 0.0}, {0.25, 0.25}}) {
+    // Not-a-number reads as 0, as on the other progress bars; it comes after a value that is not 0.
+    for (const auto& [given, shown] :
+         {std::pair{1.5, 1.0}, {-0.2, 0.0}, {0.25, 0.25}, {std::numeric_limits<double>::quiet_NaN(), 0.0}}) {
         bar->setProgress(given);
         EXPECT_EQ(bar->progress(), shown) << given;
         EXPECT_EQ(bar->bar()->scaleX(), shown) << given;
     }
     EXPECT_EQ(bar->progressDirection(), "");
     bar->dispose();
+}
+
+TEST_F(NativeOverlayWidgetsTest, HidingAProgressBarHidesItsBackgroundAndItsBar)
+{
+    const auto shapesShown = [](const NativeProgressBar& bar) {
+        return std::pair{bar.background()->visible(), bar.bar()->visible()};
+    };
+    auto item = platform::runtime::Value::parse(BAR_ITEM);
+    item.set("visible", false);
+    auto hidden = std::make_shared<NativeProgressBar>(overlay.get());
+    hidden->setupFromLayout(item);
+    EXPECT_FALSE(hidden->visible());
+    EXPECT_EQ(shapesShown(*hidden), std::pair(false, false)) << "hidden by its layout";
+    hidden->setVisible(true);
+    EXPECT_EQ(shapesShown(*hidden), std::pair(true, true));
+
+    auto shown = std::make_shared<NativeProgressBar>(overlay.get());
+    shown->setupFromLayout(platform::runtime::Value::parse(BAR_ITEM));
+    std::shared_ptr<platform::display::DisplayObject> asDisplayObject = shown;
+    asDisplayObject->setVisible(false);
+    EXPECT_EQ(shapesShown(*shown), std::pair(false, false)) << "hidden through the display object";
+    hidden->dispose();
+    shown->dispose();
 }
 
 TEST_F(NativeOverlayWidgetsTest, AProgressBarItemWithoutOneOfItsSixKeysIsRefusedAndDrawsNothing)

@@ -240,6 +240,22 @@ TEST_F(ButtonBaseTest, ADisabledButtonShowsItsTextureAndNeverTriggers)
     EXPECT_EQ(*triggers, 1);
 }
 
+TEST_F(ButtonBaseTest, DisablingReleasesAPressSoItsReleaseAfterEnablingAgainDoesNotTrigger)
+{
+    const auto b = button();
+    const auto triggers = countTriggers(*b);
+    touch("began", 60, 60);
+    ASSERT_TRUE(b->isMouseDown());
+    b->setEnabled(false);
+    EXPECT_FALSE(b->isMouseDown());
+    b->setEnabled(true);
+    touch("ended", 60, 60);
+    EXPECT_EQ(*triggers, 0);
+    EXPECT_EQ(b->state(), 0);
+    tap(60, 60);
+    EXPECT_EQ(*triggers, 1) << "the next press triggers as usual";
+}
+
 TEST_F(ButtonBaseTest, WithScaleXTwoAReleaseCountsOnlyWhereTheLocalXIsWithinHalfTheWidth)
 {
     const auto b = build<ButtonBase>(R"({"classType": ")" + BUTTON +

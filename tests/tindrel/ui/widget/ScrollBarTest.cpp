@@ -118,3 +118,45 @@ TEST_F(ScrollBarTest, ABarWithoutItsTrackIsRefused)
     EXPECT_THAT([&] { build<ScrollBar>(R"({"classType": ")" + SCROLL_BAR + R"(", "id": "s"})"); },
                 ThrowsMessage<Error>(StrEq(R"(ScrollBar widget_s needs the children "track" and "button")")));
 }
+
+TEST_F(ScrollBarTest, DisablingWhileTheButtonIsHeldReleasesItSoTheBarNeitherFollowsNorSends)
+{
+    const auto s = bar();
+    touch("began", 110, 50 + 20);
+    s->update(16);
+    ASSERT_THAT(values, ElementsAre(0));
+    s->setEnabled(false);
+    EXPECT_FALSE(s->getLayoutItem<tindrel::ui::widget::ButtonBase>("button")->isMouseDown());
+    touch("moved", 110, 50 + 150);
+    s->update(16);
+    EXPECT_EQ(s->getLayoutItem("button")->y(), 0) << "a disabled bar does not follow the finger";
+    touch("ended", 110, 50 + 150);
+    s->update(16);
+    EXPECT_THAT(values, ElementsAre(0)) << "nor sends";
+
+    s->setEnabled(true);
+    s->update(16);
+    s->update(16);
+    EXPECT_THAT(values, ElementsAre(0)) << "enabled again with no touch, it stays still";
+    EXPECT_EQ(s->getLayoutItem("button")->y(), 0);
+
+    // A new press drags as before.
+    touch("began", 110, 50 + 20);
+    touch("moved", 110, 50 + 120);
+    s->update(16);
+    EXPECT_EQ(s->getLayoutItem("button")->y(), 100);
+    touch("ended", 110, 50 + 120);
+}
+
+TEST_F(ScrollBarTest, AFingerStillDownWhenTheBarIsEnabledAgainDoesNotDragIt)
+{
+    const auto s = bar();
+    touch("began", 110, 50 + 20);
+    s->setEnabled(false);
+    s->setEnabled(true);
+    touch("moved", 110, 50 + 150);
+    s->update(16);
+    EXPECT_EQ(s->getLayoutItem("button")->y(), 0);
+    EXPECT_THAT(values, IsEmpty());
+    touch("ended", 110, 50 + 150);
+}

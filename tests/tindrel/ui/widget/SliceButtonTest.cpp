@@ -124,3 +124,57 @@ TEST_F(SliceButtonTest, ALayoutStateButtonWithoutAnUpLayoutIsRefusedBeforeAnySta
         },
         ThrowsMessage<Error>(StrEq("Sprite b is missing required paramater: upStateLayout")));
 }
+
+TEST_F(SliceButtonTest, AStateLayoutThatLeadsBackToTheLayoutHoldingTheButtonFailsNamingTheChain)
+{
+    // A layout-state button whose up state is a reference to the given layout.
+    const auto button = [](const std::string& id, const std::string& stateLayout) {
+        return R"({"classType": ")" + LAYOUT_BUTTON + R"(", "id": ")" + id +
+               R"(", "upStateLayout": {"layout": {"layout": ")" + stateLayout + R"(", "id": "face"}}})";
+    };
+    const auto holder = [](const std::string& items) {
+        return R"({"classType": "com.quorvane.tindrel.ui.SpriteBase", "id": "root", "items": [)" + items + "]}";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> layouts; // the first one is built
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a state layout naming the layout that holds the button",
+         {{"menu", holder(button("play", "menu"))}},
+         "Cycle of layout references [menu -> upStateLayout -> menu] found in layout: menu"},
+        {"a button that is its layout's root",
+         {{"lone", button("lone", "lone")}},
+         "Cycle of layout references [lone -> upStateLayout -> lone] found in layout: lone"},
+        {"two layouts whose buttons show each other",
+         {{"outer", holder(button("a", "inner"))}, {"inner", holder(button("b", "outer"))}},
+         "Cycle of layout references [outer -> upStateLayout -> inner -> upStateLayout -> outer] found in layout: "
+         "outer"},
+        {"a cycle through a referenced layout below the button",
+         {{"page", holder(R"({"layout": "card", "id": "c"})")}, {"card", holder(button("b", "page"))}},
+         "Cycle of layout references [page -> card -> upStateLayout -> page] found in layout: page"},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [name, root] : c.layouts)
+            storeRoot(name, root);
+        EXPECT_THAT([&] { tindrel::core::LayoutManager::instance().createLayout(c.layouts.front().first); },
+                    ThrowsMessage<Error>(StrEq(c.message)))
+            << c.name;
+    }
+}
+
+TEST_F(SliceButtonTest, AStateLayoutHoldingAnotherLayoutStateButtonIsNoCycle)
+{
+    storeRoot("badge", R"({"classType": ")" + QUAD + R"(", "id": "badge", "width": 20, "height": 20})");
+    storeRoot("chip", R"({"classType": ")" + LAYOUT_BUTTON + R"(", "id": "chip",
+        "upStateLayout": {"layout": {"layout": "badge", "id": "face"}}})");
+    const auto b = build<LayoutStateButton>(R"({"classType": ")" + LAYOUT_BUTTON + R"(", "id": "b",
+        "upStateLayout": {"layout": {"classType": ")" + QUAD + R"(", "id": "face", "width": 80, "height": 30,
+            "items": [{"layout": "chip", "id": "inner"}, {"layout": "chip", "id": "other"}]}}})");
+    ASSERT_NE(b, nullptr);
+    const auto inner = b->getLayoutItem<LayoutStateButton>("face.inner");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_NE(inner->getLayoutItem("face"), nullptr);
+    EXPECT_NE(b->getLayoutItem<LayoutStateButton>("face.other"), nullptr);
+}

@@ -8,6 +8,8 @@
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
 #include "support/FakeVideoBackend.hpp"
 #include "support/VideoClips.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/core/GameLoop.hpp"
 #include "tindrel/events/CuePointEvent.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/ui/layout/LayoutTestSupport.hpp"
@@ -30,7 +32,8 @@ using tindrel::ui::widget::NativeVideoPlayer;
 namespace {
 
 /// Players get fake backends on a manual clock; "clips/intro.mkv" lasts 4 s with a cue point
-/// "boom" at 2.5 s. Each frame advances the clock by 100 ms and updates the player.
+/// "boom" at 2.5 s. Each frame advances the clock by 100 ms and ticks the game loop, which
+/// plays the videos.
 class VideoPlayerTest : public testing::Test {
   protected:
     VideoPlayerTest()
@@ -41,8 +44,13 @@ class VideoPlayerTest : public testing::Test {
             backends.push_back(backend);
             return backend;
         });
+        tindrel::Engine::setGameLoop(&loop);
     }
-    ~VideoPlayerTest() override { NativeVideoPlayer::setBackendFactory(nullptr); }
+    ~VideoPlayerTest() override
+    {
+        tindrel::Engine::setGameLoop(nullptr);
+        NativeVideoPlayer::setBackendFactory(nullptr);
+    }
 
     template <class T> std::shared_ptr<T> player(const std::string& path)
     {
@@ -56,16 +64,17 @@ class VideoPlayerTest : public testing::Test {
         made->setOnComplete([this](IVideoPlayer& p) { completions.push_back(&p); });
         return made;
     }
-    void frames(NativeVideoPlayer& p, int count)
+    void frames(int count)
     {
         for (int i = 0; i < count; ++i) {
             clock.advance(100);
-            p.update(100);
+            loop.tick();
         }
     }
 
     LayoutEnvironment env;
     platform::runtime::ManualClock clock{0};
+    tindrel::core::GameLoop loop{clock, nullptr};
     std::vector<std::shared_ptr<support::FakeVideoBackend>> backends;
     std::vector<std::string> heard;
     std::vector<std::pair<std::string, double>> cues;
@@ -79,9 +88,9 @@ TEST_F(VideoPlayerTest, APlayAskedForBeforeTheConnectionStartsWhenItComes)
     const auto p = player<NativeVideoPlayer>("clips/intro.mkv");
     p->play();
     EXPECT_THAT(backends[0]->calls(), ElementsAre("connect"));
-    frames(*p, 1);
+    frames(1);
     EXPECT_THAT(backends[0]->calls(), ElementsAre("connect", "play clips/intro.mkv"));
-    frames(*p, 1);
+    frames(1);
     EXPECT_THAT(heard, ElementsAre(Events::VIDEO_STARTED));
     ASSERT_NE(p->video(), nullptr);
 }
@@ -89,9 +98,9 @@ TEST_F(VideoPlayerTest, APlayAskedForBeforeTheConnectionStartsWhenItComes)
 TEST_F(VideoPlayerTest, AMissingFileLogsAndSendsVideoErrorWithoutCompleting)
 {
     const auto p = player<NativeVideoPlayer>("clips/none.mkv");
-    frames(*p, 1);
+    frames(1);
     p->play();
-    frames(*p, 3);
+    frames(3);
     EXPECT_THAT(heard, ElementsAre(Events::VIDEO_ERROR));
     EXPECT_TRUE(env.logged("Video stream not found"));
     EXPECT_THAT(completions, IsEmpty());
@@ -100,9 +109,9 @@ TEST_F(VideoPlayerTest, AMissingFileLogsAndSendsVideoErrorWithoutCompleting)
 TEST_F(VideoPlayerTest, ACuePointAndTheEndOfTheFileAreReportedOnce)
 {
     const auto p = player<IntegratedVideoPlayer>("clips/intro.mkv");
-    frames(*p, 1);
+    frames(1);
     p->play();
-    frames(*p, 60);
+    frames(60);
     ASSERT_EQ(cues.size(), 1u);
     EXPECT_EQ(cues[0].first, "boom");
     EXPECT_EQ(cues[0].second, 2.5);
@@ -114,21 +123,36 @@ TEST_F(VideoPlayerTest, ACuePointAndTheEndOfTheFileAreReportedOnce)
 TEST_F(VideoPlayerTest, StopCompletesAndDisposesUnlessToldToKeepThePlayer)
 {
     const auto kept = player<NativeVideoPlayer>("clips/intro.mkv");
-    frames(*kept, 1);
+    frames(1);
     kept->play();
-    frames(*kept, 2);
+    frames(2);
     kept->stop(false);
     EXPECT_THAT(completions, ElementsAre(kept.get()));
     EXPECT_NE(kept->backend(), nullptr);
     EXPECT_EQ(backends[0]->calls().back(), "close");
 
     const auto disposed = player<NativeVideoPlayer>("clips/intro.mkv");
-    frames(*disposed, 1);
+    frames(1);
     disposed->play();
     disposed->stop();
     EXPECT_EQ(completions.size(), 2u);
     EXPECT_EQ(disposed->backend(), nullptr);
     EXPECT_EQ(disposed->numChildren(), 0);
+}
+
+TEST_F(VideoPlayerTest, APlayerThatIsGoneIsNoLongerPlayedByTheGameLoop)
+{
+    auto dropped = player<NativeVideoPlayer>("clips/intro.mkv");
+    auto disposed = player<IntegratedVideoPlayer>("clips/intro.mkv");
+    dropped->play();
+    disposed->play();
+    frames(3);
+    ASSERT_THAT(heard, ElementsAre(Events::VIDEO_STARTED, Events::VIDEO_STARTED));
+    dropped.reset();
+    disposed->dispose();
+    frames(40);
+    EXPECT_THAT(heard, ElementsAre(Events::VIDEO_STARTED, Events::VIDEO_STARTED)) << "no cue point";
+    EXPECT_THAT(completions, IsEmpty());
 }
 
 TEST_F(VideoPlayerTest, TheLayoutNeedsAVideoAndDefaultsToOneByOne)
@@ -162,7 +186,7 @@ TEST_F(VideoPlayerTest, AClipMadeByFfmpegPlaysThroughWithItsChaptersAsCuePoints)
     p->setWidth(64);
     p->setHeight(48);
     p->play();
-    frames(*p, 30);
+    frames(30);
     EXPECT_EQ(heard.front(), Events::VIDEO_STARTED);
     EXPECT_THAT(cues, ElementsAre(std::pair{std::string("intro_done"), 0.5}, std::pair{std::string("cue_hit"), 1.2}));
     EXPECT_THAT(completions, ElementsAre(p.get()));
