@@ -108,7 +108,44 @@ std::string describe(const std::string& type, const Value& data)
     return line;
 }
 
+/// What a board is built from: the layout's name, the drop weights, the starting pattern (null:
+/// none) and the kelvo meter's maximum (-1: the meter's own).
+struct StepBoard {
+    std::string layout = DEFAULT_BOARD_LAYOUT;
+    Value dropWeights;
+    Value startingPattern;
+    double kelvoMax = -1.0;
+};
+
+/// The board for the run's set-up record: the defaults, replaced by what the record holds when
+/// the current step sets any of it or the board is the mission's first.
+StepBoard stepBoard(const Value& record, bool initialLoad, Value defaultWeights)
+{
+    StepBoard board;
+    board.dropWeights = std::move(defaultWeights);
+    if (!record.isMap() || !(initialLoad || record.get("dataForCurrentStep") == Value(true)))
+        return board;
+    if (const Value layout = record.get("gameBoardLayout"); layout.isString())
+        board.layout = layout.asString();
+    if (const Value weights = record.get("dropWeights"); !weights.isNull())
+        board.dropWeights = weights;
+    board.startingPattern = record.get("startingPattern");
+    if (const Value max = record.get("frenzyMeterMax"); max.isNumber())
+        board.kelvoMax = max.asNumber();
+    return board;
+}
+
 } // namespace
+
+BoardLayout defaultBoardLayout(const std::string& name)
+{
+    if (name != DEFAULT_BOARD_LAYOUT)
+        throw platform::runtime::Error(UNKNOWN_BOARD_LAYOUT + "[" + name + "].");
+    BoardLayout layout;
+    layout.rows = 7;
+    layout.columns = 7;
+    return layout;
+}
 
 namespace {
 
@@ -180,10 +217,8 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
         return moves;
     });
     std::unique_ptr<FrenzyMeterModel> kelvo;
-    if (mission.kelvoMeter) {
+    if (mission.kelvoMeter)
         kelvo = std::make_unique<FrenzyMeterModel>(FrenzyMeterModel::Settings::read(), fight.events());
-        kelvo->setupForPlayer(0, true);
-    }
     HeadlessStock stock(mission.powerUpMeters, mission.powerUpsOwned);
     std::vector<std::unique_ptr<PowerUpMeterModel>> meterModels;
     std::vector<PowerUpMeterModel*> meters;
@@ -192,10 +227,44 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
         meterModels.back()->setupForPlayer(0, true, mission.powerUpMeters[i]);
         meters.push_back(meterModels.back().get());
     }
-    BoardLayout layout;
-    layout.rows = 7;
-    layout.columns = 7;
-    auto board = std::make_shared<GameBoard>(fight, layout);
+    // A board that a new step replaced stays alive, disposed, to the end: the controller's
+    // pending calls may still name it.
+    std::shared_ptr<GameBoard> board;
+    std::vector<std::shared_ptr<GameBoard>> retired;
+    const BoardLayoutLookup lookup = mission.boardLayouts ? mission.boardLayouts : BoardLayoutLookup(defaultBoardLayout);
+    Value defaultWeights = mission.dropWeights;
+    if (outerRun && defaultWeights.isNull())
+        defaultWeights = data::TweakableData::getDropWeights();
+    auto setupGameBoard = [&](bool initialLoad, GameRobot* enemy) {
+        const StepBoard set = stepBoard(outerRun ? outerRun->boardSetup() : Value(), initialLoad, defaultWeights);
+        auto made = std::make_shared<GameBoard>(fight, lookup(set.layout));
+        if (board) {
+            board->blockInput();
+            for (const auto& name : GameBoard::listenedEvents())
+                fight.events().removeEventListener(
+                    name, FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
+            board->dispose();
+            retired.push_back(board);
+        }
+        board = made;
+        controller->setBoard(board.get());
+        board->setupForPlayer(0, player.get(), enemy, set.dropWeights, set.startingPattern);
+        for (const auto& name : GameBoard::listenedEvents())
+            fight.events().addEventListener(name,
+                                            FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
+        if (kelvo)
+            kelvo->setupForPlayer(0, true, set.kelvoMax);
+        HeadlessBoard record{.layout = set.layout,
+                             .rows = board->rows(),
+                             .columns = board->columns(),
+                             .fightsWonBefore = controller->fightsWon(),
+                             .dropWeights = set.dropWeights,
+                             .firstFill = {},
+                             .kelvoMax = kelvo ? kelvo->max() : 0.0};
+        for (const auto& tile : board->tiles())
+            record.firstFill.push_back(tile ? tile->type() : -1);
+        result.boards.push_back(std::move(record));
+    };
     std::function<std::shared_ptr<GameRobot>(bool)> nextOpponent;
     if (!outerRun)
         nextOpponent = [&](bool) {
@@ -214,6 +283,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
                                                                           .kelvo = kelvo.get(),
                                                                           .meters = meters,
                                                                           .nextOpponent = nextOpponent});
+    controller->setBoardBuilder([&] { setupGameBoard(false, controller->enemy().get()); });
     controller->start();
 
     std::shared_ptr<GameRobot> first;
@@ -224,10 +294,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
     } else {
         first = makeEnemy();
     }
-    controller->setBoard(board.get());
-    board->setupForPlayer(0, player.get(), first.get(), mission.dropWeights, Value());
-    for (const auto& name : GameBoard::listenedEvents())
-        fight.events().addEventListener(name, FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
+    setupGameBoard(true, first.get());
     if (!outerRun)
         controller->showNextOpponent(first);
     controller->onRobotReady(0);
@@ -235,6 +302,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
 
     double waited = 0.0;
     GameRobot* botEnemy = nullptr;
+    GameBoard* botBoard = nullptr;
     for (; result.ticks < mission.maxTicks && !controller->missionOver(); ++result.ticks) {
         fight.clocks().advance(TICK_SECONDS);
         const auto& enemy = controller->enemy();
@@ -245,11 +313,12 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
             controller->onRobotReady(0);
             controller->onRobotReady(1);
         }
-        if (!bot || botEnemy != enemy.get()) {
+        if (!bot || botEnemy != enemy.get() || botBoard != board.get()) {
             const std::size_t before = bot ? bot->evaluations() : 0;
             result.chainEvaluations += before;
             bot = std::make_unique<FightBot>(*board, *player, *enemy, fight.logicRandom());
             botEnemy = enemy.get();
+            botBoard = board.get();
         }
         const bool mayMove = controller->isPlayersTurn() && board->blockInputCount() == 0 &&
                              !board->makingSelection() && board->selection().empty();
@@ -279,6 +348,8 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
 
     controller->dispose();
     board->dispose();
+    for (const auto& old : retired)
+        old->dispose();
     for (const auto& enemy : enemies)
         enemy->dispose();
     if (outerRun && controller->enemy())

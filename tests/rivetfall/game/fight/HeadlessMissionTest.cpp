@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/game/BoardTestSupport.hpp"
@@ -9,8 +14,12 @@
 #include "rivetfall/game/FrenzyMeterModel.hpp"
 #include "rivetfall/game/PowerUpMeterModel.hpp"
 #include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/data/BotEquipmentData.hpp"
+#include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
+#include "rivetfall/game/fight/FightPorts.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
+#include "rivetfall/game/fight/PlainRobotRecord.hpp"
 #include "support/Sanitizers.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
@@ -222,3 +231,230 @@ TEST_F(HeadlessMissionTest, TheBotSpendsARepairOnlyWhenItsRobotIsLowAndAFullKelv
     EXPECT_TRUE(FightBot::useKelvo(kelvo));
     EXPECT_FALSE(FightBot::useKelvo(kelvo)) << "kelvo mode already runs";
 }
+
+namespace {
+
+using platform::runtime::Value;
+using rivetfall::game::fight::IFightRun;
+
+/// A mission run in plain fields whose steps each hold a number of fights and a board set-up
+/// record; every opponent is a plain robot of `enemyHealth` driven by `agent`.
+class SteppedRun : public IFightRun {
+  public:
+    struct Step {
+        int fights = 1;
+        Value boardSetup;
+        /// Whether moving to this step needs a new board.
+        bool changesBoard = false;
+        /// The mission breaks for a summary after the step.
+        bool breakPoint = false;
+    };
+    /// The opponents' agents are taken in turn, the first fight's first.
+    SteppedRun(std::vector<Step> steps, std::vector<std::shared_ptr<const rivetfall::data::AgentData>> agents)
+        : _steps(std::move(steps)), _agents(std::move(agents))
+    {
+    }
+    int remainingMoves() const override { return moves; }
+    void setRemainingMoves(int value) override { moves = value; }
+    int addSelectionScore(const std::vector<std::shared_ptr<rivetfall::game::GameTile>>&, double) override { return 0; }
+    void recordChain(int) override {}
+    void recordHitStreak(int) override {}
+    void addMatchBotBucks(int) override {}
+    void addMatchXP(int) override {}
+    void startMatch() override { _open = true; }
+    bool matchOpen() const override { return _open; }
+    void addMatchMillis(int) override {}
+    void finishMatch() override { _open = false; }
+    rivetfall::data::MissionCompleteInfo finishMission(bool playerWon) override
+    {
+        finished = playerWon;
+        return {};
+    }
+    std::optional<rivetfall::game::fight::PickedOpponent> pickOpponent(tindrel::utils::IRandom&) override
+    {
+        if (_step >= _steps.size())
+            return std::nullopt;
+        auto record = std::make_shared<rivetfall::game::fight::PlainRobotRecord>();
+        record->maxHealthValue = enemyHealth;
+        record->healthValue = enemyHealth;
+        const auto& agent = _agents[_picked++ % _agents.size()];
+        return rivetfall::game::fight::PickedOpponent{
+            .agent = std::const_pointer_cast<rivetfall::data::AgentData>(agent), .record = record};
+    }
+    Value boardSetup() const override { return _step < _steps.size() ? _steps[_step].boardSetup : Value(); }
+    NextStep advance() override
+    {
+        _changesBoard = false;
+        if (++_won < _steps[_step].fights)
+            return NextStep::SameStep;
+        _won = 0;
+        if (++_step >= _steps.size())
+            return NextStep::MissionOver;
+        _changesBoard = _steps[_step].changesBoard;
+        return _steps[_step - 1].breakPoint ? NextStep::BreakPoint : NextStep::NewStep;
+    }
+    bool stepChangesBoard() const override { return _changesBoard; }
+
+    int moves = 60;
+    double enemyHealth = 30;
+    /// How finishMission was told the mission ended; none before it ends.
+    std::optional<bool> finished;
+
+  private:
+    std::vector<Step> _steps;
+    std::vector<std::shared_ptr<const rivetfall::data::AgentData>> _agents;
+    std::size_t _picked = 0;
+    std::size_t _step = 0;
+    int _won = 0;
+    bool _open = false;
+    bool _changesBoard = false;
+};
+
+std::shared_ptr<rivetfall::game::fight::PlainRobotRecord> steppedPlayer()
+{
+    auto record = std::make_shared<rivetfall::game::fight::PlainRobotRecord>();
+    record->maxHealthValue = 200;
+    record->healthValue = 200;
+    record->physical = 3;
+    record->elemental = 3;
+    return record;
+}
+
+rivetfall::game::BoardLayout narrowLayout()
+{
+    rivetfall::game::BoardLayout layout;
+    layout.rows = 5;
+    layout.columns = 6;
+    return layout;
+}
+
+/// The player's tile types of each fight's chains, from the fight's "MATCH_START" to its
+/// "ROBOT_DEFEATED" (the bonus rounds after the last fight are not the player's chains).
+std::vector<std::set<std::string>> chainTypesByFight(const std::vector<std::string>& log)
+{
+    std::vector<std::set<std::string>> fights;
+    bool inFight = false;
+    for (const auto& line : log) {
+        if (line.find(" MATCH_START") != std::string::npos) {
+            fights.emplace_back();
+            inFight = true;
+        }
+        if (line.find(" ROBOT_DEFEATED") != std::string::npos)
+            inFight = false;
+        const auto at = line.find("SELECTION_COMPLETE p0 type ");
+        if (at != std::string::npos && inFight)
+            fights.back().insert(line.substr(at + 27, line.find(' ', at + 27) - at - 27));
+    }
+    return fights;
+}
+
+} // namespace
+
+// The second step names another layout, its own drop weights and a kelvo maximum: the second
+// fight is played on a new board of that size, drawing from those weights, with that maximum.
+TEST_F(HeadlessMissionTest, AStepThatNamesAnotherLayoutAndDropWeightsPlaysItsFightOnANewBoard)
+{
+    const Value physical = rivetfall::testing::weights({60, 0, 10, 0, 0, 0, 0, 0, 0});
+    const Value elemental = rivetfall::testing::weights({0, 60, 10, 0, 0, 0, 0, 0, 0});
+    Value first = Value::map();
+    first.set("dropWeights", physical);
+    first.set("frenzyMeterMax", -1);
+    first.set("dataForCurrentStep", true);
+    Value second = Value::map();
+    second.set("gameBoardLayout", "narrow5x6");
+    second.set("dropWeights", elemental);
+    second.set("frenzyMeterMax", 20);
+    second.set("dataForCurrentStep", true);
+    HeadlessMission m = mission(5);
+    m.kelvoMeter = true;
+    m.boardLayouts = [](const std::string& name) {
+        return name == "narrow5x6" ? narrowLayout() : rivetfall::game::fight::defaultBoardLayout(name);
+    };
+    SteppedRun run({{.fights = 1, .boardSetup = first}, {.fights = 1, .boardSetup = second, .changesBoard = true}},
+                   {m.opponents[0].agent});
+    const HeadlessResult result = playHeadlessMission(m, run, steppedPlayer());
+    ASSERT_TRUE(result.ended);
+    ASSERT_EQ(result.fightsWon, 2) << "the second step's fight is played";
+    EXPECT_TRUE(result.won);
+    EXPECT_EQ(run.finished, std::optional<bool>(true)) << "the run's last step ends the mission won";
+    ASSERT_EQ(result.boards.size(), 2U);
+    EXPECT_EQ(result.boards[0].layout, rivetfall::game::fight::DEFAULT_BOARD_LAYOUT);
+    EXPECT_EQ(std::pair(result.boards[0].rows, result.boards[0].columns), std::pair(7, 7));
+    EXPECT_EQ(result.boards[0].kelvoMax, 12) << "-1 keeps the meter's own maximum";
+    EXPECT_EQ(result.boards[1].layout, "narrow5x6");
+    EXPECT_EQ(std::pair(result.boards[1].rows, result.boards[1].columns), std::pair(5, 6));
+    EXPECT_EQ(result.boards[1].fightsWonBefore, 1);
+    EXPECT_TRUE(result.boards[1].dropWeights.sameRef(elemental));
+    EXPECT_EQ(result.boards[1].kelvoMax, 20);
+    const auto fights = chainTypesByFight(result.log);
+    ASSERT_EQ(fights.size(), 2U);
+    EXPECT_EQ(fights[0].count("1"), 0U) << "the first board holds no elemental tile";
+    EXPECT_EQ(fights[1].count("0"), 0U) << "the second board holds no physical tile";
+    EXPECT_EQ(fights[1].count("1"), 1U);
+}
+
+// A new step that keeps the board (the run says so) plays on the board of the step before, and
+// a mission run without a set-up of its own plays on the default board with the tweakable weights.
+TEST_F(HeadlessMissionTest, AStepThatKeepsTheBoardPlaysOnTheBoardOfTheStepBefore)
+{
+    using rivetfall::data::TweakableData;
+    tindrel::data::StaticDataManager::instance()
+        .getStaticData<TweakableData>(TweakableData::RECORD_KEY)
+        ->data()
+        .set("dropWeights", rivetfall::testing::weights({60, 0, 10, 0, 0, 0, 0, 0, 0}));
+    Value second = Value::map();
+    second.set("dropWeights", rivetfall::testing::weights({0, 60, 10, 0, 0, 0, 0, 0, 0}));
+    second.set("frenzyMeterMax", 20);
+    second.set("dataForCurrentStep", true);
+    HeadlessMission m = mission(5);
+    m.dropWeights = Value();
+    SteppedRun run({{.fights = 1, .boardSetup = Value()}, {.fights = 1, .boardSetup = second}}, {m.opponents[0].agent});
+    const HeadlessResult result = playHeadlessMission(m, run, steppedPlayer());
+    ASSERT_TRUE(result.ended);
+    ASSERT_EQ(result.fightsWon, 2);
+    ASSERT_EQ(result.boards.size(), 1U);
+    EXPECT_EQ(result.boards[0].layout, rivetfall::game::fight::DEFAULT_BOARD_LAYOUT);
+    const auto fights = chainTypesByFight(result.log);
+    ASSERT_EQ(fights.size(), 2U);
+    EXPECT_EQ(fights[1].count("1"), 0U) << "no elemental tile falls on the kept board";
+}
+
+TEST_F(HeadlessMissionTest, TheStepsStartingPatternIsTheFirstFillOfItsBoard)
+{
+    const char* rows[] = {"physical", "elemental", "defense", "energy", "coin", "physical", "elemental"};
+    Value pattern = Value::list();
+    for (const char* type : rows) {
+        Value row = Value::list();
+        for (int column = 0; column < 7; ++column)
+            row.push(column == 3 && std::string(type) == "coin" ? "physical.fixed" : type);
+        pattern.push(row);
+    }
+    Value startingPattern = Value::map();
+    startingPattern.set("conditions", Value::list());
+    startingPattern.set("pattern", pattern);
+    Value setup = Value::map();
+    setup.set("startingPattern", startingPattern);
+    setup.set("dataForCurrentStep", true);
+    HeadlessMission m = mission(9);
+    SteppedRun run({{.fights = 1, .boardSetup = setup}}, {m.opponents[0].agent});
+    const HeadlessResult result = playHeadlessMission(m, run, steppedPlayer(), false);
+    ASSERT_EQ(result.boards.size(), 1U);
+    std::vector<int> expected;
+    for (const int type : {0, 1, 2, 3, 6, 0, 1})
+        for (int column = 0; column < 7; ++column)
+            expected.push_back(type == 6 && column == 3 ? 0 : type);
+    EXPECT_EQ(result.boards[0].firstFill, expected);
+}
+
+TEST_F(HeadlessMissionTest, ALayoutNameThatTheLookupDoesNotKnowIsAnErrorWhenTheBoardIsBuilt)
+{
+    Value setup = Value::map();
+    setup.set("gameBoardLayout", "gameBoardWide_9x7");
+    setup.set("dataForCurrentStep", true);
+    HeadlessMission m = mission(9);
+    SteppedRun run({{.fights = 1, .boardSetup = setup}}, {m.opponents[0].agent});
+    EXPECT_THAT([&] { playHeadlessMission(m, run, steppedPlayer(), false); },
+                ThrowsMessage<platform::runtime::Error>(
+                    StrEq(rivetfall::game::fight::UNKNOWN_BOARD_LAYOUT + "[gameBoardWide_9x7].")));
+}
+
