@@ -99,10 +99,11 @@ std::string describe(const std::string& type, const Value& data)
 {
     if (const auto move = data.asObject<events::SelectionCompleteEvent>())
         return type + " p" + std::to_string(move->playerId) + " type " + std::to_string(move->tileType) + " strength " +
-               Value(move->strength).toString() + " tiles " + std::to_string(move->selection.size());
+               Value(move->strength).toString() + " tiles " + std::to_string(move->selection.size()) +
+               (move->combo ? " combo" : "") + (move->specialAttackName ? " special " + *move->specialAttackName : "");
     std::string line = type;
     if (data.isMap())
-        for (const char* key : {"playerId", "delta", "block"})
+        for (const char* key : {"playerId", "delta", "block", "powerUpType"})
             if (data.has(key))
                 line += std::string(" ") + key + "=" + data.get(key).toString();
     return line;

@@ -458,3 +458,154 @@ TEST_F(HeadlessMissionTest, ALayoutNameThatTheLookupDoesNotKnowIsAnErrorWhenTheB
                     StrEq(rivetfall::game::fight::UNKNOWN_BOARD_LAYOUT + "[gameBoardWide_9x7].")));
 }
 
+namespace {
+
+/// The soak's player: stats, a repair and a bomb meter, and an arm whose physical-elemental
+/// combo fires when a chain joins those two types through a fusion tile.
+std::shared_ptr<rivetfall::game::fight::PlainRobotRecord> soakPlayer()
+{
+    auto record = steppedPlayer();
+    record->maxHealthValue = 90;
+    record->healthValue = 90;
+    record->defense = 2;
+    const std::string combo = R"({"classType": "com.quorvane.rivetfall.game.TileCombo", "args": [["physical", "elemental"]]})";
+    record->items = {{"armRight",
+                      std::make_shared<rivetfall::data::BotEquipmentData>(
+                          "comboArm", Value::parse(R"({"attachmentPoints": [{"point": "armRight", "triggerAction": )" +
+                                                   combo + "}]}")),
+                      0}};
+    return record;
+}
+
+/// The agents of the soak's opponents: one on a short timer, one that freezes tiles, one that
+/// puts bombs on the player's board and sends them back at the player.
+std::vector<std::shared_ptr<const rivetfall::data::AgentData>> soakAgents(std::uint64_t seed)
+{
+    using rivetfall::testing::agentData;
+    const std::string timer = "[" + std::to_string(0.4 + 0.05 * static_cast<double>(seed % 5)) + R"(, "timer"])";
+    auto timed = agentData("[" + std::string(R"({"actions": [)") + action("WaitAgentAction", timer) + ", " +
+                           action("BasicAttackAgentAction", R"(["physical", 2, 5, 0.2])") + "]}]");
+    auto freezer = agentData("[" + std::string(R"({"actions": [)") + action("WaitAgentAction", "[1.5]") + ", " +
+                             action("SpecialAttackAgentAction",
+                                    R"(["freeze", {"strengthMin": 2, "strengthMax": 4, "enemyMaxFrozenTiles": 6}, 1, 2, 0.5])") +
+                             ", " + action("BasicAttackAgentAction", R"(["elemental", 8, 14, 0.4])") + "]}]");
+    auto bomber = agentData(
+        "[" + std::string(R"({"actions": [)") + action("WaitAgentAction", "[1.5]") + ", " +
+        action("SpecialAttackAgentAction",
+               R"(["addBombToBoard", {"strengthMin": 1, "strengthMax": 3, "tileTypeToConvert": "physical",
+                   "bombType": "BOMB_PHYSICAL", "bombStrength": 6}, 1, 2, 0.5])") +
+        ", " + action("WaitAgentAction", "[1]") + ", " +
+        action("SpecialAttackAgentAction", R"(["sendBoardBombToPlayer", {"strengthMin": 1, "strengthMax": 3}, 1, 2, 0.5])") +
+        ", " + action("BasicAttackAgentAction", R"(["physical", 6, 10, 0.4])") + "]}]");
+    std::vector<std::shared_ptr<const rivetfall::data::AgentData>> agents{timed, freezer, bomber};
+    std::rotate(agents.begin(), agents.begin() + static_cast<std::ptrdiff_t>(seed % 3), agents.end());
+    return agents;
+}
+
+/// A mission of the game's whole content: two steps of three opponents, a break point between
+/// them, the second on a board of another layout with fusion and coin tiles and a kelvo maximum
+/// of its own; the player with its meters, its combo and the kelvo meter.
+struct SoakMission {
+    explicit SoakMission(std::uint64_t seed)
+        : run({{.fights = 2,
+                .boardSetup = setup(rivetfall::testing::weights({30, 25, 15, 20, 12, 0, 6, 0, 0}), "", -1),
+                .breakPoint = true},
+               {.fights = 1,
+                .boardSetup = setup(rivetfall::testing::weights({25, 25, 10, 20, 15, 0, 8, 0, 0}), "narrow5x6", 8),
+                .changesBoard = true}},
+              soakAgents(seed))
+    {
+        run.moves = 22 + static_cast<int>(seed % 4) * 3;
+        run.enemyHealth = 70 + static_cast<double>(seed % 3) * 15;
+        mission.seed = seed;
+        mission.kelvoMeter = true;
+        mission.powerUpMeters = {rivetfall::game::PowerUpTypes::BOMB, rivetfall::game::PowerUpTypes::HEALTH};
+        mission.powerUpsOwned = 3;
+        mission.boardLayouts = [](const std::string& name) {
+            return name == "narrow5x6" ? narrowLayout() : rivetfall::game::fight::defaultBoardLayout(name);
+        };
+    }
+    static Value setup(const Value& weights, const std::string& layout, double kelvoMax)
+    {
+        Value record = Value::map();
+        if (!layout.empty())
+            record.set("gameBoardLayout", layout);
+        record.set("dropWeights", weights);
+        record.set("frenzyMeterMax", kelvoMax);
+        record.set("dataForCurrentStep", true);
+        return record;
+    }
+    HeadlessResult play(bool keepLog) { return playHeadlessMission(mission, run, soakPlayer(), keepLog); }
+
+    SteppedRun run;
+    HeadlessMission mission;
+};
+
+} // namespace
+
+// A thousand seeded missions of the whole content (a hundred under the sanitizers): every one
+// ends within the tick bound, by its run's own end; the same seed repeats its log; some are won
+// and some lost; every kind of fight event the log keeps turns up, and so do the enemy's three
+// specials, the player's combos, bombs and repairs, the second step's board and the bonus rounds.
+TEST_F(HeadlessMissionTest, AThousandSeededMissionsOfTheWholeContentEndRepeatThemselvesAndShowEveryKindOfEvent)
+{
+    using rivetfall::game::PowerUpTypes;
+    const std::vector<std::string> kinds{
+        "MATCH_START",    "MATCH_END",     "SELECTION_COMPLETE", "HEALTH_CHANGED",  "SHIELD_CHANGED",
+        "ROBOT_DEFEATED", "TURN_COMPLETE", "ACTIVATE_POWERUP",   "ACTIVATE_FRENZY", "DEACTIVATE_FRENZY"};
+    const std::vector<std::string> features{
+        "special freeze", "special addBombToBoard", "special sendBoardBombToPlayer",
+        " combo",
+        "ACTIVATE_POWERUP playerId=0 powerUpType=" + std::to_string(PowerUpTypes::BOMB),
+        "ACTIVATE_POWERUP playerId=0 powerUpType=" + std::to_string(PowerUpTypes::HEALTH)};
+    std::map<std::string, int> seen;
+    std::map<std::string, int> featuresSeen;
+    int won = 0;
+    int lost = 0;
+    int secondSteps = 0;
+    int bonusRounds = 0;
+    for (std::uint64_t seed = 1; seed <= SOAK_FIGHTS; ++seed) {
+        SoakMission soak(seed);
+        const HeadlessResult result = soak.play(true);
+        ASSERT_TRUE(result.ended) << "seed " << seed << " stuck after " << result.ticks << " ticks";
+        ASSERT_EQ(soak.run.finished, std::optional<bool>(result.won)) << "seed " << seed;
+        (result.won ? won : lost) += 1;
+        secondSteps += result.boards.size() > 1 ? 1 : 0;
+        for (const auto& line : result.log) {
+            const auto name = line.find(' ') + 1;
+            ++seen[line.substr(name, line.find(' ', name) - name)];
+            for (const auto& feature : features)
+                featuresSeen[feature] += line.find(feature) != std::string::npos ? 1 : 0;
+        }
+        // The bonus rounds are the player's hits after the last enemy fell.
+        const auto last = std::find_if(result.log.rbegin(), result.log.rend(), [](const std::string& line) {
+            return line.find("ROBOT_DEFEATED") != std::string::npos;
+        });
+        bonusRounds += result.won && std::any_of(result.log.rbegin(), last, [](const std::string& line) {
+            return line.find("SELECTION_COMPLETE p0") != std::string::npos;
+        });
+        if (seed % 50 == 0) {
+            SoakMission again(seed);
+            ASSERT_EQ(again.play(true).log, result.log) << "seed " << seed;
+        }
+    }
+    for (const auto& kind : kinds)
+        EXPECT_GT(seen[kind], 0) << kind;
+    for (const auto& feature : features)
+        EXPECT_GT(featuresSeen[feature], 0) << feature;
+    EXPECT_GT(won, 0);
+    EXPECT_GT(lost, 0);
+    EXPECT_GT(secondSteps, 0) << "no mission reached its second step";
+    EXPECT_GT(bonusRounds, 0);
+    // The figures go to the test report (--gtest_output), for a look at what the soak played.
+    RecordProperty("won", won);
+    RecordProperty("lost", lost);
+    RecordProperty("secondSteps", secondSteps);
+    RecordProperty("bonusRounds", bonusRounds);
+    for (const auto& [kind, count] : seen)
+        RecordProperty(kind, count);
+    RecordProperty("specials", featuresSeen[features[0]] + featuresSeen[features[1]] + featuresSeen[features[2]]);
+    RecordProperty("combos", featuresSeen[features[3]]);
+    RecordProperty("bombsThrown", featuresSeen[features[4]]);
+    RecordProperty("repairs", featuresSeen[features[5]]);
+}
