@@ -75,6 +75,125 @@ class HeadlessMissionTest : public testing::Test {
 
 } // namespace
 
+namespace {
+
+using platform::runtime::Value;
+using rivetfall::game::fight::IFightRun;
+
+/// A mission run in plain fields whose steps each hold a number of fights and a board set-up
+/// record; every opponent is a plain robot of `enemyHealth` driven by `agent`.
+class SteppedRun : public IFightRun {
+  public:
+    struct Step {
+        int fights = 1;
+        Value boardSetup;
+        /// Whether moving to this step needs a new board.
+        bool changesBoard = false;
+        /// The mission breaks for a summary after the step.
+        bool breakPoint = false;
+    };
+    /// The opponents' agents are taken in turn, the first fight's first.
+    SteppedRun(std::vector<Step> steps, std::vector<std::shared_ptr<const rivetfall::data::AgentData>> agents)
+        : _steps(std::move(steps)), _agents(std::move(agents))
+    {
+    }
+    int remainingMoves() const override { return moves; }
+    void setRemainingMoves(int value) override { moves = value; }
+    int addSelectionScore(const std::vector<std::shared_ptr<rivetfall::game::GameTile>>&, double) override { return 0; }
+    void recordChain(int) override {}
+    void recordHitStreak(int) override {}
+    void addMatchBotBucks(int) override {}
+    void addMatchXP(int) override {}
+    void startMatch() override { _open = true; }
+    bool matchOpen() const override { return _open; }
+    void addMatchMillis(int) override {}
+    void finishMatch() override { _open = false; }
+    rivetfall::data::MissionCompleteInfo finishMission(bool playerWon) override
+    {
+        finished = playerWon;
+        return {};
+    }
+    std::optional<rivetfall::game::fight::PickedOpponent> pickOpponent(tindrel::utils::IRandom&) override
+    {
+        if (_step >= _steps.size())
+            return std::nullopt;
+        auto record = std::make_shared<rivetfall::game::fight::PlainRobotRecord>();
+        record->maxHealthValue = enemyHealth;
+        record->healthValue = enemyHealth;
+        const auto& agent = _agents[_picked++ % _agents.size()];
+        return rivetfall::game::fight::PickedOpponent{
+            .agent = std::const_pointer_cast<rivetfall::data::AgentData>(agent), .record = record};
+    }
+    Value boardSetup() const override { return _step < _steps.size() ? _steps[_step].boardSetup : Value(); }
+    NextStep advance() override
+    {
+        _changesBoard = false;
+        if (++_won < _steps[_step].fights)
+            return NextStep::SameStep;
+        _won = 0;
+        if (++_step >= _steps.size())
+            return NextStep::MissionOver;
+        _changesBoard = _steps[_step].changesBoard;
+        return _steps[_step - 1].breakPoint ? NextStep::BreakPoint : NextStep::NewStep;
+    }
+    bool stepChangesBoard() const override { return _changesBoard; }
+    std::size_t stepsLeft() const { return _steps.size() - std::min(_step, _steps.size()); }
+
+    int moves = 60;
+    double enemyHealth = 30;
+    /// How finishMission was told the mission ended; none before it ends.
+    std::optional<bool> finished;
+
+  private:
+    std::vector<Step> _steps;
+    std::vector<std::shared_ptr<const rivetfall::data::AgentData>> _agents;
+    std::size_t _picked = 0;
+    std::size_t _step = 0;
+    int _won = 0;
+    bool _open = false;
+    bool _changesBoard = false;
+};
+
+std::shared_ptr<rivetfall::game::fight::PlainRobotRecord> steppedPlayer()
+{
+    auto record = std::make_shared<rivetfall::game::fight::PlainRobotRecord>();
+    record->maxHealthValue = 200;
+    record->healthValue = 200;
+    record->physical = 3;
+    record->elemental = 3;
+    return record;
+}
+
+rivetfall::game::BoardLayout narrowLayout()
+{
+    rivetfall::game::BoardLayout layout;
+    layout.rows = 5;
+    layout.columns = 6;
+    return layout;
+}
+
+/// The player's tile types of each fight's chains, from the fight's "MATCH_START" to its
+/// "ROBOT_DEFEATED" (the bonus rounds after the last fight are not the player's chains).
+std::vector<std::set<std::string>> chainTypesByFight(const std::vector<std::string>& log)
+{
+    std::vector<std::set<std::string>> fights;
+    bool inFight = false;
+    for (const auto& line : log) {
+        if (line.find(" MATCH_START") != std::string::npos) {
+            fights.emplace_back();
+            inFight = true;
+        }
+        if (line.find(" ROBOT_DEFEATED") != std::string::npos)
+            inFight = false;
+        const auto at = line.find("SELECTION_COMPLETE p0 type ");
+        if (at != std::string::npos && inFight)
+            fights.back().insert(line.substr(at + 27, line.find(' ', at + 27) - at - 27));
+    }
+    return fights;
+}
+
+} // namespace
+
 TEST_F(HeadlessMissionTest, TheBotPlaysAWholeMissionOfThreeOpponentsToItsEndAndTheSameSeedGivesTheSameLog)
 {
     const HeadlessResult first = playHeadlessMission(mission(7));
@@ -87,7 +206,17 @@ TEST_F(HeadlessMissionTest, TheBotPlaysAWholeMissionOfThreeOpponentsToItsEndAndT
     EXPECT_EQ(first.log.front(), "2300 MATCH_START");
     EXPECT_THAT(first.log, testing::Contains(testing::HasSubstr("SELECTION_COMPLETE p0")));
     EXPECT_THAT(first.log, testing::Contains(testing::HasSubstr("SELECTION_COMPLETE p1")));
-    EXPECT_EQ(first.fightsWon == 3, first.won);
+
+    // The end is the mission run's own: on a run of three fights the run is told how the
+    // mission ended, and it is won exactly when the run has no step left.
+    SteppedRun run({{.fights = 1, .boardSetup = Value(), .changesBoard = false, .breakPoint = true},
+                    {.fights = 2, .boardSetup = Value()}},
+                   {mission(7).opponents[0].agent});
+    run.enemyHealth = 50;
+    const HeadlessResult onRun = playHeadlessMission(mission(7), run, steppedPlayer());
+    ASSERT_TRUE(onRun.ended);
+    EXPECT_EQ(run.finished, std::optional<bool>(onRun.won));
+    EXPECT_EQ(run.stepsLeft() == 0, onRun.won);
 }
 
 // A thousand seeded fights (a hundred under the sanitizers), one opponent each: every one ends,
@@ -232,123 +361,6 @@ TEST_F(HeadlessMissionTest, TheBotSpendsARepairOnlyWhenItsRobotIsLowAndAFullKelv
     EXPECT_FALSE(FightBot::useKelvo(kelvo)) << "kelvo mode already runs";
 }
 
-namespace {
-
-using platform::runtime::Value;
-using rivetfall::game::fight::IFightRun;
-
-/// A mission run in plain fields whose steps each hold a number of fights and a board set-up
-/// record; every opponent is a plain robot of `enemyHealth` driven by `agent`.
-class SteppedRun : public IFightRun {
-  public:
-    struct Step {
-        int fights = 1;
-        Value boardSetup;
-        /// Whether moving to this step needs a new board.
-        bool changesBoard = false;
-        /// The mission breaks for a summary after the step.
-        bool breakPoint = false;
-    };
-    /// The opponents' agents are taken in turn, the first fight's first.
-    SteppedRun(std::vector<Step> steps, std::vector<std::shared_ptr<const rivetfall::data::AgentData>> agents)
-        : _steps(std::move(steps)), _agents(std::move(agents))
-    {
-    }
-    int remainingMoves() const override { return moves; }
-    void setRemainingMoves(int value) override { moves = value; }
-    int addSelectionScore(const std::vector<std::shared_ptr<rivetfall::game::GameTile>>&, double) override { return 0; }
-    void recordChain(int) override {}
-    void recordHitStreak(int) override {}
-    void addMatchBotBucks(int) override {}
-    void addMatchXP(int) override {}
-    void startMatch() override { _open = true; }
-    bool matchOpen() const override { return _open; }
-    void addMatchMillis(int) override {}
-    void finishMatch() override { _open = false; }
-    rivetfall::data::MissionCompleteInfo finishMission(bool playerWon) override
-    {
-        finished = playerWon;
-        return {};
-    }
-    std::optional<rivetfall::game::fight::PickedOpponent> pickOpponent(tindrel::utils::IRandom&) override
-    {
-        if (_step >= _steps.size())
-            return std::nullopt;
-        auto record = std::make_shared<rivetfall::game::fight::PlainRobotRecord>();
-        record->maxHealthValue = enemyHealth;
-        record->healthValue = enemyHealth;
-        const auto& agent = _agents[_picked++ % _agents.size()];
-        return rivetfall::game::fight::PickedOpponent{
-            .agent = std::const_pointer_cast<rivetfall::data::AgentData>(agent), .record = record};
-    }
-    Value boardSetup() const override { return _step < _steps.size() ? _steps[_step].boardSetup : Value(); }
-    NextStep advance() override
-    {
-        _changesBoard = false;
-        if (++_won < _steps[_step].fights)
-            return NextStep::SameStep;
-        _won = 0;
-        if (++_step >= _steps.size())
-            return NextStep::MissionOver;
-        _changesBoard = _steps[_step].changesBoard;
-        return _steps[_step - 1].breakPoint ? NextStep::BreakPoint : NextStep::NewStep;
-    }
-    bool stepChangesBoard() const override { return _changesBoard; }
-
-    int moves = 60;
-    double enemyHealth = 30;
-    /// How finishMission was told the mission ended; none before it ends.
-    std::optional<bool> finished;
-
-  private:
-    std::vector<Step> _steps;
-    std::vector<std::shared_ptr<const rivetfall::data::AgentData>> _agents;
-    std::size_t _picked = 0;
-    std::size_t _step = 0;
-    int _won = 0;
-    bool _open = false;
-    bool _changesBoard = false;
-};
-
-std::shared_ptr<rivetfall::game::fight::PlainRobotRecord> steppedPlayer()
-{
-    auto record = std::make_shared<rivetfall::game::fight::PlainRobotRecord>();
-    record->maxHealthValue = 200;
-    record->healthValue = 200;
-    record->physical = 3;
-    record->elemental = 3;
-    return record;
-}
-
-rivetfall::game::BoardLayout narrowLayout()
-{
-    rivetfall::game::BoardLayout layout;
-    layout.rows = 5;
-    layout.columns = 6;
-    return layout;
-}
-
-/// The player's tile types of each fight's chains, from the fight's "MATCH_START" to its
-/// "ROBOT_DEFEATED" (the bonus rounds after the last fight are not the player's chains).
-std::vector<std::set<std::string>> chainTypesByFight(const std::vector<std::string>& log)
-{
-    std::vector<std::set<std::string>> fights;
-    bool inFight = false;
-    for (const auto& line : log) {
-        if (line.find(" MATCH_START") != std::string::npos) {
-            fights.emplace_back();
-            inFight = true;
-        }
-        if (line.find(" ROBOT_DEFEATED") != std::string::npos)
-            inFight = false;
-        const auto at = line.find("SELECTION_COMPLETE p0 type ");
-        if (at != std::string::npos && inFight)
-            fights.back().insert(line.substr(at + 27, line.find(' ', at + 27) - at - 27));
-    }
-    return fights;
-}
-
-} // namespace
 
 // The second step names another layout, its own drop weights and a kelvo maximum: the second
 // fight is played on a new board of that size, drawing from those weights, with that maximum.
