@@ -26,6 +26,7 @@
 #include "rivetfall/game/RobotInfoRecord.hpp"
 #include "rivetfall/game/fight/GameInfoFightRun.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
+#include "rivetfall/game/fight/PlayerInfoHoldings.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
 // rivetfall-tool fight --content DIR --mission KEY --seed N [--log]
@@ -118,7 +119,8 @@ rivetfall::game::fight::BoardLayoutLookup contentBoardLayouts(const std::string&
 
 /// Plays the mission headless on a fresh player's run: the player's first robot type at level 1,
 /// each opponent drawn from the run's current step at its level's health, each step's board by
-/// the step's board set-up, the run's moves and steps deciding the end (a step of bot count -1 goes on until the moves run out).
+/// the step's board set-up, the player's own meters, kelvo meter and balance, the run's moves
+/// and steps deciding the end (a step of bot count -1 goes on until the moves run out).
 rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const Options& options)
 {
     using namespace rivetfall::data;
@@ -154,6 +156,9 @@ rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const Options& options)
     m.seed = options.seed;
     // The steps' drop weights, or else the tweakable ones.
     m.boardLayouts = contentBoardLayouts(options.dir);
+    // The fresh player's own power-ups, slots, kelvo lock and qbits.
+    rivetfall::game::fight::PlayerInfoHoldings holdings(player);
+    m.holdings = &holdings;
     auto result = rivetfall::game::fight::playHeadlessMission(
         m, fightRun, std::make_shared<rivetfall::game::RobotInfoRecord>(robot), options.log);
     result.score = run.totalScore();

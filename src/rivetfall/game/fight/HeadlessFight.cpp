@@ -17,6 +17,7 @@
 #include "rivetfall/game/PowerUpMeterModel.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
+#include "rivetfall/game/fight/IPlayerHoldings.hpp"
 #include "rivetfall/game/fight/PlainRobotRecord.hpp"
 
 namespace rivetfall::game::fight {
@@ -28,6 +29,10 @@ namespace {
 constexpr double TICK_SECONDS = 1.0 / 30.0;
 /// Seconds the bot waits, once it may move, before it draws.
 constexpr double THINK_TIME = 0.4;
+/// The battle screen's power-up meters, one per slot, and the types of the slots a player has
+/// not assigned.
+constexpr int POWERUP_SLOTS = 3;
+const std::vector<int> DEFAULT_POWERUP_ASSIGNMENTS{1, 2, 3};
 
 /// The mission run in plain fields: moves, score, bucks and the steps of the mission.
 class HeadlessRun : public IFightRun {
@@ -208,6 +213,18 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
             return 0;
         const double maxHealth = enemy->record().maxHealth();
         const double fraction = maxHealth > 0 ? enemy->record().health() / maxHealth : 1.0;
+        if (mission.holdings) {
+            // The player buys with its own premium currency, at the game's price.
+            const int cost = data::TweakableData::getIntData("needMoreDialogPurchaseQBitsCost");
+            const int moves =
+                bot->answerExtraMoves(mission.holdings->premiumCurrency(), cost, fraction,
+                                      data::TweakableData::getIntData("needMoreMovesPurchaseReward"));
+            if (moves > 0) {
+                mission.holdings->spendPremiumCurrency(cost);
+                ++result.offersAccepted;
+            }
+            return moves;
+        }
         // A run of the game's keeps its bucks to itself: the bot buys nothing there.
         const int bucks = outerRun ? 0 : run.botBucks;
         const int moves = bot->answerExtraMoves(bucks, mission.extraMovesCost, fraction, mission.acceptExtraMoves);
@@ -218,15 +235,28 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
         return moves;
     });
     std::unique_ptr<FrenzyMeterModel> kelvo;
-    if (mission.kelvoMeter)
+    if (mission.kelvoMeter || mission.holdings)
         kelvo = std::make_unique<FrenzyMeterModel>(FrenzyMeterModel::Settings::read(), fight.events());
+    const bool kelvoUnlocked = !mission.holdings || mission.holdings->kelvoModeUnlocked();
     HeadlessStock stock(mission.powerUpMeters, mission.powerUpsOwned);
     std::vector<std::unique_ptr<PowerUpMeterModel>> meterModels;
     std::vector<PowerUpMeterModel*> meters;
-    for (std::size_t i = 0; i < mission.powerUpMeters.size(); ++i) {
-        meterModels.push_back(std::make_unique<PowerUpMeterModel>(static_cast<int>(i), fight.events(), stock));
-        meterModels.back()->setupForPlayer(0, true, mission.powerUpMeters[i]);
-        meters.push_back(meterModels.back().get());
+    if (mission.holdings) {
+        std::vector<int> assigned = mission.holdings->powerUpAssignments();
+        if (assigned.empty())
+            assigned = DEFAULT_POWERUP_ASSIGNMENTS;
+        const int owned = mission.holdings->powerUpSlotsOwned();
+        for (int slot = 0; slot < POWERUP_SLOTS && slot < static_cast<int>(assigned.size()); ++slot) {
+            meterModels.push_back(std::make_unique<PowerUpMeterModel>(slot, fight.events(), *mission.holdings));
+            meterModels.back()->setupForPlayer(0, slot < owned, assigned[static_cast<std::size_t>(slot)]);
+            meters.push_back(meterModels.back().get());
+        }
+    } else {
+        for (std::size_t i = 0; i < mission.powerUpMeters.size(); ++i) {
+            meterModels.push_back(std::make_unique<PowerUpMeterModel>(static_cast<int>(i), fight.events(), stock));
+            meterModels.back()->setupForPlayer(0, true, mission.powerUpMeters[i]);
+            meters.push_back(meterModels.back().get());
+        }
     }
     // A board that a new step replaced stays alive, disposed, to the end: the controller's
     // pending calls may still name it.
@@ -254,7 +284,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
             fight.events().addEventListener(name,
                                             FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
         if (kelvo)
-            kelvo->setupForPlayer(0, true, set.kelvoMax);
+            kelvo->setupForPlayer(0, kelvoUnlocked, set.kelvoMax);
         HeadlessBoard record{.layout = set.layout,
                              .rows = board->rows(),
                              .columns = board->columns(),

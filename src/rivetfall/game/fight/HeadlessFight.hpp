@@ -19,6 +19,7 @@ class IRobotRecord;
 namespace rivetfall::game::fight {
 
 class IFightRun;
+class IPlayerHoldings;
 
 /// One opponent of a headless mission: its health and stats and the agent that drives it.
 struct HeadlessOpponent {
@@ -66,6 +67,14 @@ struct HeadlessMission {
     /// its power-up (reads "powerUpMaxes"); the bot spends them.
     std::vector<int> powerUpMeters;
     int powerUpsOwned = 3;
+    /// The player's holdings, or null. With them the player plays with what it has: a meter per
+    /// slot (three) of the assigned power-up type (the default assignment where none is), those of
+    /// the slots it owns active and spending from its power-ups; the kelvo meter, locked as the
+    /// player's is; the extra-moves offer of the tweakable "needMoreMovesPurchaseReward" moves,
+    /// bought with "needMoreDialogPurchaseQBitsCost" of its premium currency. `kelvoMeter`,
+    /// `powerUpMeters`, `powerUpsOwned`, `acceptExtraMoves` and `extraMovesCost` are not read then.
+    /// Not owned; it must outlive the play.
+    IPlayerHoldings* holdings = nullptr;
     /// Ticks after which a mission that has not ended counts as stuck.
     int maxTicks = 60000;
 };

@@ -19,6 +19,7 @@
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/FightPorts.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
+#include "rivetfall/game/fight/IPlayerHoldings.hpp"
 #include "rivetfall/game/fight/PlainRobotRecord.hpp"
 #include "support/Sanitizers.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
@@ -51,7 +52,7 @@ class HeadlessMissionTest : public testing::Test {
             "bonusPowerupThreshold": 8, "chainReactionThresholds": [5, 8, 11],
             "frenzyMeter": {"bonusMultiplier": 1.5, "max": 12, "scoreMultipliers": [1, 2, 3], "iconValue": 1,
                             "chainLengthModifier": 1, "activatedNumTurns": 3, "segmentPercentageToRemoveOnHit": 0.1},
-            "kelvoMode": {"koBonus": 500},
+            "kelvoMode": {"koBonus": 500}, "needMoreMovesPurchaseReward": 4, "needMoreDialogPurchaseQBitsCost": 5,
             "powerUpMaxes": [20, 10, 8, 15], "lowHealthWarningPercent": 0.25,
             "elementalModifiers": [[1, 1, 1, 1], [1, 1, 1.5, 0.5], [1, 0.5, 1, 1.5], [1, 1.5, 0.5, 1]]})");
         rivetfall::testing::installAgentConstructor();
@@ -472,6 +473,31 @@ TEST_F(HeadlessMissionTest, ALayoutNameThatTheLookupDoesNotKnowIsAnErrorWhenTheB
 
 namespace {
 
+/// The player's holdings in plain fields.
+struct PlainHoldings : rivetfall::game::fight::IPlayerHoldings {
+    int getNumPowerUps(int type) const override
+    {
+        const auto found = owned.find(type);
+        return found == owned.end() ? 0 : found->second;
+    }
+    void usePowerUp(int type) override { --owned[type]; }
+    std::vector<int> powerUpAssignments() const override { return assigned; }
+    int powerUpSlotsOwned() const override { return slots; }
+    bool kelvoModeUnlocked() const override { return kelvo; }
+    int premiumCurrency() const override { return premium; }
+    void spendPremiumCurrency(int amount) override { premium -= amount; }
+
+    std::map<int, int> owned;
+    std::vector<int> assigned;
+    int slots = 0;
+    bool kelvo = true;
+    int premium = 0;
+};
+
+} // namespace
+
+namespace {
+
 /// The soak's player: stats, a repair and a bomb meter, and an arm whose physical-elemental
 /// combo fires when a chain joins those two types through a fusion tile.
 std::shared_ptr<rivetfall::game::fight::PlainRobotRecord> soakPlayer()
@@ -516,7 +542,8 @@ std::vector<std::shared_ptr<const rivetfall::data::AgentData>> soakAgents(std::u
 
 /// A mission of the game's whole content: two steps of three opponents, a break point between
 /// them, the second on a board of another layout with fusion and coin tiles and a kelvo maximum
-/// of its own; the player with its meters, its combo and the kelvo meter.
+/// of its own; the player with its combo and its holdings: bomb and repair slots, the kelvo
+/// meter and, on two seeds of three, the currency for more moves.
 struct SoakMission {
     explicit SoakMission(std::uint64_t seed)
         : run({{.fights = 2,
@@ -529,10 +556,13 @@ struct SoakMission {
     {
         run.moves = 22 + static_cast<int>(seed % 4) * 3;
         run.enemyHealth = 70 + static_cast<double>(seed % 3) * 15;
+        using rivetfall::game::PowerUpTypes;
+        holdings.owned = {{PowerUpTypes::BOMB, 3}, {PowerUpTypes::HEALTH, 3}};
+        holdings.assigned = {PowerUpTypes::BOMB, PowerUpTypes::HEALTH, PowerUpTypes::CONVERTER};
+        holdings.slots = 2;
+        holdings.premium = static_cast<int>(seed % 3) * 5;
         mission.seed = seed;
-        mission.kelvoMeter = true;
-        mission.powerUpMeters = {rivetfall::game::PowerUpTypes::BOMB, rivetfall::game::PowerUpTypes::HEALTH};
-        mission.powerUpsOwned = 3;
+        mission.holdings = &holdings;
         mission.boardLayouts = [](const std::string& name) {
             return name == "narrow5x6" ? narrowLayout() : rivetfall::game::fight::defaultBoardLayout(name);
         };
@@ -550,6 +580,7 @@ struct SoakMission {
     HeadlessResult play(bool keepLog) { return playHeadlessMission(mission, run, soakPlayer(), keepLog); }
 
     SteppedRun run;
+    PlainHoldings holdings;
     HeadlessMission mission;
 };
 
@@ -620,4 +651,57 @@ TEST_F(HeadlessMissionTest, AThousandSeededMissionsOfTheWholeContentEndRepeatThe
     RecordProperty("combos", featuresSeen[features[3]]);
     RecordProperty("bombsThrown", featuresSeen[features[4]]);
     RecordProperty("repairs", featuresSeen[features[5]]);
+}
+
+
+// The player plays with what it has: only the slots it owns spend, each from the power-ups of its
+// assigned type; kelvo mode starts only when unlocked; more moves are bought only with premium
+// currency enough for the price, which is spent.
+TEST_F(HeadlessMissionTest, TheHeadlessRunPlaysWithThePlayersOwnMetersKelvoLockAndBalance)
+{
+    using rivetfall::game::PowerUpTypes;
+    struct Case {
+        const char* name;
+        bool kelvo;
+        int premium;
+    };
+    for (const Case& c : {Case{"locked, no currency", false, 0}, Case{"unlocked, rich", true, 500},
+                          Case{"unlocked, one short of the price", true, 4}}) {
+        SCOPED_TRACE(c.name);
+        int bombs = 0, repairs = 0, kelvoModes = 0, offers = 0, frenzies = 0;
+        int spent = 0;
+        for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+            PlainHoldings holdings;
+            holdings.owned = {{PowerUpTypes::BOMB, 2}, {PowerUpTypes::HEALTH, 5}};
+            holdings.assigned = {PowerUpTypes::BOMB, PowerUpTypes::HEALTH, PowerUpTypes::CONVERTER};
+            holdings.slots = 1; // the repair's slot is not the player's
+            holdings.kelvo = c.kelvo;
+            holdings.premium = c.premium;
+            HeadlessMission m = mission(seed);
+            m.holdings = &holdings;
+            m.dropWeights = rivetfall::testing::weights({25, 15, 5, 45, 0, 0, 5, 0, 0});
+            SteppedRun run({{.fights = 1, .boardSetup = Value()}}, {m.opponents[0].agent});
+            run.moves = 14;
+            run.enemyHealth = 110;
+            const HeadlessResult result = playHeadlessMission(m, run, steppedPlayer());
+            ASSERT_TRUE(result.ended);
+            EXPECT_EQ(holdings.owned[PowerUpTypes::BOMB], 2 - result.powerUpsSpent) << "seed " << seed;
+            EXPECT_EQ(holdings.owned[PowerUpTypes::HEALTH], 5) << "seed " << seed;
+            EXPECT_EQ(holdings.premium, c.premium - 5 * result.offersAccepted) << "seed " << seed;
+            for (const auto& line : result.log) {
+                bombs += line.find("ACTIVATE_POWERUP playerId=0 powerUpType=2") != std::string::npos;
+                repairs += line.find("ACTIVATE_POWERUP playerId=0 powerUpType=1") != std::string::npos;
+                frenzies += line.find("ACTIVATE_FRENZY") != std::string::npos;
+            }
+            kelvoModes += result.kelvoModes;
+            offers += result.offersAccepted;
+            spent += result.powerUpsSpent;
+        }
+        EXPECT_GT(bombs, 0);
+        EXPECT_EQ(bombs, spent);
+        EXPECT_EQ(repairs, 0);
+        EXPECT_EQ(kelvoModes > 0, c.kelvo);
+        EXPECT_EQ(frenzies > 0, c.kelvo);
+        EXPECT_EQ(offers > 0, c.premium >= 5);
+    }
 }
