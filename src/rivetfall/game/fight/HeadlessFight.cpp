@@ -348,6 +348,8 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
             const std::size_t before = bot ? bot->evaluations() : 0;
             result.chainEvaluations += before;
             bot = std::make_unique<FightBot>(*board, *player, *enemy, fight.logicRandom());
+            bot->setShieldCapacity(player->record().maxShield());
+            bot->setMeters(meters);
             botEnemy = enemy.get();
             botBoard = board.get();
         }
