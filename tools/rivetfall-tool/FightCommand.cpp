@@ -1,8 +1,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,17 +22,21 @@
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/TweakableData.hpp"
+#include "rivetfall/game/GameBoard.hpp"
 #include "rivetfall/game/RobotInfoRecord.hpp"
 #include "rivetfall/game/fight/GameInfoFightRun.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
+#include "rivetfall/game/fight/PlayerInfoHoldings.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
 // rivetfall-tool fight --content DIR --mission KEY --seed N [--log]
 // Loads the game's data files from the content folder DIR and plays MISSION headless on a fresh
 // player's mission run: each opponent drawn from the seed out of the run's current step, the bot
-// on the board against their agents,
-// ticking 1000/30 ms. Prints the event log (with --log) and the mission's result; the same seed
-// gives the same output. Exit status 1 when the data has errors or the run fails, 2 for bad arguments.
+// on the board against their agents, ticking 1000/30 ms. Each step's board is built from the
+// layout it names, found among the board layout items of the content's layout files
+// (DIR/layouts), or the default 7 by 7 board. Prints the event log and the boards played on (with
+// --log) and the mission's result; the same seed gives the same output. Exit status 1 when the
+// data has errors or the run fails, 2 for bad arguments.
 
 namespace {
 
@@ -71,9 +79,48 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
     return o;
 }
 
+/// Whether a layout item's class type is the board's (the game's full name or the short one).
+bool isBoardLayout(const platform::runtime::Value& item)
+{
+    const platform::runtime::Value type = item.get("classType");
+    if (!type.isString())
+        return false;
+    const std::string& name = type.asString();
+    const std::string board = "GameBoard";
+    return name == board || (name.size() > board.size() && name.ends_with("." + board));
+}
+
+/// The board layouts of the content folder's layout files, by layout name: every layout whose
+/// item is a board's. A name none of them has is the default lookup's (the 7 by 7 board alone).
+rivetfall::game::fight::BoardLayoutLookup contentBoardLayouts(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, rivetfall::game::BoardLayout> found;
+    const fs::path root = fs::path(dir) / "layouts";
+    if (fs::is_directory(root))
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".json")
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            const platform::runtime::Value file = platform::runtime::Value::parse(text.str());
+            if (!file.isMap())
+                continue;
+            for (const auto& [name, member] : file.asMap())
+                if (const platform::runtime::Value item = member.get("layout"); isBoardLayout(item))
+                    found[name] = rivetfall::game::BoardLayout::fromData(item);
+        }
+    return [found](const std::string& name) {
+        const auto layout = found.find(name);
+        return layout != found.end() ? layout->second : rivetfall::game::fight::defaultBoardLayout(name);
+    };
+}
+
 /// Plays the mission headless on a fresh player's run: the player's first robot type at level 1,
-/// each opponent drawn from the run's current step at its level's health, the run's moves and
-/// steps deciding the end (a step of bot count -1 goes on until the moves run out).
+/// each opponent drawn from the run's current step at its level's health, each step's board by
+/// the step's board set-up, the player's own meters, kelvo meter and balance, the run's moves
+/// and steps deciding the end (a step of bot count -1 goes on until the moves run out).
 rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const Options& options)
 {
     using namespace rivetfall::data;
@@ -107,10 +154,11 @@ rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const Options& options)
 
     rivetfall::game::fight::HeadlessMission m;
     m.seed = options.seed;
-    auto weights = platform::runtime::Value::list();
-    for (const double w : {30.0, 25.0, 20.0, 10.0, 0.0, 0.0, 8.0, 0.0, 0.0})
-        weights.push(w);
-    m.dropWeights = weights;
+    // The steps' drop weights, or else the tweakable ones.
+    m.boardLayouts = contentBoardLayouts(options.dir);
+    // The fresh player's own power-ups, slots, kelvo lock and qbits.
+    rivetfall::game::fight::PlayerInfoHoldings holdings(player);
+    m.holdings = &holdings;
     auto result = rivetfall::game::fight::playHeadlessMission(
         m, fightRun, std::make_shared<rivetfall::game::RobotInfoRecord>(robot), options.log);
     result.score = run.totalScore();
@@ -134,6 +182,10 @@ int runFightCommand(const std::vector<std::string>& args)
         const auto result = playOnFreshPlayer(*options);
         for (const auto& line : result.log)
             std::printf("%s\n", line.c_str());
+        if (options->log)
+            for (const auto& board : result.boards)
+                std::printf("board %s %dx%d after %d fights won\n", board.layout.c_str(), board.rows, board.columns,
+                            board.fightsWonBefore);
         std::printf("mission %s seed %llu %s: fights won %d, moves left %d, score %d, bot bucks %d, ticks %d\n",
                     options->mission.c_str(), static_cast<unsigned long long>(options->seed),
                     !result.ended ? "unfinished" : result.won ? "won" : "lost", result.fightsWon, result.movesLeft,

@@ -63,6 +63,8 @@ public:
     bool readyShown() const;
     /// The fraction of the meter's height that the charge fills.
     double fillFraction() const { return _max > 0.0 ? _value / _max : 0.0; }
+    /// Charging helps: the slot is the player's and holds fewer ready uses than it owns.
+    bool wantsCharge() const { return _active && _activeCount < owned(); }
 
 private:
     int owned() const;

@@ -34,10 +34,16 @@ double FightBot::score(const TileList& chain) const
     case TileTypes::TILE_TYPE_PHYSICAL:
     case TileTypes::TILE_TYPE_ELEMENTAL:
         return strength >= _board.attackThreshold() ? 2.0 * strength : 0.1 * strength;
-    case TileTypes::TILE_TYPE_DEFENSE:
-        return strength;
-    case TileTypes::TILE_TYPE_ENERGY:
-        return 0.5 * strength;
+    case TileTypes::TILE_TYPE_DEFENSE: {
+        // Shield beyond what the robot holds is lost.
+        const double room = std::max(_shieldCapacity - _owner.shieldAmount(), 0.0);
+        return room > 0.0 ? std::min(strength, room) : 0.05 * strength;
+    }
+    case TileTypes::TILE_TYPE_ENERGY: {
+        const bool wanted = std::any_of(_meters.begin(), _meters.end(),
+                                        [](const PowerUpMeterModel* meter) { return meter && meter->wantsCharge(); });
+        return wanted ? 0.5 * strength : 0.05 * strength;
+    }
     default:
         return 0.25 * strength;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,7 +23,9 @@ namespace rivetfall::game::fight {
 
 /// A player that draws real chains: it searches the board for chains the chain rule allows (up
 /// to a length), scores each with the board's strength formula (an attack that reaches the
-/// opponent's armour counts double, a charge half, anything else a quarter), and picks at random,
+/// opponent's armour counts double; a shield only as far as its robot can still hold one; a
+/// charge half while a meter wants charging and next to nothing otherwise; anything else a
+/// quarter), and picks at random,
 /// from the fight's logic stream, among the chains within one point of the best. It draws its
 /// choice on the board as touches. It owns nothing; board, robots and random stream outlive it.
 class FightBot {
@@ -33,6 +36,11 @@ class FightBot {
     static constexpr std::size_t MAX_EVALUATIONS = 250;
 
     FightBot(GameBoard& board, const IBoardRobot& owner, const IBoardRobot& enemy, tindrel::utils::IRandom& random);
+
+    /// The most shield the owner holds (unbounded until set).
+    void setShieldCapacity(double capacity) { _shieldCapacity = capacity; }
+    /// The owner's power-up meters, which its energy chains charge; they must outlive the bot.
+    void setMeters(std::vector<PowerUpMeterModel*> meters) { _meters = std::move(meters); }
 
     /// The chain to draw; empty when the board allows none.
     TileList chooseChain();
@@ -82,6 +90,8 @@ class FightBot {
     const IBoardRobot& _enemy;
     tindrel::utils::IRandom& _random;
     std::size_t _evaluations = 0;
+    double _shieldCapacity = std::numeric_limits<double>::infinity();
+    std::vector<PowerUpMeterModel*> _meters;
     // The search's working lists, kept between searches so that a search allocates nothing
     // once they have grown: the chain being extended, its cells, and the chains kept.
     TileList _chain;

@@ -87,6 +87,7 @@ void FightController::dispose()
     // Nothing that was pending goes on: the controller's own delayed calls are dropped, and the
     // presenter's callbacks and the combos' calls find it disposed.
     _disposed = true;
+    _buildBoard = nullptr;
     for (const auto& [clock, id] : std::exchange(_pendingCalls, {}))
         clock->removeCall(id);
     _fight.clocks().loop().removeCall(_readyTimeOut);
@@ -935,6 +936,8 @@ void FightController::checkNextStep(IFightRun::NextStep next)
 {
     _endSequenceInProgress = false;
     _doCountdown = false;
+    if (next != IFightRun::NextStep::SameStep && _buildBoard && _ports.run->stepChangesBoard())
+        _buildBoard();
     if (next == IFightRun::NextStep::BreakPoint) {
         // The summary cuts kelvo mode short; the next fight starts with the plain rates.
         if (_ports.kelvo)

@@ -91,6 +91,10 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     /// reaches it afterwards (a presenter's, a combo's) does nothing.
     void dispose();
     void setBoard(GameBoard* board) { _board = board; }
+    /// Called when a won fight moves the run to a step that needs a new board
+    /// (IFightRun::stepChangesBoard): it builds the board and hands it in with setBoard, before
+    /// the summary or the next opponent. Without one the board stays.
+    void setBoardBuilder(std::function<void()> build) { _buildBoard = std::move(build); }
 
     /// A new opponent: its match record opens and the controller waits for both robots.
     void showNextOpponent(std::shared_ptr<GameRobot> enemy);
@@ -186,6 +190,7 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     std::shared_ptr<GameRobot> _player;
     std::shared_ptr<GameRobot> _enemy;
     GameBoard* _board = nullptr; // not owned
+    std::function<void()> _buildBoard;
     Ports _ports;
     ControllerTuning _tuning;
     BonusRoundTuning _bonusTuning;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Value.hpp"
 #include "rivetfall/game/fight/OpponentPick.hpp"
 
 namespace rivetfall::data {
@@ -70,9 +71,18 @@ class IFightRun {
     virtual void addEquipmentComboUsed(const std::string& attachmentPoint) { (void)attachmentPoint; }
     /// Adds to the mission's kelvo-mode score (the bonus of a knock-out in kelvo mode).
     virtual void addKelvoModeScore(int amount) { (void)amount; }
+    /// The board set-up in force at the current step, a map with "gameBoardLayout",
+    /// "dropWeights", "startingPattern" where a step up to this one has them, the step's own
+    /// "frenzyMeterMax" (-1: the meter's own) and "dataForCurrentStep" (the step itself sets
+    /// any); null for a run without steps of its own, which plays on the default board.
+    virtual platform::runtime::Value boardSetup() const { return {}; }
     /// What comes after a won fight.
     enum class NextStep { SameStep, NewStep, BreakPoint, MissionOver };
     virtual NextStep advance() = 0;
+    /// Whether the step the last advance() moved to needs a new board: it names a layout, and
+    /// that layout or its drop-weight list is not the one of the step before (lists compare by
+    /// identity, so two steps that each carry a list differ, and two without one are equal).
+    virtual bool stepChangesBoard() const { return false; }
 };
 
 } // namespace rivetfall::game::fight

@@ -53,11 +53,20 @@ IFightRun::NextStep GameInfoFightRun::advance()
 {
     const data::MissionStep* old = _run.missionInfo().currentStep();
     const data::MissionStep* next = _run.missionInfo().advance();
+    _stepChangesBoard = next && next != old && next->gameBoardLayout() &&
+                        (!old || old->gameBoardLayout() != next->gameBoardLayout() ||
+                         !old->dropWeights().sameRef(next->dropWeights()));
     if (!next)
         return NextStep::MissionOver;
     if (next == old)
         return NextStep::SameStep;
     return old && old->isBreakPoint() ? NextStep::BreakPoint : NextStep::NewStep;
+}
+
+platform::runtime::Value GameInfoFightRun::boardSetup() const
+{
+    const data::player::MissionInfo& mission = _run.missionInfo();
+    return mission.getGameboardDataForStep(mission.currentStep());
 }
 
 std::optional<PickedOpponent> GameInfoFightRun::pickOpponent(tindrel::utils::IRandom& random)

@@ -40,6 +40,9 @@ class GameInfoFightRun : public IFightRun {
     data::MissionCompleteInfo finishMission(bool playerWon) override;
     void savePlayer() override;
     NextStep advance() override;
+    /// The mission record's set-up for its current step (MissionInfo::getGameboardDataForStep).
+    platform::runtime::Value boardSetup() const override;
+    bool stepChangesBoard() const override { return _stepChangesBoard; }
     /// Draws from the mission's current step for the level of the player's robot (1 without one)
     /// and makes the picked robot and agent those of the next fight's record.
     std::optional<PickedOpponent> pickOpponent(tindrel::utils::IRandom& random) override;
@@ -54,6 +57,7 @@ class GameInfoFightRun : public IFightRun {
     std::shared_ptr<data::player::RobotInfo> _player;
     std::shared_ptr<data::player::RobotInfo> _opponent;
     std::shared_ptr<data::AgentData> _agent;
+    bool _stepChangesBoard = false;
 };
 
 } // namespace rivetfall::game::fight

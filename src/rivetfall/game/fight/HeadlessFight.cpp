@@ -17,6 +17,7 @@
 #include "rivetfall/game/PowerUpMeterModel.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
+#include "rivetfall/game/fight/IPlayerHoldings.hpp"
 #include "rivetfall/game/fight/PlainRobotRecord.hpp"
 
 namespace rivetfall::game::fight {
@@ -28,6 +29,10 @@ namespace {
 constexpr double TICK_SECONDS = 1.0 / 30.0;
 /// Seconds the bot waits, once it may move, before it draws.
 constexpr double THINK_TIME = 0.4;
+/// The battle screen's power-up meters, one per slot, and the types of the slots a player has
+/// not assigned.
+constexpr int POWERUP_SLOTS = 3;
+const std::vector<int> DEFAULT_POWERUP_ASSIGNMENTS{1, 2, 3};
 
 /// The mission run in plain fields: moves, score, bucks and the steps of the mission.
 class HeadlessRun : public IFightRun {
@@ -99,16 +104,54 @@ std::string describe(const std::string& type, const Value& data)
 {
     if (const auto move = data.asObject<events::SelectionCompleteEvent>())
         return type + " p" + std::to_string(move->playerId) + " type " + std::to_string(move->tileType) + " strength " +
-               Value(move->strength).toString() + " tiles " + std::to_string(move->selection.size());
+               Value(move->strength).toString() + " tiles " + std::to_string(move->selection.size()) +
+               (move->combo ? " combo" : "") + (move->specialAttackName ? " special " + *move->specialAttackName : "");
     std::string line = type;
     if (data.isMap())
-        for (const char* key : {"playerId", "delta", "block"})
+        for (const char* key : {"playerId", "delta", "block", "powerUpType"})
             if (data.has(key))
                 line += std::string(" ") + key + "=" + data.get(key).toString();
     return line;
 }
 
+/// What a board is built from: the layout's name, the drop weights, the starting pattern (null:
+/// none) and the kelvo meter's maximum (-1: the meter's own).
+struct StepBoard {
+    std::string layout = DEFAULT_BOARD_LAYOUT;
+    Value dropWeights;
+    Value startingPattern;
+    double kelvoMax = -1.0;
+};
+
+/// The board for the run's set-up record: the defaults, replaced by what the record holds when
+/// the current step sets any of it or the board is the mission's first.
+StepBoard stepBoard(const Value& record, bool initialLoad, Value defaultWeights)
+{
+    StepBoard board;
+    board.dropWeights = std::move(defaultWeights);
+    if (!record.isMap() || !(initialLoad || record.get("dataForCurrentStep") == Value(true)))
+        return board;
+    if (const Value layout = record.get("gameBoardLayout"); layout.isString())
+        board.layout = layout.asString();
+    if (const Value weights = record.get("dropWeights"); !weights.isNull())
+        board.dropWeights = weights;
+    board.startingPattern = record.get("startingPattern");
+    if (const Value max = record.get("frenzyMeterMax"); max.isNumber())
+        board.kelvoMax = max.asNumber();
+    return board;
+}
+
 } // namespace
+
+BoardLayout defaultBoardLayout(const std::string& name)
+{
+    if (name != DEFAULT_BOARD_LAYOUT)
+        throw platform::runtime::Error(UNKNOWN_BOARD_LAYOUT + "[" + name + "].");
+    BoardLayout layout;
+    layout.rows = 7;
+    layout.columns = 7;
+    return layout;
+}
 
 namespace {
 
@@ -170,6 +213,18 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
             return 0;
         const double maxHealth = enemy->record().maxHealth();
         const double fraction = maxHealth > 0 ? enemy->record().health() / maxHealth : 1.0;
+        if (mission.holdings) {
+            // The player buys with its own premium currency, at the game's price.
+            const int cost = data::TweakableData::getIntData("needMoreDialogPurchaseQBitsCost");
+            const int moves =
+                bot->answerExtraMoves(mission.holdings->premiumCurrency(), cost, fraction,
+                                      data::TweakableData::getIntData("needMoreMovesPurchaseReward"));
+            if (moves > 0) {
+                mission.holdings->spendPremiumCurrency(cost);
+                ++result.offersAccepted;
+            }
+            return moves;
+        }
         // A run of the game's keeps its bucks to itself: the bot buys nothing there.
         const int bucks = outerRun ? 0 : run.botBucks;
         const int moves = bot->answerExtraMoves(bucks, mission.extraMovesCost, fraction, mission.acceptExtraMoves);
@@ -180,22 +235,67 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
         return moves;
     });
     std::unique_ptr<FrenzyMeterModel> kelvo;
-    if (mission.kelvoMeter) {
+    if (mission.kelvoMeter || mission.holdings)
         kelvo = std::make_unique<FrenzyMeterModel>(FrenzyMeterModel::Settings::read(), fight.events());
-        kelvo->setupForPlayer(0, true);
-    }
+    const bool kelvoUnlocked = !mission.holdings || mission.holdings->kelvoModeUnlocked();
     HeadlessStock stock(mission.powerUpMeters, mission.powerUpsOwned);
     std::vector<std::unique_ptr<PowerUpMeterModel>> meterModels;
     std::vector<PowerUpMeterModel*> meters;
-    for (std::size_t i = 0; i < mission.powerUpMeters.size(); ++i) {
-        meterModels.push_back(std::make_unique<PowerUpMeterModel>(static_cast<int>(i), fight.events(), stock));
-        meterModels.back()->setupForPlayer(0, true, mission.powerUpMeters[i]);
-        meters.push_back(meterModels.back().get());
+    if (mission.holdings) {
+        std::vector<int> assigned = mission.holdings->powerUpAssignments();
+        if (assigned.empty())
+            assigned = DEFAULT_POWERUP_ASSIGNMENTS;
+        const int owned = mission.holdings->powerUpSlotsOwned();
+        for (int slot = 0; slot < POWERUP_SLOTS && slot < static_cast<int>(assigned.size()); ++slot) {
+            meterModels.push_back(std::make_unique<PowerUpMeterModel>(slot, fight.events(), *mission.holdings));
+            meterModels.back()->setupForPlayer(0, slot < owned, assigned[static_cast<std::size_t>(slot)]);
+            meters.push_back(meterModels.back().get());
+        }
+    } else {
+        for (std::size_t i = 0; i < mission.powerUpMeters.size(); ++i) {
+            meterModels.push_back(std::make_unique<PowerUpMeterModel>(static_cast<int>(i), fight.events(), stock));
+            meterModels.back()->setupForPlayer(0, true, mission.powerUpMeters[i]);
+            meters.push_back(meterModels.back().get());
+        }
     }
-    BoardLayout layout;
-    layout.rows = 7;
-    layout.columns = 7;
-    auto board = std::make_shared<GameBoard>(fight, layout);
+    // A board that a new step replaced stays alive, disposed, to the end: the controller's
+    // pending calls may still name it.
+    std::shared_ptr<GameBoard> board;
+    std::vector<std::shared_ptr<GameBoard>> retired;
+    const BoardLayoutLookup lookup = mission.boardLayouts ? mission.boardLayouts : BoardLayoutLookup(defaultBoardLayout);
+    Value defaultWeights = mission.dropWeights;
+    if (outerRun && defaultWeights.isNull())
+        defaultWeights = data::TweakableData::getDropWeights();
+    auto setupGameBoard = [&](bool initialLoad, GameRobot* enemy) {
+        const StepBoard set = stepBoard(outerRun ? outerRun->boardSetup() : Value(), initialLoad, defaultWeights);
+        auto made = std::make_shared<GameBoard>(fight, lookup(set.layout));
+        if (board) {
+            board->blockInput();
+            for (const auto& name : GameBoard::listenedEvents())
+                fight.events().removeEventListener(
+                    name, FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
+            board->dispose();
+            retired.push_back(board);
+        }
+        board = made;
+        controller->setBoard(board.get());
+        board->setupForPlayer(0, player.get(), enemy, set.dropWeights, set.startingPattern);
+        for (const auto& name : GameBoard::listenedEvents())
+            fight.events().addEventListener(name,
+                                            FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
+        if (kelvo)
+            kelvo->setupForPlayer(0, kelvoUnlocked, set.kelvoMax);
+        HeadlessBoard record{.layout = set.layout,
+                             .rows = board->rows(),
+                             .columns = board->columns(),
+                             .fightsWonBefore = controller->fightsWon(),
+                             .dropWeights = set.dropWeights,
+                             .firstFill = {},
+                             .kelvoMax = kelvo ? kelvo->max() : 0.0};
+        for (const auto& tile : board->tiles())
+            record.firstFill.push_back(tile ? tile->type() : -1);
+        result.boards.push_back(std::move(record));
+    };
     std::function<std::shared_ptr<GameRobot>(bool)> nextOpponent;
     if (!outerRun)
         nextOpponent = [&](bool) {
@@ -214,6 +314,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
                                                                           .kelvo = kelvo.get(),
                                                                           .meters = meters,
                                                                           .nextOpponent = nextOpponent});
+    controller->setBoardBuilder([&] { setupGameBoard(false, controller->enemy().get()); });
     controller->start();
 
     std::shared_ptr<GameRobot> first;
@@ -224,10 +325,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
     } else {
         first = makeEnemy();
     }
-    controller->setBoard(board.get());
-    board->setupForPlayer(0, player.get(), first.get(), mission.dropWeights, Value());
-    for (const auto& name : GameBoard::listenedEvents())
-        fight.events().addEventListener(name, FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
+    setupGameBoard(true, first.get());
     if (!outerRun)
         controller->showNextOpponent(first);
     controller->onRobotReady(0);
@@ -235,6 +333,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
 
     double waited = 0.0;
     GameRobot* botEnemy = nullptr;
+    GameBoard* botBoard = nullptr;
     for (; result.ticks < mission.maxTicks && !controller->missionOver(); ++result.ticks) {
         fight.clocks().advance(TICK_SECONDS);
         const auto& enemy = controller->enemy();
@@ -245,11 +344,14 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
             controller->onRobotReady(0);
             controller->onRobotReady(1);
         }
-        if (!bot || botEnemy != enemy.get()) {
+        if (!bot || botEnemy != enemy.get() || botBoard != board.get()) {
             const std::size_t before = bot ? bot->evaluations() : 0;
             result.chainEvaluations += before;
             bot = std::make_unique<FightBot>(*board, *player, *enemy, fight.logicRandom());
+            bot->setShieldCapacity(player->record().maxShield());
+            bot->setMeters(meters);
             botEnemy = enemy.get();
+            botBoard = board.get();
         }
         const bool mayMove = controller->isPlayersTurn() && board->blockInputCount() == 0 &&
                              !board->makingSelection() && board->selection().empty();
@@ -279,6 +381,8 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
 
     controller->dispose();
     board->dispose();
+    for (const auto& old : retired)
+        old->dispose();
     for (const auto& enemy : enemies)
         enemy->dispose();
     if (outerRun && controller->enemy())

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Value.hpp"
+#include "rivetfall/game/GameBoard.hpp"
 
 namespace rivetfall::data {
 class AgentData;
@@ -17,6 +19,7 @@ class IRobotRecord;
 namespace rivetfall::game::fight {
 
 class IFightRun;
+class IPlayerHoldings;
 
 /// One opponent of a headless mission: its health and stats and the agent that drives it.
 struct HeadlessOpponent {
@@ -25,6 +28,16 @@ struct HeadlessOpponent {
     double elemental = 0;
     std::shared_ptr<const data::AgentData> agent;
 };
+
+/// The board layout of that name; throws Error for a name it does not know.
+using BoardLayoutLookup = std::function<BoardLayout(const std::string& name)>;
+
+/// The layout a mission step that names none plays on.
+inline const std::string DEFAULT_BOARD_LAYOUT = "gameBoardDefault_7x7";
+inline const std::string UNKNOWN_BOARD_LAYOUT = "No board layout of the name ";
+/// The lookup that knows the default layout alone: DEFAULT_BOARD_LAYOUT, 7 by 7. Any other name
+/// throws UNKNOWN_BOARD_LAYOUT with the name in square brackets.
+BoardLayout defaultBoardLayout(const std::string& name);
 
 /// A mission played without a screen: the bot on the player's board against each opponent's
 /// agent, through the fight controller, on a virtual clock of 1000/30 ms ticks.
@@ -35,8 +48,11 @@ struct HeadlessMission {
     double playerPhysical = 2;
     double playerElemental = 2;
     double playerDefense = 2;
-    /// Nine drop weights, by tile type.
+    /// Nine drop weights, by tile type. On a mission run they stand in for the tweakable
+    /// "dropWeights" where a step names none; null there takes the tweakable ones.
     platform::runtime::Value dropWeights;
+    /// Finds the layouts that the run's steps name; null knows the default alone.
+    BoardLayoutLookup boardLayouts;
     std::vector<HeadlessOpponent> opponents;
     /// The fight after which the mission has a break point (-1 none).
     int breakPointAfter = -1;
@@ -51,8 +67,30 @@ struct HeadlessMission {
     /// its power-up (reads "powerUpMaxes"); the bot spends them.
     std::vector<int> powerUpMeters;
     int powerUpsOwned = 3;
+    /// The player's holdings, or null. With them the player plays with what it has: a meter per
+    /// slot (three) of the assigned power-up type (the default assignment where none is), those of
+    /// the slots it owns active and spending from its power-ups; the kelvo meter, locked as the
+    /// player's is; the extra-moves offer of the tweakable "needMoreMovesPurchaseReward" moves,
+    /// bought with "needMoreDialogPurchaseQBitsCost" of its premium currency. `kelvoMeter`,
+    /// `powerUpMeters`, `powerUpsOwned`, `acceptExtraMoves` and `extraMovesCost` are not read then.
+    /// Not owned; it must outlive the play.
+    IPlayerHoldings* holdings = nullptr;
     /// Ticks after which a mission that has not ended counts as stuck.
     int maxTicks = 60000;
+};
+
+/// One board a headless mission played on.
+struct HeadlessBoard {
+    std::string layout;
+    int rows = 0;
+    int columns = 0;
+    /// Fights won before it was built.
+    int fightsWonBefore = 0;
+    platform::runtime::Value dropWeights;
+    /// The tile types of its first fill, row by row.
+    std::vector<int> firstFill;
+    /// The kelvo meter's maximum once the board was set up; 0 without a meter.
+    double kelvoMax = 0.0;
 };
 
 struct HeadlessResult {
@@ -68,6 +106,8 @@ struct HeadlessResult {
     int powerUpsSpent = 0;
     int kelvoModes = 0;
     std::size_t chainEvaluations = 0;
+    /// Every board built, the first one first.
+    std::vector<HeadlessBoard> boards;
     /// One line per event: milliseconds, name and its main data.
     std::vector<std::string> log;
 };
@@ -77,6 +117,9 @@ struct HeadlessResult {
 HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog = true);
 /// Plays the mission on a mission run of the game's with the player's robot record: each
 /// opponent is drawn from the run's current step, and the run's moves and steps decide the end.
+/// The board of each step is the run's board set-up for it (IFightRun::boardSetup): its layout
+/// looked up by name, its drop weights, its starting pattern as the first fill and its kelvo
+/// maximum; a step that changes the board (IFightRun::stepChangesBoard) gets a new one.
 /// The mission's opponents, moves and break point are not read, nor its score and bucks filled.
 /// Throws Error when the run has no opponent to draw at the start.
 HeadlessResult playHeadlessMission(const HeadlessMission& mission, IFightRun& run,

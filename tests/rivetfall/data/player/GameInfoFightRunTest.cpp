@@ -229,3 +229,61 @@ TEST_F(GameInfoFightTest, ThePlayersTilesAndCombosAreCountedInTheRunAndTheComboW
     EXPECT_EQ(worn[0].durabilityDecrease, 3);
     EXPECT_EQ(player->activeRobot()->getEquipment("head")->curDurability, 7);
 }
+
+// A won fight that moves the run to a new step needs a new board only when that step names a
+// layout, and the layout or its drop-weight list is not the previous step's.
+TEST_F(GameInfoFightRunTest, ANewStepNeedsANewBoardWhenItNamesALayoutThatOrWhoseDropWeightsDiffer)
+{
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        bool changes;
+    };
+    for (const Case& c : {
+             Case{"another layout", R"({"gameBoardLayout": "a"})", R"({"gameBoardLayout": "b"})", true},
+             Case{"the same layout, drop weights of its own", R"({"gameBoardLayout": "a"})",
+                  R"({"gameBoardLayout": "a", "dropWeights": [1, 1, 1, 1, 0, 0, 0, 0, 0]})", true},
+             Case{"the same layout, neither with drop weights", R"({"gameBoardLayout": "a"})",
+                  R"({"gameBoardLayout": "a"})", false},
+             Case{"a layout after none", "{}", R"({"gameBoardLayout": "a"})", true},
+             Case{"drop weights without a layout", R"({"gameBoardLayout": "a"})",
+                  R"({"dropWeights": [0, 1, 1, 1, 0, 0, 0, 0, 0]})", false},
+             Case{"no set-up at all", "{}", "{}", false},
+         }) {
+        SCOPED_TRACE(c.name);
+        const auto data = rivetfall::testing::addRecord<MissionData>(
+            "boards", std::string(R"({"totalMoves": 20, "steps": [{"numBots": 2, "boardSetup": )") + c.first +
+                          R"(}, {"numBots": 1, "boardSetup": )" + c.second + "}]}");
+        MissionInfo mission(data);
+        GameInfo game(mission);
+        GameInfoFightRun run(game);
+        ASSERT_EQ(run.advance(), IFightRun::NextStep::SameStep);
+        EXPECT_FALSE(run.stepChangesBoard()) << "the same step keeps its board";
+        ASSERT_EQ(run.advance(), IFightRun::NextStep::NewStep);
+        EXPECT_EQ(run.stepChangesBoard(), c.changes);
+        EXPECT_EQ(run.advance(), IFightRun::NextStep::MissionOver);
+        EXPECT_FALSE(run.stepChangesBoard()) << "past the last step there is no board";
+    }
+}
+
+// The set-up record is the mission record's for the current step: the layout carried from the
+// step that named it, the kelvo maximum the current step's own.
+TEST_F(GameInfoFightRunTest, TheBoardSetUpIsTheMissionRecordsForTheCurrentStep)
+{
+    const auto data = rivetfall::testing::addRecord<MissionData>("boards", R"({"totalMoves": 20, "steps": [
+        {"numBots": 1, "boardSetup": {"gameBoardLayout": "a", "frenzyMeterMax": 30}},
+        {"numBots": 1, "boardSetup": {"dropWeights": [0, 1, 1, 1, 0, 0, 0, 0, 0]}}]})");
+    MissionInfo mission(data);
+    GameInfo game(mission);
+    GameInfoFightRun run(game);
+    Value setup = run.boardSetup();
+    EXPECT_EQ(setup.get("gameBoardLayout"), Value("a"));
+    EXPECT_EQ(setup.get("frenzyMeterMax"), Value(30));
+    EXPECT_EQ(setup.get("dataForCurrentStep"), Value(true));
+    ASSERT_EQ(run.advance(), IFightRun::NextStep::NewStep);
+    setup = run.boardSetup();
+    EXPECT_EQ(setup.get("gameBoardLayout"), Value("a"));
+    EXPECT_EQ(setup.get("dropWeights"), Value::parse("[0, 1, 1, 1, 0, 0, 0, 0, 0]"));
+    EXPECT_EQ(setup.get("frenzyMeterMax"), Value(-1));
+}

@@ -4,6 +4,9 @@
 #include <new>
 
 #include "rivetfall/game/BoardTestSupport.hpp"
+#include "rivetfall/game/FightEventBus.hpp"
+#include "rivetfall/game/PowerUpMeterModel.hpp"
+#include "rivetfall/game/PowerUpTypes.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "support/AllocationCount.hpp"
 
@@ -27,7 +30,7 @@ class FightBotTest : public testing::Test {
             "powerupStrengthBonusAmount": 3, "fusionThreshold": 6, "lengthBonusModifier": 0.5,
             "bonusPowerupThreshold": 8, "chainReactionThresholds": [5, 8, 11],
             "elementalModifiers": [[1, 1, 1, 1], [1, 1, 1.5, 0.5], [1, 0.5, 1, 1.5], [1, 1.5, 0.5, 1]],
-            "frenzyMeter": {"bonusMultiplier": 1.5}})");
+            "frenzyMeter": {"bonusMultiplier": 1.5}, "powerUpMaxes": [20, 10, 8, 15]})");
         context = std::make_unique<FightContext>(FightContext::Seeds{5, 6});
         owner.elementValue = 1;
         enemy.elementValue = 2;
@@ -84,4 +87,62 @@ TEST_F(FightBotTest, AWarmSearchAllocatesOnlyTheChainItChooses)
     EXPECT_EQ(allocations, 1);
     EXPECT_GE(chosen.size(), 2u);
     EXPECT_EQ(bot.evaluations(), 2 * evaluations);
+}
+
+// A shield is worth only what the robot can still hold of it: all of the chain's strength with
+// room to spare, the room when it is less, next to nothing on a full shield.
+TEST_F(FightBotTest, ADefenseChainIsWorthOnlyTheShieldItsRobotCanStillHold)
+{
+    const GameBoard::TileList chain{FightContext::makeDataTile(2), FightContext::makeDataTile(2),
+                                    FightContext::makeDataTile(2)};
+    FightBot bot(*board, owner, enemy, context->logicRandom());
+    const double strength = bot.score(chain); // no capacity set: the whole strength
+    ASSERT_GT(strength, 2.0);
+    struct Case {
+        double capacity, shield, expected;
+    };
+    for (const Case& c : {Case{100, 0, strength}, Case{100, 100 - strength + 1, strength - 1},
+                          Case{50, 50, 0.05 * strength}, Case{50, 60, 0.05 * strength}}) {
+        bot.setShieldCapacity(c.capacity);
+        owner.shield = c.shield;
+        EXPECT_DOUBLE_EQ(bot.score(chain), c.expected) << c.capacity << " " << c.shield;
+    }
+}
+
+namespace {
+
+struct CountedStock : rivetfall::game::IPowerUpStock {
+    int getNumPowerUps(int) const override { return count; }
+    void usePowerUp(int) override { --count; }
+    int count = 1;
+};
+
+} // namespace
+
+// An energy chain is worth half its strength while one of the player's meters wants charging (a
+// slot the player owns, holding fewer ready uses than it owns power-ups), next to nothing else.
+TEST_F(FightBotTest, AnEnergyChainIsWorthSomethingOnlyWhileAMeterWantsCharging)
+{
+    using rivetfall::game::PowerUpMeterModel;
+    const GameBoard::TileList chain{FightContext::makeDataTile(3), FightContext::makeDataTile(3),
+                                    FightContext::makeDataTile(3)};
+    rivetfall::game::FightEventBus events;
+    CountedStock stock;
+    PowerUpMeterModel owned(0, events, stock);
+    PowerUpMeterModel locked(1, events, stock);
+    owned.setupForPlayer(0, true, rivetfall::game::PowerUpTypes::BOMB);
+    locked.setupForPlayer(0, false, rivetfall::game::PowerUpTypes::BOMB);
+    FightBot bot(*board, owner, enemy, context->logicRandom());
+    bot.setMeters({&owned});
+    const double wanted = bot.score(chain);
+    ASSERT_GT(wanted, 0.0);
+    bot.setMeters({});
+    EXPECT_DOUBLE_EQ(bot.score(chain), 0.1 * wanted) << "no meter";
+    bot.setMeters({&locked});
+    EXPECT_DOUBLE_EQ(bot.score(chain), 0.1 * wanted) << "a slot the player does not own";
+    owned.fill(); // one ready use of the one owned
+    bot.setMeters({&locked, &owned});
+    EXPECT_DOUBLE_EQ(bot.score(chain), 0.1 * wanted) << "every owned power-up ready";
+    stock.count = 2;
+    EXPECT_DOUBLE_EQ(bot.score(chain), wanted) << "a second power-up to charge for";
 }
