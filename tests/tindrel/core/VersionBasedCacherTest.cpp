@@ -209,3 +209,31 @@ TEST_F(VersionBasedCacherTest, AManagerGoneDuringARefreshAbandonsItAndLeavesTheC
     EXPECT_FALSE(run.over());
     EXPECT_FALSE(fs::exists(storage() / "a.json"));
 }
+
+TEST_F(VersionBasedCacherTest, ARedirectedFileIsFetchedFromWhereItLeadsAndARedirectThatLeadsNowhereFailsTheRun)
+{
+    server.put("prod/moved/a.json", "A");
+    server.redirect("prod/a.json", "/prod/moved/a.json");
+    auto m = manager();
+    const Run run = refreshed(*m, {item("a.json")});
+    EXPECT_TRUE(run.completed);
+    EXPECT_EQ(TempFolder::read(storage() / "a.json"), "A");
+    ASSERT_NE(m->catalog()->getCacheItem("a.json"), nullptr);
+    EXPECT_EQ(m->catalog()->getCacheItem("a.json")->size, 1);
+
+    const std::pair<const char*, std::string> nowhere[] = {
+        {"a 302 without a place", ""},
+        {"a 302 to itself", "/prod/b.json"},
+        {"a 302 to another scheme", "ftp://127.0.0.1/prod/b.json"},
+    };
+    for (const auto& [name, location] : nowhere) {
+        SCOPED_TRACE(name);
+        server.redirect("prod/b.json", location);
+        const Run failed = refreshed(*m, {item("b.json")});
+        EXPECT_FALSE(failed.completed);
+        EXPECT_EQ(failed.errors, 1);
+        EXPECT_FALSE(fs::exists(storage() / "b.json"));
+        EXPECT_EQ(m->catalog()->getCacheItem("b.json"), nullptr);
+        EXPECT_FALSE(cacher->isLoading());
+    }
+}
