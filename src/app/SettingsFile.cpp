@@ -15,7 +15,8 @@ using platform::runtime::Value;
 
 namespace {
 const char* const TEXT_MEMBERS[] = {"encryptedDataFileKey", "tallyraUrl",   "tallyraAppSecret", "chartBoostAppId",
-                                    "chartBoostAppSecret",  "gameRatingURL", "billingPublicKey", "comment"};
+                                    "chartBoostAppSecret",  "gameRatingURL", "billingPublicKey", "comment",
+                                    "remoteStorageBaseUrl"};
 } // namespace
 
 SettingsFile SettingsFile::read(const std::string& path)
@@ -43,8 +44,9 @@ SettingsFile SettingsFile::fromValue(const Value& settings, const std::string& s
     for (const char* member : TEXT_MEMBERS)
         if (settings.has(member) && !settings.get(member).isString())
             throw DataError("The setting [" + std::string(member) + "] in [" + source + "] must be a text.");
-    if (settings.has("disableATFTextures") && !settings.get("disableATFTextures").isBool())
-        throw DataError("The setting [disableATFTextures] in [" + source + "] must be true or false.");
+    for (const char* member : {"disableATFTextures", "debugMode"})
+        if (settings.has(member) && !settings.get(member).isBool())
+            throw DataError("The setting [" + std::string(member) + "] in [" + source + "] must be true or false.");
     // Checked here rather than at the first encrypted file, which may be long after start-up.
     if (settings.has("encryptedDataFileKey")) {
         const std::size_t length = settings.get("encryptedDataFileKey").asString().size();
@@ -65,12 +67,15 @@ void SettingsFile::applyTo(tindrel::TindrelProperties& p) const
         p.tallyraUrl = text("tallyraUrl");
     if (_settings.has("tallyraAppSecret"))
         p.tallyraAppSecret = text("tallyraAppSecret");
-    for (const char* name : {"chartBoostAppId", "chartBoostAppSecret", "gameRatingURL"})
+    for (const char* name : {"chartBoostAppId", "chartBoostAppSecret", "gameRatingURL", "remoteStorageBaseUrl"})
         if (_settings.has(name))
             p.gameSettings.set(name, text(name));
     // Content that ships its ".atf" textures as PNG files of the same stem turns this on.
     if (_settings.has("disableATFTextures"))
         p.disableATFTextures = _settings.get("disableATFTextures").asBool();
+    // A development or test build that takes a plain-http store on the loopback address.
+    if (_settings.has("debugMode"))
+        p.debugMode = _settings.get("debugMode").asBool();
     if (_settings.has("billingPublicKey")) {
         if (!p.purchasesSetupData.isMap())
             p.purchasesSetupData = Value::map({{"oneTimePurchaseSkus", Value::list()}});

@@ -10,7 +10,8 @@ class TindrelProperties;
 namespace app {
 
 /// The entry point's keys and secrets (the data-file key, the analytics address and secret, the
-/// advertising network's id and secret, the store's public key), read from a JSON settings file
+/// advertising network's id and secret, the store's public key, the remote store's address and
+/// the debug mode), read from a JSON settings file
 /// so that none of them lives in code. Nothing here is ever logged.
 class SettingsFile {
 public:

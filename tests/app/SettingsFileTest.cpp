@@ -32,6 +32,27 @@ TEST(SettingsFileTest, AppliesKeysAndSecretsToTheSettings)
     EXPECT_TRUE(p.disableATFTextures);
 }
 
+TEST(SettingsFileTest, TheRemoteStoreAndDebugModeComeFromTheFileWhenItNamesThem)
+{
+    platform::runtime::NativeStage stage(100, 100);
+    tindrel::TindrelProperties named(true, &stage);
+    SettingsFile::fromValue(Value::parse(R"({"remoteStorageBaseUrl":"https://store.example/rf/","debugMode":true})"),
+                            "test")
+        .applyTo(named);
+    EXPECT_EQ(named.gameSettings.get("remoteStorageBaseUrl"), Value("https://store.example/rf/"));
+    EXPECT_TRUE(named.debugMode);
+
+    tindrel::TindrelProperties unnamed(true, &stage);
+    SettingsFile::fromValue(Value::parse("{}"), "test").applyTo(unnamed);
+    EXPECT_FALSE(unnamed.gameSettings.has("remoteStorageBaseUrl"));
+    EXPECT_FALSE(unnamed.debugMode);
+
+    EXPECT_THAT([] { SettingsFile::fromValue(Value::parse(R"({"remoteStorageBaseUrl": 5})"), "t"); },
+                testing::ThrowsMessage<DataError>(testing::StrEq("The setting [remoteStorageBaseUrl] in [t] must be a text.")));
+    EXPECT_THAT([] { SettingsFile::fromValue(Value::parse(R"({"debugMode": "yes"})"), "t"); },
+                testing::ThrowsMessage<DataError>(testing::StrEq("The setting [debugMode] in [t] must be true or false.")));
+}
+
 TEST(SettingsFileTest, BadFilesFailWithoutShowingTheirContent)
 {
     const auto dir = std::filesystem::temp_directory_path() / "rivetfall-settings-test";

@@ -1,8 +1,9 @@
 #pragma once
 // A loopback stand-in for the remote file store, run on a thread of the test process on
 // 127.0.0.1 with a port the system picks. It serves the files of a folder under "/" and answers
-// scripted faults for chosen paths: 404, 500, a reply cut short after half its bytes, or a reply
-// held back until the server stops (past any client time-out). It counts requests per path.
+// scripted faults for chosen paths: 404, 500, a reply cut short after half its bytes, a reply
+// held back until the server stops (past any client time-out), or a 302 redirect (to a given
+// place, or without one). It counts requests per path.
 #include <httplib.h>
 
 #include <condition_variable>
@@ -58,6 +59,13 @@ public:
         std::lock_guard lock(_mutex);
         _faults[path] = fault;
     }
+    /// Answers the path with "302 Found" and a page of its own, sending the client to `location`
+    /// (none when empty).
+    void redirect(const std::string& path, const std::string& location)
+    {
+        std::lock_guard lock(_mutex);
+        _redirects[path] = location;
+    }
     /// Requests received for a path ("prod/versions.json").
     int requests(const std::string& path) const
     {
@@ -74,6 +82,13 @@ private:
         {
             std::unique_lock lock(_mutex);
             ++_requests[path];
+            if (const auto it = _redirects.find(path); it != _redirects.end()) {
+                res.status = 302;
+                if (!it->second.empty())
+                    res.set_header("Location", it->second);
+                res.set_content("<html><body>Found</body></html>", "text/html");
+                return;
+            }
             if (const auto it = _faults.find(path); it != _faults.end())
                 fault = it->second;
             if (fault == Fault::Slow) {
@@ -116,6 +131,7 @@ private:
     bool _released = false;
     std::map<std::string, Fault> _faults;
     std::map<std::string, int> _requests;
+    std::map<std::string, std::string> _redirects;
 };
 
 } // namespace testing_support

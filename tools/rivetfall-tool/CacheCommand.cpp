@@ -19,8 +19,8 @@
 // rivetfall-tool cache refresh --base URL --storage DIR [--version V]
 // Runs the game's start-up version check against the store folder URL (which holds
 // "versions.json") for client version V, then what the loading screen does with the answer:
-// clears the cache of DIR when the packaged data is current, otherwise refreshes the listed
-// files into DIR. Prints the answers and the catalog. Exit status 1 when the refresh fails.
+// keeps the cache of DIR as it is when the store gives no answer, clears it when the packaged
+// data is current, otherwise refreshes the listed files into DIR. Prints the answers and the catalog. Exit status 1 when the refresh fails.
 
 namespace {
 
@@ -98,7 +98,9 @@ int runCacheCommand(const std::vector<std::string>& args)
                                                        cacheFolder, &session);
     AssetCacheManagerMobile manager(options->storage, cacher);
     int status = 0;
-    if (check.isBaseDataUpToDate()) {
+    if (!check.answered()) {
+        std::printf("no answer from the store: cache kept\n");
+    } else if (check.isBaseDataUpToDate()) {
         manager.clearCache();
         std::printf("cache cleared\n");
     } else {

@@ -148,6 +148,8 @@ void UrlLoader::load(const UrlRequest& request)
         _url += (_url.find('?') == std::string::npos ? "?" : "&") + request.data;
     curl_easy_setopt(easy, CURLOPT_URL, _url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, UrlSession::MAX_REDIRECTS);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, _session->timeoutMillis());
@@ -196,7 +198,8 @@ void UrlLoader::finish(int curlCode)
     auto onDone = onComplete;
     if (status > 0 && onStatus)
         onStatus(status);
-    if (code == CURLE_OK && status < 400) {
+    // Only the page itself is a success: a redirect that leads nowhere is no file.
+    if (code == CURLE_OK && status >= 200 && status < 300) {
         if (onDone)
             onDone(body);
         return;

@@ -24,7 +24,8 @@ struct UrlRequest {
 /// outcomes of finished transfers on the calling thread, each inside the uncaught-error
 /// boundary. The main loop pumps it once per pass; tests pump it themselves.
 ///
-/// Only http and https are loaded; a transfer that takes longer than the time-out fails. The
+/// Only http and https are loaded, and redirects are followed (at most MAX_REDIRECTS, to http or
+/// https only); a transfer that takes longer than the time-out fails. The
 /// session does not own its loaders: a loader removes itself when it is closed or destroyed,
 /// and loaders left at the session's end are closed without outcome.
 class UrlSession {
@@ -32,6 +33,7 @@ public:
     static constexpr long DEFAULT_TIMEOUT_MILLIS = 30000;
     /// Replies larger than this fail as I/O errors.
     static constexpr std::size_t MAX_REPLY_BYTES = 4 * 1024 * 1024;
+    static constexpr long MAX_REDIRECTS = 5;
 
     UrlSession();
     ~UrlSession();
@@ -59,8 +61,8 @@ private:
 };
 
 /// One URL transfer that reads the reply as text. Exactly one outcome follows load(): the
-/// completion with the reply text, an I/O error (no connection, a failed or timed-out transfer,
-/// an HTTP status of 400 or more) or a security error (a scheme other than http or https, a
+/// completion with the reply text of a 2xx status, an I/O error (no connection, a failed or
+/// timed-out transfer, too many redirects, any other HTTP status) or a security error (a scheme other than http or https, a
 /// failed TLS check). Each HTTP status is reported first when the server answered. Handlers may
 /// close or destroy the loader; close() ends the transfer without an outcome.
 ///

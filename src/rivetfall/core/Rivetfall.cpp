@@ -1,5 +1,7 @@
 #include "rivetfall/core/Rivetfall.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/display/EventDispatcher.hpp"
@@ -152,18 +154,39 @@ void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool showLoading
 
     if (!showLoadingScreen)
         return;
-    std::string base;
+    std::optional<std::string> base;
     if (const auto* properties = tindrel::Engine::properties())
-        base = properties->gameSettings.get("remoteStorageBaseUrl").toString();
-    if (base.empty()) {
+        base = versionCheckBase(properties->gameSettings.get("remoteStorageBaseUrl"), properties->debugMode);
+    if (!base) {
         // No remote store: the check's defaults stand without a request.
         Debugger::log(this, "No remote store: the version check keeps its defaults");
         onVersionManagerInitialized();
         return;
     }
-    _versionManager = std::make_unique<tindrel::remote::VersionManager>(base + "prod/", [this] {
+    _versionManager = std::make_unique<tindrel::remote::VersionManager>(*base, [this] {
         onVersionManagerInitialized();
     });
+}
+
+std::optional<std::string> Rivetfall::versionCheckBase(const platform::runtime::Value& setting, bool debugMode)
+{
+    // A missing setting reads as null, whose text is "null": it must not become a host name.
+    if (setting.isNull() || (setting.isString() && setting.asString().empty()))
+        return std::nullopt;
+    std::string base = setting.toString();
+    const auto schemeEnd = base.find("://");
+    std::string scheme = schemeEnd == std::string::npos ? std::string() : base.substr(0, schemeEnd);
+    std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool hasHost = schemeEnd != std::string::npos && schemeEnd + 3 < base.size() && base[schemeEnd + 3] != '/';
+    if (!setting.isString() || !hasHost || !(scheme == "https" || (debugMode && scheme == "http"))) {
+        Debugger::logWarning(Debugger::classCaller<Rivetfall>(),
+                             "The remote store setting [" + base + "] is not an https address" +
+                                 (debugMode ? " or an http one" : "") + ": the version check keeps its defaults");
+        return std::nullopt;
+    }
+    if (base.back() != '/')
+        base += '/';
+    return base + "prod/";
 }
 
 void Rivetfall::onVersionManagerInitialized()

@@ -3,10 +3,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/display/Event.hpp"
+#include "platform/runtime/Value.hpp"
 #include "rivetfall/data/player/ILocalNotifications.hpp"
 #include "tindrel/core/IUpdateable.hpp"
 
@@ -94,9 +96,14 @@ class Rivetfall : public tindrel::core::IUpdateable {
     /// wrapper), has the store's awards saved at once through the save manager until dispose,
     /// and starts the version check; when it answers, pushes the
     /// loading screen on the game layer and announces "RIVETFALL_INITIALIZED". Without the
-    /// setting "remoteStorageBaseUrl" the check's defaults stand and the screen comes at once;
+    /// usable setting "remoteStorageBaseUrl" the check's defaults stand and the screen comes at once;
     /// `showLoadingScreen` false stops after the services (no check, no screen).
     void init(const SaveManagerFactory& makeSaveManager, bool showLoadingScreen = true);
+    /// The folder the version check asks ("prod/" under the setting "remoteStorageBaseUrl"), or
+    /// none. None without a store (the setting missing, null or empty); none, with a warning, for
+    /// a setting that is not an https address. Plain http is taken in debug mode only, for
+    /// loopback stores.
+    static std::optional<std::string> versionCheckBase(const platform::runtime::Value& setting, bool debugMode);
     bool initialized() const { return _initialized; }
 
     data::player::PlayerInfo* playerInfo() const { return _playerHold.get(); }

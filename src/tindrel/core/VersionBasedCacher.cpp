@@ -4,6 +4,7 @@
 #include <atomic>
 #include <fstream>
 #include <set>
+#include <system_error>
 
 #include "platform/runtime/Error.hpp"
 #include "tindrel/core/CacheCatalog.hpp"
@@ -115,24 +116,81 @@ void VersionBasedCacher::onItemLoaded(BulkItem& item)
     std::string().swap(item.content);
 }
 
+std::vector<std::int32_t> VersionBasedCacher::storeAll(const std::vector<CacheItem>& items) const
+{
+    // Each file first goes beside its stored copy as ".part", so that a failure before every
+    // one has arrived there leaves the stored copies alone; then each replaces its stored copy,
+    // which is kept aside as ".old" until all are in place.
+    struct Placement {
+        fs::path part;
+        fs::path stored;
+        fs::path old;
+        bool kept = false;
+        bool placed = false;
+    };
+    std::vector<Placement> placements;
+    std::vector<std::int32_t> sizes(items.size());
+    try {
+        for (std::size_t i = items.size(); i-- > 0;) {
+            Placement p;
+            p.stored = _storageFolder / items[i].path;
+            p.part = fs::path(p.stored) += ".part";
+            p.old = fs::path(p.stored) += ".old";
+            if (fs::exists(p.stored) && !fs::is_regular_file(p.stored))
+                throw fs::filesystem_error("Not a file", p.stored, std::make_error_code(std::errc::is_a_directory));
+            fs::create_directories(p.stored.parent_path());
+            placements.push_back(p);
+            const fs::path downloaded = tmpFolder() / items[i].path;
+            std::error_code ec;
+            fs::rename(downloaded, p.part, ec);
+            if (ec) // another file system
+                fs::copy_file(downloaded, p.part, fs::copy_options::overwrite_existing);
+            sizes[i] = static_cast<std::int32_t>(std::min<std::uintmax_t>(fs::file_size(p.part), INT32_MAX));
+        }
+        for (Placement& p : placements) {
+            if (fs::exists(p.stored)) {
+                fs::rename(p.stored, p.old);
+                p.kept = true;
+            }
+            fs::rename(p.part, p.stored);
+            p.placed = true;
+        }
+    } catch (const fs::filesystem_error&) {
+        std::error_code ec;
+        for (auto it = placements.rbegin(); it != placements.rend(); ++it) {
+            if (it->placed)
+                fs::remove(it->stored, ec);
+            if (it->kept)
+                fs::rename(it->old, it->stored, ec);
+            fs::remove(it->part, ec);
+        }
+        throw;
+    }
+    std::error_code ec;
+    for (const Placement& p : placements)
+        if (p.kept)
+            fs::remove(p.old, ec);
+    return sizes;
+}
+
 void VersionBasedCacher::onComplete()
 {
-    // Every download arrived: move them into storage, last to first, and record them.
+    // Every download arrived: put them all in storage, or none, and record them.
     std::vector<CacheItem> pending = std::move(_pending);
     _pending.clear();
+    std::vector<std::int32_t> sizes;
     try {
-        for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
-            CacheItem item = *it;
-            const fs::path stored = _storageFolder / item.path;
-            CachePaths::moveReplacing(tmpFolder() / item.path, stored);
-            item.cachedPath = CachePaths::fileAddress(stored);
-            item.size = static_cast<std::int32_t>(std::min<std::uintmax_t>(fs::file_size(stored), INT32_MAX));
-            if (_catalog)
-                _catalog->updateCacheItem(item);
-        }
+        sizes = storeAll(pending);
     } catch (const fs::filesystem_error& e) {
         fail({e.path1().generic_string()});
         return;
+    }
+    for (std::size_t i = pending.size(); i-- > 0;) {
+        CacheItem item = pending[i];
+        item.cachedPath = CachePaths::fileAddress(_storageFolder / item.path);
+        item.size = sizes[i];
+        if (_catalog)
+            _catalog->updateCacheItem(item);
     }
     _downloader.reset(); // the handler of its completion: it checks that it is gone
     std::error_code ec;

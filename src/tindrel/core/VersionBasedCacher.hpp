@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,7 +14,7 @@ namespace tindrel::core {
 
 /// The cacher that downloads every item whose stored copy is out of date, at most three at a
 /// time, into ".cacheTmp/" of the cache folder, and moves them into the storage folder once all
-/// have arrived. A failed download ends the run: the temporary folder is deleted, nothing is
+/// have arrived, all of them or none. A failed download or move ends the run: the temporary folder is deleted, nothing is
 /// moved, the catalog stays as it was and the cacher is idle again. Item paths that are absolute
 /// or step up to a parent folder are dropped. It owns its downloader; the URL session must
 /// outlive it.
@@ -46,6 +47,9 @@ public:
 private:
     void onItemLoaded(platform::runtime::BulkItem& item);
     void onComplete();
+    /// Moves every downloaded item into storage, or none of them (throws filesystem_error and
+    /// leaves the stored copies as they were); gives the stored sizes in the items' order.
+    std::vector<std::int32_t> storeAll(const std::vector<CacheItem>& items) const;
     void fail(std::vector<std::string> failed);
 
     std::shared_ptr<ICacheCompare> _compare;

@@ -66,7 +66,8 @@ VersionManager::VersionManager(std::string base, std::function<void()> callback)
 }
 
 VersionManager::VersionManager(VersionData answer, std::string clientVersion)
-    : _clientVersion(std::move(clientVersion)), _timers(nullptr), _versionData(std::move(answer)), _finished(true)
+    : _clientVersion(std::move(clientVersion)), _timers(nullptr), _versionData(std::move(answer)), _finished(true),
+      _answered(true)
 {
 }
 
@@ -79,8 +80,10 @@ VersionManager::~VersionManager()
 void VersionManager::start()
 {
     _versionLoader->onComplete = [this](const std::string& data) {
-        if (auto parsed = parseVersionFile(data))
+        if (auto parsed = parseVersionFile(data)) {
             _versionData = std::move(*parsed);
+            _answered = true;
+        }
         onInitialized();
     };
     _versionLoader->onIoError = [this](const std::string&) { onInitialized(); };

@@ -51,6 +51,10 @@ public:
     /// "client" . "currentVersion" followed by "data" . "revision".
     std::string getDataRevision() const;
     bool finished() const { return _finished; }
+    /// Whether the answers are the store's: a valid reply came before the time-out (or the check
+    /// was given its answer). Without one the defaults say nothing about the store's files, so the
+    /// cache is to be left as it is.
+    bool answered() const { return _answered; }
     const VersionData& versionData() const { return _versionData; }
 
     /// -1 when a is older than b, 0 when they count as equal, 1 when a is newer; only as many
@@ -71,6 +75,7 @@ private:
     platform::runtime::TimerQueue::TimerId timeout = 0;
     VersionData _versionData;
     bool _finished = false;
+    bool _answered = false;
 };
 
 } // namespace tindrel::remote

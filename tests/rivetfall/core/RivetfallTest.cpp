@@ -330,6 +330,42 @@ TEST_F(RivetfallTest, TheThreeNamedQueuesAreFoundByNameAndOnlyTheGameDisplayQueu
     EXPECT_THAT(log, ::testing::Contains("[INFO][Rivetfall] Rivetfall initialized."));
 }
 
+TEST_F(RivetfallTest, TheVersionCheckAsksOnlyAConfiguredHttpsStoreAndPlainHttpOnlyInDebugMode)
+{
+    using platform::runtime::Value;
+    struct Case {
+        const char* name;
+        Value setting;
+        bool debugMode;
+        std::optional<std::string> base;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"missing", Value(), false, std::nullopt, false},
+        {"empty", Value(""), false, std::nullopt, false},
+        {"https", Value("https://store.example/rf/"), false, "https://store.example/rf/prod/", false},
+        {"https without the closing slash", Value("https://store.example/rf"), false, "https://store.example/rf/prod/",
+         false},
+        {"https in capitals", Value("HTTPS://store.example/"), false, "HTTPS://store.example/prod/", false},
+        {"plain http", Value("http://127.0.0.1:8080/"), false, std::nullopt, true},
+        {"plain http in debug mode", Value("http://127.0.0.1:8080/"), true, "http://127.0.0.1:8080/prod/", false},
+        {"no scheme", Value("store.example/rf/"), true, std::nullopt, true},
+        {"relative", Value("/rf/"), true, std::nullopt, true},
+        {"no host", Value("https:///rf/"), false, std::nullopt, true},
+        {"another scheme", Value("ftp://store.example/"), true, std::nullopt, true},
+        {"a number", Value(5), true, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        EXPECT_EQ(Rivetfall::versionCheckBase(c.setting, c.debugMode), c.base);
+        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) {
+                      return line.starts_with("[WARNING][Rivetfall] The remote store setting");
+                  }),
+                  c.warned ? 1 : 0);
+    }
+}
+
 TEST_F(RivetfallTest, TimeAwayIsCreditedToTheLivesOnceAndNotAgainByTheFirstTickBack)
 {
     setTweakables(R"({"maxLives": 5, "millisBetweenLives": 1000, "playerStartingLives": 0})");

@@ -209,3 +209,76 @@ TEST_F(VersionBasedCacherTest, AManagerGoneDuringARefreshAbandonsItAndLeavesTheC
     EXPECT_FALSE(run.over());
     EXPECT_FALSE(fs::exists(storage() / "a.json"));
 }
+
+TEST_F(VersionBasedCacherTest, ARedirectedFileIsFetchedFromWhereItLeadsAndARedirectThatLeadsNowhereFailsTheRun)
+{
+    server.put("prod/moved/a.json", "A");
+    server.redirect("prod/a.json", "/prod/moved/a.json");
+    auto m = manager();
+    const Run run = refreshed(*m, {item("a.json")});
+    EXPECT_TRUE(run.completed);
+    EXPECT_EQ(TempFolder::read(storage() / "a.json"), "A");
+    ASSERT_NE(m->catalog()->getCacheItem("a.json"), nullptr);
+    EXPECT_EQ(m->catalog()->getCacheItem("a.json")->size, 1);
+
+    const std::pair<const char*, std::string> nowhere[] = {
+        {"a 302 without a place", ""},
+        {"a 302 to itself", "/prod/b.json"},
+        {"a 302 to another scheme", "ftp://127.0.0.1/prod/b.json"},
+    };
+    for (const auto& [name, location] : nowhere) {
+        SCOPED_TRACE(name);
+        server.redirect("prod/b.json", location);
+        const Run failed = refreshed(*m, {item("b.json")});
+        EXPECT_FALSE(failed.completed);
+        EXPECT_EQ(failed.errors, 1);
+        EXPECT_FALSE(fs::exists(storage() / "b.json"));
+        EXPECT_EQ(m->catalog()->getCacheItem("b.json"), nullptr);
+        EXPECT_FALSE(cacher->isLoading());
+    }
+}
+
+TEST_F(VersionBasedCacherTest, AFileThatCannotBeMovedIntoStorageLeavesEveryStoredCopyAndTheCatalogAsTheyWere)
+{
+    server.put("prod/good.json", "old");
+    server.put("prod/blocked.json", "blocked");
+    server.put("prod/sub/c.json", "c");
+    auto m = manager();
+    ASSERT_TRUE(refreshed(*m, {item("good.json", "1.0.392r2")}).completed);
+    server.put("prod/good.json", "new");
+
+    struct Case {
+        const char* name;
+        std::string path;
+        fs::path block; // what stands in the way in the storage folder
+        bool blockIsFolder;
+    };
+    const Case cases[] = {
+        {"a folder where the file goes", "blocked.json", "blocked.json", true},
+        {"a file where a folder goes", "sub/c.json", "sub", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.blockIsFolder)
+            TempFolder::write(storage() / c.block / "inside.txt", "x");
+        else
+            TempFolder::write(storage() / c.block, "x");
+        // Moved from the last to the first: the good file would be in place before the blocked one.
+        const Run run = refreshed(*m, {item(c.path), item("good.json")});
+        EXPECT_FALSE(run.completed);
+        EXPECT_EQ(run.errors, 1);
+        EXPECT_FALSE(cacher->isLoading());
+        EXPECT_EQ(TempFolder::read(storage() / "good.json"), "old");
+        EXPECT_EQ(m->catalog()->getCacheItem("good.json")->version, "1.0.392r2");
+        EXPECT_EQ(m->catalog()->getCacheItem(c.path), nullptr);
+        EXPECT_FALSE(fs::exists(cacher->tmpFolder()));
+        for (const auto& entry : fs::recursive_directory_iterator(storage()))
+            EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+        fs::remove_all(storage() / c.block);
+    }
+    EXPECT_TRUE(refreshed(*m, {item("blocked.json"), item("good.json")}).completed) << "stored once the way is free";
+    EXPECT_EQ(TempFolder::read(storage() / "good.json"), "new");
+    for (const auto& entry : fs::recursive_directory_iterator(storage()))
+        EXPECT_THAT(entry.path().extension().string(), testing::Not(testing::AnyOf(".part", ".old"))) << entry.path();
+}
+

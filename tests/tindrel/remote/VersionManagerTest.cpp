@@ -144,6 +144,25 @@ TEST_F(VersionManagerTest, AReplyBeforeTheTimeOutCancelsIt)
     EXPECT_EQ(callbacks, 1);
 }
 
+TEST_F(VersionManagerTest, OnlyAValidReplyCountsAsAnAnswerFromTheStore)
+{
+    server.put("prod/versions.json", versions("1.0.392", "r0"));
+    EXPECT_TRUE(checked()->answered());
+    server.put("prod/versions.json", "{oops");
+    EXPECT_FALSE(checked()->answered());
+    server.setFault("prod/versions.json", FileStoreTestServer::Fault::Status500);
+    EXPECT_FALSE(checked()->answered());
+
+    server.setFault("prod/versions.json", FileStoreTestServer::Fault::Slow);
+    VersionManager late(base(), nullptr, "1.0.392", loop.session, timers);
+    clock.advance(VersionManager::TIMEOUT_DURATION);
+    timers.pump();
+    EXPECT_TRUE(late.finished());
+    EXPECT_FALSE(late.answered());
+    EXPECT_FALSE(VersionManager(base(), nullptr, "1.0.392", loop.session, timers).answered()) << "not yet";
+    EXPECT_TRUE(VersionManager(VersionManager::VersionData{}, "1.0.392").answered()) << "given its answer";
+}
+
 TEST(VersionManagerCompare, ClientVersionsCompareAlongTheFirstVersionsParts)
 {
     struct Case {

@@ -285,6 +285,12 @@ void LoadingScreen::cacheAssets()
     showProgressBar();
     const auto* versions = Rivetfall::exists() ? Rivetfall::instance().versionManager() : nullptr;
     auto& cache = AssetManager::instance().cacheManager();
+    if (versions && !versions->answered()) {
+        // The store did not answer: its files are as good as they were, so the cache stays.
+        Debugger::log(this, "No answer from the remote store: the asset cache is kept");
+        loadAssets();
+        return;
+    }
     if (!versions || versions->isBaseDataUpToDate()) {
         cache.clearCache();
         loadAssets();
