@@ -636,9 +636,11 @@ TEST_F(HeadlessMissionTest, AThousandSeededMissionsOfTheWholeContentEndRepeatThe
         EXPECT_GT(seen[kind], 0) << kind;
     // The player's combos are rare (a few in a thousand missions): the hundred missions of a
     // sanitizer build need not show every feature, and the full run must.
-    if (!rivetfall::testing::UNDER_SANITIZER)
-        for (const auto& feature : features)
+    if (!rivetfall::testing::UNDER_SANITIZER) {
+        for (const auto& feature : features) {
             EXPECT_GT(featuresSeen[feature], 0) << feature;
+        }
+    }
     EXPECT_GT(won, 0);
     EXPECT_GT(lost, 0);
     EXPECT_GT(secondSteps, 0) << "no mission reached its second step";
