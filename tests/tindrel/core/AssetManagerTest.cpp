@@ -17,6 +17,8 @@
 #include "../animation/particle/ParticleTestSupport.hpp"
 #include "PuppetTestSupport.hpp"
 #include "tindrel/animation/puppet/AnimationSet.hpp"
+#include "tindrel/animation/puppet/ComponentBuilder.hpp"
+#include "tindrel/animation/puppet/ContainerComponent.hpp"
 
 using assettest::atlasXml;
 using assettest::fontXml;
@@ -421,6 +423,29 @@ TEST_F(AssetManagerTest, AnEmitterMadeBeforeItsConfigIsLoadedAsksForItAndItsText
     const auto second = std::make_shared<tindrel::animation::particle::ParticleSystem>("particles/spark.pex");
     EXPECT_TRUE(second->configLoaded());
     EXPECT_TRUE(second->textureLoaded());
+}
+
+TEST_F(AssetManagerTest, AnEmitterAwaitingItsTextureAndASpritePartWithoutOneLogNoError)
+{
+    using tindrel::animation::puppet::ComponentClass;
+    write("particles/spark.pex", particletest::pex());
+    write("particles/spark.png", pngBytes(16, 16, 0xFFFFFFFF));
+    ASSERT_TRUE(loadAndWait(AssetBundle("particles/spark.pex")));
+    const auto emitter = std::make_shared<tindrel::animation::particle::ParticleSystem>("particles/spark.pex");
+    ASSERT_TRUE(emitter->configLoaded());
+    EXPECT_FALSE(emitter->textureLoaded());
+    ASSERT_TRUE(loop.pumpUntil([&] { return emitter->textureLoaded(); }, std::chrono::seconds(5)));
+
+    std::shared_ptr<tindrel::animation::puppet::IComponent> part;
+    tindrel::animation::puppet::ComponentData arm;
+    arm.name = "arm";
+    arm.compClass = ComponentClass::Sprite;
+    arm.textureName = "textures/robot.atf:arm";
+    tindrel::animation::puppet::ComponentBuilder().buildComponent(arm, [&](auto built) { part = std::move(built); });
+    EXPECT_NE(std::dynamic_pointer_cast<tindrel::animation::puppet::ContainerComponent>(part), nullptr);
+    EXPECT_FALSE(std::ranges::any_of(lines, [](const std::string& line) {
+        return line.find("Failed getting texture") != std::string::npos;
+    })) << testing::PrintToString(lines);
 }
 
 TEST_F(AssetManagerTest, PuppetFilesGoToTheInstalledReaderAndUnloadingTakesTheirRecordsOutOfTheStore)
