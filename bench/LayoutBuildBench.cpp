@@ -38,6 +38,7 @@ constexpr int kItemsPerGroup = 20;
 class BlankAssets : public tindrel::ui::IAssetLookup {
   public:
     std::shared_ptr<platform::display::Texture> getTexture(const std::string&) override { return _texture; }
+    bool hasTexture(const std::string&) const override { return true; }
     std::vector<std::shared_ptr<platform::display::Texture>> getTextures(const std::string&) override
     {
         return {_texture};

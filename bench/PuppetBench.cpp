@@ -25,6 +25,7 @@ constexpr int kFrames = 60;
 class OneTexture : public tindrel::ui::IAssetLookup {
 public:
     std::shared_ptr<Texture> getTexture(const std::string&) override { return texture; }
+    bool hasTexture(const std::string&) const override { return true; }
     std::vector<std::shared_ptr<Texture>> getTextures(const std::string&) override { return {texture}; }
     std::shared_ptr<platform::runtime::Object> getParticleSystem(const std::string&) override { return nullptr; }
     std::shared_ptr<Texture> texture = std::make_shared<NullTexture>(24, 24);

@@ -2,7 +2,10 @@
 # One test executable per library, each TEST registered with CTest under a label. The test
 # program sets its environment itself (tests/support/TestMain.cpp): SDL's dummy drivers and
 # the fixture folder by default, or the ENV entries given; ASAN_OPTIONS among them becomes the
-# sanitizer's built-in default. A variable already set in the environment wins.
+# sanitizer's built-in default. A variable already set in the environment wins. The executable
+# is also run once as a whole, every test in one process, so that a test which leaves shared
+# state (an installed registry, a singleton) changed for the tests after it fails there; it is
+# the longest entry, so it is started first.
 function(rivetfall_add_tests target)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
@@ -23,4 +26,6 @@ function(rivetfall_add_tests target)
   endforeach()
   target_compile_definitions(${target} PRIVATE "RIVETFALL_TEST_ENV=\"${lines}\"")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL})
+  add_test(NAME ${target}.AllTestsInOneProcess COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target}.AllTestsInOneProcess PROPERTIES LABELS ${ARG_LABEL} COST 100000)
 endfunction()

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <optional>
 
 #include "tindrel/animation/puppet/AnimationComponentMap.hpp"
 #include "tindrel/animation/puppet/AnimationSet.hpp"
@@ -61,6 +63,35 @@ T member(const Json& object, const char* name, T fallback)
     }
 }
 
+std::string at(const std::string& path, const std::string& name)
+{
+    return path.empty() ? name : path + "." + name;
+}
+
+std::string at(const std::string& path, const char* list, std::size_t index)
+{
+    return at(path, list) + "[" + std::to_string(index) + "]";
+}
+
+/// A whole number that the file's field of type T holds; anything else (a fraction, a negative
+/// number, one past the field's largest value) is refused with the member's path and value
+/// instead of being cut to the field.
+template <class T>
+T whole(const Json& object, const char* name, T fallback, const std::string& path)
+{
+    const auto it = object.find(name);
+    if (it == object.end() || it->is_null())
+        return fallback;
+    constexpr std::uint64_t largest = std::numeric_limits<T>::max();
+    const bool fits = (it->is_number_unsigned() && it->template get<std::uint64_t>() <= largest) ||
+                      (it->is_number_integer() && it->template get<std::int64_t>() >= 0 &&
+                       static_cast<std::uint64_t>(it->template get<std::int64_t>()) <= largest);
+    if (!fits)
+        throw DescriptionError(at(path, name) + " must be a whole number from 0 to " + std::to_string(largest) + ": " +
+                               it->dump());
+    return static_cast<T>(it->template get<std::uint64_t>());
+}
+
 std::uint64_t count(const Json& object, const char* name, std::uint64_t limit)
 {
     const auto it = object.find(name);
@@ -87,15 +118,17 @@ std::string versionText(const Json& set)
     throw DescriptionError("animation set version must be 1 or 2: " + std::to_string(version));
 }
 
-void writeAnimation(Bytes& out, const Json& animation, bool v2)
+void writeAnimation(Bytes& out, const Json& animation, bool v2, const std::string& path)
 {
     out.text(member<std::string>(animation, "name", ""));
-    out.u16(member<std::uint16_t>(animation, "frameCount", 0));
-    out.u16(member<std::uint16_t>(animation, "loopStart", 0xFFFF));
-    out.u16(member<std::uint16_t>(animation, "loopEnd", 0xFFFF));
+    out.u16(whole<std::uint16_t>(animation, "frameCount", 0, path));
+    out.u16(whole<std::uint16_t>(animation, "loopStart", 0xFFFF, path));
+    out.u16(whole<std::uint16_t>(animation, "loopEnd", 0xFFFF, path));
     out.u8(count(animation, "markers", 255));
-    for (const Json& marker : list(animation, "markers")) {
-        out.u16(member<std::uint16_t>(marker, "frame", 0));
+    const Json& markers = list(animation, "markers");
+    for (std::size_t m = 0; m < markers.size(); ++m) {
+        const Json& marker = markers[m];
+        out.u16(whole<std::uint16_t>(marker, "frame", 0, at(path, "markers", m)));
         out.text(member<std::string>(marker, "text", ""));
     }
     if (v2) {
@@ -118,36 +151,50 @@ void writeAnimation(Bytes& out, const Json& animation, bool v2)
         }
     }
     out.u16(count(animation, "tracks", 0xFFFF));
-    for (const Json& track : list(animation, "tracks")) {
+    const Json& tracks = list(animation, "tracks");
+    for (std::size_t t = 0; t < tracks.size(); ++t) {
+        const Json& track = tracks[t];
         out.text(member<std::string>(track, "key", ""));
         out.u16(count(track, "keyframes", 0xFFFF));
-        for (const Json& keyframe : list(track, "keyframes")) {
-            out.u16(member<std::uint16_t>(keyframe, "frame", 0));
-            out.u16(member<std::uint16_t>(keyframe, "layer", 0));
+        const Json& keyframes = list(track, "keyframes");
+        std::optional<std::uint16_t> previousFrame;
+        for (std::size_t k = 0; k < keyframes.size(); ++k) {
+            const Json& keyframe = keyframes[k];
+            const std::string keyframePath = at(at(path, "tracks", t), "keyframes", k);
+            const auto frame = whole<std::uint16_t>(keyframe, "frame", 0, keyframePath);
+            // The player looks a frame's keyframe up in a track in ascending frame order.
+            if (previousFrame && frame <= *previousFrame)
+                throw DescriptionError(at(keyframePath, "frame") + " must come after the keyframe before it (frame " +
+                                       std::to_string(*previousFrame) + "): " + std::to_string(frame));
+            previousFrame = frame;
+            out.u16(frame);
+            out.u16(whole<std::uint16_t>(keyframe, "layer", 0, keyframePath));
             out.boolean(member<bool>(keyframe, "hidden", false));
             const auto matrix = member<std::vector<double>>(keyframe, "matrix", {1, 0, 0, 1, 0, 0});
             if (matrix.size() != 6)
                 throw DescriptionError("a keyframe's matrix is [a, b, c, d, tx, ty]");
             for (double value : matrix)
                 out.f32(value);
-            out.u32(member<std::uint32_t>(keyframe, "colorMultiplier", 0xFFFFFFFF));
-            out.u32(member<std::uint32_t>(keyframe, "colorOffset", 0));
-            out.u16(member<std::uint16_t>(keyframe, "userData", 0));
+            out.u32(whole<std::uint32_t>(keyframe, "colorMultiplier", 0xFFFFFFFF, keyframePath));
+            out.u32(whole<std::uint32_t>(keyframe, "colorOffset", 0, keyframePath));
+            out.u16(whole<std::uint16_t>(keyframe, "userData", 0, keyframePath));
             if (v2)
                 out.text(member<std::string>(keyframe, "guide", ""));
         }
     }
 }
 
-void writeSet(Bytes& out, const Json& set)
+void writeSet(Bytes& out, const Json& set, const std::string& path = "")
 {
     const std::string version = versionText(set);
     out.u8(0);
     out.text(version);
     out.text(member<std::string>(set, "key", ""));
     out.u16(count(set, "animations", 0xFFFF));
-    for (const Json& animation : list(set, "animations"))
-        writeAnimation(out, animation, version == AnimationSet::BINARY_ANIMATION_FORMAT_V2);
+    const Json& animations = list(set, "animations");
+    for (std::size_t i = 0; i < animations.size(); ++i)
+        writeAnimation(out, animations[i], version == AnimationSet::BINARY_ANIMATION_FORMAT_V2,
+                       at(path, "animations", i));
 }
 
 std::uint8_t kindCode(const std::string& kind)
@@ -163,7 +210,7 @@ std::uint8_t kindCode(const std::string& kind)
     return static_cast<std::uint8_t>(it->second);
 }
 
-void writeMap(Bytes& out, const Json& map)
+void writeMap(Bytes& out, const Json& map, const std::string& path = "")
 {
     out.u8(0);
     out.text(AnimationComponentMap::BINARY_COMPONENT_MAP_FORMAT_V1);
@@ -172,7 +219,9 @@ void writeMap(Bytes& out, const Json& map)
     for (const Json& file : list(map, "requiredFiles"))
         out.text(file.get<std::string>());
     out.u16(count(map, "definitions", 0xFFFF));
-    for (const Json& definition : list(map, "definitions")) {
+    const Json& definitions = list(map, "definitions");
+    for (std::size_t i = 0; i < definitions.size(); ++i) {
+        const Json& definition = definitions[i];
         out.text(member<std::string>(definition, "name", ""));
         const std::uint8_t code = kindCode(member<std::string>(definition, "kind", "container"));
         out.u8(code);
@@ -190,7 +239,7 @@ void writeMap(Bytes& out, const Json& map)
             out.text(member<std::string>(definition, "puppet", ""));
             break;
         case ComponentClass::Pixel: {
-            const auto color = member<std::uint32_t>(definition, "color", 0);
+            const auto color = whole<std::uint32_t>(definition, "color", 0, at(path, "definitions", i));
             out.u8(color >> 16);
             out.u8(color >> 8);
             out.u8(color);
@@ -370,18 +419,28 @@ std::vector<std::filesystem::path> PuppetWriter::writeFiles(const Json& descript
 {
     std::vector<std::filesystem::path> written;
     std::map<std::string, Json> itemsByKey;
-    for (const Json& set : list(description, "animationSets")) {
+    // Each set and map is written here, file or not, so that a bad one is named by its path in
+    // the description rather than inside a puppet that takes it.
+    const Json& sets = list(description, "animationSets");
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        const Json& set = sets[i];
         itemsByKey[member<std::string>(set, "key", "")] = set;
+        Bytes bytes;
+        writeSet(bytes, set, at("", "animationSets", i));
         if (set.contains("file")) {
             written.push_back(folder / set["file"].get<std::string>());
-            writeFile(written.back(), writeAnimationSet(set));
+            writeFile(written.back(), bytes.out());
         }
     }
-    for (const Json& map : list(description, "componentMaps")) {
+    const Json& maps = list(description, "componentMaps");
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const Json& map = maps[i];
         itemsByKey[member<std::string>(map, "key", "")] = map;
+        Bytes bytes;
+        writeMap(bytes, map, at("", "componentMaps", i));
         if (map.contains("file")) {
             written.push_back(folder / map["file"].get<std::string>());
-            writeFile(written.back(), writeComponentMap(map));
+            writeFile(written.back(), bytes.out());
         }
     }
     for (const Json& puppet : list(description, "puppets")) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ContentSettings.hpp"
+#include "rivetfall/analytics/MissionQuestChain.hpp"
 #include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
 #include "rivetfall/data/GameDataCheck.hpp"
 #include "tindrel/Engine.hpp"
@@ -15,7 +16,8 @@
 namespace tools {
 
 /// What a command that runs the game's rules on a content folder's data needs: the debugger's
-/// output off and the game's object constructor installed for its lifetime, and, from `load`,
+/// output off, and the game's object constructor and its mission quests' lookup of the stored
+/// worlds installed for its lifetime, as the game root installs them; and, from `load`,
 /// the content's data-file key, so a built (encrypted) content folder reads as the game reads
 /// it; when it goes, the analytics and the static data loaded meanwhile are disposed and the
 /// constructor and settings removed.
@@ -26,9 +28,11 @@ class HeadlessGameData {
         // The store's log lines would echo every record to standard error.
         tindrel::utils::Debugger::enabled = false;
         tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorAndroid>());
+        rivetfall::analytics::MissionQuestChain::useStoredWorlds();
     }
     ~HeadlessGameData()
     {
+        rivetfall::analytics::MissionQuestChain::setWorldMissionCount(nullptr);
         tindrel::analytics::AnalyticsManager::dispose();
         tindrel::data::StaticDataManager::dispose();
         tindrel::Engine::setObjectConstructor(nullptr);

@@ -45,6 +45,7 @@ private:
         {
         }
         std::shared_ptr<platform::display::Texture> getTexture(const std::string&) override { return _texture; }
+        bool hasTexture(const std::string&) const override { return true; }
         std::vector<std::shared_ptr<platform::display::Texture>> getTextures(const std::string&) override
         {
             return {_texture};

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/runtime/Value.hpp"
+#include "rivetfall/data/WorldData.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 
 namespace rivetfall::analytics {
 
@@ -31,6 +33,16 @@ std::vector<std::string> splitAtUnderscores(const std::string& key)
 void MissionQuestChain::setWorldMissionCount(WorldMissionCount lookup)
 {
     lookupSlot() = std::move(lookup);
+}
+
+void MissionQuestChain::useStoredWorlds()
+{
+    setWorldMissionCount([](const std::string& worldKey) -> std::optional<std::int32_t> {
+        const auto& store = tindrel::data::StaticDataManager::instance();
+        if (!store.hasStaticData<data::WorldData>(worldKey))
+            return std::nullopt;
+        return store.getStaticData<data::WorldData>(worldKey)->missionCount();
+    });
 }
 
 MissionQuestChain MissionQuestChain::of(const std::string& missionKey)

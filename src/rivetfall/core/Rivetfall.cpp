@@ -6,6 +6,7 @@
 
 #include "platform/display/EventDispatcher.hpp"
 #include "platform/runtime/EpochClock.hpp"
+#include "rivetfall/analytics/MissionQuestChain.hpp"
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/player/GameSettings.hpp"
@@ -122,6 +123,8 @@ void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool showLoading
     // takes the hook away before the singleton goes.
     StoreAwards::setSavePlayerData([this] { _saveManager->savePlayerData(); });
     _savesStoreAwards = true;
+    // Mission quests count their steps in the worlds of the store; dispose removes the lookup too.
+    analytics::MissionQuestChain::useStoredWorlds();
     social::FacebookManager::instance();
     tindrel::purchases::PurchaseManager::instance();
     tindrel::analytics::AnalyticsManager::instance().addLogger(
@@ -336,8 +339,10 @@ void Rivetfall::onAppActivate()
 
 void Rivetfall::dispose()
 {
-    if (_savesStoreAwards)
+    if (_savesStoreAwards) {
         StoreAwards::setSavePlayerData(nullptr);
+        analytics::MissionQuestChain::setWorldMissionCount(nullptr);
+    }
     _savesStoreAwards = false;
     if (_registered)
         if (auto* loop = tindrel::Engine::gameLoop()) {

@@ -105,7 +105,7 @@ public:
     // Textures. Names are cleaned first; a miss in getTexture logs
     // "Error: Failed getting texture: <name>" at error level.
     std::shared_ptr<Texture> getTexture(const std::string& name) override;
-    bool hasTexture(const std::string& name) const;
+    bool hasTexture(const std::string& name) const override;
     std::shared_ptr<Texture> getTextureFromUnknownAtlas(const std::string& name) const;
     std::vector<std::shared_ptr<Texture>> getTextures(const std::string& prefix) override;
     std::vector<std::shared_ptr<Texture>>& getTextures(const std::string& prefix,

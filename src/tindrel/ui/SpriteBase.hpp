@@ -47,6 +47,7 @@ class SpriteBase : public platform::display::DisplayObjectContainer, public ISpr
     using TooltipRegistrar =
         std::function<void(SpriteBase& target, const std::string& text, bool followMouse, const std::string& position)>;
     static void setTooltipRegistrar(TooltipRegistrar registrar) { s_tooltipRegistrar = std::move(registrar); }
+    static const TooltipRegistrar& tooltipRegistrar() { return s_tooltipRegistrar; }
 
     /// With a non-empty name the sprite starts with an image of that texture.
     explicit SpriteBase(const std::string& imageName = "");

@@ -8,25 +8,32 @@
 #include "rivetfall/analytics/TallyraBotUpgradeEvent.hpp"
 #include "rivetfall/analytics/TallyraGameOverEvent.hpp"
 #include "rivetfall/analytics/TallyraMatchEndEvent.hpp"
+#include "rivetfall/data/WorldData.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 
 namespace rivetfall::analytics {
 namespace {
 
 const std::string HEAD = R"("user":null,"statsUpdate":)";
 
+/// Two worlds in the static-data store, counted by the game's own lookup of stored worlds.
 class TheGamesEvents : public ::testing::Test {
 protected:
     TheGamesEvents()
     {
-        MissionQuestChain::setWorldMissionCount([](const std::string& world) -> std::optional<std::int32_t> {
-            if (world == "world_01")
-                return 12;
-            if (world == "world_2")
-                return 8;
-            return std::nullopt;
-        });
+        auto& store = tindrel::data::StaticDataManager::instance();
+        for (const auto& [key, count] : {std::pair<const char*, int>{"world_01", 12}, {"world_2", 8}})
+            store.addParsedStaticData(tindrel::data::StaticDataClass::of<data::WorldData>(),
+                                      std::make_shared<data::WorldData>(
+                                          key, platform::runtime::Value::parse(
+                                                   "{\"missionCount\": " + std::to_string(count) + "}")));
+        MissionQuestChain::useStoredWorlds();
     }
-    ~TheGamesEvents() override { MissionQuestChain::setWorldMissionCount(nullptr); }
+    ~TheGamesEvents() override
+    {
+        MissionQuestChain::setWorldMissionCount(nullptr);
+        tindrel::data::StaticDataManager::dispose();
+    }
 };
 
 TEST_F(TheGamesEvents, WriteTheirKeysInOrder)

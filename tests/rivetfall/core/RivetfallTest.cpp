@@ -6,7 +6,9 @@
 #include "../data/save/SaveTestSupport.hpp"
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/runtime/Clock.hpp"
+#include "rivetfall/analytics/MissionEndEvent.hpp"
 #include "rivetfall/data/StoreItem.hpp"
+#include "rivetfall/data/WorldData.hpp"
 #include "rivetfall/data/player/StoreAwards.hpp"
 #include "rivetfall/data/save/SaveManagerAndroid.hpp"
 #include "rivetfall/social/FacebookManager.hpp"
@@ -249,6 +251,18 @@ TEST_F(RivetfallTest, StorePurchasesAndSalesAreSavedAtOnceWhileTheGameRunsAndRea
     again.loadPlayerSave();
     EXPECT_EQ(again.playerInfo()->botBucks(), 180);
     EXPECT_EQ(again.playerInfo()->qbits(), 15);
+}
+
+TEST_F(RivetfallTest, MissionQuestsCountTheMissionsOfTheirStoredWorldWhileTheGameRunsAndNoneOnceItIsGone)
+{
+    addRecord<data::WorldData>("world_01", R"({"missionCount": 3})");
+    const auto totalSteps = [] {
+        return analytics::MissionEndEvent("world_01_0_1", 1, true).eventData().get("chainTotalSteps").toInt();
+    };
+    start();
+    EXPECT_EQ(totalSteps(), 3);
+    Rivetfall::destroyInstance();
+    EXPECT_EQ(totalSteps(), 0);
 }
 
 TEST_F(RivetfallTest, TheTutorialsStartWithAutomaticActivationAndOnePassBeforeTheBusHearsThePlayerIsLoaded)

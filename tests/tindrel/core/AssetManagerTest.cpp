@@ -7,6 +7,7 @@
 #include "platform/runtime/Error.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ZipAsset.hpp"
+#include "tindrel/data/ParticleData.hpp"
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
@@ -16,6 +17,8 @@
 #include "../animation/particle/ParticleTestSupport.hpp"
 #include "PuppetTestSupport.hpp"
 #include "tindrel/animation/puppet/AnimationSet.hpp"
+#include "tindrel/animation/puppet/ComponentBuilder.hpp"
+#include "tindrel/animation/puppet/ContainerComponent.hpp"
 
 using assettest::atlasXml;
 using assettest::fontXml;
@@ -422,6 +425,29 @@ TEST_F(AssetManagerTest, AnEmitterMadeBeforeItsConfigIsLoadedAsksForItAndItsText
     EXPECT_TRUE(second->textureLoaded());
 }
 
+TEST_F(AssetManagerTest, AnEmitterAwaitingItsTextureAndASpritePartWithoutOneLogNoError)
+{
+    using tindrel::animation::puppet::ComponentClass;
+    write("particles/spark.pex", particletest::pex());
+    write("particles/spark.png", pngBytes(16, 16, 0xFFFFFFFF));
+    ASSERT_TRUE(loadAndWait(AssetBundle("particles/spark.pex")));
+    const auto emitter = std::make_shared<tindrel::animation::particle::ParticleSystem>("particles/spark.pex");
+    ASSERT_TRUE(emitter->configLoaded());
+    EXPECT_FALSE(emitter->textureLoaded());
+    ASSERT_TRUE(loop.pumpUntil([&] { return emitter->textureLoaded(); }, std::chrono::seconds(5)));
+
+    std::shared_ptr<tindrel::animation::puppet::IComponent> part;
+    tindrel::animation::puppet::ComponentData arm;
+    arm.name = "arm";
+    arm.compClass = ComponentClass::Sprite;
+    arm.textureName = "textures/robot.atf:arm";
+    tindrel::animation::puppet::ComponentBuilder().buildComponent(arm, [&](auto built) { part = std::move(built); });
+    EXPECT_NE(std::dynamic_pointer_cast<tindrel::animation::puppet::ContainerComponent>(part), nullptr);
+    EXPECT_FALSE(std::ranges::any_of(lines, [](const std::string& line) {
+        return line.find("Failed getting texture") != std::string::npos;
+    })) << testing::PrintToString(lines);
+}
+
 TEST_F(AssetManagerTest, PuppetFilesGoToTheInstalledReaderAndUnloadingTakesTheirRecordsOutOfTheStore)
 {
     write("puppets/bot.pup", "PUP1");
@@ -483,6 +509,36 @@ TEST_F(AssetManagerTest, AStaticDataLocationFillsTheStoreOnceEvenWhenLoadedTwice
     ASSERT_NE(bucket, nullptr);
     EXPECT_EQ(bucket->size(), 2u);
     EXPECT_FALSE(assets().isAssetLoaded("data/robots.json")) << "static data is not an asset";
+}
+
+TEST_F(AssetManagerTest, ThePreloadedParticlesFileLoadsItsConfigsSoAnEmitterMadeAfterwardsIsSetUpAtOnce)
+{
+    // The loading screen's location of that file; the other member is no list and loads nothing.
+    write("data/preloadedParticles.json",
+          R"({"particles": ["particles/spark.pex", 7, "particles/smoke.pex"], "none": "particles/other.pex"})");
+    write("particles/spark.pex", particletest::pex());
+    write("particles/smoke.pex", particletest::pex());
+    write("particles/spark.png", pngBytes(16, 16, 0xFFFFFFFF));
+    write("particles/other.pex", particletest::pex());
+    ASSERT_TRUE(loadAndWait(AssetBundle(StaticDataLocation{"data/preloadedParticles.json",
+                                                           tindrel::data::parser::StaticDataJSONParser::parserClass(),
+                                                           {{"", StaticDataClass::of<tindrel::data::ParticleData>()}}})));
+    EXPECT_TRUE(logged("[WARNING][AssetBundle] Ignoring unsupported asset type: int"));
+    ASSERT_TRUE(loop.pumpUntil([&] { return assets().runningLoads() == 0; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(assets().hasParticleSystem("particles/spark.pex"));
+    EXPECT_TRUE(assets().hasParticleSystem("particles/smoke.pex"));
+    EXPECT_FALSE(assets().hasParticleSystem("particles/other.pex"));
+    const auto emitter = std::make_shared<tindrel::animation::particle::ParticleSystem>("particles/spark.pex");
+    EXPECT_TRUE(emitter->configLoaded());
+}
+
+TEST_F(AssetManagerTest, AParticleRecordGoneBeforeItsConfigsArriveDropsTheirLoad)
+{
+    write("particles/spark.pex", particletest::pex());
+    auto record = std::make_shared<tindrel::data::ParticleData>("particles", platform::runtime::Value::list({"particles/spark.pex"}));
+    EXPECT_EQ(assets().runningLoads(), 1u);
+    record.reset();
+    EXPECT_EQ(assets().runningLoads(), 0u);
 }
 
 TEST_F(AssetManagerTest, AZipOfStaticDataFillsTheStoreFromEveryFileInArchiveOrder)

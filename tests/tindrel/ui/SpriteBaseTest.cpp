@@ -424,6 +424,8 @@ TEST_F(SpriteBaseTest, TooltipModeIsValidatedWithoutCaseButFollowsThePointerOnly
         std::string position;
     };
     std::vector<Registration> registrations;
+    // The product's registrar is installed once per process; it is put back afterwards.
+    const SpriteBase::TooltipRegistrar installed = SpriteBase::tooltipRegistrar();
     SpriteBase::setTooltipRegistrar(
         [&](SpriteBase& target, const std::string& text, bool followMouse, const std::string& position) {
             registrations.push_back({&target, text, followMouse, position});
@@ -431,7 +433,7 @@ TEST_F(SpriteBaseTest, TooltipModeIsValidatedWithoutCaseButFollowsThePointerOnly
     auto a = setUp(R"({"id": "a", "tooltip": "TIP_A", "tooltipMode": "Mouse", "tooltipPosition": "Left"})");
     auto b = setUp(R"({"id": "b", "tooltip": "TIP_B", "tooltipMode": "mouse", "tooltipPosition": "sideways"})");
     auto c = setUp(R"({"id": "c", "tooltip": "", "tooltipMode": "mouse"})");
-    SpriteBase::setTooltipRegistrar(nullptr);
+    SpriteBase::setTooltipRegistrar(installed);
 
     ASSERT_EQ(registrations.size(), 2u);
     EXPECT_EQ(registrations[0].target, a.get());

@@ -25,6 +25,7 @@ class FakeAssets : public IAssetLookup {
         const auto it = textures.find(name);
         return it == textures.end() ? nullptr : it->second;
     }
+    bool hasTexture(const std::string& name) const override { return textures.contains(name); }
     std::vector<std::shared_ptr<platform::display::Texture>> getTextures(const std::string& prefix) override
     {
         std::vector<std::shared_ptr<platform::display::Texture>> found;

@@ -166,7 +166,8 @@ void ParticleSystem::setupFromConfig(const ParticleConfig& c, std::shared_ptr<Te
         return;
     }
     ui::IAssetLookup* assets = ui::IAssetLookup::current();
-    if (auto texture = assets ? assets->getTexture(_textureName) : nullptr) {
+    // A texture that is not loaded yet is normal here, so the lookup asks quietly first.
+    if (auto texture = assets && assets->hasTexture(_textureName) ? assets->getTexture(_textureName) : nullptr) {
         setupTexture(std::move(texture));
     } else {
         _textureLoaded = false;

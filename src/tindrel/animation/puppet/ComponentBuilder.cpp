@@ -20,7 +20,8 @@ void ComponentBuilder::buildComponent(const ComponentData& definition, const Cal
     switch (definition.compClass) {
     case ComponentClass::Sprite: {
         ui::IAssetLookup* assets = ui::IAssetLookup::current();
-        auto texture = assets ? assets->getTexture(definition.textureName) : nullptr;
+        auto texture = assets && assets->hasTexture(definition.textureName) ? assets->getTexture(definition.textureName)
+                                                                            : nullptr;
         if (texture)
             component = std::make_shared<SpriteComponent>(std::move(texture), definition.offset);
         else

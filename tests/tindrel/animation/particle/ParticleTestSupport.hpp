@@ -74,6 +74,7 @@ public:
         const auto it = textures.find(name);
         return it == textures.end() ? nullptr : it->second;
     }
+    bool hasTexture(const std::string& name) const override { return textures.contains(name); }
     std::vector<std::shared_ptr<platform::display::Texture>> getTextures(const std::string&) override { return {}; }
     std::shared_ptr<platform::runtime::Object> getParticleSystem(const std::string& name) override
     {
