@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "platform/runtime/EpochClock.hpp"
 #include "platform/runtime/Error.hpp"
@@ -200,24 +201,36 @@ void SaveManager::loadPlayerData()
     doPlayerDataLoad();
 }
 
+SaveManager::ReadPlayer SaveManager::readPlayer(const Value& envelope)
+{
+    if (_checked.envelope.sameRef(envelope) && _checked.player)
+        return std::exchange(_checked, {});
+    _checked = {};
+    auto& tutorials = tutorial::TutorialManager::instance();
+    const Value progressBefore = tutorials.serialize();
+    ReadPlayer read{envelope, std::make_unique<player::PlayerInfo>(), Value()};
+    try {
+        read.player->deserialize(withKnownDefinitions(envelope.get("playerData"), this));
+    } catch (const std::exception& error) {
+        Debugger::logWarning(this, std::string("The saved player cannot be read: ") + error.what());
+        read.player.reset();
+    }
+    // The tutorial progress lives in its manager: the save's goes with the record, and the
+    // manager is left as it was.
+    read.tutorialProgress = tutorials.serialize();
+    tutorials.deserialize(progressBefore);
+    return read;
+}
+
 SaveManager::SaveCheck SaveManager::checkPlayerSave(const Value& envelope)
 {
     if (!envelope.isMap())
         return SaveCheck::Broken;
     if (envelope.get("saveFormatVersion") != Value(CURRENT_SAVE_FORMAT))
         return SaveCheck::OtherFormat;
-    auto& tutorials = tutorial::TutorialManager::instance();
-    const Value tutorialProgress = tutorials.serialize();
-    bool whole = true;
-    try {
-        player::PlayerInfo trial;
-        trial.deserialize(withKnownDefinitions(envelope.get("playerData"), this));
-    } catch (const std::exception& error) {
-        Debugger::logWarning(this, std::string("The saved player cannot be read: ") + error.what());
-        whole = false;
-    }
-    tutorials.deserialize(tutorialProgress);
-    return whole ? SaveCheck::Restorable : SaveCheck::Broken;
+    // Kept, so that the load taking this envelope does not read it again.
+    _checked = readPlayer(envelope);
+    return _checked.player ? SaveCheck::Restorable : SaveCheck::Broken;
 }
 
 bool SaveManager::restorePlayer(const Value& envelope)
@@ -225,18 +238,11 @@ bool SaveManager::restorePlayer(const Value& envelope)
     player::PlayerInfo* player = player::PlayerInfo::current();
     if (!player || !envelope.isMap() || envelope.get("saveFormatVersion") != Value(CURRENT_SAVE_FORMAT))
         return false;
-    auto& tutorials = tutorial::TutorialManager::instance();
-    const Value tutorialProgress = tutorials.serialize();
-    try {
-        player::PlayerInfo restored;
-        restored.deserialize(withKnownDefinitions(envelope.get("playerData"), this));
-        *player = std::move(restored);
-    } catch (const std::exception& error) {
-        // Half a record is no record: the game starts from the one it had.
-        tutorials.deserialize(tutorialProgress);
-        Debugger::logWarning(this, std::string("The saved player cannot be read: ") + error.what());
+    ReadPlayer read = readPlayer(envelope);
+    if (!read.player)
         return false;
-    }
+    *player = std::move(*read.player);
+    tutorial::TutorialManager::instance().deserialize(read.tutorialProgress);
     const Value timestamp = envelope.get("timestamp");
     if (timestamp.isNumber()) {
         _timestamp = timestamp.toNumber();
@@ -256,6 +262,7 @@ bool SaveManager::restorePlayer(const Value& envelope)
 void SaveManager::donePlayerDataLoad(const Value& data)
 {
     const bool playerExists = restorePlayer(data);
+    _checked = {};
     dispatchEventWith(RivetfallEvents::PLAYER_DATA_LOADED, false, Value::map({{"playerExists", playerExists}}));
 }
 

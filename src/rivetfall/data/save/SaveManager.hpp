@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/display/EventDispatcher.hpp"
@@ -8,7 +9,8 @@
 
 namespace rivetfall::data::player {
 class GameSettings;
-}
+class PlayerInfo;
+} // namespace rivetfall::data::player
 
 namespace rivetfall::data::save {
 
@@ -101,6 +103,16 @@ protected:
 private:
     enum class WriteOutcome { Pending, Written, Failed };
 
+    /// A saved player read into a record of its own, with the tutorial progress it holds.
+    struct ReadPlayer {
+        platform::runtime::Value envelope;
+        std::unique_ptr<player::PlayerInfo> player; ///< null when the save does not restore
+        platform::runtime::Value tutorialProgress;
+    };
+
+    /// Reads the envelope's player without touching the game's record or tutorial progress;
+    /// the read that checkPlayerSave kept for this envelope is taken instead of reading again.
+    ReadPlayer readPlayer(const platform::runtime::Value& envelope);
     /// Whether the envelope's player record was restored. The record is read into a fresh
     /// one and takes the current record's place only when it is whole; on failure the
     /// current record and the tutorial progress stay as they were.
@@ -114,6 +126,8 @@ private:
     double _millisSinceCheck = 0;
     WriteOutcome _lastWrite = WriteOutcome::Pending;
     bool _registered = false;
+    /// The last envelope checkPlayerSave found, and what it read.
+    ReadPlayer _checked;
 };
 
 } // namespace rivetfall::data::save
