@@ -122,9 +122,9 @@ void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool showLoading
     // A purchase or a sale is written at once, not left for the next marked save; dispose
     // takes the hook away before the singleton goes.
     StoreAwards::setSavePlayerData([this] { _saveManager->savePlayerData(); });
-    _savesStoreAwards = true;
     // Mission quests count their steps in the worlds of the store; dispose removes the lookup too.
     analytics::MissionQuestChain::useStoredWorlds();
+    _installedGameHooks = true;
     social::FacebookManager::instance();
     tindrel::purchases::PurchaseManager::instance();
     tindrel::analytics::AnalyticsManager::instance().addLogger(
@@ -339,11 +339,11 @@ void Rivetfall::onAppActivate()
 
 void Rivetfall::dispose()
 {
-    if (_savesStoreAwards) {
+    if (_installedGameHooks) {
         StoreAwards::setSavePlayerData(nullptr);
         analytics::MissionQuestChain::setWorldMissionCount(nullptr);
     }
-    _savesStoreAwards = false;
+    _installedGameHooks = false;
     if (_registered)
         if (auto* loop = tindrel::Engine::gameLoop()) {
             loop->removeUpdateable(*this);

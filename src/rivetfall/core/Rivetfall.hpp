@@ -163,8 +163,8 @@ class Rivetfall : public tindrel::core::IUpdateable {
     bool _initialized = false;
     bool _skipNextTick = false;
     bool _registered = false;
-    /// Whether the store's save hook calls this singleton's save manager.
-    bool _savesStoreAwards = false;
+    /// Whether init installed the store's save hook and the quests' world lookup, which dispose removes.
+    bool _installedGameHooks = false;
 };
 
 } // namespace rivetfall::core
