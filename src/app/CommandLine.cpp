@@ -54,7 +54,7 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
             ScreenshotRequest request;
             request.tick = wholeNumber(a, value());
             request.file = value();
-            cl.screenshotAt = request;
+            cl.screenshots.push_back(request);
         } else
             throw std::invalid_argument("unknown flag " + a);
     }
@@ -64,16 +64,18 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
 const char* CommandLine::usage()
 {
     return "usage: rivetfall [--headless] [--fixed-step] [--ticks N] [--data-dir DIR] [--content DIR] [--settings FILE]\n"
-           "                 [--log] [--screenshot-at TICK FILE]\n"
+           "                 [--log] [--screenshot-at TICK FILE]... [--screen-demo LAYOUT]\n"
            "  --headless     no window; runs on SDL's dummy drivers\n"
            "  --fixed-step   advance exactly 1000/30 ms per tick, as fast as possible\n"
            "  --ticks N      stop after N game-loop ticks\n"
            "  --data-dir DIR use DIR as the application storage folder\n"
            "  --content DIR  read the game's files from DIR (the build's content folder by default)\n"
            "  --settings FILE read the keys and secrets from FILE\n"
-           "  --screen-demo LAYOUTFILE push the screen of that layout file onto a layer, then pop it\n"
+           "  --screen-demo LAYOUT  once the game has started, push the screen of LAYOUT (a layout\n"
+           "                 file, or the name of a layout the game has loaded) onto a layer, then pop it\n"
            "  --log          write the engine's log lines to standard error\n"
-           "  --screenshot-at TICK FILE  write the frame drawn at game-loop tick TICK to FILE (PNG)\n";
+           "  --screenshot-at TICK FILE  write the frame drawn at game-loop tick TICK to FILE (PNG);\n"
+           "                 may be given several times\n";
 }
 
 } // namespace app

@@ -16,16 +16,18 @@ struct CommandLine {
     std::string contentDir;
     /// The settings file with the keys and secrets (the development one of the source tree by default).
     std::string settingsFile;
-    /// A layout file whose screen is pushed onto a layer and popped again (a headless check of the screens).
+    /// A layout file (or a loaded layout's name) whose screen is pushed onto a layer and popped
+    /// again once the start-up has shown the first screen.
     std::optional<std::string> screenDemo;
     bool log = false;
     bool help = false;
-    /// --screenshot-at TICK FILE: the frame drawn at that game-loop tick, written as a PNG.
+    /// --screenshot-at TICK FILE, as often as given: the frame drawn at that game-loop tick,
+    /// written as a PNG.
     struct ScreenshotRequest {
         std::int64_t tick = 0;
         std::string file;
     };
-    std::optional<ScreenshotRequest> screenshotAt;
+    std::vector<ScreenshotRequest> screenshots;
 
     /// Throws std::invalid_argument with a message for an unknown flag or a bad value.
     static CommandLine parse(const std::vector<std::string>& args);

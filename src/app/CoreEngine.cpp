@@ -21,6 +21,7 @@
 #include "rivetfall/data/save/SaveManagerAndroid.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/social/FacebookManager.hpp"
+#include "rivetfall/ui/LoadErrorDialog.hpp"
 #include "tindrel/data/DataFile.hpp"
 #include "tindrel/data/LayoutData.hpp"
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
@@ -30,6 +31,7 @@
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/purchases/PurchaseManager.hpp"
 #include "tindrel/support/ApptentiveManager.hpp"
+#include "tindrel/ui/native/NativeChoiceDialog.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
 namespace app {
@@ -79,32 +81,51 @@ void CoreEngine::init(std::shared_ptr<platform::display::Texture> background)
         addChild(_splash);
     }
 
-    const auto layouts = readLoadingScreen();
-    if (!layouts) {
-        // Without a loading screen the game idles on the splash (or an empty stage).
-        Debugger::logError(this, LOADING_SCREEN_ERROR);
+    loadLoadingScreen();
+}
+
+void CoreEngine::loadLoadingScreen()
+{
+    std::string error;
+    const auto layouts = readLoadingScreen(error);
+    const bool found = layouts && std::find(layouts->begin(), layouts->end(),
+                                            rivetfall::core::Rivetfall::LOADING_SCREEN) != layouts->end();
+    if (!found) {
+        // The game stays on the splash with the error shown over it, until the player tries
+        // again or leaves.
+        onLoadingDataLoadError(layouts ? LOADING_SCREEN_LAYOUT + " has no layout \"" +
+                                             rivetfall::core::Rivetfall::LOADING_SCREEN + "\""
+                                       : error);
         return;
     }
     _loadingScreenLoaded = true;
     GlobalEventBus::addEventListener(RivetfallEvents::RIVETFALL_INITIALIZED,
                                      EventListener::member(this, &CoreEngine::onRivetfallInitialized));
-    if (std::find(layouts->begin(), layouts->end(), rivetfall::core::Rivetfall::LOADING_SCREEN) == layouts->end()) {
-        Debugger::logError(this, "The loading screen's layout file has no layout \"loadingScreen\"");
-        return;
-    }
     onLoadingDataLoaded();
 }
 
-std::optional<std::vector<std::string>> CoreEngine::readLoadingScreen() const
+void CoreEngine::onLoadingDataLoadError(const std::string& details)
+{
+    Debugger::logError(this, LOADING_SCREEN_ERROR + ": " + details);
+    _errorDialog = rivetfall::ui::LoadErrorDialog::show(LOADING_SCREEN_ERROR, details, [this] {
+        _errorDialog.reset();
+        loadLoadingScreen();
+    });
+}
+
+std::optional<std::vector<std::string>> CoreEngine::readLoadingScreen(std::string& error) const
 {
     const auto path = std::filesystem::path(_contentDirectory) / LOADING_SCREEN_LAYOUT;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    std::error_code exists;
+    if (!std::filesystem::is_regular_file(path, exists)) {
+        error = LOADING_SCREEN_LAYOUT + " is missing";
         return std::nullopt;
+    }
     try {
         return tindrel::data::DataFile::add(path.string(), tindrel::data::parser::StaticDataJSONParser::parserClass(),
                                             {{"", tindrel::data::StaticDataClass::of<tindrel::data::LayoutData>()}});
-    } catch (const platform::runtime::Error&) {
+    } catch (const platform::runtime::Error& e) {
+        error = e.what();
         return std::nullopt;
     }
 }

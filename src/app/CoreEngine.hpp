@@ -11,12 +11,16 @@ namespace platform::display {
 class Image;
 class NativeBitmap;
 } // namespace platform::display
+namespace tindrel::ui::native {
+class NativeChoiceDialog;
+}
 
 namespace app {
 
 /// The game's root: after the engine's own init it tells the feedback service the player's id,
-/// shows the splash centred on the design stage above the screen layers, and looks for the
-/// loading screen's layout, then starts the game singleton with its kind of save manager; once
+/// shows the splash centred on the design stage above the screen layers, and reads the
+/// loading screen's layout, then starts the game singleton with its kind of save manager (a
+/// file that cannot be read is shown over the splash with a retry and an exit); once
 /// the game announces "RIVETFALL_INITIALIZED" it drops the splash. While textures are reloaded
 /// a still picture covers the stage on the native overlay. Activation and deactivation reach
 /// the game once it is initialised, and marked saves are written when the root goes. The root
@@ -53,13 +57,18 @@ public:
 private:
     void onRivetfallInitialized(platform::display::Event& event);
     /// Reads the loading screen's layout file into the static-data store; the names of its
-    /// layouts, or none when the file is missing or unreadable.
-    std::optional<std::vector<std::string>> readLoadingScreen() const;
+    /// layouts, or none with `error` set when the file is missing or unreadable.
+    std::optional<std::vector<std::string>> readLoadingScreen(std::string& error) const;
+    /// Reads the loading screen's layout file and starts the game singleton, or shows why not.
+    void loadLoadingScreen();
     void onLoadingDataLoaded();
+    /// Shows the failed read with a retry and an exit, and reports it as an uncaught error.
+    void onLoadingDataLoadError(const std::string& details);
 
     std::string _contentDirectory;
     std::shared_ptr<platform::display::Image> _splash;
     std::shared_ptr<platform::display::NativeBitmap> _reloadingPicture;
+    std::shared_ptr<tindrel::ui::native::NativeChoiceDialog> _errorDialog; // also held by the overlay while open
     bool _loadingScreenLoaded = false;
     bool _handedOver = false;
 };

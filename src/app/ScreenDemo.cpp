@@ -1,9 +1,14 @@
 #include "app/ScreenDemo.hpp"
 
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/runtime/Application.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/data/DataFile.hpp"
 #include "tindrel/data/LayoutData.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
@@ -37,14 +42,10 @@ const std::string* const SCREEN_EVENTS[] = {&Events::SCREEN_LAYER_REVEALED, &Eve
                                             &Events::SCREEN_ADDED, &Events::SCREEN_REMOVED};
 } // namespace
 
-std::shared_ptr<ScreenDemo> ScreenDemo::run(GameLoop& loop, platform::display::DisplayObjectContainer& root,
-                                            const std::string& layoutFile, int holdTicks)
-{
-    const auto names = data::DataFile::add(layoutFile, data::parser::StaticDataJSONParser::parserClass(),
-                                           {{"", data::StaticDataClass::of<data::LayoutData>()}});
-    if (names.empty())
-        throw platform::runtime::Error("No layout in file: " + layoutFile);
+namespace {
 
+void setUpLayers(GameLoop& loop, platform::display::DisplayObjectContainer& root)
+{
     ScreenManager& screens = ScreenManager::instance();
     if (screens.screenOrder().empty())
         screens.init(root, {ScreenManager::SCREEN_LAYER_GAME, ScreenManager::SCREEN_LAYER_HUD,
@@ -53,11 +54,64 @@ std::shared_ptr<ScreenDemo> ScreenDemo::run(GameLoop& loop, platform::display::D
                             ScreenManager::SCREEN_LAYER_SYSTEM});
     if (!loop.hasUpdateable(screens))
         loop.addUpdateable(screens);
+}
 
+/// Files the records of the layout file, dropping the records of the same names filed before
+/// (the game's own, when the file is one of the game's): the file shows as it is now.
+std::vector<std::string> fileLayouts(const std::string& layoutFile)
+{
+    const auto type = data::StaticDataClass::of<data::LayoutData>();
+    const auto names =
+        data::DataFile::add(layoutFile, data::parser::StaticDataJSONParser::parserClass(), {{"", type}});
+    auto& store = data::StaticDataManager::instance();
+    for (const auto& name : names)
+        while (true) {
+            const auto* all = store.getAll(type);
+            if (!all || std::count_if(all->begin(), all->end(), [&](const auto& r) { return r->key() == name; }) < 2)
+                break;
+            store.removeStaticData(type, store.getStaticData(type, name));
+        }
+    return names;
+}
+
+} // namespace
+
+std::shared_ptr<ScreenDemo> ScreenDemo::run(GameLoop& loop, platform::display::DisplayObjectContainer& root,
+                                            const std::string& layoutFile, int holdTicks)
+{
+    setUpLayers(loop, root);
     auto demo = std::make_shared<ScreenDemo>(Token{}, loop, holdTicks);
+    demo->_layout = layoutFile;
+    demo->push();
+    return demo;
+}
+
+std::shared_ptr<ScreenDemo> ScreenDemo::runWhenReady(GameLoop& loop, const std::string& layout,
+                                                     std::function<bool()> ready, int holdTicks)
+{
+    auto demo = std::make_shared<ScreenDemo>(Token{}, loop, holdTicks);
+    demo->_layout = layout;
+    std::error_code error;
+    demo->_layoutIsFile = layout.ends_with(".json") || std::filesystem::exists(layout, error);
+    // A file that is not there fails the run before the game has started.
+    if (demo->_layoutIsFile)
+        data::DataFile::read(layout);
+    demo->_ready = std::move(ready);
+    return demo;
+}
+
+void ScreenDemo::push()
+{
+    _ready = nullptr;
+    const auto names = _layoutIsFile ? fileLayouts(_layout) : std::vector<std::string>{_layout};
+    if (names.empty())
+        throw platform::runtime::Error("No layout in file: " + _layout);
+    if (!_layoutIsFile && !data::StaticDataManager::instance().hasStaticData(
+                              data::StaticDataClass::of<data::LayoutData>(), _layout))
+        throw platform::runtime::Error("No layout named " + _layout + " is loaded");
+
     for (const std::string* name : SCREEN_EVENTS)
-        GlobalEventBus::addEventListener(*name, demo->listener());
-    loop.addUpdateable(*demo);
+        GlobalEventBus::addEventListener(*name, listener());
 
     // A layout that is not loaded yet comes as a proxy, which would build a root of another kind
     // quietly into nothing: build it once here so that such a layout is refused at once.
@@ -68,16 +122,16 @@ std::shared_ptr<ScreenDemo> ScreenDemo::run(GameLoop& loop, platform::display::D
     const auto screen = isScreen ? LayoutManager::instance().createScreen(names.front()) : nullptr;
     if (!screen)
         throw platform::runtime::Error("Layout " + names.front() + " does not build a screen");
-    ScreenDemo* self = demo.get();
-    screens.pushScreen(ScreenManager::SCREEN_LAYER_DIALOG, screen, [self](const ScreenManager::Screen& available) {
-        Debugger::log(self, "Screen available: " + describe(*available));
-        self->_screen = available;
-    });
-    return demo;
+    ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_DIALOG, screen,
+                                         [this](const ScreenManager::Screen& available) {
+                                             Debugger::log(this, "Screen available: " + describe(*available));
+                                             _screen = available;
+                                         });
 }
 
 ScreenDemo::ScreenDemo(Token, GameLoop& loop, int holdTicks) : _loop(loop), _ticksLeft(holdTicks)
 {
+    _loop.addUpdateable(*this);
 }
 
 ScreenDemo::~ScreenDemo()
@@ -103,6 +157,19 @@ void ScreenDemo::onScreenEvent(Event& event)
 
 void ScreenDemo::update(double)
 {
+    if (_ready) {
+        if (!_ready())
+            return;
+        try {
+            push();
+        } catch (const std::exception& e) {
+            _error = e.what();
+            Debugger::logError(this, _error);
+            if (auto* app = platform::runtime::Application::current())
+                app->exit(1);
+        }
+        return;
+    }
     if (_popped || !_screen || --_ticksLeft > 0)
         return;
     _popped = true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,12 +12,17 @@
 
 namespace app {
 
-/// A headless run of the screen layers: it files the layout records of a layout file, asks
-/// the layout manager for the screen of the file's first layout (a proxy screen, since the
-/// layout has not been preloaded: it swaps itself for the real screen a tick or two later),
-/// pushes it onto "SCREEN_LAYER_DIALOG", pops the real screen a number of game-loop ticks
-/// after it became available, and logs every layer and screen event on the way (the log must
-/// be switched on to see them).
+/// A run of the screen layers for looking at one layout: it files the layout records of a
+/// layout file, asks the layout manager for the screen of the file's first layout (a proxy
+/// screen when the layout has not been preloaded: it swaps itself for the real screen a tick
+/// or two later), pushes it onto "SCREEN_LAYER_DIALOG", pops the real screen a number of
+/// game-loop ticks after it became available, and logs every layer and screen event on the way
+/// (the log must be switched on to see them).
+///
+/// In the game the demo waits until the start-up has loaded everything the game's screens
+/// need and shown its first screen; then the layout is either the first one of a layout file
+/// (whose records replace the game's records of the same names, so an edited file shows as it
+/// is now) or one the game has loaded, named alone ("homeScreen").
 ///
 /// Ownership: the caller keeps the demo until the game loop has stopped ticking (the loop
 /// points to it as an updateable). The screen belongs to its layer.
@@ -33,6 +39,12 @@ class ScreenDemo : public tindrel::core::IUpdateable {
     /// what the static-data store and the layout builder throw for a bad file.
     static std::shared_ptr<ScreenDemo> run(tindrel::core::GameLoop& loop, platform::display::DisplayObjectContainer& root,
                                            const std::string& layoutFile, int holdTicks = DEFAULT_HOLD_TICKS);
+    /// The demo in the running game: nothing happens until `ready` says so on a tick. A path
+    /// (anything ending in ".json" or naming a file) must be a readable file at once (the
+    /// errors of DataFile::read); a bad file or a layout that builds no screen found later
+    /// ends the run with status 1 and leaves its text in error().
+    static std::shared_ptr<ScreenDemo> runWhenReady(tindrel::core::GameLoop& loop, const std::string& layout,
+                                                    std::function<bool()> ready, int holdTicks = DEFAULT_HOLD_TICKS);
 
     ScreenDemo(Token, tindrel::core::GameLoop& loop, int holdTicks);
     ~ScreenDemo() override;
@@ -43,14 +55,22 @@ class ScreenDemo : public tindrel::core::IUpdateable {
 
     /// Whether the screen has been pushed and popped again.
     bool popped() const { return _popped; }
+    /// Why the demo ended the run, or empty.
+    const std::string& error() const { return _error; }
 
   private:
     void onScreenEvent(platform::display::Event& event);
     platform::display::EventListener listener();
+    /// Files the layout's records when it is a file, then builds and pushes its screen.
+    void push();
 
     tindrel::core::GameLoop& _loop;
     int _ticksLeft;
     bool _popped = false;
+    std::string _layout;          // a layout file's path, or a loaded layout's name
+    bool _layoutIsFile = true;
+    std::function<bool()> _ready; // empty once the screen has been pushed
+    std::string _error;
     tindrel::core::ScreenManager::Screen _screen; // until it is popped
 };
 

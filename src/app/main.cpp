@@ -35,6 +35,9 @@
 #include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/ui/widget/NativeVideoPlayer.hpp"
 #include "app/ScreenDemo.hpp"
+#include "rivetfall/core/Rivetfall.hpp"
+#include "rivetfall/ui/screen/LoadingScreen.hpp"
+#include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/utils/Debugger.hpp"
 #include "tindrel/utils/LocalUUID.hpp"
 
@@ -163,32 +166,37 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         ~CounterShutdown() { loop.removeUpdateable(counter); }
     } counterShutdown{loop, counter};
 
-    // --screenshot-at: the stage as it stands at the end of that game-loop tick, drawn and read
-    // back at once (the run may end with that very tick).
+    // --screenshot-at: the stage as it stands at the end of each asked game-loop tick, drawn and
+    // read back at once (the run may end with that very tick).
     struct ScreenshotTaker : tindrel::core::IUpdateable {
-        const app::CommandLine::ScreenshotRequest& request;
+        std::vector<app::CommandLine::ScreenshotRequest> requests; // in the order asked
+        std::vector<bool> taken;
         Framework& framework;
         const TickCounter& counter;
-        bool taken = false;
-        ScreenshotTaker(const app::CommandLine::ScreenshotRequest& r, Framework& f, const TickCounter& c)
-            : request(r), framework(f), counter(c)
+        ScreenshotTaker(std::vector<app::CommandLine::ScreenshotRequest> r, Framework& f, const TickCounter& c)
+            : requests(std::move(r)), taken(requests.size(), false), framework(f), counter(c)
         {
         }
         void update(double) override
         {
-            if (taken || counter.ticks() < request.tick)
-                return;
-            taken = true;
-            framework.drawFrame();
-            platform::display::Screenshot::writePng(*framework.context(), request.file);
-            Debugger::log(this, "Screenshot written to " + request.file);
+            bool drawn = false;
+            for (std::size_t i = 0; i < requests.size(); ++i) {
+                if (taken[i] || counter.ticks() < requests[i].tick)
+                    continue;
+                taken[i] = true;
+                if (!drawn)
+                    framework.drawFrame();
+                drawn = true;
+                platform::display::Screenshot::writePng(*framework.context(), requests[i].file);
+                Debugger::log(this, "Screenshot written to " + requests[i].file);
+            }
         }
     };
     std::unique_ptr<ScreenshotTaker> screenshotTaker;
-    if (cl.screenshotAt && !framework.context())
+    if (!cl.screenshots.empty() && !framework.context())
         std::fprintf(stderr, "rivetfall: --screenshot-at needs a window; a headless run draws nothing\n");
-    else if (cl.screenshotAt) {
-        screenshotTaker = std::make_unique<ScreenshotTaker>(*cl.screenshotAt, framework, counter);
+    else if (!cl.screenshots.empty()) {
+        screenshotTaker = std::make_unique<ScreenshotTaker>(cl.screenshots, framework, counter);
         loop.addUpdateable(*screenshotTaker);
     }
     struct ScreenshotShutdown {
@@ -201,15 +209,25 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         }
     } screenshotShutdown{loop, screenshotTaker};
 
-    // --screen-demo: one screen pushed and popped on the root's layers.
+    // --screen-demo: once the start-up has loaded the game and shown its first screen, one
+    // screen pushed and popped on the root's layers.
     std::shared_ptr<app::ScreenDemo> screenDemo;
     if (cl.screenDemo)
-        screenDemo = app::ScreenDemo::run(loop, *root, *cl.screenDemo);
+        screenDemo = app::ScreenDemo::runWhenReady(loop, *cl.screenDemo, [] {
+            using rivetfall::core::Rivetfall;
+            if (!Rivetfall::exists() || !Rivetfall::instance().playerInfoLoaded())
+                return false;
+            const auto onGame =
+                tindrel::core::ScreenManager::instance().getCurrentScreen(tindrel::core::ScreenManager::SCREEN_LAYER_GAME);
+            return !std::dynamic_pointer_cast<rivetfall::ui::screen::LoadingScreen>(onGame);
+        });
 
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));
 
     const int code = application.run();
+    if (screenDemo && !screenDemo->error().empty())
+        std::fprintf(stderr, "rivetfall: %s\n", screenDemo->error().c_str());
     if (cl.headless)
         std::printf("rivetfall: headless run, %lld ticks, %.1f ms of game time, viewport %gx%g, storage %s\n",
                     static_cast<long long>(counter.ticks()), counter.elapsed(), vp.width, vp.height,

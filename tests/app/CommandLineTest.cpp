@@ -11,11 +11,15 @@ using testing::ThrowsMessage;
 TEST(CommandLineTest, AScreenshotIsAskedForWithATickAndAFile)
 {
     const CommandLine cl = CommandLine::parse({"--ticks", "60", "--screenshot-at", "30", "shots/frame.png", "--log"});
-    ASSERT_TRUE(cl.screenshotAt);
-    EXPECT_EQ(cl.screenshotAt->tick, 30);
-    EXPECT_EQ(cl.screenshotAt->file, "shots/frame.png");
+    ASSERT_EQ(cl.screenshots.size(), 1u);
+    EXPECT_EQ(cl.screenshots[0].tick, 30);
+    EXPECT_EQ(cl.screenshots[0].file, "shots/frame.png");
     EXPECT_TRUE(cl.log);
-    EXPECT_FALSE(CommandLine::parse({}).screenshotAt);
+    EXPECT_TRUE(CommandLine::parse({}).screenshots.empty());
+    const auto several = CommandLine::parse({"--screenshot-at", "5", "a.png", "--screenshot-at", "9", "b.png"});
+    ASSERT_EQ(several.screenshots.size(), 2u);
+    EXPECT_EQ(several.screenshots[1].tick, 9);
+    EXPECT_EQ(several.screenshots[1].file, "b.png");
 
     EXPECT_THAT([] { CommandLine::parse({"--screenshot-at", "30"}); },
                 ThrowsMessage<std::invalid_argument>(StrEq("--screenshot-at needs a value")));

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -29,12 +32,16 @@
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/analytics/IAnalyticLogger.hpp"
 #include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/LayoutManager.hpp"
+#include "tindrel/data/LayoutData.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/core/VersionBasedCacher.hpp"
 #include "tindrel/data/transforms/DataTransformer.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/social/NoPlatform.hpp"
 #include "tindrel/support/ApptentiveManager.hpp"
+#include "tindrel/ui/native/NativeChoiceDialog.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
@@ -90,6 +97,10 @@ private:
     int _ticks = 0;
 };
 
+/// A loading screen's layout file that the root reads.
+const char* const LOADING_SCREEN_LAYOUT =
+    R"({"loadingScreen": {"layout": {"id": "loadingScreen", "classType": "com.quorvane.tindrel.ui.screen.ScreenBase"}}})";
+
 class RivetfallStartUpTest : public testing::Test {
 protected:
     RivetfallStartUpTest()
@@ -112,6 +123,14 @@ protected:
     ~RivetfallStartUpTest() override
     {
         engine.reset();
+        // The layout records and the preloaded loading screen go, as they were before the test.
+        auto& layouts = tindrel::core::LayoutManager::instance();
+        if (layouts.isLayoutPreloaded("loadingScreen"))
+            layouts.unloadLayout("loadingScreen", false, false);
+        auto& store = tindrel::data::StaticDataManager::instance();
+        const auto type = tindrel::data::StaticDataClass::of<tindrel::data::LayoutData>();
+        while (store.hasStaticData(type, "loadingScreen"))
+            store.removeStaticData(type, store.getStaticData(type, "loadingScreen"));
         AnalyticsManager::dispose();
         tindrel::utils::Debugger::setSink(nullptr);
         tindrel::utils::Debugger::enabled = false;
@@ -129,6 +148,14 @@ protected:
             },
             *application);
         tindrel::utils::Debugger::enabled = true;
+    }
+    /// A content folder holding only the loading screen's layout file.
+    std::string contentWithLoadingScreen()
+    {
+        const auto content = storage / "content";
+        std::filesystem::create_directories(content / "layouts/screen");
+        std::ofstream(content / "layouts/screen/loadingScreen.json") << LOADING_SCREEN_LAYOUT;
+        return content.string();
     }
     void start(const std::string& content = "/nonexistent-content")
     {
@@ -216,13 +243,14 @@ TEST_F(RivetfallStartUpTest, StartUpRunsTheRootsInitAndLogsAMissingLoadingScreen
     EXPECT_TRUE(engine->displayFramework().isStarted());
     // The seven screen layers, then the splash.
     EXPECT_EQ(engine->root()->numChildren(), 8);
-    EXPECT_THAT(lines, testing::Contains("[ERROR][AndroidEngine] Error loading loadingScreen data"));
+    EXPECT_THAT(lines, testing::Contains(
+                           "[ERROR][AndroidEngine] Error loading loadingScreen data: layouts/screen/loadingScreen.json is missing"));
     EXPECT_FALSE(static_cast<app::CoreEngine*>(engine->root())->loadingScreenLoaded());
 }
 
 TEST_F(RivetfallStartUpTest, AnErrorInAnUpdateableSendsOneUncaughtErrorEventAndTicksGoOn)
 {
-    start();
+    start(contentWithLoadingScreen());
     Thrower thrower({3});
     Stopper stopper(*application, 10);
     loop->addUpdateable(thrower);
@@ -336,7 +364,7 @@ TEST_F(RivetfallStartUpTest, TheSplashCoversTheViewportUntilTheRootShowsItCentre
 {
     const auto content = storage / "content";
     std::filesystem::create_directories(content / "layouts/screen");
-    std::ofstream(content / "layouts/screen/loadingScreen.json") << "{}";
+    std::ofstream(content / "layouts/screen/loadingScreen.json") << LOADING_SCREEN_LAYOUT;
     properties->backgroundImageClass = [] { return std::make_shared<platform::display::NativeBitmapData>(200, 100); };
 
     construct(content.string());
@@ -376,10 +404,76 @@ TEST_F(RivetfallStartUpTest, AnUnreadableLoadingScreenIsLoggedAsMissingAndTheGam
     start(content.string());
     auto& root = *static_cast<app::CoreEngine*>(engine->root());
     EXPECT_FALSE(root.loadingScreenLoaded());
-    EXPECT_THAT(lines, testing::Contains("[ERROR][AndroidEngine] Error loading loadingScreen data"));
+    EXPECT_THAT(lines, testing::Contains(testing::StartsWith(
+                           "[ERROR][AndroidEngine] Error loading loadingScreen data: The data file [")));
     tindrel::events::GlobalEventBus::dispatchEventWith(rivetfall::events::RivetfallEvents::RIVETFALL_INITIALIZED);
     EXPECT_FALSE(root.handedOver());
     EXPECT_NE(root.splash(), nullptr);
+}
+
+/// Presses and releases the left mouse button at a point of the window, through SDL's queue.
+void click(double x, double y)
+{
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = static_cast<Sint32>(x);
+        event.button.y = static_cast<Sint32>(y);
+        SDL_PushEvent(&event);
+    }
+}
+
+/// The dialog of the native overlay, when one is shown.
+tindrel::ui::native::NativeChoiceDialog* shownDialog(const platform::display::NativeOverlay& overlay)
+{
+    for (int i = 0; i < overlay.numChildren(); ++i)
+        if (auto* dialog = dynamic_cast<tindrel::ui::native::NativeChoiceDialog*>(overlay.getChildAt(i).get()))
+            return dialog;
+    return nullptr;
+}
+
+TEST_F(RivetfallStartUpTest, AMissingLoadingScreenIsShownOverTheSplashReportedAsUncaughtAndRetriedOnATap)
+{
+    const auto content = storage / "content";
+    std::filesystem::create_directories(content / "layouts/screen");
+    start(content.string());
+    auto& root = *static_cast<app::CoreEngine*>(engine->root());
+    const auto& overlay = engine->displayFramework().nativeOverlay();
+    auto* dialog = shownDialog(overlay);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->title(), "Rivetfall could not load");
+    EXPECT_EQ(dialog->message(), "Error loading loadingScreen data\nlayouts/screen/loadingScreen.json is missing");
+
+    // The file is put back, and the player taps Retry.
+    std::ofstream(content / "layouts/screen/loadingScreen.json") << LOADING_SCREEN_LAYOUT;
+    const auto retry = dialog->buttonBounds(0);
+    click(retry.x + retry.width / 2, retry.y + retry.height / 2);
+    Stopper stopper(*application, 3);
+    loop->addUpdateable(stopper);
+    EXPECT_EQ(application->run(), 0);
+    loop->removeUpdateable(stopper);
+
+    EXPECT_EQ(shownDialog(overlay), nullptr);
+    EXPECT_TRUE(root.loadingScreenLoaded());
+    const auto uncaught = std::count_if(logger->records.begin(), logger->records.end(), [](const Value& r) {
+        return r.get("source").toString() == "Uncaught" && r.get("reason").toString() == "Error loading loadingScreen data";
+    });
+    EXPECT_EQ(uncaught, 1);
+}
+
+TEST_F(RivetfallStartUpTest, ATapOnExitEndsTheRunWithAFailureStatus)
+{
+    start((storage / "content").string());
+    auto* dialog = shownDialog(engine->displayFramework().nativeOverlay());
+    ASSERT_NE(dialog, nullptr);
+    const auto exit = dialog->buttonBounds(1);
+    click(exit.x + exit.width / 2, exit.y + exit.height / 2);
+    Stopper stopper(*application, 30);
+    loop->addUpdateable(stopper);
+    EXPECT_EQ(application->run(), 1);
+    loop->removeUpdateable(stopper);
 }
 
 TEST_F(RivetfallStartUpTest, WithoutASplashTheRootGetsNoBackground)
@@ -437,7 +531,7 @@ TEST_F(RivetfallStartUpTest, WhileTexturesReloadTheLoadingPictureCoversTheStageA
             properties->reloadingContextImageClass = [] {
                 return std::make_shared<platform::display::NativeBitmapData>(30, 30);
             };
-        start();
+        start(contentWithLoadingScreen());
         if (c.background)
             properties->backgroundImageClass = [] {
                 return std::make_shared<platform::display::NativeBitmapData>(20, 20);

@@ -15,10 +15,12 @@ namespace platform::runtime {
 
 namespace {
 
+// The registries are never destroyed: a loader may go during static destruction (a record of
+// the static-data store that owns a load still running when the program ends).
 std::set<std::string>& names()
 {
-    static std::set<std::string> taken;
-    return taken;
+    static auto* taken = new std::set<std::string>;
+    return *taken;
 }
 
 std::map<std::string, std::string>& registeredTypes()
@@ -87,8 +89,8 @@ struct BulkLoader::SharedFetch {
 
 std::map<std::string, std::shared_ptr<BulkLoader::SharedFetch>>& BulkLoader::sharedFetches()
 {
-    static std::map<std::string, std::shared_ptr<SharedFetch>> fetches;
-    return fetches;
+    static auto* fetches = new std::map<std::string, std::shared_ptr<SharedFetch>>;
+    return *fetches;
 }
 
 BulkLoader::BulkLoader(std::string name, int maxConnections, int logLevel, UrlSession* session)

@@ -196,9 +196,13 @@ void Rivetfall::onVersionManagerInitialized()
 {
     auto screen = tindrel::core::LayoutManager::instance().createScreen(LOADING_SCREEN);
     screen->isModal = false;
-    tindrel::core::ScreenManager::instance().pushScreen(tindrel::core::ScreenManager::SCREEN_LAYER_GAME, screen);
+    // The splash goes on "RIVETFALL_INITIALIZED": it is sent once the real loading screen has
+    // taken the proxy's place, so that no empty stage shows between the two.
+    tindrel::core::ScreenManager::instance().pushScreen(
+        tindrel::core::ScreenManager::SCREEN_LAYER_GAME, screen, [](const tindrel::core::ScreenManager::Screen&) {
+            tindrel::events::GlobalEventBus::dispatchEventWith(RivetfallEvents::RIVETFALL_INITIALIZED);
+        });
     Debugger::log(this, "Screen pushed: loadingScreen");
-    tindrel::events::GlobalEventBus::dispatchEventWith(RivetfallEvents::RIVETFALL_INITIALIZED);
 }
 
 void Rivetfall::setVersionManager(std::unique_ptr<tindrel::remote::VersionManager> versions)

@@ -65,6 +65,17 @@ void AssetLoader::listen()
     _loader->onSecurityError = reportFailures;
 }
 
+void AssetLoader::reportFailures(const std::vector<std::string>& unreadable)
+{
+    if (!_onError)
+        return;
+    auto failed = _loader->failedItems();
+    for (const auto& name : unreadable)
+        if (const auto* item = _loader->get(name); item && std::ranges::find(failed, item) == failed.end())
+            failed.push_back(item);
+    _onError(failed);
+}
+
 void AssetLoader::start()
 {
     std::size_t awaited = 0;

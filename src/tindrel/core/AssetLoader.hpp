@@ -47,6 +47,9 @@ public:
     void doCallback();
     /// Hands the completion callback over; the loader then has none.
     Callback releaseCallback() { return std::exchange(_onLoaded, nullptr); }
+    /// Tells the caller's failure callback of files this loader fetched that could not be
+    /// read, with every item that failed so far.
+    void reportFailures(const std::vector<std::string>& unreadable);
     /// Stops listening, clears the queue and drops the bundle and callbacks; no announcement follows.
     void dispose();
 

@@ -598,6 +598,7 @@ void AssetManager::onLoaderComplete(AssetLoader& completing)
     const std::shared_ptr<AssetLoader> loader = *found; // alive until the end of this handling
     loader->onComplete = nullptr;
     const std::vector<std::shared_ptr<Asset>> entries(loader->assetsToLoad().begin(), loader->assetsToLoad().end());
+    std::vector<std::string> unreadable;
     for (const auto& asset : entries) {
         if (asset->isBeingLoadedElsewhere())
             continue;
@@ -607,8 +608,13 @@ void AssetManager::onLoaderComplete(AssetLoader& completing)
         } else if (isAssetLoaded(asset->name())) {
             continue;
         }
-        handleLoadedAsset(*loader, *asset);
+        if (!handleLoadedAsset(*loader, *asset))
+            unreadable.push_back(asset->name());
     }
+    // A file that arrived but could not be read is a failed item of the bundle, as one that
+    // never arrived: the caller hears of it before the completion.
+    if (!unreadable.empty())
+        loader->reportFailures(unreadable);
     updateLoaders(*loader);
     // The loader leaves before its callback runs, so that a load started by the callback
     // neither waits for it nor is affected by its disposal.
@@ -665,20 +671,23 @@ void AssetManager::unRegisterLoad(const void* caller)
 
 // Conversion
 
-void AssetManager::handleLoadedAsset(const IAssetContainer& container, const Asset& asset)
+bool AssetManager::handleLoadedAsset(const IAssetContainer& container, const Asset& asset)
 {
+    bool converted = true;
     try {
         if (asset.isStaticData()) {
             convertStaticData(container, asset);
-            return;
+            return true;
         }
         convert(container, asset);
     } catch (const std::exception& e) {
         // A file that cannot be read ends its own conversion, not the load.
         Debugger::logError(this, "Failed converting asset " + asset.name() + ": " + e.what());
+        converted = false;
     }
     if (!asset.isStaticData())
         processXml();
+    return converted;
 }
 
 void AssetManager::convertStaticData(const IAssetContainer& container, const Asset& asset)

@@ -181,7 +181,8 @@ private:
 
     void onLoaderComplete(AssetLoader& loader);
     void updateLoaders(AssetLoader& loader);
-    void handleLoadedAsset(const IAssetContainer& container, const Asset& asset);
+    /// Converts one fetched file; false when it could not be read (logged).
+    bool handleLoadedAsset(const IAssetContainer& container, const Asset& asset);
     void convert(const IAssetContainer& container, const Asset& asset);
     void convertStaticData(const IAssetContainer& container, const Asset& asset);
     void convertTexture(const Asset& asset, std::optional<platform::display::BitmapData> bitmap);

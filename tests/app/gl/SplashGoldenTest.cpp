@@ -2,8 +2,10 @@
 // first on the native overlay while the framework has no root, then as the root's image on
 // the GPU stage. Both frames match the same golden image, so the hand-over does not show.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/CoreEngine.hpp"
@@ -25,7 +27,13 @@ namespace {
 
 TEST(SplashGoldenTest, TheSplashLooksTheSameOnTheOverlayAndOnTheStageAfterTheRootTookIt)
 {
-    const auto storage = std::filesystem::temp_directory_path() / "rivetfall-splash-golden-test";
+    const auto storage = std::filesystem::temp_directory_path() /
+                         ("rivetfall-splash-golden-test-" + std::to_string(::getpid()));
+    // A loading screen for the root to read, so that nothing but the splash shows.
+    const auto content = storage / "content";
+    std::filesystem::create_directories(content / "layouts/screen");
+    std::ofstream(content / "layouts/screen/loadingScreen.json")
+        << R"({"loadingScreen": {"layout": {"id": "loadingScreen", "classType": "com.quorvane.tindrel.ui.screen.ScreenBase"}}})";
     platform::runtime::ApplicationOptions options;
     options.storageDirectory = storage.string();
     platform::runtime::Application application(options);
@@ -36,8 +44,8 @@ TEST(SplashGoldenTest, TheSplashLooksTheSameOnTheOverlayAndOnTheStageAfterTheRoo
     {
         app::RivetfallTindrel engine(
             properties, platformProperties,
-            [](const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers) {
-                return std::make_shared<app::AndroidEngine>(clock, timers, "/nonexistent-content");
+            [content](const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers) {
+                return std::make_shared<app::AndroidEngine>(clock, timers, content.string());
             },
             application);
         auto& framework = engine.displayFramework();

@@ -511,6 +511,36 @@ TEST_F(AssetManagerTest, AStaticDataLocationFillsTheStoreOnceEvenWhenLoadedTwice
     EXPECT_FALSE(assets().isAssetLoaded("data/robots.json")) << "static data is not an asset";
 }
 
+TEST_F(AssetManagerTest, AStaticDataFileThatArrivesButCannotBeReadIsAFailedItemOfItsBundleAndLoadsAgainLater)
+{
+    const StaticDataClass type = StaticDataClass::of<StaticData>();
+    const auto parser = tindrel::data::parser::StaticDataJSONParser::parserClass();
+    write("data/robots.json", R"({"robots": {"bolt": )");
+    write("data/agents.json", R"({"agents": {"grunt": {"hp": 3}}})");
+    const auto bundle = [&] {
+        return AssetBundle(StaticDataLocation{"data/robots.json", parser, {{"robots", type}}},
+                           StaticDataLocation{"data/agents.json", parser, {{"agents", type}}});
+    };
+    std::vector<std::string> events;
+    bool done = false;
+    assets().load(this, bundle(), [&] { done = true; events.push_back("complete"); }, {},
+                  [&](const std::vector<const platform::runtime::BulkItem*>& failed) {
+                      std::string names = "failed";
+                      for (const auto* item : failed)
+                          names += " " + item->id;
+                      events.push_back(names);
+                  });
+    ASSERT_TRUE(loop.pumpUntil([&] { return done; }, std::chrono::seconds(5)));
+    EXPECT_THAT(events, ElementsAre("failed data/robots.json", "complete"));
+    EXPECT_TRUE(StaticDataManager::instance().hasStaticData(type, "grunt"));
+
+    // Mended, the file loads on the next try; the other file's records are not filed twice.
+    write("data/robots.json", R"({"robots": {"bolt": {"hp": 3}}})");
+    ASSERT_TRUE(loadAndWait(bundle()));
+    EXPECT_TRUE(StaticDataManager::instance().hasStaticData(type, "bolt"));
+    EXPECT_EQ(StaticDataManager::instance().getAll(type)->size(), 2u);
+}
+
 TEST_F(AssetManagerTest, ThePreloadedParticlesFileLoadsItsConfigsSoAnEmitterMadeAfterwardsIsSetUpAtOnce)
 {
     // The loading screen's location of that file; the other member is no list and loads nothing.

@@ -18,6 +18,7 @@
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
+#include "rivetfall/ui/LoadErrorDialog.hpp"
 #include "rivetfall/ui/RivetfallDialogUtil.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/Tindrel.hpp"
@@ -42,6 +43,8 @@
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/remote/VersionManager.hpp"
+#include "tindrel/ui/native/NativeChoiceDialog.hpp"
+#include "tindrel/ui/transition/TransitionBase.hpp"
 #include "tindrel/ui/native/NativeProgressBar.hpp"
 #include "tindrel/ui/widget/IVideoPlayer.hpp"
 #include "tindrel/utils/Debugger.hpp"
@@ -242,6 +245,9 @@ void LoadingScreen::showProgressBar()
     if (!_progressBar)
         return;
     placeProgressBar();
+    // The intro clip, drawn on the same overlay, was put there after the bar: the bar comes
+    // above it, over the clip's last picture.
+    _progressBar->bringToFront();
     _progressBar->setVisible(true);
     Debugger::log(this, "Progress bar at " + std::to_string(static_cast<int>(_progressBar->x())) + ", " +
                             std::to_string(static_cast<int>(_progressBar->y())));
@@ -420,21 +426,52 @@ void LoadingScreen::onLayoutsLoaded()
         return;
     advanceTo(5);
     auto& store = tindrel::data::StaticDataManager::instance();
-    if (const auto fonts = store.getStaticData<tindrel::data::FontData>("fontData")) {
-        AssetBundle bundle;
+    _fontsLoaded = false;
+    _layoutsPreloaded = false;
+    const auto fonts = store.getStaticData<tindrel::data::FontData>("fontData");
+    AssetBundle bundle;
+    if (fonts)
         for (const auto& path : fonts->getAllFontAssetPaths())
             bundle.push(path);
-        // Nothing waits for the fonts, and they outlive this screen: the load is not the screen's,
-        // so disposing the screen once the first menu shows does not cancel it.
-        AssetManager::instance().load(fonts.get(), std::move(bundle));
+    if (bundle.empty()) {
+        _fontsLoaded = true;
+    } else {
+        // The fonts outlive this screen, so the load is the font record's, not the screen's;
+        // the first screen waits for them, so that it shows in its own faces. A font that
+        // fails to load is missing from the text that uses it, as before.
+        const std::weak_ptr<platform::runtime::Object> alive = weak_from_this();
+        const bool shared = !alive.expired();
+        // The loader completes a bundle after its failed items too.
+        AssetManager::instance().load(fonts.get(), std::move(bundle), [this, alive, shared] {
+            if (!shared || !alive.expired())
+                onFontsLoaded();
+        });
     }
     std::vector<Value> layouts;
     for (const auto& name : preloadedLayouts(tutorialStartScreen()))
         layouts.emplace_back(name);
     LayoutManager::instance().preload(
-        platform::runtime::Function::keyed(this, "layoutsPreloaded", [this] { onLayoutsParseComplete(); }),
+        platform::runtime::Function::keyed(this, "layoutsPreloaded", [this] { onLayoutsPreloaded(); }),
         platform::runtime::Callback<double>::keyed(this, "layoutsProgress", [this](double f) { onLoadProgress(f); }),
         layouts);
+}
+
+void LoadingScreen::onFontsLoaded()
+{
+    if (_fontsLoaded)
+        return;
+    _fontsLoaded = true;
+    if (_layoutsPreloaded)
+        onLayoutsParseComplete();
+}
+
+void LoadingScreen::onLayoutsPreloaded()
+{
+    _layoutsPreloaded = true;
+    if (_fontsLoaded)
+        onLayoutsParseComplete();
+    else
+        Debugger::log(this, "Waiting for the fonts");
 }
 
 void LoadingScreen::onLayoutsParseComplete()
@@ -464,20 +501,27 @@ void LoadingScreen::loadFirstScreen()
     const bool offerUpdate = versions && versions->hasUpdateAvailable();
     const bool tutorialActive = tutorial::TutorialManager::instance().isTutorialActive();
     const auto startScreen = tutorialStartScreen();
-    const auto push = [&screens, &layouts](const std::string& layer, const std::string& name) {
-        screens.pushScreen(layer, layouts.createScreen(name));
+    // The top screen of the game layer is this one.
+    _leaving = screens.getCurrentScreen(ScreenManager::SCREEN_LAYER_GAME);
+    const auto push = [this, &screens, &layouts](const std::string& layer, const std::string& name, bool covers) {
+        screens.pushScreen(layer, layouts.createScreen(name), [this, covers](const ScreenManager::Screen& available) {
+            if (covers)
+                _firstScreen = available;
+        });
         Debugger::log(&screens, "Screen pushed: " + name + " on " + layer);
     };
-    // The pop disposes this screen: nothing of it is used after.
-    screens.popScreen(ScreenManager::SCREEN_LAYER_GAME);
+    // The first screen comes in over this one, which goes once that screen is in: the stage
+    // never shows empty between the two.
     if (tutorialActive) {
         if (!startScreen.empty())
-            push(ScreenManager::SCREEN_LAYER_GAME, startScreen);
-        push(ScreenManager::SCREEN_LAYER_TUTORIAL, TUTORIAL_SCREEN);
-        if (!startScreen.empty())
+            push(ScreenManager::SCREEN_LAYER_GAME, startScreen, true);
+        push(ScreenManager::SCREEN_LAYER_TUTORIAL, TUTORIAL_SCREEN, false);
+        if (!startScreen.empty()) {
+            removeWhenCovered();
             return;
+        }
     }
-    push(ScreenManager::SCREEN_LAYER_MENU, first);
+    push(ScreenManager::SCREEN_LAYER_MENU, first, true);
     if (offerUpdate)
         RivetfallDialogUtil::twoButtonDialog("AVAILABLE_UPDATE_MESSAGE", Value(), "BUTTON_UPDATE",
                                              "PLAYER_FEEDBACK_SKIP",
@@ -486,26 +530,48 @@ void LoadingScreen::loadFirstScreen()
                                                  RivetfallDialogUtil::openGameRatingUrl();
                                              },
                                              {});
+    removeWhenCovered();
 }
 
-void LoadingScreen::onAssetsLoadError(const std::vector<const platform::runtime::BulkItem*>&)
+void LoadingScreen::removeWhenCovered()
+{
+    const auto transition = _firstScreen ? _firstScreen->inTransition() : nullptr;
+    auto* app = platform::runtime::Application::current();
+    if (app && (!_firstScreen || (transition && transition->isStarted()))) {
+        app->timers().setTimeout(COVER_CHECK_MILLIS, platform::runtime::Function::keyed(this, "removeWhenCovered", [this] {
+                                     removeWhenCovered();
+                                 }));
+        return;
+    }
+    _firstScreen.reset();
+    // The pop disposes this screen: nothing of it is used after.
+    const auto leaving = std::move(_leaving);
+    if (leaving)
+        ScreenManager::instance().popScreen(ScreenManager::SCREEN_LAYER_GAME, leaving);
+}
+
+void LoadingScreen::onAssetsLoadError(const std::vector<const platform::runtime::BulkItem*>& failed)
 {
     // The data stage is tried again from its start: the world files need the data files' records.
-    showLoadError(ASSET_LOAD_ERROR, &LoadingScreen::loadDataFiles);
+    showLoadError(ASSET_LOAD_ERROR, names(failed), &LoadingScreen::loadDataFiles);
 }
 
 void LoadingScreen::onLayoutsLoadError(const std::vector<const platform::runtime::BulkItem*>& failed)
 {
-    showLoadError(layoutLoadError(names(failed)), &LoadingScreen::loadLayouts);
+    showLoadError(layoutLoadError(names(failed)), {}, &LoadingScreen::loadLayouts);
 }
 
-void LoadingScreen::showLoadError(const std::string& text, void (LoadingScreen::*retry)())
+void LoadingScreen::showLoadError(const std::string& text, const std::vector<std::string>& failed,
+                                  void (LoadingScreen::*retry)())
 {
     // The loader reports each failed item as it fails, with the list so far, and completes the
     // bundle afterwards: the error is logged once, and the dialog waits for the completion, when
-    // the dialogs' own layouts of the same bundle are in.
+    // the list is whole.
     const bool logged = _failedStage != nullptr;
     _lastError = text;
+    _failedItems.clear();
+    for (std::size_t i = 0; i < failed.size(); ++i)
+        _failedItems += (i ? ", " : "") + failed[i];
     _failedStage = retry;
     if (!logged)
         Debugger::logError(this, text);
@@ -516,23 +582,24 @@ bool LoadingScreen::stageFailed()
     if (!_failedStage)
         return false;
     const auto retry = _failedStage;
-    try {
-        RivetfallDialogUtil::oneButtonDialog(_lastError, Value(), RETRY_BUTTON, [this, retry] {
-            _lastError.clear();
-            _failedStage = nullptr;
-            (this->*retry)();
-        });
-        Debugger::log(this, "Load error shown with a retry");
-    } catch (const platform::runtime::Error& e) {
-        // Without the dialogs' layouts the error stays in the log and the screen stays.
-        Debugger::logError(this, std::string("No dialog to show the error: ") + e.what());
-    }
+    // The game's own dialogs may be what failed to load: the error shows on the native overlay.
+    _errorDialog = LoadErrorDialog::show(_lastError, _failedItems, [this, retry] {
+        _errorDialog.reset();
+        _lastError.clear();
+        _failedItems.clear();
+        _failedStage = nullptr;
+        Debugger::log(this, "Loading again");
+        (this->*retry)();
+    });
     return true;
 }
 
 void LoadingScreen::dispose()
 {
     stopTimer();
+    if (_errorDialog)
+        _errorDialog->close();
+    _errorDialog.reset();
     if (_introVideoObject) {
         _introVideoObject->removeEventListener(tindrel::events::Events::VIDEO_STARTED,
                                                EventListener::member(this, &LoadingScreen::onVideoStarted));

@@ -8,6 +8,7 @@
 #include "tindrel/ui/screen/ScreenBase.hpp"
 
 namespace tindrel::ui::native {
+class NativeChoiceDialog;
 class NativeProgressBar;
 }
 namespace tindrel::ui::widget {
@@ -23,16 +24,17 @@ namespace rivetfall::ui::screen {
 /// six stages under one progress bar (the cache refresh, the data and world files, the
 /// settings and the player's save, the layout files, the fonts and the preloading of the main
 /// layouts), and at the end shows the forced-update dialog or replaces itself with the first
-/// screen of the game. A failed load shows its error in a one-button dialog whose button
-/// tries the failed stage again; a layout without a progress bar loads without one.
+/// screen of the game once the fonts are in too. A failed load shows its error on the native
+/// overlay with a button that tries the failed stage again and one that ends the game, and
+/// reports it as an uncaught error; a layout without a progress bar loads without one.
 class LoadingScreen : public tindrel::ui::screen::ScreenBase {
   public:
     static inline const std::string PACKAGE = "com.quorvane.rivetfall.ui.screen";
     static inline const std::string ASSET_LOAD_ERROR = "Error loading asset data";
     static inline const std::string LAYOUT_LOAD_ERROR = "Error loading screen layout data: [";
-    static inline const std::string RETRY_BUTTON = "BUTTON_RETRY";
     static constexpr std::array<double, 6> LOADING_CHUNK_SIZES{0, 0.2, 0.4, 0.67, 0.95, 1};
     static constexpr double PROGRESS_BAR_WIDTH = 150;
+    static constexpr std::int64_t COVER_CHECK_MILLIS = 16;
 
     LoadingScreen();
     ~LoadingScreen() override;
@@ -68,6 +70,8 @@ class LoadingScreen : public tindrel::ui::screen::ScreenBase {
     tindrel::ui::native::NativeProgressBar* progressBar() const { return _progressBar.get(); }
     /// The error shown after a failed load, empty while none failed.
     const std::string& lastError() const { return _lastError; }
+    /// The dialog showing that error, while it is open.
+    tindrel::ui::native::NativeChoiceDialog* errorDialog() const { return _errorDialog.get(); }
 
     void onLoadProgress(double fraction);
     /// The end of the load, once the main layouts are preloaded: the forced-update dialog, or
@@ -95,7 +99,11 @@ class LoadingScreen : public tindrel::ui::screen::ScreenBase {
     void loadFirstScreen();
     void onAssetsLoadError(const std::vector<const platform::runtime::BulkItem*>& failed);
     void onLayoutsLoadError(const std::vector<const platform::runtime::BulkItem*>& failed);
-    void showLoadError(const std::string& text, void (LoadingScreen::*retry)());
+    void showLoadError(const std::string& text, const std::vector<std::string>& failed, void (LoadingScreen::*retry)());
+    void onFontsLoaded();
+    /// Leaves the game layer once the first screen has come in over this one.
+    void removeWhenCovered();
+    void onLayoutsPreloaded();
     void stopTimer();
     /// After a bundle with failures: shows the error with a retry and says so.
     bool stageFailed();
@@ -109,6 +117,12 @@ class LoadingScreen : public tindrel::ui::screen::ScreenBase {
     bool _loadStarted = false;
     bool _audioStarted = false;
     std::string _lastError;
+    std::string _failedItems;
+    std::shared_ptr<tindrel::ui::native::NativeChoiceDialog> _errorDialog; // also held by the overlay while open
+    std::shared_ptr<tindrel::ui::screen::ScreenBase> _firstScreen; // until this screen leaves
+    std::shared_ptr<tindrel::ui::screen::ScreenBase> _leaving;     // this screen on its layer, until it leaves
+    bool _fontsLoaded = false;
+    bool _layoutsPreloaded = false;
     void (LoadingScreen::*_failedStage)() = nullptr;
 };
 

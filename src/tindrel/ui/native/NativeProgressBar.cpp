@@ -92,6 +92,16 @@ void NativeProgressBar::setVisible(bool value)
         _bar->setVisible(value);
 }
 
+void NativeProgressBar::bringToFront()
+{
+    if (!_background || !_bar)
+        return;
+    if (auto* overlay = _background->parent()) {
+        overlay->addChild(_background);
+        overlay->addChild(_bar);
+    }
+}
+
 void NativeProgressBar::dispose()
 {
     if (_background && _bar) {

@@ -41,6 +41,9 @@ public:
     void setY(double value) override;
     /// Shows or hides the widget and both its shapes on the overlay.
     void setVisible(bool value) override;
+    /// Puts both shapes above everything else on their overlay (a video shown after the bar
+    /// was built covers it otherwise).
+    void bringToFront();
     void dispose() override;
 
     const std::shared_ptr<platform::display::NativeSprite>& background() const { return _background; }

@@ -13,6 +13,7 @@
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
+#include "tindrel/ui/native/NativeChoiceDialog.hpp"
 #include "tindrel/ui/native/NativeConsole.hpp"
 #include "tindrel/ui/native/NativeProgressBar.hpp"
 #include "platform/runtime/Error.hpp"
@@ -212,6 +213,24 @@ TEST_F(NativeOverlayWidgetsTest, HidingAProgressBarHidesItsBackgroundAndItsBar)
     shown->dispose();
 }
 
+TEST_F(NativeOverlayWidgetsTest, APictureAddedAfterTheBarCoversItUntilTheBarIsBroughtToTheFront)
+{
+    auto bar = std::make_shared<NativeProgressBar>(overlay.get());
+    bar->setupFromLayout(platform::runtime::Value::parse(BAR_ITEM));
+    auto clip = std::make_shared<platform::display::NativeSprite>();
+    overlay->addChild(clip);
+    ASSERT_EQ(overlay->getChildIndex(clip.get()), 2);
+
+    bar->bringToFront();
+    EXPECT_EQ(overlay->numChildren(), 3);
+    EXPECT_EQ(overlay->getChildAt(0), clip);
+    EXPECT_EQ(overlay->getChildAt(1), bar->background());
+    EXPECT_EQ(overlay->getChildAt(2), bar->bar());
+    bar->dispose();
+    bar->bringToFront();
+    EXPECT_EQ(overlay->numChildren(), 1);
+}
+
 TEST_F(NativeOverlayWidgetsTest, AProgressBarItemWithoutOneOfItsSixKeysIsRefusedAndDrawsNothing)
 {
     const auto item = platform::runtime::Value::parse(R"({"id": "progressBar", "width": 130, "height": 20, "padding": 4,
@@ -251,6 +270,73 @@ TEST_F(NativeOverlayWidgetsTest, DataBuildsAProgressBarOnTheRunningFrameworksOve
     EXPECT_FALSE(bar->bar()->visible());
     bar->dispose();
     EXPECT_EQ(framework.nativeOverlay().numChildren(), 0);
+}
+
+} // namespace
+
+namespace {
+
+using tindrel::ui::native::NativeChoiceDialog;
+
+void tap(NativeOverlay& overlay, const Rectangle& r)
+{
+    overlay.mouseDown(r.x + r.width / 2, r.y + r.height / 2);
+    overlay.mouseUp(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+TEST_F(NativeOverlayWidgetsTest, AChoiceDialogCentresItsBoxWithItsButtonsInsideAndBlocksTouchesWhileOpen)
+{
+    auto dialog = std::make_shared<NativeChoiceDialog>(
+        "Rivetfall could not load", "Error loading asset data\ndata/robots.json",
+        std::vector<NativeChoiceDialog::Choice>{{"Retry", {}}, {"Exit", {}}}, overlay.get());
+    overlay->addChild(dialog);
+    EXPECT_TRUE(overlay->blocksTouches());
+    EXPECT_EQ(dialog->message(), "Error loading asset data\ndata/robots.json");
+
+    const auto& shapes = dialog->graphics().shapes();
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(shapes[0].rect, (Rectangle{0, 0, 1280, 800})) << "the stage is dimmed";
+    const Rectangle box = shapes[2].rect;
+    EXPECT_EQ(box.x, 360);
+    EXPECT_EQ(box.width, 560);
+    EXPECT_NEAR(box.y + box.height / 2, 400, 1);
+    ASSERT_EQ(dialog->numChoices(), 2u);
+    const auto retry = dialog->buttonBounds(0);
+    const auto exit = dialog->buttonBounds(1);
+    EXPECT_EQ(retry.y, exit.y);
+    EXPECT_NEAR((retry.x + exit.x + exit.width) / 2, 640, 1) << "the row is centred";
+    EXPECT_GT(retry.y, box.y + 100) << "under the title and the message";
+    EXPECT_LE(exit.x + exit.width, box.x + box.width);
+    EXPECT_LE(retry.y + retry.height, box.y + box.height);
+
+    dialog->close();
+    EXPECT_FALSE(overlay->blocksTouches());
+    EXPECT_EQ(dialog->parent(), nullptr);
+}
+
+TEST_F(NativeOverlayWidgetsTest, ATapOnAChoiceClosesTheDialogAndRunsOnlyThatChoiceOnce)
+{
+    for (const std::size_t pick : {0u, 1u}) {
+        std::vector<int> runs(2, 0);
+        auto dialog = std::make_shared<NativeChoiceDialog>(
+            "Title", "Message",
+            std::vector<NativeChoiceDialog::Choice>{{"Retry", [&runs] { ++runs[0]; }}, {"Exit", [&runs] { ++runs[1]; }}},
+            overlay.get());
+        overlay->addChild(dialog);
+        // A tap on the box beside the buttons does nothing.
+        overlay->mouseDown(640, dialog->buttonBounds(0).y - 40);
+        overlay->mouseUp(640, dialog->buttonBounds(0).y - 40);
+        EXPECT_EQ(dialog->parent(), overlay.get());
+
+        const auto bounds = dialog->buttonBounds(pick);
+        tap(*overlay, bounds);
+        EXPECT_EQ(runs[pick], 1) << pick;
+        EXPECT_EQ(runs[1 - pick], 0) << pick;
+        EXPECT_EQ(dialog->parent(), nullptr);
+        EXPECT_FALSE(overlay->blocksTouches());
+        tap(*overlay, bounds);
+        EXPECT_EQ(runs[pick], 1) << "closed: " << pick;
+    }
 }
 
 } // namespace

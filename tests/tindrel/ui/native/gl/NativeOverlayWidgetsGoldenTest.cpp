@@ -16,6 +16,7 @@
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
+#include "tindrel/ui/native/NativeChoiceDialog.hpp"
 #include "tindrel/ui/native/NativeConsole.hpp"
 #include "tindrel/ui/native/NativeProgressBar.hpp"
 
@@ -71,6 +72,17 @@ TEST_F(NativeOverlayWidgetsGoldenTest, ADimmedMessageBoxAboveAProgressBarMatches
     expectGolden("native_dialog_and_progress_bar.png");
     dialog->close();
     bar->dispose();
+}
+
+TEST_F(NativeOverlayWidgetsGoldenTest, AChoiceDialogWithTwoButtonsMatchesItsGoldenImage)
+{
+    auto dialog = std::make_shared<tindrel::ui::native::NativeChoiceDialog>(
+        "Rivetfall could not load", "Error loading asset data\ndata/robots.json",
+        std::vector<tindrel::ui::native::NativeChoiceDialog::Choice>{{"Retry", {}}, {"Exit", {}}},
+        &framework.nativeOverlay());
+    framework.nativeOverlay().addChild(dialog);
+    expectGolden("native_choice_dialog.png");
+    dialog->close();
 }
 
 TEST_F(NativeOverlayWidgetsGoldenTest, TheErrorConsoleMatchesItsGoldenImage)
