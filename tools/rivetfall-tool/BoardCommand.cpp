@@ -119,8 +119,10 @@ std::vector<std::pair<int, int>> parseCells(const std::string& text)
         if (item.empty())
             continue;
         const std::size_t comma = item.find(',');
-        const auto row = comma == std::string::npos ? std::nullopt : ToolArguments::parseWholeNumber(item.substr(0, comma));
-        const auto column = comma == std::string::npos ? std::nullopt : ToolArguments::parseWholeNumber(item.substr(comma + 1));
+        const auto row =
+            comma == std::string::npos ? std::nullopt : ToolArguments::parseWholeNumber(item.substr(0, comma));
+        const auto column =
+            comma == std::string::npos ? std::nullopt : ToolArguments::parseWholeNumber(item.substr(comma + 1));
         if (!row || !column || *row > INT_MAX || *column > INT_MAX)
             throw ToolArgumentError("--remove needs cells as row,column;row,column, not \"" + item + "\"");
         cells.emplace_back(static_cast<int>(*row), static_cast<int>(*column));

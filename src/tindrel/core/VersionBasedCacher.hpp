@@ -17,8 +17,8 @@ namespace tindrel::core {
 /// have arrived, all of them or none. A failed download or move ends the run: the temporary folder is deleted, nothing is
 /// moved, the catalog stays as it was and the cacher is idle again. Item paths that are absolute,
 /// step up to a parent folder or lead out of the storage folder through a symbolic link standing
-/// in it, and paths whose file is a symbolic link, are dropped. It owns its downloader; the URL session must
-/// outlive it.
+/// in it, and paths whose file is a symbolic link, are dropped. It owns its downloader; the URL
+/// session must outlive it.
 class VersionBasedCacher : public ICacher {
 public:
     static inline const std::string TMP_DIR = ".cacheTmp/";

@@ -122,7 +122,8 @@ TEST(CachePaths, AWriteStaysInsideItsFolderOnlyWhereNoSymlinkLeadsOutOrStandsAsT
     fs::create_symlink(storage / "sub" / "kept.json", storage / "alias.json");
     for (const char* inside : {"new/deep/a.json", "sub/kept.json", "in/b.json", "./sub/c.json"})
         EXPECT_TRUE(CachePaths::writesInside(storage, inside)) << inside;
-    EXPECT_TRUE(CachePaths::writesInside(folder / "via" / "storage", "in/b.json")) << "a storage folder reached by a link";
+    EXPECT_TRUE(CachePaths::writesInside(folder / "via" / "storage", "in/b.json"))
+        << "a storage folder reached by a link";
     EXPECT_TRUE(CachePaths::writesInside(storage / "missing", "a.json")) << "a storage folder not made yet";
     for (const char* outside : {"out/x.json", "out/new/y.json", "dangling/a.json", "alias.json", "in", "sub/", "../x"})
         EXPECT_FALSE(CachePaths::writesInside(storage, outside)) << outside;
