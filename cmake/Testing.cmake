@@ -25,7 +25,9 @@ function(rivetfall_add_tests target)
     endif()
   endforeach()
   target_compile_definitions(${target} PRIVATE "RIVETFALL_TEST_ENV=\"${lines}\"")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL})
+  # NO_PRETTY_VALUES: a value-parameterised case keeps the name its suite's generator gives;
+  # CMake would otherwise add the printed parameter, a byte dump for a struct, holding addresses.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${ARG_LABEL})
   add_test(NAME ${target}.AllTestsInOneProcess COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${target}.AllTestsInOneProcess PROPERTIES LABELS ${ARG_LABEL} COST 100000)
 endfunction()

@@ -1,4 +1,5 @@
 // rivetfall-tool board: a seeded chain board as text, its changes and its refill.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Commands.hpp"
+#include "ToolArguments.hpp"
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
 #include "rivetfall/data/TweakableData.hpp"
@@ -117,9 +119,13 @@ std::vector<std::pair<int, int>> parseCells(const std::string& text)
         if (item.empty())
             continue;
         const std::size_t comma = item.find(',');
-        if (comma == std::string::npos)
-            throw std::runtime_error("a removal is row,column: " + item);
-        cells.emplace_back(std::stoi(item.substr(0, comma)), std::stoi(item.substr(comma + 1)));
+        const auto row =
+            comma == std::string::npos ? std::nullopt : ToolArguments::parseWholeNumber(item.substr(0, comma));
+        const auto column =
+            comma == std::string::npos ? std::nullopt : ToolArguments::parseWholeNumber(item.substr(comma + 1));
+        if (!row || !column || *row > INT_MAX || *column > INT_MAX)
+            throw ToolArgumentError("--remove needs cells as row,column;row,column, not \"" + item + "\"");
+        cells.emplace_back(static_cast<int>(*row), static_cast<int>(*column));
     }
     return cells;
 }
@@ -133,6 +139,7 @@ int runBoardCommand(const std::vector<std::string>& args)
     std::string patternFile;
     std::string removals;
     std::string freeze;
+    int freezeCount = 0;
     int bombs = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -142,17 +149,19 @@ int runBoardCommand(const std::vector<std::string>& args)
         }
         const std::string& value = args[++i];
         if (arg == "--seed")
-            seed = std::stoull(value);
+            seed = ToolArguments::wholeNumber<std::uint64_t>(arg, value);
         else if (arg == "--layout")
             layoutFile = value;
         else if (arg == "--pattern")
             patternFile = value;
         else if (arg == "--remove")
             removals = value;
-        else if (arg == "--freeze")
+        else if (arg == "--freeze") {
+            if (value != "ring" && value != "x")
+                freezeCount = ToolArguments::wholeNumber<int>(arg, value, 0, INT_MAX, "ring, x");
             freeze = value;
-        else if (arg == "--bombs")
-            bombs = std::stoi(value);
+        } else if (arg == "--bombs")
+            bombs = ToolArguments::wholeNumber<int>(arg, value);
         else {
             std::fputs(USAGE, stderr);
             return 2;
@@ -192,7 +201,7 @@ int runBoardCommand(const std::vector<std::string>& args)
         else if (freeze == "x")
             board->lockTilesX();
         else if (!freeze.empty())
-            board->lockTilesRandomly(std::stoi(freeze));
+            board->lockTilesRandomly(freezeCount);
         if (bombs > 0)
             board->addBombs(bombs, -1, PowerUpTypes::BOMB_PHYSICAL, 3);
         context.clocks().advance(5.0);

@@ -12,6 +12,7 @@
 
 #include "Commands.hpp"
 #include "HeadlessGameData.hpp"
+#include "ToolArguments.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/data/AgentData.hpp"
@@ -67,9 +68,7 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
         else if (a == "--mission")
             o.mission = value;
         else if (a == "--seed") {
-            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos || value.size() > 19)
-                return std::nullopt;
-            o.seed = std::stoull(value);
+            o.seed = ToolArguments::wholeNumber<std::uint64_t>(a, value);
             seeded = true;
         } else
             return std::nullopt;

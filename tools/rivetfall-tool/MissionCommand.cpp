@@ -7,6 +7,7 @@
 
 #include "Commands.hpp"
 #include "HeadlessGameData.hpp"
+#include "ToolArguments.hpp"
 #include "rivetfall/data/MissionSimulation.hpp"
 
 // rivetfall-tool mission simulate DIR MISSION --seed S --result won|lost
@@ -37,10 +38,7 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
     bool result = false;
     for (std::size_t i = 3; i + 1 < args.size(); i += 2) {
         if (args[i] == "--seed") {
-            const std::string& text = args[i + 1];
-            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
-                return std::nullopt;
-            o.seed = std::stoull(text);
+            o.seed = ToolArguments::wholeNumber<std::uint64_t>(args[i], args[i + 1]);
             seeded = true;
         } else if (args[i] == "--result" && (args[i + 1] == "won" || args[i + 1] == "lost")) {
             o.won = args[i + 1] == "won";

@@ -22,6 +22,15 @@ int runPuppetCommand(const std::vector<std::string>& args)
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto description = puppetwriter::PuppetWriter::describeFile(args[1], bytes);
-    std::printf("%s\n", description.dump(2).c_str());
+    std::string text;
+    try {
+        text = description.dump(2);
+    } catch (const puppetwriter::Json::type_error&) {
+        // The only fault of a dump: a text of the file (a name, a key, a marker) that is not UTF-8.
+        std::fprintf(stderr, "rivetfall-tool puppet: The puppet file [%s] holds a text that is not UTF-8\n",
+                     args[1].c_str());
+        return 1;
+    }
+    std::printf("%s\n", text.c_str());
     return 0;
 }

@@ -1,9 +1,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
-#include <stdexcept>
 
 #include "Commands.hpp"
+#include "ToolArguments.hpp"
 #include "platform/runtime/NativeStage.hpp"
 #include "tindrel/TindrelProperties.hpp"
 
@@ -16,24 +16,8 @@ int runViewportCommand(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: rivetfall-tool viewport WIDTH HEIGHT [showAll|noBorder]\n");
         return 2;
     }
-    int width = 0;
-    int height = 0;
-    try {
-        std::size_t used = 0;
-        width = std::stoi(args[0], &used);
-        if (used != args[0].size())
-            throw std::invalid_argument(args[0]);
-        height = std::stoi(args[1], &used);
-        if (used != args[1].size())
-            throw std::invalid_argument(args[1]);
-    } catch (const std::exception&) {
-        std::fprintf(stderr, "rivetfall-tool viewport: WIDTH and HEIGHT must be whole numbers\n");
-        return 2;
-    }
-    if (width <= 0 || height <= 0) {
-        std::fprintf(stderr, "rivetfall-tool viewport: WIDTH and HEIGHT must be positive\n");
-        return 2;
-    }
+    const int width = ToolArguments::wholeNumber<int>("WIDTH", args[0], 1);
+    const int height = ToolArguments::wholeNumber<int>("HEIGHT", args[1], 1);
     bool stretch = false;
     if (args.size() == 3) {
         if (args[2] == "noBorder")

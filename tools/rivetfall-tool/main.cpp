@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Commands.hpp"
+#include "ToolArguments.hpp"
 
 namespace {
 
@@ -67,6 +68,9 @@ int main(int argc, char** argv)
             continue;
         try {
             return c.run(args);
+        } catch (const ToolArgumentError& e) {
+            std::fprintf(stderr, "rivetfall-tool %s: %s\n", c.name, e.what());
+            return 2;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "rivetfall-tool %s: %s\n", c.name, e.what());
             return 1;

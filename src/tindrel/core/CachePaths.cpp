@@ -6,6 +6,47 @@ namespace tindrel::core {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+/// The place a path names on disk: its longest part that exists, with every symbolic link in it
+/// resolved, and the rest as written. None when that part does not resolve (a link to nowhere).
+std::optional<fs::path> resolved(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path existing = fs::absolute(path, ec).lexically_normal();
+    if (ec)
+        return std::nullopt;
+    fs::path rest;
+    // symlink_status sees a link itself, so a link that leads nowhere counts as existing here
+    // and then fails to resolve.
+    while (!fs::exists(fs::symlink_status(existing, ec)) && existing.has_relative_path()) {
+        rest = rest.empty() ? existing.filename() : existing.filename() / rest;
+        existing = existing.parent_path();
+    }
+    fs::path place = fs::canonical(existing, ec);
+    if (ec)
+        return std::nullopt;
+    if (!rest.empty())
+        place /= rest;
+    return place;
+}
+
+/// Whether the place lies strictly below the folder, both already resolved.
+bool isBelow(const fs::path& folder, const fs::path& place)
+{
+    auto f = folder.begin();
+    auto p = place.begin();
+    for (; f != folder.end(); ++f, ++p) {
+        if (f->empty() && std::next(f) == folder.end())
+            break; // a trailing separator
+        if (p == place.end() || *f != *p)
+            return false;
+    }
+    return p != place.end();
+}
+
+} // namespace
+
 bool CachePaths::isSafeRelativePath(const std::string& path)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
@@ -32,6 +73,21 @@ bool CachePaths::isSafeRelativePath(const std::string& path)
     return named;
 }
 
+bool CachePaths::writesInside(const fs::path& folder, const std::string& path)
+{
+    if (!isSafeRelativePath(path))
+        return false;
+    const fs::path file = (folder / path).lexically_normal();
+    if (!file.has_filename())
+        return false; // "data/" names a folder
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(file, ec)))
+        return false;
+    const auto base = resolved(folder);
+    const auto parent = resolved(file.parent_path());
+    return base && parent && isBelow(*base, *parent / file.filename());
+}
+
 std::string CachePaths::fileAddress(const fs::path& file)
 {
     return "file://" + fs::absolute(file).lexically_normal().generic_string();
@@ -55,15 +111,7 @@ bool CachePaths::isInside(const fs::path& folder, const fs::path& file)
     const fs::path target = fs::weakly_canonical(fs::absolute(file), ec);
     if (ec)
         return false;
-    auto b = base.begin();
-    auto t = target.begin();
-    for (; b != base.end(); ++b, ++t) {
-        if (b->empty() && std::next(b) == base.end())
-            break; // a trailing separator
-        if (t == target.end() || *b != *t)
-            return false;
-    }
-    return t != target.end();
+    return isBelow(base, target);
 }
 
 void CachePaths::moveReplacing(const fs::path& from, const fs::path& to)

@@ -14,6 +14,11 @@ struct CachePaths {
     static std::string fileAddress(const std::filesystem::path& file);
     /// The local file of a "file://" address or a plain path; none for other addresses.
     static std::optional<std::filesystem::path> localFileOf(const std::string& address);
+    /// Whether a file written at the relative path under the folder lands inside it on disk: the
+    /// path is safe, the folder it goes in resolves, through any symbolic links already standing
+    /// there, to a place inside the resolved folder, and the file itself is no symbolic link
+    /// (a write would go wherever it points).
+    static bool writesInside(const std::filesystem::path& folder, const std::string& path);
     /// Whether the file lies inside the folder (after resolving "." and "..").
     static bool isInside(const std::filesystem::path& folder, const std::filesystem::path& file);
     /// Moves a file over any file at the destination, creating folders; copies across file

@@ -63,7 +63,7 @@ void VersionBasedCacher::cache(const std::vector<CacheItem>& items, Completion c
     std::vector<CacheItem> pending;
     std::set<std::string> seen;
     for (const CacheItem& item : items) {
-        if (!CachePaths::isSafeRelativePath(item.path) || !seen.insert(item.path).second)
+        if (!CachePaths::writesInside(_storageFolder, item.path) || !seen.insert(item.path).second)
             continue;
         if (_catalog) {
             if (const CacheItem* cached = _catalog->getCacheItem(item.path); cached && _compare->compare(*cached, item) != -1)
@@ -143,8 +143,10 @@ std::vector<std::int32_t> VersionBasedCacher::storeAll(const std::vector<CacheIt
             const fs::path downloaded = tmpFolder() / items[i].path;
             std::error_code ec;
             fs::rename(downloaded, p.part, ec);
-            if (ec) // another file system
-                fs::copy_file(downloaded, p.part, fs::copy_options::overwrite_existing);
+            if (ec) { // another file system; a copy would write through a link standing at ".part"
+                fs::remove(p.part);
+                fs::copy_file(downloaded, p.part);
+            }
             sizes[i] = static_cast<std::int32_t>(std::min<std::uintmax_t>(fs::file_size(p.part), INT32_MAX));
         }
         for (Placement& p : placements) {

@@ -15,9 +15,10 @@ namespace tindrel::core {
 /// The cacher that downloads every item whose stored copy is out of date, at most three at a
 /// time, into ".cacheTmp/" of the cache folder, and moves them into the storage folder once all
 /// have arrived, all of them or none. A failed download or move ends the run: the temporary folder is deleted, nothing is
-/// moved, the catalog stays as it was and the cacher is idle again. Item paths that are absolute
-/// or step up to a parent folder are dropped. It owns its downloader; the URL session must
-/// outlive it.
+/// moved, the catalog stays as it was and the cacher is idle again. Item paths that are absolute,
+/// step up to a parent folder or lead out of the storage folder through a symbolic link standing
+/// in it, and paths whose file is a symbolic link, are dropped. It owns its downloader; the URL
+/// session must outlive it.
 class VersionBasedCacher : public ICacher {
 public:
     static inline const std::string TMP_DIR = ".cacheTmp/";

@@ -107,3 +107,24 @@ TEST(CachePaths, OnlyRelativePathsThatStayInsideTheirFolderAreSafe)
     for (const char* unsafe : {"", "/etc/passwd", "../up", "a/../../b", "a/..", "C:/x", "\\\\host\\x", "a\\..\\..\\b", "."})
         EXPECT_FALSE(CachePaths::isSafeRelativePath(unsafe)) << unsafe;
 }
+
+TEST(CachePaths, AWriteStaysInsideItsFolderOnlyWhereNoSymlinkLeadsOutOrStandsAsTheFile)
+{
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const fs::path storage = folder / "real" / "storage";
+    TempFolder::write(storage / "sub" / "kept.json", "");
+    TempFolder::write(folder / "outside" / "x.json", "");
+    fs::create_directory_symlink(folder / "real", folder / "via");
+    fs::create_directory_symlink(folder / "outside", storage / "out");
+    fs::create_directory_symlink(folder / "nowhere", storage / "dangling");
+    fs::create_directory_symlink(storage / "sub", storage / "in");
+    fs::create_symlink(storage / "sub" / "kept.json", storage / "alias.json");
+    for (const char* inside : {"new/deep/a.json", "sub/kept.json", "in/b.json", "./sub/c.json"})
+        EXPECT_TRUE(CachePaths::writesInside(storage, inside)) << inside;
+    EXPECT_TRUE(CachePaths::writesInside(folder / "via" / "storage", "in/b.json"))
+        << "a storage folder reached by a link";
+    EXPECT_TRUE(CachePaths::writesInside(storage / "missing", "a.json")) << "a storage folder not made yet";
+    for (const char* outside : {"out/x.json", "out/new/y.json", "dangling/a.json", "alias.json", "in", "sub/", "../x"})
+        EXPECT_FALSE(CachePaths::writesInside(storage, outside)) << outside;
+}

@@ -200,7 +200,11 @@ TEST_P(LoopCountTest, OneCompleteNoticePerPassWithTheSameSound)
 INSTANTIATE_TEST_SUITE_P(Counts, LoopCountTest,
                          testing::Values(LoopCase{0, 1}, LoopCase{1, 1}, LoopCase{-5, 1}, LoopCase{-2147483647 - 1, 1},
                                          LoopCase{2, 2}, LoopCase{3, 3}),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+                         [](const auto& info) {
+                             // The loop count: "Loops3", "LoopsMinus5".
+                             const std::int64_t n = info.param.loopCount;
+                             return (n < 0 ? "LoopsMinus" : "Loops") + std::to_string(n < 0 ? -n : n);
+                         });
 
 TEST_F(AudioManagerTest, InfiniteLoopRepeatsUntilStopped)
 {

@@ -133,6 +133,34 @@ TEST_F(VersionBasedCacherTest, PathsThatWouldLeaveTheirFoldersAreDroppedAndDupli
     EXPECT_FALSE(fs::exists(folder / "escape.json"));
 }
 
+TEST_F(VersionBasedCacherTest, PathsThatASymlinkInStorageLeadsOutsideAreDroppedAndNothingIsWrittenThroughOne)
+{
+    const fs::path outside = folder / "outside";
+    TempFolder::write(outside / "target.json", "keep");
+    fs::create_directories(storage() / "real");
+    fs::create_directory_symlink(outside, storage() / "linked");
+    fs::create_symlink(outside / "target.json", storage() / "file.json");
+    fs::create_symlink(storage() / "real" / "b.json", storage() / "alias.json");
+    fs::create_directory_symlink(storage() / "real", storage() / "inner");
+    for (const char* path : {"linked/a.json", "file.json", "alias.json", "inner/b.json", "ok.json"})
+        server.put(std::string("prod/") + path, "new");
+    auto m = manager();
+    const Run run = refreshed(*m, {item("linked/a.json"), item("file.json"), item("alias.json"), item("inner/b.json"),
+                                   item("ok.json")});
+    EXPECT_TRUE(run.completed);
+    EXPECT_FALSE(fs::exists(outside / "a.json"));
+    EXPECT_EQ(TempFolder::read(outside / "target.json"), "keep");
+    EXPECT_TRUE(fs::is_symlink(storage() / "file.json"));
+    EXPECT_TRUE(fs::is_symlink(storage() / "alias.json"));
+    EXPECT_EQ(server.requests("prod/linked/a.json") + server.requests("prod/file.json") +
+                  server.requests("prod/alias.json"),
+              0);
+    // A symlinked folder that stays inside the storage folder is a folder like any other.
+    EXPECT_EQ(TempFolder::read(storage() / "real" / "b.json"), "new");
+    EXPECT_EQ(TempFolder::read(storage() / "ok.json"), "new");
+    EXPECT_EQ(m->catalog()->size(), 2u);
+}
+
 TEST_F(VersionBasedCacherTest, ARunningRefreshRefusesASecondOne)
 {
     server.put("prod/a.json", "a");
