@@ -231,7 +231,7 @@ int run(const Options& o)
     std::vector<std::string> names;
     try {
         names = tindrel::data::StaticDataManager::instance().addStaticData(
-            bytes, tindrel::data::parser::StaticDataJSONParser::parserClass(), {{o.attribute, *type}});
+            bytes, tindrel::data::parser::StaticDataJSONParser::parserClass(), {{o.attribute, *type}}, o.in);
     } catch (const platform::runtime::Error& e) {
         throw Failure{"The data file [" + o.in + "] is not valid: " + e.what()};
     }

@@ -42,7 +42,7 @@ std::vector<std::string> DataFile::add(const std::string& path, const parser::St
 {
     ByteArray bytes = read(path);
     try {
-        return StaticDataManager::instance().addStaticData(bytes, parserClass, attributes);
+        return StaticDataManager::instance().addStaticData(bytes, parserClass, attributes, path);
     } catch (const platform::runtime::Error& e) {
         invalid(path, e.what());
     }

@@ -47,7 +47,7 @@ protected:
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("rivetfall-datafile-" +
                                        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    tindrel::testing::LogCapture log; // the parser logs a bad file's text
+    tindrel::testing::LogCapture log; // the parser logs where a bad file goes wrong
 };
 
 } // namespace
@@ -64,6 +64,15 @@ TEST_F(DataFileTest, EachWayAFileCanBeWrongIsNamedWithTheFile)
     };
     for (const auto& c : cases)
         EXPECT_THAT([&] { addLayouts(c.first); }, ThrowsMessage<DataError>(StrEq("The data file [" + c.first + "]" + c.second)));
+}
+
+TEST_F(DataFileTest, AFileThatDoesNotParseIsLoggedByPathAndPlaceWithoutItsText)
+{
+    const auto path = file("bad.json", R"({"menu": {"layout": secret}})");
+    EXPECT_THROW(addLayouts(path), DataError);
+    EXPECT_THAT(log.lines, ElementsAre("[ERROR][StaticDataJSONParser] Error occurred parsing JSON of [" + path +
+                                       "] at line 1, column 21 (byte 20): syntax error while parsing value - invalid "
+                                       "literal"));
 }
 
 TEST_F(DataFileTest, AGoodFileFilesItsRecords)
