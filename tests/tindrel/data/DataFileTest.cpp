@@ -55,7 +55,11 @@ protected:
 TEST_F(DataFileTest, EachWayAFileCanBeWrongIsNamedWithTheFile)
 {
     std::filesystem::create_directories(dir / "folder");
+    // Sparse: 1.5 GB on no disk, refused by its size before any of it is read.
+    const std::string huge = file("huge.json", "");
+    std::filesystem::resize_file(huge, 1536ull * 1024 * 1024);
     const std::pair<std::string, std::string> cases[] = {
+        {huge, " cannot be read: it is 1610612736 bytes, more than the 16777216 a data file may have"},
         {(dir / "folder").string(), " cannot be read: it is a folder"},
         {(dir / "missing.json").string(), " cannot be read: no such file"},
         {file("empty.json", ""), " is empty"},
