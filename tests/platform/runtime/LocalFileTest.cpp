@@ -20,9 +20,10 @@ constexpr SizeLimit TEST_FILE{"a test file", 16};
 TEST(LocalFileTest, AFileUpToItsLimitIsReadWhole)
 {
     const TempFolder folder;
-    TempFolder::write(folder / "full.bin", std::string("\0\1\2\3\4\5\6\7\10\11\12\13\14\15\16\17", 16));
+    const std::string sixteen("\0\1\2\3\4\5\6\7\10\11\12\13\14\15\16\17", 16);
+    TempFolder::write(folder / "full.bin", sixteen);
     TempFolder::write(folder / "empty.bin", "");
-    EXPECT_EQ(LocalFile::read(folder / "full.bin", TEST_FILE), std::string("\0\1\2\3\4\5\6\7\10\11\12\13\14\15\16\17", 16));
+    EXPECT_EQ(LocalFile::read(folder / "full.bin", TEST_FILE), sixteen);
     EXPECT_EQ(LocalFile::read(folder / "empty.bin", TEST_FILE), "");
 }
 

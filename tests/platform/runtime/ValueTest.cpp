@@ -138,7 +138,8 @@ TEST(ValueTest, AParseErrorGivesItsPlaceAndAReasonThatQuotesNothingOfTheText)
         {"ControlCharacterInAText", "{\"k\": \"secret\x01\"}", 13, 1, 14,
          "syntax error while parsing value - invalid string: control character U+0001 (SOH) must be escaped to "
          "\\u0001"},
-        {"UnclosedText", R"(["secret)", 8, 1, 9, "syntax error while parsing value - invalid string: missing closing quote"},
+        {"UnclosedText", R"(["secret)", 8, 1, 9,
+         "syntax error while parsing value - invalid string: missing closing quote"},
         {"NumberOutOfRange", "[1e99999]", 7, 1, 8, "number overflow parsing"},
         {"TooDeep", "{\"secret\": " + std::string(600, '[') + std::string(600, ']') + "}", 522, 1, 523,
          "JSON is nested deeper than 512 levels"},

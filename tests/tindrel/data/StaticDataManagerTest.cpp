@@ -176,7 +176,8 @@ TEST_F(StaticDataManagerTest, TextThatDoesNotParseIsLoggedByFilePlaceAndReasonAn
     EXPECT_THAT([&] { store().addStaticData(text, StaticDataJSONParser::parserClass(), {{"", plain}}, "data/a.json"); },
                 ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
     EXPECT_THAT(log.lines, ElementsAre("[ERROR][StaticDataJSONParser] Error occurred parsing JSON of [data/a.json] at "
-                                       "line 2, column 15 (byte 24): syntax error while parsing value - invalid literal"));
+                                       "line 2, column 15 (byte 24): syntax error while parsing value - invalid "
+                                       "literal"));
     EXPECT_EQ(store().getAll(plain), nullptr);
 
     // Nesting beyond what the parser accepts counts as unparseable.
@@ -234,11 +235,12 @@ TEST_F(StaticDataManagerTest, AnEncryptedFileThatDoesNotParseOnceDecryptedLogsNo
     ByteArray text = ByteArray::fromString(R"({"secret": {"v": "hidden value"})");
     ByteArray encrypted = TindrelEncryption::encryptBytes(text, KEY, true, true);
     useKey(KEY, true);
-    EXPECT_THAT([&] { store().addStaticData(encrypted, StaticDataJSONParser::parserClass(), {{"", plain}}, "robots.json"); },
-                ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
+    EXPECT_THAT(
+        [&] { store().addStaticData(encrypted, StaticDataJSONParser::parserClass(), {{"", plain}}, "robots.json"); },
+        ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
     EXPECT_THAT(log.lines, ElementsAre("[ERROR][StaticDataJSONParser] Error occurred parsing JSON of [robots.json] at "
-                                       "line 1, column 33 (byte 32): syntax error while parsing object - unexpected end "
-                                       "of input; expected '}'"));
+                                       "line 1, column 33 (byte 32): syntax error while parsing object - unexpected "
+                                       "end of input; expected '}'"));
 }
 
 TEST_F(StaticDataManagerTest, ATextLargerThanADataFileMayBeIsRefusedUnparsedAndLoggedByItsSize)
@@ -248,8 +250,8 @@ TEST_F(StaticDataManagerTest, ATextLargerThanADataFileMayBeIsRefusedUnparsedAndL
     ByteArray text = ByteArray::fromString("{}" + std::string(length - 2, ' '));
     EXPECT_THAT([&] { store().addStaticData(text, StaticDataJSONParser::parserClass(), {{"", plain}}, "big.json"); },
                 ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
-    EXPECT_THAT(log.lines, ElementsAre("[ERROR][StaticDataJSONParser] Error occurred parsing JSON of [big.json]: Refused "
-                                       "a data file of 16777217 bytes: more than the 16777216 one may have"));
+    EXPECT_THAT(log.lines, ElementsAre("[ERROR][StaticDataJSONParser] Error occurred parsing JSON of [big.json]: "
+                                       "Refused a data file of 16777217 bytes: more than the 16777216 one may have"));
 }
 
 TEST_F(StaticDataManagerTest, DamagedEncryptedFilesFailAndAddNothing)

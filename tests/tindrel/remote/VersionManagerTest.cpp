@@ -119,7 +119,8 @@ TEST(VersionManagerParse, AReplyLongerThanAServerReplyMayBeIsNoVersionFile)
 {
     const std::string valid = versions("2.0", "r1");
     EXPECT_TRUE(VersionManager::parseVersionFile(valid));
-    EXPECT_FALSE(VersionManager::parseVersionFile(valid + std::string(platform::runtime::SizeLimit::SERVER_REPLY.maxBytes, ' ')));
+    const std::string padded = valid + std::string(platform::runtime::SizeLimit::SERVER_REPLY.maxBytes, ' ');
+    EXPECT_FALSE(VersionManager::parseVersionFile(padded));
 }
 
 TEST_F(VersionManagerTest, ATimeOutFinishesOnceWithTheDefaultsAndALateReplyIsIgnored)
