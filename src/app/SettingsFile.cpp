@@ -1,10 +1,7 @@
 #include "app/SettingsFile.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/data/encryption/TindrelEncryption.hpp"
 
@@ -21,15 +18,17 @@ const char* const TEXT_MEMBERS[] = {"encryptedDataFileKey", "tallyraUrl",   "tal
 
 SettingsFile SettingsFile::read(const std::string& path)
 {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec))
-        throw DataError("The settings file [" + path + "] cannot be read.");
-    std::ostringstream text;
-    text << in.rdbuf();
+    using platform::runtime::LocalFile;
+    using platform::runtime::SizeLimit;
+    std::string text;
+    try {
+        text = LocalFile::read(path, SizeLimit::SETTINGS_FILE);
+    } catch (const LocalFile::Unreadable& e) {
+        throw DataError("The settings file [" + path + "] cannot be read: " + e.reason() + ".");
+    }
     Value settings;
     try {
-        settings = Value::parse(text.str());
+        settings = Value::parse(text, SizeLimit::SETTINGS_FILE);
     } catch (const DataError&) {
         // The parser's message may quote the file's text, which holds secrets.
         throw DataError("The settings file [" + path + "] is not valid JSON.");

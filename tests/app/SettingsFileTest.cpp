@@ -85,12 +85,21 @@ TEST(SettingsFileTest, AKeyLongerThanTheCipherTakesIsRefusedWhenTheSettingsAreRe
                         testing::StrEq("The setting [encryptedDataFileKey] in [t] must be 1 to 56 bytes long.")));
 }
 
-TEST(SettingsFileTest, AFolderOrADeeplyNestedFileIsRefusedByName)
+TEST(SettingsFileTest, AFolderATooLargeOrADeeplyNestedFileIsRefusedByName)
 {
     const auto dir = std::filesystem::temp_directory_path() / "rivetfall-settings-nesting-test";
     std::filesystem::create_directories(dir);
     EXPECT_THAT([&] { SettingsFile::read(dir.string()); },
-                testing::ThrowsMessage<DataError>(testing::StrEq("The settings file [" + dir.string() + "] cannot be read.")));
+                testing::ThrowsMessage<DataError>(
+                    testing::StrEq("The settings file [" + dir.string() + "] cannot be read: it is a folder.")));
+    // Sparse: 1.5 GB on no disk, refused by its size before any of it is read.
+    const auto huge = dir / "huge.json";
+    std::ofstream(huge) << R"({"encryptedDataFileKey": "k"})";
+    std::filesystem::resize_file(huge, 1536ull * 1024 * 1024);
+    EXPECT_THAT([&] { SettingsFile::read(huge.string()); },
+                testing::ThrowsMessage<DataError>(testing::StrEq(
+                    "The settings file [" + huge.string() +
+                    "] cannot be read: it is 1610612736 bytes, more than the 1048576 a settings file may have.")));
     const auto deep = dir / "deep.json";
     std::ofstream(deep) << std::string(30000, '[') << std::string(30000, ']');
     EXPECT_THAT([&] { SettingsFile::read(deep.string()); },

@@ -699,11 +699,12 @@ void AssetManager::convertStaticData(const IAssetContainer& container, const Ass
         const ZipAsset archive(bytes);
         for (const ZipAsset::File& file : archive.files()) {
             auto content = platform::runtime::ByteArray::fromString(file.content);
-            store.addStaticData(content, location.parser, location.staticDataAttributes);
+            store.addStaticData(content, location.parser, location.staticDataAttributes,
+                                asset.name() + "/" + file.name);
         }
     } else {
         auto content = platform::runtime::ByteArray::fromString(bytes);
-        store.addStaticData(content, location.parser, location.staticDataAttributes);
+        store.addStaticData(content, location.parser, location.staticDataAttributes, asset.name());
     }
     _loadedStaticData.insert(location.location);
 }

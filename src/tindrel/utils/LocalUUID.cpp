@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 
 #include <fmt/format.h>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "platform/runtime/Value.hpp"
 
 namespace tindrel::utils {
@@ -42,19 +42,25 @@ std::string randomUuid()
     return text;
 }
 
+// The largest file of the format, a 16-bit length and that many bytes, is one the limit takes.
+static_assert(platform::runtime::SizeLimit::INSTALL_FILE.maxBytes >= 2 + 0xFFFF);
+
 std::optional<std::string> readFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    try {
+        bytes = platform::runtime::LocalFile::read(path, platform::runtime::SizeLimit::INSTALL_FILE);
+    } catch (const platform::runtime::LocalFile::Unreadable&) {
         return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     if (bytes.size() < 2)
         return std::nullopt;
     const std::size_t length = (static_cast<std::uint8_t>(bytes[0]) << 8) | static_cast<std::uint8_t>(bytes[1]);
     if (bytes.size() - 2 < length)
         return std::nullopt;
     try {
-        const auto record = platform::runtime::Value::parse(bytes.substr(2, length));
+        const auto record = platform::runtime::Value::parse(std::string_view(bytes).substr(2, length),
+                                                            platform::runtime::SizeLimit::INSTALL_FILE);
         if (!record.isMap())
             return std::nullopt;
         const auto id = record.get("id");
@@ -90,6 +96,8 @@ std::string LocalUUID::newUuid(const std::string& storageDirectory)
     const auto path = filePath(storageDirectory);
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
+    if (std::filesystem::is_directory(path, ignored))
+        throw platform::runtime::Error("Could not write " + path.string() + ": it is a folder");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::string bytes = encode(id);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
