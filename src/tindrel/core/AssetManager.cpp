@@ -598,6 +598,7 @@ void AssetManager::onLoaderComplete(AssetLoader& completing)
     const std::shared_ptr<AssetLoader> loader = *found; // alive until the end of this handling
     loader->onComplete = nullptr;
     const std::vector<std::shared_ptr<Asset>> entries(loader->assetsToLoad().begin(), loader->assetsToLoad().end());
+    ZipAsset::UnpackBudget budget(unpackLimitMiB);
     for (const auto& asset : entries) {
         if (asset->isBeingLoadedElsewhere())
             continue;
@@ -607,7 +608,7 @@ void AssetManager::onLoaderComplete(AssetLoader& completing)
         } else if (isAssetLoaded(asset->name())) {
             continue;
         }
-        handleLoadedAsset(*loader, *asset);
+        handleLoadedAsset(*loader, *asset, budget);
     }
     updateLoaders(*loader);
     // The loader leaves before its callback runs, so that a load started by the callback
@@ -665,14 +666,15 @@ void AssetManager::unRegisterLoad(const void* caller)
 
 // Conversion
 
-void AssetManager::handleLoadedAsset(const IAssetContainer& container, const Asset& asset)
+void AssetManager::handleLoadedAsset(const IAssetContainer& container, const Asset& asset,
+                                     ZipAsset::UnpackBudget& budget)
 {
     try {
         if (asset.isStaticData()) {
-            convertStaticData(container, asset);
+            convertStaticData(container, asset, budget);
             return;
         }
-        convert(container, asset);
+        convert(container, asset, budget);
     } catch (const std::exception& e) {
         // A file that cannot be read ends its own conversion, not the load.
         Debugger::logError(this, "Failed converting asset " + asset.name() + ": " + e.what());
@@ -681,13 +683,14 @@ void AssetManager::handleLoadedAsset(const IAssetContainer& container, const Ass
         processXml();
 }
 
-void AssetManager::convertStaticData(const IAssetContainer& container, const Asset& asset)
+void AssetManager::convertStaticData(const IAssetContainer& container, const Asset& asset,
+                                     ZipAsset::UnpackBudget& budget)
 {
     const data::StaticDataLocation& location = *asset.staticDataLocation();
     const std::string bytes = container.getContentAsByteArray(asset.name());
     auto& store = data::StaticDataManager::instance();
     if (asset.extension() == "zip") {
-        const ZipAsset archive(bytes);
+        const ZipAsset archive(bytes, "", budget);
         for (const ZipAsset::File& file : archive.files()) {
             auto content = platform::runtime::ByteArray::fromString(file.content);
             store.addStaticData(content, location.parser, location.staticDataAttributes);
@@ -699,16 +702,16 @@ void AssetManager::convertStaticData(const IAssetContainer& container, const Ass
     _loadedStaticData.insert(location.location);
 }
 
-void AssetManager::convert(const IAssetContainer& container, const Asset& asset)
+void AssetManager::convert(const IAssetContainer& container, const Asset& asset, ZipAsset::UnpackBudget& budget)
 {
     const std::string& name = asset.name();
     const std::string& extension = asset.extension();
     if (extension == "zip") {
         const std::string folder = getPath(name);
-        const ZipAsset archive(container.getContentAsByteArray(name), folder);
+        const ZipAsset archive(container.getContentAsByteArray(name), folder, budget);
         for (const ZipAsset::File& file : archive.files()) {
             const Asset entry(Asset::AssetData(folder + file.name));
-            handleLoadedAsset(archive, entry);
+            handleLoadedAsset(archive, entry, budget);
         }
         recordLoaded(name);
     } else if (extension == "atf") {
