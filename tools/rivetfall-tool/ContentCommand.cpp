@@ -227,9 +227,13 @@ class ContentCheck {
     }
 
   private:
+    /// A problem the data check has reported already (a tuning value the rules require) is
+    /// not repeated.
     void problem(const std::string& file, const std::string& keyPath, const std::string& what)
     {
-        _problems.push_back(file + ": " + (keyPath.empty() ? "" : keyPath + ": ") + what);
+        const std::string line = file + ": " + (keyPath.empty() ? "" : keyPath + ": ") + what;
+        if (std::find(_problems.begin(), _problems.end(), line) == _problems.end())
+            _problems.push_back(line);
     }
 
     bool exists(const std::string& relative) const { return fs::is_regular_file(fs::path(_dir) / relative); }
