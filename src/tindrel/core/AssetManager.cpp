@@ -609,6 +609,9 @@ void AssetManager::onLoaderComplete(AssetLoader& completing)
         } else if (isAssetLoaded(asset->name())) {
             continue;
         }
+        // A file that never arrived has been reported already; there is nothing to convert.
+        if (loader->hasFailed(asset->name()))
+            continue;
         if (!handleLoadedAsset(*loader, *asset, budget))
             unreadable.push_back(asset->name());
     }
