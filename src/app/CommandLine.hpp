@@ -14,13 +14,14 @@ struct CommandLine {
     std::string dataDir;
     /// The folder of the game's files (the build's content folder by default).
     std::string contentDir;
-    /// The settings file with the keys and secrets (the development one of the source tree by default).
+    /// The settings file with the keys and secrets (the content folder's settings.json by default).
     std::string settingsFile;
     /// A layout file (or a loaded layout's name) whose screen is pushed onto a layer and popped
     /// again once the start-up has shown the first screen.
     std::optional<std::string> screenDemo;
     bool log = false;
     bool help = false;
+    bool version = false;
     /// --screenshot-at TICK FILE, as often as given: the frame drawn at that game-loop tick,
     /// written as a PNG.
     struct ScreenshotRequest {

@@ -13,6 +13,7 @@
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
+#include "app/Version.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/GLContext.hpp"
 #include "platform/display/RenderSupport.hpp"
@@ -249,6 +250,10 @@ int main(int argc, char** argv)
     }
     if (cl.help) {
         std::printf("%s", app::CommandLine::usage());
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("rivetfall %s\n", app::VERSION);
         return 0;
     }
     try {
