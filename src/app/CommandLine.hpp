@@ -12,7 +12,7 @@ struct CommandLine {
     bool fixedStep = false;
     std::optional<std::int64_t> ticks;
     std::string dataDir;
-    /// The folder of the game's files (the build's content folder by default).
+    /// The folder of the game's files (by default the one found from the executable's folder).
     std::string contentDir;
     /// The settings file with the keys and secrets (the content folder's settings.json by default).
     std::string settingsFile;

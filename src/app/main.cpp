@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/CommandLine.hpp"
+#include "app/ContentFolder.hpp"
 #include "app/CoreEngine.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
@@ -70,6 +71,9 @@ private:
 
 int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 {
+    const std::string contentDirectory = cl.contentDir.empty()
+                                             ? app::ContentFolder::find(app::ContentFolder::executableFolder()).string()
+                                             : cl.contentDir;
     platform::runtime::ApplicationOptions options;
     options.headless = cl.headless;
     options.fixedStep = cl.fixedStep;
@@ -83,7 +87,6 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 
     tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
     app::RivetfallAndroid::fillProperties(properties, application.storageDirectory());
-    const std::string contentDirectory = cl.contentDir.empty() ? std::string(RIVETFALL_CONTENT_DIR) : cl.contentDir;
     app::SettingsFile::read(cl.settingsFile.empty() ? contentDirectory + "/settings.json"
                                                     : cl.settingsFile)
         .applyTo(properties);
@@ -139,6 +142,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         ~AnalyticsShutdown() { tindrel::analytics::AnalyticsManager::dispose(); }
     } analyticsShutdown;
 
+    Debugger::log(&properties, "Content from " + contentDirectory);
     const auto& vp = *properties.viewPort();
     Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\", install {}", vp.x, vp.y,
                                            vp.width, vp.height, properties.scaleFactor(),
