@@ -15,6 +15,7 @@
 #include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
 #include "app/Version.hpp"
+#include "app/WindowIcon.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/GLContext.hpp"
 #include "platform/display/RenderSupport.hpp"
@@ -84,6 +85,8 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     options.launchParameters = platform::runtime::Value::map({{"arguments", args}});
 
     platform::runtime::Application application(options);
+    if (application.window())
+        app::WindowIcon::apply(*application.window(), contentDirectory + "/" + app::WindowIcon::ICON_FILE);
 
     tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
     app::RivetfallAndroid::fillProperties(properties, application.storageDirectory());
