@@ -29,7 +29,9 @@ for program in rivetfall rivetfall-tool; do
     shown=$("$PREFIX/bin/$program" --version) || fail "$program --version failed"
     [ "$shown" = "$program $VERSION" ] || fail "$program --version printed: $shown"
 done
-[ -f "$PREFIX/share/rivetfall/content/settings.json" ] || fail "no content installed"
+# The whole content folder the build writes, as it is.
+diff -rq "$BUILD/content" "$PREFIX/share/rivetfall/content" >"$WORK/content.diff" ||
+    fail "the installed content is not the built content: $(head -3 "$WORK/content.diff")"
 
 desktop="$PREFIX/share/applications/$ID.desktop"
 [ -f "$desktop" ] || fail "no desktop entry $ID.desktop"
