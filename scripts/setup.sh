@@ -18,6 +18,7 @@ PACKAGES=(
   ffmpeg sox libsox-fmt-base openssl
   python3 python3-cryptography
   libsdl2-tests
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -9,10 +9,13 @@
 #include <fmt/format.h>
 
 #include "app/CommandLine.hpp"
+#include "app/ContentFolder.hpp"
 #include "app/CoreEngine.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
+#include "app/Version.hpp"
+#include "app/WindowIcon.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/GLContext.hpp"
 #include "platform/display/RenderSupport.hpp"
@@ -69,6 +72,9 @@ private:
 
 int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 {
+    const std::string contentDirectory = cl.contentDir.empty()
+                                             ? app::ContentFolder::find(app::ContentFolder::executableFolder()).string()
+                                             : cl.contentDir;
     platform::runtime::ApplicationOptions options;
     options.headless = cl.headless;
     options.fixedStep = cl.fixedStep;
@@ -79,10 +85,11 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     options.launchParameters = platform::runtime::Value::map({{"arguments", args}});
 
     platform::runtime::Application application(options);
+    if (application.window())
+        app::WindowIcon::apply(*application.window(), contentDirectory + "/" + app::WindowIcon::ICON_FILE);
 
     tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
     app::RivetfallAndroid::fillProperties(properties, application.storageDirectory());
-    const std::string contentDirectory = cl.contentDir.empty() ? std::string(RIVETFALL_CONTENT_DIR) : cl.contentDir;
     app::SettingsFile::read(cl.settingsFile.empty() ? contentDirectory + "/settings.json"
                                                     : cl.settingsFile)
         .applyTo(properties);
@@ -138,6 +145,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         ~AnalyticsShutdown() { tindrel::analytics::AnalyticsManager::dispose(); }
     } analyticsShutdown;
 
+    Debugger::log(&properties, "Content from " + contentDirectory);
     const auto& vp = *properties.viewPort();
     Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\", install {}", vp.x, vp.y,
                                            vp.width, vp.height, properties.scaleFactor(),
@@ -249,6 +257,10 @@ int main(int argc, char** argv)
     }
     if (cl.help) {
         std::printf("%s", app::CommandLine::usage());
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("rivetfall %s\n", app::VERSION);
         return 0;
     }
     try {
