@@ -1,6 +1,7 @@
 #include "app/RivetfallAndroid.hpp"
 
 #include "app/RivetfallPictures.hpp"
+#include "app/Version.hpp"
 
 #include <filesystem>
 
@@ -48,7 +49,7 @@ void RivetfallAndroid::fillProperties(tindrel::TindrelProperties& p, const std::
 
 tindrel::PlatformProperties RivetfallAndroid::makePlatformProperties(const std::string& installId)
 {
-    tindrel::PlatformProperties record("android", installId, "", "", "", "1.0.392", 0.3, "");
+    tindrel::PlatformProperties record("android", installId, "", "", "", VERSION, 0.3, "");
     record.socialPlatformName = "facebook";
     record.socialPlatformAppNameSpace = "rivetfall";
     return record;

@@ -11,11 +11,14 @@
 #include <fmt/format.h>
 
 #include "app/CommandLine.hpp"
+#include "app/ContentFolder.hpp"
 #include "app/CoreEngine.hpp"
 #include "app/LogFile.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
+#include "app/Version.hpp"
+#include "app/WindowIcon.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/GLContext.hpp"
 #include "platform/display/RenderSupport.hpp"
@@ -72,6 +75,9 @@ private:
 
 int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 {
+    const std::string contentDirectory = cl.contentDir.empty()
+                                             ? app::ContentFolder::find(app::ContentFolder::executableFolder()).string()
+                                             : cl.contentDir;
     platform::runtime::ApplicationOptions options;
     options.headless = cl.headless;
     options.fixedStep = cl.fixedStep;
@@ -85,8 +91,9 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     std::optional<app::LogFile> logFile;
     if (cl.logFile)
         logFile.emplace(std::filesystem::path(application.storageDirectory()) / app::LogFile::FILE_NAME, cl.log);
+    if (application.window())
+        app::WindowIcon::apply(*application.window(), contentDirectory + "/" + app::WindowIcon::ICON_FILE);
 
-    const std::string contentDirectory = cl.contentDir.empty() ? std::string(RIVETFALL_CONTENT_DIR) : cl.contentDir;
     const app::SettingsFile settings =
         app::SettingsFile::read(cl.settingsFile.empty() ? contentDirectory + "/settings.json" : cl.settingsFile);
     // A desktop, where a pointer hovers and the wheel scrolls, unless the settings file or the
@@ -147,6 +154,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         ~AnalyticsShutdown() { tindrel::analytics::AnalyticsManager::dispose(); }
     } analyticsShutdown;
 
+    Debugger::log(&properties, "Content from " + contentDirectory);
     const auto& vp = *properties.viewPort();
     Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\", install {}", vp.x, vp.y,
                                            vp.width, vp.height, properties.scaleFactor(),
@@ -260,6 +268,10 @@ int main(int argc, char** argv)
     }
     if (cl.help) {
         std::printf("%s", app::CommandLine::usage());
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("rivetfall %s\n", app::VERSION);
         return 0;
     }
     try {

@@ -51,3 +51,10 @@ TEST(CommandLineTest, FlagsAndTheirErrors)
              {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--bogus"}, {"--data-dir"}, {"--content"}})
         EXPECT_THROW(CommandLine::parse(bad), std::invalid_argument) << bad[0];
 }
+
+TEST(CommandLineTest, VersionIsAskedForAloneAndNamedInTheUsage)
+{
+    EXPECT_TRUE(CommandLine::parse({"--version"}).version);
+    EXPECT_FALSE(CommandLine::parse({"--headless"}).version);
+    EXPECT_THAT(CommandLine::usage(), testing::HasSubstr("  --version      print the game's version and exit\n"));
+}

@@ -43,12 +43,12 @@ TEST_F(LogFileTest, EachRunReplacesTheFileAndWritesEveryLineAtOnceUntilTheFileGo
     {
         LogFile file(path, false);
         EXPECT_EQ(TempFolder::read(path), "") << "made anew";
-        Debugger::log(this, "Loading stage 1");
+        Debugger::log(Debugger::classCaller<LogFileTest>(), "Loading stage 1");
         EXPECT_EQ(TempFolder::read(path), "[INFO][LogFileTest] Loading stage 1\n") << "written before the next line";
-        Debugger::logError(nullptr, std::string("a\0b", 3));
+        Debugger::logError(Debugger::Caller{}, std::string("a\0b", 3));
     }
     Debugger::setSink([](const std::string&) {});
-    Debugger::log(this, "after the file went");
+    Debugger::log(Debugger::classCaller<LogFileTest>(), "after the file went");
     EXPECT_EQ(TempFolder::read(path), "[INFO][LogFileTest] Loading stage 1\n" + std::string("[ERROR][null] a\0b\n", 18));
 }
 

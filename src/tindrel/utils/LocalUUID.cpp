@@ -1,9 +1,12 @@
 #include "tindrel/utils/LocalUUID.hpp"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include <fmt/format.h>
 
@@ -20,16 +23,19 @@ std::filesystem::path filePath(const std::string& storageDirectory)
     return std::filesystem::path(storageDirectory) / LocalUUID::INSTALL_FILE_NAME;
 }
 
-/// A version 4 (random) UUID in its lower-case text form.
+/// A version 4 (random) UUID in its lower-case text form, all 122 random bits from the
+/// system's random source.
 std::string randomUuid()
 {
-    std::random_device device;
-    std::mt19937_64 engine((static_cast<std::uint64_t>(device()) << 32) ^ device());
     std::uint8_t bytes[16];
-    for (int i = 0; i < 16; i += 8) {
-        const std::uint64_t word = engine();
-        for (int b = 0; b < 8; ++b)
-            bytes[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
+    std::size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw platform::runtime::Error(std::string("No random bytes for the install id: ") + std::strerror(errno));
+        filled += static_cast<std::size_t>(got);
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
