@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Commands.hpp"
+#include "ContentSettings.hpp"
 #include "platform/runtime/BulkLoader.hpp"
 #include "platform/runtime/MainThreadQueue.hpp"
 #include "platform/runtime/NativeStage.hpp"
@@ -16,22 +17,25 @@
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
-// rivetfall-tool assets load DIR FILE...
+// rivetfall-tool assets load DIR FILE... [--settings FILE]
 // Loads the named files of the content folder DIR through the asset manager, headless (textures
 // without pixels, a silent sound output), as one bundle, and prints what the registries then
 // hold: textures with their sizes, atlases with their sprite names, bitmap fonts, sounds,
 // particle configs, and the static-data records of the ".json" files (one per member of each
-// file's root). Warnings and errors of the conversion go to standard error. Exit status 1 when
+// file's root; encrypted ones read with the data-file key of DIR/settings.json or of the
+// settings file given, as the game reads them). Warnings and errors of the conversion go to standard error. Exit status 1 when
 // a file could not be fetched.
 
 namespace {
 
-const char* USAGE = "usage: rivetfall-tool assets load DIR FILE...\n";
+const char* USAGE = "usage: rivetfall-tool assets load DIR FILE... [--settings FILE]\n";
 
 } // namespace
 
-int runAssetsCommand(const std::vector<std::string>& args)
+int runAssetsCommand(const std::vector<std::string>& arguments)
 {
+    std::vector<std::string> args = arguments;
+    const auto settingsFile = tools::takeSettingsOption(args);
     if (args.size() < 3 || args[0] != "load") {
         std::fputs(USAGE, stderr);
         return 2;
@@ -48,6 +52,13 @@ int runAssetsCommand(const std::vector<std::string>& args)
         std::fprintf(stderr, "rivetfall-tool assets: no content folder %s\n", folder.c_str());
         return 1;
     }
+    std::optional<std::string> key;
+    try {
+        key = tools::ContentProperties::keyOf(folder.string(), settingsFile);
+    } catch (const platform::runtime::Error& e) {
+        std::fprintf(stderr, "rivetfall-tool assets: %s\n", e.what());
+        return 1;
+    }
     Debugger::verbosity = Debugger::VERBOSITY_WARNING;
     platform::runtime::UrlSession session;
     platform::runtime::MainThreadQueue queue;
@@ -57,6 +68,9 @@ int runAssetsCommand(const std::vector<std::string>& args)
     platform::runtime::NativeStage stage(1280, 800);
     tindrel::TindrelProperties properties(true, &stage);
     properties.addContentScale(1, 800, "shared");
+    // Encrypted data files read with the content's key, as the game reads them.
+    properties.encryptedDataFileKey = key;
+    properties.encryptedDataFilesCompressed = true;
     tindrel::Engine::setProperties(&properties);
     tindrel::core::AudioManager::createInstance({});
 

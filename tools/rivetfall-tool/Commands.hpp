@@ -14,3 +14,4 @@ int runBoardCommand(const std::vector<std::string>& args);
 int runAssetsCommand(const std::vector<std::string>& args);
 int runPuppetCommand(const std::vector<std::string>& args);
 int runContentCommand(const std::vector<std::string>& args);
+int runBalanceCommand(const std::vector<std::string>& args);

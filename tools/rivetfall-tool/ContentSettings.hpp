@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/LocalFile.hpp"
@@ -41,6 +42,23 @@ inline std::optional<std::string> settingsKey(const std::filesystem::path& path,
     return std::nullopt;
 }
 
+/// Takes "--settings FILE" out of a command's arguments, wherever it stands: the settings file
+/// whose data-file key reads the content folder instead of the folder's own settings.json. A
+/// "--settings" without a file is left for the command to refuse.
+inline std::optional<std::string> takeSettingsOption(std::vector<std::string>& args)
+{
+    std::optional<std::string> file;
+    for (std::size_t i = 0; i + 1 < args.size();) {
+        if (args[i] != "--settings") {
+            ++i;
+            continue;
+        }
+        file = args[i + 1];
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    }
+    return file;
+}
+
 /// The engine settings a command needs to read a content folder as the game does: the data-file
 /// key (encrypted data files, compressed before encryption), installed for its lifetime.
 class ContentProperties {
@@ -51,9 +69,13 @@ public:
         _properties.encryptedDataFilesCompressed = true;
         tindrel::Engine::setProperties(&_properties);
     }
-    /// The key of DIR/settings.json, the file the build writes beside the built content.
-    static std::optional<std::string> keyOf(const std::string& contentDir)
+    /// The key of the settings file given, which must then exist, or else of DIR/settings.json,
+    /// the file the build writes beside the built content: the key the game reads the folder with.
+    static std::optional<std::string> keyOf(const std::string& contentDir,
+                                            const std::optional<std::string>& settingsFile = std::nullopt)
     {
+        if (settingsFile)
+            return settingsKey(*settingsFile, true);
         return settingsKey(std::filesystem::path(contentDir) / "settings.json", false);
     }
     ~ContentProperties() { tindrel::Engine::setProperties(nullptr); }

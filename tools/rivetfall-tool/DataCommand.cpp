@@ -22,7 +22,7 @@ using rivetfall::data::GameDataCheck;
 
 namespace {
 
-const char* USAGE = "usage: rivetfall-tool data check DIR [--draws SEED N] [--level L]\n";
+const char* USAGE = "usage: rivetfall-tool data check DIR [--draws SEED N] [--level L] [--settings FILE]\n";
 
 struct Options {
     std::string dir;
@@ -74,8 +74,10 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
 
 } // namespace
 
-int runDataCommand(const std::vector<std::string>& args)
+int runDataCommand(const std::vector<std::string>& arguments)
 {
+    std::vector<std::string> args = arguments;
+    const auto settingsFile = tools::takeSettingsOption(args);
     const auto options = parseArguments(args);
     if (!options) {
         std::fputs(USAGE, stderr);
@@ -83,7 +85,7 @@ int runDataCommand(const std::vector<std::string>& args)
     }
     std::optional<tools::ContentProperties> properties;
     try {
-        properties.emplace(tools::ContentProperties::keyOf(options->dir));
+        properties.emplace(tools::ContentProperties::keyOf(options->dir, settingsFile));
     } catch (const platform::runtime::Error& e) {
         std::fprintf(stderr, "rivetfall-tool data: %s\n", e.what());
         return 1;

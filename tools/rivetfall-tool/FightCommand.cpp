@@ -29,7 +29,7 @@
 #include "rivetfall/game/fight/PlayerInfoHoldings.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
-// rivetfall-tool fight --content DIR --mission KEY --seed N [--log]
+// rivetfall-tool fight --content DIR --mission KEY --seed N [--log] [--settings FILE]
 // Loads the game's data files from the content folder DIR and plays MISSION headless on a fresh
 // player's mission run: each opponent drawn from the seed out of the run's current step, the bot
 // on the board against their agents, ticking 1000/30 ms. Each step's board is built from the
@@ -40,7 +40,7 @@
 
 namespace {
 
-const char* USAGE = "usage: rivetfall-tool fight --content DIR --mission KEY --seed N [--log]\n";
+const char* USAGE = "usage: rivetfall-tool fight --content DIR --mission KEY --seed N [--log] [--settings FILE]\n";
 
 struct Options {
     std::string dir;
@@ -164,15 +164,17 @@ rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const Options& options)
 
 } // namespace
 
-int runFightCommand(const std::vector<std::string>& args)
+int runFightCommand(const std::vector<std::string>& arguments)
 {
+    std::vector<std::string> args = arguments;
+    const auto settingsFile = tools::takeSettingsOption(args);
     const auto options = parseArguments(args);
     if (!options) {
         std::fputs(USAGE, stderr);
         return 2;
     }
     tools::HeadlessGameData gameData;
-    if (!gameData.load(options->dir))
+    if (!gameData.load(options->dir, settingsFile))
         return 1;
     try {
         const auto result = playOnFreshPlayer(*options);

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char* USAGE = "usage: rivetfall-tool mission simulate DIR MISSION --seed S --result won|lost\n";
+const char* USAGE = "usage: rivetfall-tool mission simulate DIR MISSION --seed S --result won|lost [--settings FILE]\n";
 
 struct Options {
     std::string dir;
@@ -54,15 +54,17 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
 
 } // namespace
 
-int runMissionCommand(const std::vector<std::string>& args)
+int runMissionCommand(const std::vector<std::string>& arguments)
 {
+    std::vector<std::string> args = arguments;
+    const auto settingsFile = tools::takeSettingsOption(args);
     const auto options = parseArguments(args);
     if (!options) {
         std::fputs(USAGE, stderr);
         return 2;
     }
     tools::HeadlessGameData gameData;
-    if (!gameData.load(options->dir))
+    if (!gameData.load(options->dir, settingsFile))
         return 1;
     try {
         const auto result = rivetfall::data::MissionSimulation::run(options->mission, options->seed, options->won);

@@ -38,6 +38,8 @@ const Command kCommands[] = {
      "content check DIR [--settings FILE]  every data file and layout of a content folder and the assets they name"},
     {"fight", runFightCommand,
      "fight --content DIR --mission KEY --seed N [--log]  a whole mission played headless by the bot against the agents"},
+    {"balance", runBalanceCommand,
+     "balance --content DIR [--seeds N]  every mission of the campaign played by the bot for N seeds, as a table"},
 };
 
 void printUsage(std::FILE* out)
