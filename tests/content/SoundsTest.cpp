@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 #include <zip.h>
 
 namespace fs = std::filesystem;
@@ -113,7 +114,7 @@ class TheBuiltSounds : public ::testing::Test {
   protected:
     static void SetUpTestSuite()
     {
-        files = new std::map<std::string, fs::path>(builtSounds(fs::temp_directory_path() / "rivetfall-sounds-test"));
+        files = new std::map<std::string, fs::path>(builtSounds(scratch()));
         heard = new std::map<std::string, Heard>();
         // Four files measured at a time: ffmpeg starts once per file and measurement.
         std::vector<std::string> names;
@@ -132,8 +133,11 @@ class TheBuiltSounds : public ::testing::Test {
         delete files;
         delete heard;
         std::error_code ignored;
-        fs::remove_all(fs::temp_directory_path() / "rivetfall-sounds-test", ignored);
+        fs::remove_all(scratch(), ignored);
     }
+
+    /// This process's own folder: the tests run side by side in several processes.
+    static fs::path scratch() { return fs::temp_directory_path() / ("rivetfall-sounds-test-" + std::to_string(getpid())); }
 
     /// The music tracks of the source, by the name the game asks for.
     static std::map<std::string, json> tracks()
