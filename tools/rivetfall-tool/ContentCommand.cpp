@@ -17,6 +17,7 @@
 #include "CampaignPlay.hpp"
 #include "Commands.hpp"
 #include "ContentSettings.hpp"
+#include "GlyphCheck.hpp"
 #include "platform/display/BitmapFont.hpp"
 #include "platform/display/NullTexture.hpp"
 #include "platform/display/PngCodec.hpp"
@@ -48,8 +49,9 @@
 // rivetfall-tool content check DIR [--settings FILE]
 // Loads every data file of the content folder DIR through its reader and every layout file under
 // DIR/layouts through the layout manager, then checks that every texture, atlas sprite, font,
-// sound, particle config, text id and layout the files name exists, and that the tweakables hold
-// every value the game reads. Every image, atlas description, bitmap font, particle config and
+// sound, particle config, text id and layout the files name exists, that the tweakables hold
+// every value the game reads, and that every bitmap font has a glyph for every character of the
+// game's texts (GlyphCheck.hpp). Every image, atlas description, bitmap font, particle config and
 // video the content names is read through the game's own reader (a particle config with its
 // values checked, a video up to its first picture), and a file that does not read is a problem
 // of that file, once. Prints one line per problem, "FILE: KEY.PATH: what is wrong", then the
@@ -235,6 +237,9 @@ class ContentCheck {
         checkParticles();
         checkLayouts();
         checkFontFamilies();
+        for (const auto& p : tools::checkGlyphs([this](const std::string& f) { return fileData(f); },
+                                                [this](const std::string& f) { return readFontText(f); }))
+            problem(p.file, p.path, p.what);
         for (const char* name : START_UP_FILES)
             checkAssetName("start-up", "", name);
         // The campaign as a fight builds and plays it, once the data loaded.
@@ -535,6 +540,15 @@ class ContentCheck {
                 _sounds->insert(std::string("sounds/") + name);
         zip_close(archive);
         return *_sounds;
+    }
+
+    /// A font description's text when it is there and reads as a bitmap font.
+    std::optional<std::string> readFontText(const std::string& relative)
+    {
+        auto text = readText(fs::path(_dir) / relative);
+        if (!text || !reads(relative))
+            return std::nullopt;
+        return text;
     }
 
     const Value* fileData(const std::string& relative) const
