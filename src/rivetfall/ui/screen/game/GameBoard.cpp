@@ -522,7 +522,7 @@ void GameBoard::cascadeTileEffect(bool doPulse, bool fastPulse)
     double delay = 0.0;
     for (const auto& tile : _rules->selection()) {
         const std::string texture =
-            rules::GameTile::ATLAS + rules::GameTile::getTextureName(tile->type(), ownerElement(), tile->powerUpType(),
+            rules::GameTile::getTextureName(tile->type(), ownerElement(), tile->powerUpType(),
                                                                      true, tile->column(), tile->row());
         if (!BoardAssets::hasTexture(texture))
             continue;
@@ -596,9 +596,11 @@ std::optional<std::string> GameBoard::getSelectionSound(int tileType, const rule
     } else if (tileType == rules::GameTile::TILE_TYPE_POWERUP) {
         return POWERUP_SOUND;
     }
-    const auto record = tindrel::data::StaticDataManager::instance().getStaticData<tindrel::data::StaticData>("iconSelection");
-    if (!record)
+    auto& store = tindrel::data::StaticDataManager::instance();
+    const auto type = tindrel::data::StaticDataClass::of<tindrel::data::StaticData>();
+    if (!store.hasStaticData(type, "iconSelection"))
         return std::nullopt;
+    const auto record = store.getStaticData(type, "iconSelection");
     const Value list = record->data().get(listName);
     if (list.size() == 0)
         return std::nullopt;

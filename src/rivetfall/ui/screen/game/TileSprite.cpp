@@ -105,9 +105,9 @@ void TileSprite::setAnimatedBg(const std::string& prefix, int fps)
 
 void TileSprite::setTextures()
 {
-    const auto plain = GameTile::ATLAS + GameTile::getTextureName(_tile->type(), _tile->element(), _tile->powerUpType(),
+    const auto plain = GameTile::getTextureName(_tile->type(), _tile->element(), _tile->powerUpType(),
                                                                   false, _tile->column(), _tile->row());
-    const auto lit = GameTile::ATLAS + GameTile::getTextureName(_tile->type(), _tile->element(), _tile->powerUpType(),
+    const auto lit = GameTile::getTextureName(_tile->type(), _tile->element(), _tile->powerUpType(),
                                                                 true, _tile->column(), _tile->row());
     const int index = _bgImage && _bgImage->parent() == this ? 1 : 0;
     for (auto* image : {&_deselectedTileImage, &_selectedTileImage})
@@ -442,7 +442,7 @@ void TileSprite::failRemoval(double delay)
         for (const auto& image : {_selectedTileImage, _deselectedTileImage})
             if (image)
                 image->setVisible(false);
-        const std::string name = GameTile::ATLAS + GameTile::getTextureName(_tile->type(), _tile->element(),
+        const std::string name = GameTile::getTextureName(_tile->type(), _tile->element(),
                                                                             _tile->powerUpType(), false,
                                                                             _tile->column(), _tile->row());
         const auto layer = effectsLayer();
