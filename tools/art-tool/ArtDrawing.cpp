@@ -106,9 +106,47 @@ void glyphPath(cairo_t* cr, const std::string& glyph)
         cairo_line_to(cr, 0.05, -0.2);
         cairo_close_path(cr);
     } else if (glyph == "fist") {
-        roundedRect(cr, -0.75, -0.55, 1.5, 1.3, 0.3);
-        for (int i = 0; i < 4; ++i)
-            roundedRect(cr, -0.75 + i * 0.375, -0.95, 0.375, 0.6, 0.17);
+        // A clenched fist seen from the front: four knuckles over the curled fingers, the thumb
+        // folded across them and the wrist below.
+        for (int i = 0; i < 4; ++i) {
+            const double cx = -0.6 + i * 0.4;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx, -0.55, 0.24, kPi, 2 * kPi);
+            cairo_line_to(cr, cx + 0.24, 0.05);
+            cairo_line_to(cr, cx - 0.24, 0.05);
+            cairo_close_path(cr);
+        }
+        roundedRect(cr, -0.84, -0.3, 1.68, 0.95, 0.32);
+        roundedRect(cr, -0.45, 0.55, 0.9, 0.45, 0.1);
+    } else if (glyph == "thumb") {
+        cairo_move_to(cr, -0.86, -0.1);
+        cairo_curve_to(cr, -0.6, -0.05, 0.05, 0.0, 0.35, 0.08);
+        cairo_curve_to(cr, 0.55, 0.14, 0.55, 0.42, 0.3, 0.42);
+        cairo_curve_to(cr, 0.0, 0.42, -0.55, 0.36, -0.8, 0.3);
+        cairo_close_path(cr);
+    } else if (glyph == "bomb") {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, -0.05, 0.18, 0.72, 0, 2 * kPi);
+        roundedRect(cr, 0.2, -0.72, 0.36, 0.34, 0.06);
+    } else if (glyph == "swap") {
+        // Two curved arrows chasing each other: the converter.
+        for (int i = 0; i < 2; ++i) {
+            const double a = i * kPi;
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, 0.85, a + 0.25, a + 2.5);
+            cairo_line_to(cr, 0.98 * std::cos(a + 2.5 + 0.05), 0.98 * std::sin(a + 2.5 + 0.05));
+            cairo_arc_negative(cr, 0, 0, 0.55, a + 2.5, a + 0.25);
+            cairo_close_path(cr);
+        }
+    } else if (glyph == "star4") {
+        for (int i = 0; i < 8; ++i) {
+            const double a = -kPi / 2 + i * kPi / 4, r = i % 2 ? 0.32 : 0.95;
+            if (i == 0)
+                cairo_move_to(cr, r * std::cos(a), r * std::sin(a));
+            else
+                cairo_line_to(cr, r * std::cos(a), r * std::sin(a));
+        }
+        cairo_close_path(cr);
     } else if (glyph == "core") {
         cairo_new_sub_path(cr);
         cairo_arc(cr, 0, 0, 0.4, 0, 2 * kPi);
@@ -155,6 +193,35 @@ void drawGlyph(cairo_t* cr, const std::string& glyph, double cx, double cy, doub
     cairo_set_line_width(cr, outline);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
+    if (glyph == "fist") { // the thumb over the fingers, and the gaps between the fingers
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, s, s);
+        glyphPath(cr, "thumb");
+        cairo_restore(cr);
+        setColor(cr, shade(fill, -0.12));
+        cairo_fill_preserve(cr);
+        setColor(cr, ink());
+        cairo_set_line_width(cr, outline);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, outline * 0.8);
+        for (int i = 1; i < 4; ++i) {
+            const double x = cx + (-0.8 + i * 0.4) * s;
+            cairo_move_to(cr, x, cy - 0.45 * s);
+            cairo_line_to(cr, x, cy - 0.12 * s);
+        }
+        cairo_stroke(cr);
+    }
+    if (glyph == "bomb") { // the fuse and its spark
+        cairo_set_line_width(cr, outline);
+        setColor(cr, ink());
+        cairo_move_to(cr, cx + 0.38 * s, cy - 0.72 * s);
+        cairo_curve_to(cr, cx + 0.5 * s, cy - 1.0 * s, cx + 0.75 * s, cy - 0.95 * s, cx + 0.8 * s, cy - 1.05 * s);
+        cairo_stroke(cr);
+        setColor(cr, rgbOf(paletteColor("energy")));
+        cairo_arc(cr, cx + 0.82 * s, cy - 1.08 * s, 0.16 * s, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
     if (glyph == "coin") {
         setColor(cr, ink(), 0.35);
         cairo_set_line_width(cr, outline * 0.8);
@@ -278,14 +345,16 @@ void drawTile(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
     const std::string colorName = text(sprite, "color", "physical");
     const bool stone = colorName == "stone";
     Rgb c = stone ? Rgb{0.55, 0.56, 0.58} : rgbOf(paletteColor(colorName));
+    // The selected look is brighter and larger than the plain tile, inside a glow ring.
     if (on)
-        c = shade(c, 0.1);
-    const double line = 3, margin = on ? 8 : 4;
+        c = shade(c, 0.22);
+    const double line = 3, margin = on ? 3 : 7;
     const bool round = text(sprite, "shape", "square") == "circle";
     if (on) { // the glow ring of the highlighted tile
-        const Rgb g = shade(c, 0.45);
-        cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2.0, h / 2.0, w * 0.36, w / 2.0, h / 2.0, w * 0.5);
+        const Rgb g = shade(c, 0.6);
+        cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2.0, h / 2.0, w * 0.3, w / 2.0, h / 2.0, w * 0.5);
         cairo_pattern_add_color_stop_rgba(glow, 0, g.r, g.g, g.b, 1);
+        cairo_pattern_add_color_stop_rgba(glow, 0.55, g.r, g.g, g.b, 0.85);
         cairo_pattern_add_color_stop_rgba(glow, 1, g.r, g.g, g.b, 0);
         cairo_set_source(cr, glow);
         cairo_paint(cr);
@@ -330,6 +399,329 @@ void drawTile(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
     const std::string glyph = text(sprite, "glyph", "");
     if (!glyph.empty())
         drawGlyph(cr, glyph, w / 2.0, h / 2.0 + 1, (w - 2 * margin) * 0.3, {1, 1, 1}, 2.5);
+    // A power-up's mark: a small badge in the upper right corner with a second glyph.
+    const std::string badge = text(sprite, "badge", "");
+    if (!badge.empty()) {
+        const double bx = w - margin - 11, by = margin + 11;
+        cairo_arc(cr, bx, by, 10, 0, 2 * kPi);
+        setColor(cr, rgbOf(paletteColor(text(sprite, "badgeColor", "light"))));
+        cairo_fill_preserve(cr);
+        setColor(cr, ink());
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        drawGlyph(cr, badge, bx, by, 6, {1, 1, 1}, 1.5);
+    }
+}
+
+// The well under each cell: a dark rounded slot, lit gold for the chain-reaction background.
+void drawWell(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const bool lit = sprite.value("lit", false);
+    const Rgb c = lit ? rgbOf(paletteColor("energy")) : shade(rgbOf(paletteColor("night")), -0.25);
+    roundedRect(cr, 2, 2, w - 4, h - 4, w * 0.2);
+    fillGradient(cr, c, 2, h - 2, lit ? 0.9 : 1, 0.1);
+    setColor(cr, lit ? shade(c, 0.5) : shade(rgbOf(paletteColor("night")), 0.12), 1);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// Ice over a frozen tile: translucent blue with facets and a shine; "broken" adds cracks.
+void drawIce(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const Rgb ice{0.72, 0.9, 1.0};
+    roundedRect(cr, 3, 3, w - 6, h - 6, w * 0.18);
+    fillGradient(cr, ice, 3, h - 3, 0.62, 0.15);
+    setColor(cr, {0.92, 0.98, 1}, 1);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    setColor(cr, {1, 1, 1}, 0.55);
+    cairo_move_to(cr, w * 0.14, h * 0.5);
+    cairo_line_to(cr, w * 0.3, h * 0.16);
+    cairo_line_to(cr, w * 0.44, h * 0.16);
+    cairo_line_to(cr, w * 0.22, h * 0.62);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_move_to(cr, w * 0.6, h * 0.84);
+    cairo_line_to(cr, w * 0.84, h * 0.48);
+    cairo_line_to(cr, w * 0.86, h * 0.6);
+    cairo_line_to(cr, w * 0.7, h * 0.84);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    if (sprite.value("broken", false)) {
+        setColor(cr, ink(), 0.85);
+        cairo_set_line_width(cr, 2.5);
+        cairo_move_to(cr, w * 0.5, h * 0.5);
+        cairo_line_to(cr, w * 0.2, h * 0.2);
+        cairo_move_to(cr, w * 0.5, h * 0.5);
+        cairo_line_to(cr, w * 0.88, h * 0.3);
+        cairo_move_to(cr, w * 0.5, h * 0.5);
+        cairo_line_to(cr, w * 0.42, h * 0.92);
+        cairo_move_to(cr, w * 0.5, h * 0.5);
+        cairo_line_to(cr, w * 0.12, h * 0.7);
+        cairo_move_to(cr, w * 0.5, h * 0.5);
+        cairo_line_to(cr, w * 0.8, h * 0.86);
+        cairo_stroke(cr);
+    }
+}
+
+// A double-headed arrow across the sprite, pointing left and right; "t" pulses its reach.
+void arrowPath(cairo_t* cr, int w, int h, double reach)
+{
+    const double cy = h / 2.0, half = w / 2.0 * reach, head = h * 0.45, shaft = h * 0.16;
+    cairo_move_to(cr, w / 2.0 - half, cy);
+    cairo_line_to(cr, w / 2.0 - half + head, cy - head * 0.8);
+    cairo_line_to(cr, w / 2.0 - half + head, cy - shaft);
+    cairo_line_to(cr, w / 2.0 + half - head, cy - shaft);
+    cairo_line_to(cr, w / 2.0 + half - head, cy - head * 0.8);
+    cairo_line_to(cr, w / 2.0 + half, cy);
+    cairo_line_to(cr, w / 2.0 + half - head, cy + head * 0.8);
+    cairo_line_to(cr, w / 2.0 + half - head, cy + shaft);
+    cairo_line_to(cr, w / 2.0 - half + head, cy + shaft);
+    cairo_line_to(cr, w / 2.0 - half + head, cy + head * 0.8);
+    cairo_close_path(cr);
+}
+
+void drawArrows(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const double t = number(sprite, "t", 0);
+    const std::string style = text(sprite, "style", "tile");
+    if (style == "pulse") { // the bright preview and pulse: a glowing arrow
+        cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2.0, h / 2.0, 0, w / 2.0, h / 2.0, w / 2.0);
+        cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.95, 0.6, 0.9);
+        cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.95, 0.6, 0);
+        cairo_set_source(cr, glow);
+        cairo_paint(cr);
+        cairo_pattern_destroy(glow);
+        arrowPath(cr, w, h, 0.92);
+        setColor(cr, {1, 1, 1});
+        cairo_fill_preserve(cr);
+        setColor(cr, rgbOf(paletteColor("energy")));
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        return;
+    }
+    if (style == "active") { // the arrow flaring as its beam fires
+        const double reach = 0.7 + 0.3 * t;
+        arrowPath(cr, w, h, reach);
+        setColor(cr, shade(rgbOf(paletteColor("energy")), 0.4), 1 - 0.6 * t);
+        cairo_fill_preserve(cr);
+        setColor(cr, ink(), 1 - 0.6 * t);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        return;
+    }
+    // On the tile: white arrows with an ink outline that breathe in and out.
+    const double reach = 0.84 + 0.08 * std::sin(t * 2 * kPi);
+    arrowPath(cr, w, h, reach);
+    setColor(cr, {1, 1, 1}, 0.95);
+    cairo_fill_preserve(cr);
+    setColor(cr, ink());
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+}
+
+// The beam of a fired arrow: a hot streak whose head is on the right, its tail fading left.
+void drawBlast(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const double t = number(sprite, "t", 0);
+    const double cy = h / 2.0, thick = h * (0.42 - 0.2 * t);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.82, 0.25, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0.7, 1, 0.86, 0.3, 0.85 * (1 - 0.5 * t));
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 1 - 0.5 * t);
+    roundedRect(cr, 0, cy - thick / 2, w, thick, thick / 2);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    roundedRect(cr, w * 0.45, cy - thick / 6, w * 0.55, thick / 3, thick / 6);
+    setColor(cr, {1, 1, 1}, 1 - 0.4 * t);
+    cairo_fill(cr);
+}
+
+// A tile breaking: a flash ring that widens while shards fly out and fade ("t" 0 to 1).
+void drawShatter(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const double t = number(sprite, "t", 0);
+    const Rgb c = rgbOf(paletteColor(text(sprite, "color", "light")));
+    const double cx = w / 2.0, cy = h / 2.0;
+    cairo_set_line_width(cr, 6 * (1 - t) + 1);
+    cairo_arc(cr, cx, cy, w * (0.18 + 0.3 * t), 0, 2 * kPi);
+    setColor(cr, {1, 1, 1}, 0.9 * (1 - t));
+    cairo_stroke(cr);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * kPi / 4 + 0.3, r = w * (0.12 + 0.36 * t), size = w * 0.09 * (1 - 0.6 * t);
+        cairo_save(cr);
+        cairo_translate(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        cairo_rotate(cr, a + t * 3);
+        cairo_move_to(cr, -size, -size * 0.6);
+        cairo_line_to(cr, size, -size * 0.2);
+        cairo_line_to(cr, -size * 0.2, size);
+        cairo_close_path(cr);
+        cairo_restore(cr);
+        setColor(cr, i % 2 ? c : Rgb{1, 1, 1}, 1 - t * 0.9);
+        cairo_fill_preserve(cr);
+        setColor(cr, ink(), 1 - t);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+}
+
+// A coin collected: the coin turns on its axis and rises, then bursts into a sparkle.
+void drawCoinSpin(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const double t = number(sprite, "t", 0);
+    const Rgb coin = rgbOf(paletteColor("coin"));
+    const double cx = w / 2.0, cy = h / 2.0 - t * h * 0.2, r = w * 0.3 * (t < 0.75 ? 1 : 1 - (t - 0.75) * 2.5);
+    const double squash = std::abs(std::cos(t * 2.5 * kPi)) * 0.85 + 0.15;
+    if (r > 1) {
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, squash, 1);
+        cairo_arc(cr, 0, 0, r, 0, 2 * kPi);
+        cairo_restore(cr);
+        fillGradient(cr, coin, cy - r, cy + r, 1, 0.25);
+        setColor(cr, ink());
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    if (t > 0.5) { // the sparkle
+        const double k = (t - 0.5) * 2;
+        for (int i = 0; i < 6; ++i) {
+            const double a = i * kPi / 3, d = w * (0.1 + 0.3 * k);
+            cairo_arc(cr, cx + d * std::cos(a), cy + d * std::sin(a), w * 0.04 * (1.2 - k), 0, 2 * kPi);
+            setColor(cr, shade(coin, 0.5), 1 - k * 0.8);
+            cairo_fill(cr);
+        }
+    }
+}
+
+// A tile that failed its attack: the plain tile cracks and its halves drop apart and fade.
+void drawTileBreak(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const double t = number(sprite, "t", 0);
+    nlohmann::json tile = sprite;
+    tile["on"] = false;
+    for (int half = 0; half < 2; ++half) {
+        cairo_save(cr);
+        const double dir = half ? 1 : -1;
+        cairo_rectangle(cr, half ? w / 2.0 : 0, 0, w / 2.0, h);
+        cairo_clip(cr);
+        cairo_translate(cr, w / 2.0 + dir * t * w * 0.18, h / 2.0 + t * t * h * 0.3);
+        cairo_rotate(cr, dir * t * 0.5);
+        cairo_translate(cr, -w / 2.0, -h / 2.0);
+        cairo_push_group(cr);
+        drawTile(cr, tile, w, h);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 1 - t * 0.85);
+        cairo_restore(cr);
+    }
+    if (t < 0.6) { // the crack
+        setColor(cr, ink(), 1 - t);
+        cairo_set_line_width(cr, 3);
+        cairo_move_to(cr, w / 2.0, 6);
+        cairo_line_to(cr, w * 0.44, h * 0.35);
+        cairo_line_to(cr, w * 0.56, h * 0.6);
+        cairo_line_to(cr, w / 2.0, h - 6);
+        cairo_stroke(cr);
+    }
+}
+
+// The selection line's segment: a bright cord with a glow, light pulses running along it.
+void drawSegment(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const double t = number(sprite, "t", 0);
+    const double cy = h / 2.0;
+    roundedRect(cr, 0, cy - h * 0.42, w, h * 0.84, h * 0.42);
+    setColor(cr, rgbOf(paletteColor("premium")), 0.35);
+    cairo_fill(cr);
+    roundedRect(cr, 2, cy - h * 0.24, w - 4, h * 0.48, h * 0.24);
+    setColor(cr, ink(), 0.9);
+    cairo_fill(cr);
+    roundedRect(cr, 4, cy - h * 0.14, w - 8, h * 0.28, h * 0.14);
+    setColor(cr, {1, 1, 1});
+    cairo_fill(cr);
+    for (int i = 0; i < 3; ++i) {
+        const double x = std::fmod(t + i / 3.0, 1.0) * w;
+        cairo_arc(cr, x, cy, h * 0.2, 0, 2 * kPi);
+        setColor(cr, rgbOf(paletteColor("energy")), 0.9);
+        cairo_fill(cr);
+    }
+}
+
+// The cursor at the chain's end: a glowing ring with four sparks that turn with "t".
+void drawCursor(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const double t = number(sprite, "t", 0);
+    const double cx = w / 2.0, cy = h / 2.0, r = w * 0.3;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, r * 0.5, cx, cy, w / 2.0);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.75);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 0.13, 0.83, 0.93, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    setColor(cr, {1, 1, 1});
+    cairo_set_line_width(cr, 5);
+    cairo_stroke_preserve(cr);
+    setColor(cr, rgbOf(paletteColor("premium")));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double a = t * kPi / 2 + i * kPi / 2;
+        cairo_save(cr);
+        cairo_translate(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+        cairo_scale(cr, w * 0.09, w * 0.09);
+        glyphPath(cr, "star4");
+        cairo_restore(cr);
+        setColor(cr, rgbOf(paletteColor("energy")));
+        cairo_fill(cr);
+    }
+}
+
+// The tutor's hand: a white glove pointing up with its index finger; "down" presses, with a ring.
+void drawHand(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const bool down = sprite.value("down", false);
+    const double s = std::min(w, h) / 64.0;
+    if (down) {
+        cairo_arc(cr, 24 * s, 15 * s, 13 * s, 0, 2 * kPi);
+        setColor(cr, rgbOf(paletteColor("energy")), 0.9);
+        cairo_set_line_width(cr, 3 * s);
+        cairo_stroke(cr);
+    }
+    cairo_save(cr);
+    cairo_scale(cr, s, s);
+    if (down)
+        cairo_translate(cr, 0, 3);
+    roundedRect(cr, 18, 8, 12, 30, 6);            // the index finger
+    cairo_new_sub_path(cr);
+    roundedRect(cr, 14, 30, 34, 28, 10);          // the palm and folded fingers
+    cairo_new_sub_path(cr);
+    roundedRect(cr, 6, 34, 14, 10, 5);            // the thumb
+    cairo_restore(cr);
+    setColor(cr, {1, 1, 1});
+    cairo_fill_preserve(cr);
+    setColor(cr, ink());
+    cairo_set_line_width(cr, 3 * s);
+    cairo_stroke(cr);
+    setColor(cr, ink(), 0.6);
+    cairo_set_line_width(cr, 2 * s);
+    for (const double x : {31.0, 38.0}) {
+        cairo_move_to(cr, x * s, (down ? 36 : 33) * s);
+        cairo_line_to(cr, x * s, (down ? 44 : 41) * s);
+    }
+    cairo_stroke(cr);
+}
+
+// A round badge (the bomb countdown's back).
+void drawBadge(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const Rgb c = rgbOf(paletteColor(text(sprite, "color", "danger")));
+    cairo_arc(cr, w / 2.0, h / 2.0, std::min(w, h) / 2.0 - 2, 0, 2 * kPi);
+    fillGradient(cr, c, 0, h, 1, 0.2);
+    setColor(cr, ink());
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
 }
 
 // The game's mark, its icon: a chunky robot head in bold flat shapes, drawn in a square of any
@@ -504,6 +896,28 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
         drawBar(cr, sprite, width, height, kind);
     else if (kind == "tile")
         drawTile(cr, sprite, width, height);
+    else if (kind == "well")
+        drawWell(cr, sprite, width, height);
+    else if (kind == "ice")
+        drawIce(cr, sprite, width, height);
+    else if (kind == "arrows")
+        drawArrows(cr, sprite, width, height);
+    else if (kind == "blast")
+        drawBlast(cr, sprite, width, height);
+    else if (kind == "shatter")
+        drawShatter(cr, sprite, width, height);
+    else if (kind == "coinSpin")
+        drawCoinSpin(cr, sprite, width, height);
+    else if (kind == "tileBreak")
+        drawTileBreak(cr, sprite, width, height);
+    else if (kind == "segment")
+        drawSegment(cr, sprite, width, height);
+    else if (kind == "cursor")
+        drawCursor(cr, sprite, width, height);
+    else if (kind == "hand")
+        drawHand(cr, sprite, width, height);
+    else if (kind == "badge")
+        drawBadge(cr, sprite, width, height);
     else if (kind == "glyph")
         drawGlyph(cr, text(sprite, "glyph", "star"), width / 2.0, height / 2.0, std::min(width, height) * 0.42,
                   rgbOf(paletteColor(text(sprite, "color", "light"))), 3);

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "AtlasBuilder.hpp"
 
 #include <algorithm>
@@ -98,14 +99,27 @@ std::string escape(const std::string& text)
 std::vector<std::pair<std::string, Picture>> AtlasBuilder::drawEach(const nlohmann::json& source)
 {
     std::vector<std::pair<std::string, Picture>> out;
-    for (const auto& sprite : source.at("sprites")) {
-        const std::string name = sprite.at("name").get<std::string>();
+    for (const auto& entry : source.at("sprites")) {
+        // A sprite of "frames": N is N sprites named after it with a four-digit frame number from
+        // 0001, each drawn with its time "t" from 0 (the first frame) to 1 (the last).
+        const int frames = entry.value("frames", 0);
+        for (int frame = 0; frame < std::max(frames, 1); ++frame) {
+        nlohmann::json sprite = entry;
+        std::string name = entry.at("name").get<std::string>();
+        if (frames > 0) {
+            char number[16];
+            std::snprintf(number, sizeof number, "%04d", frame + 1);
+            name += number;
+            sprite["name"] = name;
+            sprite["t"] = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
+        }
         try {
             out.emplace_back(name, render(sprite, sizeOf(sprite, "width"), sizeOf(sprite, "height")));
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(std::string(e.what()).find(name) == std::string::npos
                                          ? "sprite " + name + ": " + e.what()
                                          : e.what());
+        }
         }
     }
     return out;

@@ -30,6 +30,13 @@
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
 #include "rivetfall/ui/screen/HomeScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
+#include "rivetfall/ui/screen/game/GameBoard.hpp"
+#include "rivetfall/ui/screen/game/SelectionCursor.hpp"
+#include "rivetfall/ui/widget/AttackEffectSprite.hpp"
+#include "rivetfall/ui/widget/EffectSprite.hpp"
+#include "rivetfall/ui/widget/GlowSpinner.hpp"
+#include "rivetfall/ui/widget/ScaleEffect.hpp"
+#include "rivetfall/ui/widget/TextEffect.hpp"
 
 namespace rivetfall::core {
 
@@ -244,6 +251,16 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::screen::LoadingScreen>("LoadingScreen"),
         screen<ui::screen::BotSelectionScreen>("BotSelectionScreen"),
         screen<ui::screen::HomeScreen>("HomeScreen"),
+        // Widgets are built with no arguments, like screens; their layouts give the rest.
+        screen<ui::screen::game::GameBoard>("GameBoard"),
+        screen<ui::screen::game::SelectionCursor>("SelectionCursor"),
+        screen<ui::widget::EffectSprite>("EffectSprite"),
+        screen<ui::widget::AttackEffectSprite>("AttackEffectSprite"),
+        screen<ui::widget::TextEffect>("TextEffect"),
+        screen<ui::widget::ScaleEffect>("ScaleEffect"),
+        ClassType::of<ui::widget::GlowSpinner>(ui::widget::GlowSpinner::PACKAGE + "::GlowSpinner",
+                                               ClassType::constructor<ui::widget::GlowSpinner, double, bool>(
+                                                   {Value(12.0), Value(true)})),
     };
 }
 

@@ -1,0 +1,130 @@
+// The chain board drawn with the built board atlas, its layouts and fonts, driven by SDL mouse
+// events through the display framework, compared with golden images.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/DrawnContent.hpp"
+#include "rivetfall/RulesTestSupport.hpp"
+#include "rivetfall/core/CustomObjectConstructorCore.hpp"
+#include "tindrel/Engine.hpp"
+#include "rivetfall/data/TweakableData.hpp"
+#include "rivetfall/game/BoardTestSupport.hpp"
+#include "rivetfall/game/FightContext.hpp"
+#include "rivetfall/game/GameBoard.hpp"
+#include "rivetfall/ui/screen/game/GameBoard.hpp"
+
+using platform::runtime::Value;
+namespace rules = rivetfall::game;
+using BoardView = rivetfall::ui::screen::game::GameBoard;
+
+namespace {
+
+SDL_Event mouse(Uint32 type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+class TheBoardDrawn : public content::testing::DrawnContent {
+  protected:
+    TheBoardDrawn() : DrawnContent(platform::display::Rectangle{0, 0, 1280, 800}, 0x2B3145)
+    {
+        rivetfall::testing::addBoardTweakables(R"(, "actionEffectThreshold_Big": 15, "actionEffectThreshold_Super": 30,
+            "actionEffectThreshold_Mega": 50, "closedTileTextureLocations": [["0","0","0","0","0","0","0"]])");
+        context = std::make_unique<rules::FightContext>(rules::FightContext::Seeds{5, 6});
+        // The board's effects are built from the game's layouts by the game's registry.
+        tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorCore>());
+    }
+    ~TheBoardDrawn() override
+    {
+        if (view)
+            view->dispose();
+        if (board)
+            board->dispose();
+    }
+
+    void show(const std::vector<std::string>& rows)
+    {
+        rules::BoardLayout layout;
+        layout.rows = static_cast<int>(rows.size());
+        layout.columns = 7;
+        board = std::make_shared<rules::GameBoard>(*context, layout);
+        rivetfall::testing::script(*context, *board, rows);
+        board->setupForPlayer(0, &owner, &enemy, rivetfall::testing::onlyType(0), Value());
+        board->onMatchStart();
+        view = std::make_shared<BoardView>();
+        view->setX(325);
+        view->setY(85);
+        framework.stage()->addChild(view);
+        view->init();
+        view->bind(*context, board, &owner);
+        step(0.0);
+    }
+    void step(double seconds)
+    {
+        context->clocks().advance(seconds);
+        view->update(seconds * 1000.0);
+        framework.advanceTime(seconds);
+    }
+    /// Presses on the first cell ({row, column}), moves through the others and, when told, lets go.
+    void drag(const std::vector<std::pair<int, int>>& cells, bool release)
+    {
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const int x = 325 + cells[i].second * 90 + 45, y = 85 + cells[i].first * 90 + 45;
+            framework.handleSdlEvent(mouse(i == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEMOTION, x, y));
+            step(0.05);
+        }
+        if (release) {
+            const auto& last = cells.back();
+            framework.handleSdlEvent(mouse(SDL_MOUSEBUTTONUP, 325 + last.second * 90 + 45, 85 + last.first * 90 + 45));
+        }
+    }
+
+    std::unique_ptr<rules::FightContext> context;
+    rivetfall::testing::BoardRobot owner{0};
+    rivetfall::testing::BoardRobot enemy{1};
+    std::shared_ptr<rules::GameBoard> board;
+    std::shared_ptr<BoardView> view;
+};
+
+} // namespace
+
+TEST_F(TheBoardDrawn, AFullBoardAtRestShowsEveryTileInItsWell)
+{
+    show({"PEDNFCP", "DDNNPPE", "CPEDNFD", "PPPEEDD", "NNCCPPE", "EDNPFCD", "PDENCPP"});
+    step(1.0);
+    expectStageMatches("board_at_rest.png");
+}
+
+TEST_F(TheBoardDrawn, AChainOfFiveBeingDrawnShowsItsLineHighlightsAndDimmedOthers)
+{
+    enemy.armour = 3;
+    show({"PPPPPDE", "DDNNEEE", "CNEDNFD", "NNNEEDD", "NNCCEDE", "EDNEFCD", "EDENCEE"});
+    step(1.0);
+    drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, false);
+    step(0.1);
+    EXPECT_EQ(board->selection().size(), 5u);
+    expectStageMatches("board_chain_of_five.png");
+}
+
+TEST_F(TheBoardDrawn, FrozenTilesBombsAndEveryKindSideBySide)
+{
+    show({"PEDNFCS", "HBKppdd", "#######", "PPEEDDN", "ppeeddn", "BBBHHSS", "CFCFNPE"});
+    step(1.0);
+    expectStageMatches("board_kinds.png");
+}
