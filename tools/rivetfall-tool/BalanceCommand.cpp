@@ -12,23 +12,26 @@
 #include "HeadlessGameData.hpp"
 #include "ToolArguments.hpp"
 
-// rivetfall-tool balance --content DIR [--seeds N] [--settings FILE]
+// rivetfall-tool balance --content DIR [--seeds N] [--mission KEY]... [--settings FILE]
 // Plays every mission of the content folder's campaign headless with the bot for seeds 1 to N
 // (default 50), each with the player the campaign expects there (tools::campaignMissions: the
 // level reached by winning every earlier mission once, its points spent evenly, the best piece
 // unlocked by then at each attach point), and prints one line per mission: wins, mean moves
 // made, mean fight clock seconds, and per run the kelvo modes, bombs (planted, thrown back, the
 // player's), specials, extra-moves offers, bonus rounds, the opponents' actions and behaviour
-// switches and the rewards of a won run; then what the whole campaign saw. Exit status 1 when
-// a run did not end within the runner's tick limit or could not be played.
+// switches and the rewards of a won run; then what the whole campaign saw. With --mission (given
+// once or more) only those missions are played, each still with the player the whole campaign
+// expects there. Exit status 1 when a run did not end within the runner's tick limit or could
+// not be played, 2 when a --mission key names no mission of the campaign.
 
 namespace {
 
-const char* USAGE = "usage: rivetfall-tool balance --content DIR [--seeds N] [--settings FILE]\n";
+const char* USAGE = "usage: rivetfall-tool balance --content DIR [--seeds N] [--mission KEY]... [--settings FILE]\n";
 
 struct Options {
     std::string dir;
     int seeds = 50;
+    std::set<std::string> missions;
 };
 
 std::optional<Options> parseArguments(const std::vector<std::string>& args)
@@ -43,7 +46,9 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
             o.seeds = ToolArguments::wholeNumber<int>(args[i], args[i + 1]);
             if (o.seeds < 1)
                 return std::nullopt;
-        } else
+        } else if (args[i] == "--mission")
+            o.missions.insert(args[i + 1]);
+        else
             return std::nullopt;
     }
     if (o.dir.empty())
@@ -67,11 +72,23 @@ int runBalanceCommand(const std::vector<std::string>& arguments)
     tools::HeadlessGameData gameData;
     if (!gameData.load(options->dir, settingsFile))
         return 1;
+    const auto missions = tools::campaignMissions();
+    for (const auto& key : options->missions) {
+        bool known = false;
+        for (const auto& mission : missions)
+            known = known || mission.key == key;
+        if (!known) {
+            std::fprintf(stderr, "rivetfall-tool balance: no mission %s in the campaign\n", key.c_str());
+            return 2;
+        }
+    }
     int status = 0;
     std::map<std::string, int> campaign;
     std::printf("%-20s %3s %5s %6s %6s %5s %5s %5s %5s %5s %5s %5s %4s  %s\n", "mission", "lvl", "wins", "moves",
                 "secs", "kelvo", "bombs", "back", "pbomb", "spec", "offer", "bonus", "swch", "rewards of a win");
-    for (const auto& mission : tools::campaignMissions()) {
+    for (const auto& mission : missions) {
+        if (!options->missions.empty() && !options->missions.contains(mission.key))
+            continue;
         int wins = 0;
         int stuck = 0;
         double moves = 0.0;
