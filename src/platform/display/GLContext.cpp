@@ -98,6 +98,7 @@ void GLContext::createContext()
     // "OpenGL ES 3.x" contexts take any texture size; plain ES 2 needs the extension.
     _npot = v.rfind("OpenGL ES 3", 0) == 0 || extensions.find("GL_OES_texture_npot") != std::string::npos ||
             extensions.find("GL_ARB_texture_non_power_of_two") != std::string::npos;
+    _bgra = extensions.find("GL_EXT_texture_format_BGRA8888") != std::string::npos;
 }
 
 void GLContext::makeCurrent()

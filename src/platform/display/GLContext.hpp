@@ -52,6 +52,10 @@ public:
     std::string rendererName() const;
     /// Whether textures whose sides are not powers of two may repeat and have mipmaps.
     bool supportsNonPowerOfTwo() const { return _npot; }
+    /// Whether textures may keep their pixels in blue, green, red, alpha order
+    /// (GL_EXT_texture_format_BGRA8888): Mesa's software rasteriser samples only those on its
+    /// fast path for simple shaders.
+    bool supportsBgra() const { return _bgra; }
     /// Counts the GL contexts made so far: 1 after construction, one more after each loss.
     std::uint32_t generation() const { return _generation; }
 
@@ -96,6 +100,7 @@ private:
     bool _ownsWindow = false;
     void* _context = nullptr; // SDL_GLContext
     bool _npot = false;
+    bool _bgra = false;
     std::uint32_t _generation = 0;
     bool _restoresTextures = true;
     std::shared_ptr<TextureRegistry> _registry = std::make_shared<TextureRegistry>();
