@@ -47,7 +47,9 @@ GLContext::GLContext(GLContextOptions options) : _options(std::move(options))
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // No stencil buffer: with one, Mesa's software rasteriser leaves its fast path for
+    // rectangles. The renderer makes its own for the frames that clip by a turned quad.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     _window = _options.window;
