@@ -1,6 +1,7 @@
 #include "platform/display/GLContext.hpp"
 
 #include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cstring>
@@ -79,6 +80,9 @@ GLContext::~GLContext()
     for (GLTexture* texture : _registry->textures)
         texture->contextDestroyed();
     _registry->textures.clear();
+    for (void* fence : _frameFences)
+        if (_context && fence)
+            glDeleteSync(static_cast<GLsync>(fence));
     if (_context)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_ownsWindow)
@@ -101,6 +105,8 @@ void GLContext::createContext()
     _npot = v.rfind("OpenGL ES 3", 0) == 0 || extensions.find("GL_OES_texture_npot") != std::string::npos ||
             extensions.find("GL_ARB_texture_non_power_of_two") != std::string::npos;
     _bgra = extensions.find("GL_EXT_texture_format_BGRA8888") != std::string::npos;
+    _fences = v.rfind("OpenGL ES 3", 0) == 0;
+    _frameFences = {}; // a lost context took its fences along
 }
 
 void GLContext::makeCurrent()
@@ -111,6 +117,15 @@ void GLContext::makeCurrent()
 void GLContext::present()
 {
     SDL_GL_SwapWindow(_window);
+    if (!_fences || !_waitsForEarlierFrames)
+        return;
+    void*& fence = _frameFences[_presents++ % _frameFences.size()];
+    if (fence) {
+        constexpr GLuint64 SECOND = 1'000'000'000;
+        glClientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, SECOND);
+        glDeleteSync(static_cast<GLsync>(fence));
+    }
+    fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 int GLContext::drawableWidth() const
