@@ -5,10 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-cmake --preset ci >/dev/null
-cmake --build --preset ci -j "${JOBS:-$(nproc)}" --target rivetfall rivetfall_content
+# The player's build: optimised, and without the warnings-as-errors of the CI preset, so a newer
+# compiler's new warning does not stop it.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "${JOBS:-$(nproc)}" --target rivetfall rivetfall_content
 
-GAME=build/ci/src/app/rivetfall
+GAME=build/release/src/app/rivetfall
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$GAME" "$@"

@@ -11,18 +11,19 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
-  xvfb xauth fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2
   libpng-dev libfreetype-dev zlib1g-dev libzip-dev libcairo2-dev libstb-dev
-  nettle-dev uuid-dev libssl-dev
+  nettle-dev
   nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
   libcpp-httplib-dev libfmt-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  ffmpeg sox libsox-fmt-base openssl
+  ffmpeg
   python3 python3-cryptography
+  desktop-file-utils appstream
 )
 if [ "${1:-}" = "--bench-peers" ]; then
   PACKAGES+=(libsdl2-tests love)

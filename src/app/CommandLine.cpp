@@ -38,8 +38,14 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
             cl.fixedStep = true;
         else if (a == "--log")
             cl.log = true;
+        else if (a == "--log-file")
+            cl.logFile = true;
+        else if (a == "--mobile")
+            cl.mobile = true;
         else if (a == "--help" || a == "-h")
             cl.help = true;
+        else if (a == "--version")
+            cl.version = true;
         else if (a == "--data-dir")
             cl.dataDir = value();
         else if (a == "--content")
@@ -64,18 +70,24 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
 const char* CommandLine::usage()
 {
     return "usage: rivetfall [--headless] [--fixed-step] [--ticks N] [--data-dir DIR] [--content DIR] [--settings FILE]\n"
-           "                 [--log] [--screenshot-at TICK FILE]... [--screen-demo LAYOUT]\n"
+           "                 [--log] [--log-file] [--mobile] [--screenshot-at TICK FILE]... [--screen-demo LAYOUT]\n"
+           "                 [--version]\n"
            "  --headless     no window; runs on SDL's dummy drivers\n"
            "  --fixed-step   advance exactly 1000/30 ms per tick, as fast as possible\n"
            "  --ticks N      stop after N game-loop ticks\n"
            "  --data-dir DIR use DIR as the application storage folder\n"
-           "  --content DIR  read the game's files from DIR (the build's content folder by default)\n"
+           "  --content DIR  read the game's files from DIR (by default the build tree's content folder\n"
+           "                 beside the executable, or the installed one, <prefix>/share/rivetfall/content)\n"
            "  --settings FILE read the keys and secrets from FILE\n"
            "  --screen-demo LAYOUT  once the game has started, push the screen of LAYOUT (a layout\n"
            "                 file, or the name of a layout the game has loaded) onto a layer, then pop it\n"
            "  --log          write the engine's log lines to standard error\n"
+           "  --log-file     write the engine's log lines to rivetfall.log in the storage folder\n"
+           "                 (replaced each run), to attach to a bug report\n"
+           "  --mobile       behave as a mobile device: no hover on buttons, no mouse-wheel scrolling\n"
            "  --screenshot-at TICK FILE  write the frame drawn at game-loop tick TICK to FILE (PNG);\n"
-           "                 may be given several times\n";
+           "                 may be given several times\n"
+           "  --version      print the game's version and exit\n";
 }
 
 } // namespace app

@@ -12,15 +12,20 @@ struct CommandLine {
     bool fixedStep = false;
     std::optional<std::int64_t> ticks;
     std::string dataDir;
-    /// The folder of the game's files (the build's content folder by default).
+    /// The folder of the game's files (by default the one found from the executable's folder).
     std::string contentDir;
-    /// The settings file with the keys and secrets (the development one of the source tree by default).
+    /// The settings file with the keys and secrets (the content folder's settings.json by default).
     std::string settingsFile;
     /// A layout file (or a loaded layout's name) whose screen is pushed onto a layer and popped
     /// again once the start-up has shown the first screen.
     std::optional<std::string> screenDemo;
     bool log = false;
+    /// The engine's log lines also go to "rivetfall.log" in the storage folder, replaced each run.
+    bool logFile = false;
+    /// Behave as a mobile device (no hover, no mouse wheel), as the settings file's "mobile" does.
+    bool mobile = false;
     bool help = false;
+    bool version = false;
     /// --screenshot-at TICK FILE, as often as given: the frame drawn at that game-loop tick,
     /// written as a PNG.
     struct ScreenshotRequest {

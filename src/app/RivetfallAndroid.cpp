@@ -1,6 +1,7 @@
 #include "app/RivetfallAndroid.hpp"
 
 #include "app/RivetfallPictures.hpp"
+#include "app/Version.hpp"
 
 #include <filesystem>
 
@@ -35,6 +36,10 @@ void RivetfallAndroid::fillProperties(tindrel::TindrelProperties& p, const std::
             std::make_shared<tindrel::core::CacheVersionCompare>(), std::filesystem::path(storageDirectory) / "cache",
             std::filesystem::path(storageDirectory));
     p.pauseWhenSentToBackground = true;
+    // On a desktop as on a phone: the refreshed files stay in the storage folder between runs,
+    // and there is no custom context menu.
+    p.assetCacheInStorage = true;
+    p.useCustomContextMenu = false;
     p.debugMode = false;
     p.debugVerbosity = 2;
     rivetfall::core::CustomObjectConstructorAndroid::addObjectConstructorClasses();
@@ -44,7 +49,7 @@ void RivetfallAndroid::fillProperties(tindrel::TindrelProperties& p, const std::
 
 tindrel::PlatformProperties RivetfallAndroid::makePlatformProperties(const std::string& installId)
 {
-    tindrel::PlatformProperties record("android", installId, "", "", "", "1.0.392", 0.3, "");
+    tindrel::PlatformProperties record("android", installId, "", "", "", VERSION, 0.3, "");
     record.socialPlatformName = "facebook";
     record.socialPlatformAppNameSpace = "rivetfall";
     return record;

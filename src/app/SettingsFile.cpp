@@ -1,10 +1,7 @@
 #include "app/SettingsFile.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/data/encryption/TindrelEncryption.hpp"
 
@@ -21,15 +18,17 @@ const char* const TEXT_MEMBERS[] = {"encryptedDataFileKey", "tallyraUrl",   "tal
 
 SettingsFile SettingsFile::read(const std::string& path)
 {
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec))
-        throw DataError("The settings file [" + path + "] cannot be read.");
-    std::ostringstream text;
-    text << in.rdbuf();
+    using platform::runtime::LocalFile;
+    using platform::runtime::SizeLimit;
+    std::string text;
+    try {
+        text = LocalFile::read(path, SizeLimit::SETTINGS_FILE);
+    } catch (const LocalFile::Unreadable& e) {
+        throw DataError("The settings file [" + path + "] cannot be read: " + e.reason() + ".");
+    }
     Value settings;
     try {
-        settings = Value::parse(text.str());
+        settings = Value::parse(text, SizeLimit::SETTINGS_FILE);
     } catch (const DataError&) {
         // The parser's message may quote the file's text, which holds secrets.
         throw DataError("The settings file [" + path + "] is not valid JSON.");
@@ -44,7 +43,7 @@ SettingsFile SettingsFile::fromValue(const Value& settings, const std::string& s
     for (const char* member : TEXT_MEMBERS)
         if (settings.has(member) && !settings.get(member).isString())
             throw DataError("The setting [" + std::string(member) + "] in [" + source + "] must be a text.");
-    for (const char* member : {"disableATFTextures", "debugMode"})
+    for (const char* member : {"disableATFTextures", "debugMode", "mobile"})
         if (settings.has(member) && !settings.get(member).isBool())
             throw DataError("The setting [" + std::string(member) + "] in [" + source + "] must be true or false.");
     // Checked here rather than at the first encrypted file, which may be long after start-up.
@@ -81,6 +80,11 @@ void SettingsFile::applyTo(tindrel::TindrelProperties& p) const
             p.purchasesSetupData = Value::map({{"oneTimePurchaseSkus", Value::list()}});
         p.purchasesSetupData.set("publicKey", text("billingPublicKey"));
     }
+}
+
+bool SettingsFile::mobile() const
+{
+    return _settings.has("mobile") && _settings.get("mobile").asBool();
 }
 
 } // namespace app

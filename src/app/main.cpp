@@ -3,16 +3,22 @@
 // the given number of ticks has passed.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "app/CommandLine.hpp"
+#include "app/ContentFolder.hpp"
 #include "app/CoreEngine.hpp"
+#include "app/LogFile.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
+#include "app/Version.hpp"
+#include "app/WindowIcon.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/GLContext.hpp"
 #include "platform/display/RenderSupport.hpp"
@@ -69,6 +75,9 @@ private:
 
 int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 {
+    const std::string contentDirectory = cl.contentDir.empty()
+                                             ? app::ContentFolder::find(app::ContentFolder::executableFolder()).string()
+                                             : cl.contentDir;
     platform::runtime::ApplicationOptions options;
     options.headless = cl.headless;
     options.fixedStep = cl.fixedStep;
@@ -79,13 +88,20 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     options.launchParameters = platform::runtime::Value::map({{"arguments", args}});
 
     platform::runtime::Application application(options);
+    std::optional<app::LogFile> logFile;
+    if (cl.logFile)
+        logFile.emplace(std::filesystem::path(application.storageDirectory()) / app::LogFile::FILE_NAME, cl.log);
+    if (application.window())
+        app::WindowIcon::apply(*application.window(), contentDirectory + "/" + app::WindowIcon::ICON_FILE);
 
-    tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
+    const app::SettingsFile settings =
+        app::SettingsFile::read(cl.settingsFile.empty() ? contentDirectory + "/settings.json" : cl.settingsFile);
+    // A desktop, where a pointer hovers and the wheel scrolls, unless the settings file or the
+    // test flag asks for a mobile device's behaviour.
+    tindrel::TindrelProperties properties(settings.mobile() || cl.mobile, &application.nativeStage(),
+                                          application.launchParameters());
     app::RivetfallAndroid::fillProperties(properties, application.storageDirectory());
-    const std::string contentDirectory = cl.contentDir.empty() ? std::string(RIVETFALL_CONTENT_DIR) : cl.contentDir;
-    app::SettingsFile::read(cl.settingsFile.empty() ? contentDirectory + "/settings.json"
-                                                    : cl.settingsFile)
-        .applyTo(properties);
+    settings.applyTo(properties);
     const std::string installId = tindrel::utils::LocalUUID::uuid(application.storageDirectory());
     tindrel::PlatformProperties platformProperties = app::RivetfallAndroid::makePlatformProperties(installId);
 
@@ -121,7 +137,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
             return std::make_shared<app::AndroidEngine>(clock, timers, contentDirectory);
         },
         application);
-    if (cl.log)
+    if (cl.log || cl.logFile)
         Debugger::enabled = true;
 
     // The analytics service with its offline cache; a build without the service's settings
@@ -138,10 +154,13 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         ~AnalyticsShutdown() { tindrel::analytics::AnalyticsManager::dispose(); }
     } analyticsShutdown;
 
+    Debugger::log(&properties, "Content from " + contentDirectory);
     const auto& vp = *properties.viewPort();
     Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\", install {}", vp.x, vp.y,
                                            vp.width, vp.height, properties.scaleFactor(),
                                            *properties.assetPlatformPath, installId));
+    Debugger::log(&properties, properties.isMobile ? "Behaving as a mobile device: no hover, no mouse wheel"
+                                                   : "Behaving as a desktop: hover on buttons, mouse-wheel scrolling");
     auto& framework = engine.displayFramework();
     if (framework.context())
         Debugger::log(&properties, fmt::format("Drawing with {} ({})", framework.context()->version(),
@@ -249,6 +268,10 @@ int main(int argc, char** argv)
     }
     if (cl.help) {
         std::printf("%s", app::CommandLine::usage());
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("rivetfall %s\n", app::VERSION);
         return 0;
     }
     try {

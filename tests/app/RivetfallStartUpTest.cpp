@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "app/CoreEngine.hpp"
+#include "support/StartUpDriving.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallConsole.hpp"
 #include "app/RivetfallPictures.hpp"
@@ -50,19 +50,7 @@ using tindrel::analytics::AnalyticsManager;
 
 namespace {
 
-class RecordingLogger : public tindrel::analytics::IAnalyticLogger {
-public:
-    void logEvent(const std::shared_ptr<tindrel::analytics::IAnalyticEvent>& event) override
-    {
-        records.push_back(event->eventData());
-    }
-    void batchLogEvents(const tindrel::analytics::AnalyticEventList& events) override
-    {
-        for (const auto& e : events)
-            logEvent(e);
-    }
-    std::vector<Value> records;
-};
+using RecordingLogger = testing_support::RecordingAnalyticsLogger;
 
 /// Throws from its update on the given tick and counts every tick it sees.
 class Thrower : public tindrel::core::IUpdateable {
@@ -218,6 +206,15 @@ TEST_F(RivetfallStartUpTest, TheEntryClassFillsTheRecordsWithTheGamesValues)
     const auto cacher = std::dynamic_pointer_cast<tindrel::core::VersionBasedCacher>(p.assetCacher);
     ASSERT_NE(cacher, nullptr);
     EXPECT_EQ(cacher->storageFolder(), storage / "cache");
+
+    // A desktop record keeps its device class, and the game's cache and menu choices all the same.
+    tindrel::TindrelProperties desktop(false, &application->nativeStage());
+    app::RivetfallAndroid::fillProperties(desktop);
+    EXPECT_FALSE(desktop.isMobile);
+    EXPECT_TRUE(desktop.assetCacheInStorage);
+    EXPECT_FALSE(desktop.useCustomContextMenu);
+    EXPECT_TRUE(desktop.multitouchEnabled);
+    EXPECT_FALSE(desktop.handleLostContext);
 }
 
 TEST_F(RivetfallStartUpTest, TheCachedEventRulesMoveBotbucksOnlyInGameOverAndMatchEnd)
@@ -411,19 +408,6 @@ TEST_F(RivetfallStartUpTest, AnUnreadableLoadingScreenIsLoggedAsMissingAndTheGam
     EXPECT_NE(root.splash(), nullptr);
 }
 
-/// Presses and releases the left mouse button at a point of the window, through SDL's queue.
-void click(double x, double y)
-{
-    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = static_cast<Sint32>(x);
-        event.button.y = static_cast<Sint32>(y);
-        SDL_PushEvent(&event);
-    }
-}
 
 /// The dialog of the native overlay, when one is shown.
 tindrel::ui::native::NativeChoiceDialog* shownDialog(const platform::display::NativeOverlay& overlay)
@@ -449,7 +433,7 @@ TEST_F(RivetfallStartUpTest, AMissingLoadingScreenIsShownOverTheSplashReportedAs
     // The file is put back, and the player taps Retry.
     std::ofstream(content / "layouts/screen/loadingScreen.json") << LOADING_SCREEN_LAYOUT;
     const auto retry = dialog->buttonBounds(0);
-    click(retry.x + retry.width / 2, retry.y + retry.height / 2);
+    testing_support::queueClick(retry.x + retry.width / 2, retry.y + retry.height / 2);
     Stopper stopper(*application, 3);
     loop->addUpdateable(stopper);
     EXPECT_EQ(application->run(), 0);
@@ -469,7 +453,7 @@ TEST_F(RivetfallStartUpTest, ATapOnExitEndsTheRunWithAFailureStatus)
     auto* dialog = shownDialog(engine->displayFramework().nativeOverlay());
     ASSERT_NE(dialog, nullptr);
     const auto exit = dialog->buttonBounds(1);
-    click(exit.x + exit.width / 2, exit.y + exit.height / 2);
+    testing_support::queueClick(exit.x + exit.width / 2, exit.y + exit.height / 2);
     Stopper stopper(*application, 30);
     loop->addUpdateable(stopper);
     EXPECT_EQ(application->run(), 1);

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/NativeStage.hpp"
@@ -53,6 +56,15 @@ TEST(SettingsFileTest, TheRemoteStoreAndDebugModeComeFromTheFileWhenItNamesThem)
                 testing::ThrowsMessage<DataError>(testing::StrEq("The setting [debugMode] in [t] must be true or false.")));
 }
 
+TEST(SettingsFileTest, TheGameBehavesAsMobileOnlyWhenTheFileTurnsItOn)
+{
+    for (const auto& [json, mobile] : std::vector<std::pair<std::string, bool>>{
+             {"{}", false}, {R"({"mobile": false})", false}, {R"({"mobile": true})", true}})
+        EXPECT_EQ(SettingsFile::fromValue(Value::parse(json), "t").mobile(), mobile) << json;
+    EXPECT_THAT([] { SettingsFile::fromValue(Value::parse(R"({"mobile": 1})"), "t"); },
+                testing::ThrowsMessage<DataError>(testing::StrEq("The setting [mobile] in [t] must be true or false.")));
+}
+
 TEST(SettingsFileTest, BadFilesFailWithoutShowingTheirContent)
 {
     const auto dir = std::filesystem::temp_directory_path() / "rivetfall-settings-test";
@@ -85,12 +97,21 @@ TEST(SettingsFileTest, AKeyLongerThanTheCipherTakesIsRefusedWhenTheSettingsAreRe
                         testing::StrEq("The setting [encryptedDataFileKey] in [t] must be 1 to 56 bytes long.")));
 }
 
-TEST(SettingsFileTest, AFolderOrADeeplyNestedFileIsRefusedByName)
+TEST(SettingsFileTest, AFolderATooLargeOrADeeplyNestedFileIsRefusedByName)
 {
     const auto dir = std::filesystem::temp_directory_path() / "rivetfall-settings-nesting-test";
     std::filesystem::create_directories(dir);
     EXPECT_THAT([&] { SettingsFile::read(dir.string()); },
-                testing::ThrowsMessage<DataError>(testing::StrEq("The settings file [" + dir.string() + "] cannot be read.")));
+                testing::ThrowsMessage<DataError>(
+                    testing::StrEq("The settings file [" + dir.string() + "] cannot be read: it is a folder.")));
+    // Sparse: 1.5 GB on no disk, refused by its size before any of it is read.
+    const auto huge = dir / "huge.json";
+    std::ofstream(huge) << R"({"encryptedDataFileKey": "k"})";
+    std::filesystem::resize_file(huge, 1536ull * 1024 * 1024);
+    EXPECT_THAT([&] { SettingsFile::read(huge.string()); },
+                testing::ThrowsMessage<DataError>(testing::StrEq(
+                    "The settings file [" + huge.string() +
+                    "] cannot be read: it is 1610612736 bytes, more than the 1048576 a settings file may have.")));
     const auto deep = dir / "deep.json";
     std::ofstream(deep) << std::string(30000, '[') << std::string(30000, ']');
     EXPECT_THAT([&] { SettingsFile::read(deep.string()); },

@@ -2,7 +2,6 @@
 // with the error on the native overlay, reported once as an uncaught error, and the player's
 // taps on its buttons (through SDL's event queue) either load the game once the file is mended
 // or end the run with a failure status.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "app/CoreEngine.hpp"
+#include "support/StartUpDriving.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
@@ -40,64 +40,12 @@ namespace {
 using platform::runtime::Value;
 using tindrel::ui::native::NativeChoiceDialog;
 
-class RecordingLogger : public tindrel::analytics::IAnalyticLogger {
-  public:
-    void logEvent(const std::shared_ptr<tindrel::analytics::IAnalyticEvent>& event) override
-    {
-        records.push_back(event->eventData());
-    }
-    void batchLogEvents(const tindrel::analytics::AnalyticEventList& events) override
-    {
-        for (const auto& e : events)
-            logEvent(e);
-    }
-    std::vector<Value> records;
-};
-
-/// Plays a script over one run: each step waits until its condition holds on a tick, then
-/// acts; the run ends after the last step, or after `limit` ticks.
-class Script : public tindrel::core::IUpdateable {
-  public:
-    struct Step {
-        std::function<bool()> when;
-        std::function<void()> then;
-    };
-    Script(platform::runtime::Application& app, std::vector<Step> steps, int limit)
-        : _app(app), _steps(std::move(steps)), _limit(limit)
-    {
-    }
-    void update(double) override
-    {
-        if (++_ticks >= _limit || _next >= _steps.size()) {
-            _app.exit(0);
-            return;
-        }
-        if (_steps[_next].when()) {
-            _steps[_next].then();
-            ++_next;
-        }
-    }
-    std::size_t stepsDone() const { return _next; }
-
-  private:
-    platform::runtime::Application& _app;
-    std::vector<Step> _steps;
-    int _limit;
-    int _ticks = 0;
-    std::size_t _next = 0;
-};
+using RecordingLogger = testing_support::RecordingAnalyticsLogger;
+using testing_support::Script;
 
 void click(const platform::display::Rectangle& r)
 {
-    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = static_cast<Sint32>(r.x + r.width / 2);
-        event.button.y = static_cast<Sint32>(r.y + r.height / 2);
-        SDL_PushEvent(&event);
-    }
+    testing_support::queueClick(r.x + r.width / 2, r.y + r.height / 2);
 }
 
 class StartUpLoadErrorTest : public testing::Test {

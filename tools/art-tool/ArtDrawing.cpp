@@ -332,6 +332,106 @@ void drawTile(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
         drawGlyph(cr, glyph, w / 2.0, h / 2.0 + 1, (w - 2 * margin) * 0.3, {1, 1, 1}, 2.5);
 }
 
+// The game's mark, its icon: a chunky robot head in bold flat shapes, drawn in a square of any
+// size. Outlines grow with the square (3 px at 64); details a small icon would blur into noise
+// (the bolts, the mouth grille, the eyes' glow) are left out below 32 px.
+void drawRobotHead(cairo_t* cr, int w, int h)
+{
+    const double s = std::min(w, h);
+    const double line = std::max(1.0, s / 21.0);
+    const bool detailed = s >= 32;
+    const Rgb metal = shade(rgbOf(paletteColor("steel")), 0.28);
+    const Rgb visor = rgbOf(paletteColor("night"));
+    const Rgb eye = rgbOf(paletteColor("premium"));
+    const Rgb spark = rgbOf(paletteColor("energy"));
+    cairo_translate(cr, (w - s) / 2, (h - s) / 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const auto outline = [&](double width) {
+        setColor(cr, ink());
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
+
+    // The antenna: a stem up from the head's crown to an energy-yellow ball.
+    cairo_move_to(cr, s * 0.5, s * 0.26);
+    cairo_line_to(cr, s * 0.5, s * 0.14);
+    setColor(cr, ink());
+    cairo_set_line_width(cr, std::max(line * 1.6, s * 0.07));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    const double ball = std::max(s * 0.075, 2.2); // still a ball, not a dot, at 16 px
+    cairo_arc(cr, s * 0.5, s * 0.115, ball, 0, 2 * kPi);
+    fillGradient(cr, spark, s * 0.115 - ball, s * 0.115 + ball, 1, 0.2);
+    outline(detailed ? line : line * 0.6);
+
+    // The ears: rounded bolts on either side, behind the head.
+    for (const double x : {0.06, 0.8}) {
+        roundedRect(cr, s * x, s * 0.45, s * 0.14, s * 0.24, s * 0.05);
+        fillGradient(cr, shade(metal, -0.2), s * 0.45, s * 0.69, 1, 0.15);
+        outline(line);
+    }
+
+    // The head: a rounded box of light steel with its shadow along the bottom and one highlight.
+    const double hx = s * 0.14, hy = s * 0.24, hw = s * 0.72, hh = s * 0.68, hr = s * 0.16;
+    roundedRect(cr, hx, hy, hw, hh, hr);
+    fillGradient(cr, metal, hy, hy + hh, 1, 0.12);
+    cairo_new_path(cr);
+    cairo_save(cr);
+    roundedRect(cr, hx, hy, hw, hh, hr);
+    cairo_clip(cr);
+    cairo_rectangle(cr, hx, hy + hh * 0.8, hw, hh * 0.2);
+    setColor(cr, ink(), 0.25);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    roundedRect(cr, hx + s * 0.05, hy + s * 0.035, hw - s * 0.1, s * 0.08, s * 0.04);
+    setColor(cr, {1, 1, 1}, 0.3);
+    cairo_fill(cr);
+    roundedRect(cr, hx, hy, hw, hh, hr);
+    outline(line);
+
+    // The visor: a big dark window with two glowing eyes.
+    const double vx = s * 0.22, vy = s * 0.38, vw = s * 0.56, vh = s * 0.3;
+    roundedRect(cr, vx, vy, vw, vh, s * 0.1);
+    fillGradient(cr, visor, vy, vy + vh, 1, 0.1);
+    outline(line);
+    for (const double x : {0.375, 0.625}) {
+        const double cx = s * x, cy = s * 0.53, r = s * 0.075;
+        if (detailed) {
+            cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, r, cx, cy, r * 1.9);
+            cairo_pattern_add_color_stop_rgba(glow, 0, eye.r, eye.g, eye.b, 0.55);
+            cairo_pattern_add_color_stop_rgba(glow, 1, eye.r, eye.g, eye.b, 0);
+            cairo_set_source(cr, glow);
+            cairo_arc(cr, cx, cy, r * 1.9, 0, 2 * kPi);
+            cairo_fill(cr);
+            cairo_pattern_destroy(glow);
+        }
+        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+        fillGradient(cr, eye, cy - r, cy + r, 1, 0.25);
+        cairo_new_path(cr);
+        if (detailed) { // the glint
+            cairo_arc(cr, cx - r * 0.3, cy - r * 0.35, r * 0.3, 0, 2 * kPi);
+            setColor(cr, {1, 1, 1}, 0.9);
+            cairo_fill(cr);
+        }
+    }
+    if (!detailed)
+        return;
+
+    // The mouth grille and the bolts at the head's lower corners.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 4; ++i) {
+        const double x = s * (0.38 + i * 0.08);
+        cairo_move_to(cr, x, s * 0.76);
+        cairo_line_to(cr, x, s * 0.82);
+    }
+    outline(line * 0.9);
+    for (const double x : {0.24, 0.76}) {
+        cairo_arc(cr, s * x, s * 0.8, s * 0.035, 0, 2 * kPi);
+        fillGradient(cr, shade(metal, 0.25), s * 0.765, s * 0.835, 1, 0.2);
+        outline(line * 0.6);
+    }
+}
+
 // Particle textures: white, so that the emitter's colours tint them.
 void drawDot(cairo_t* cr, int w, int h)
 {
@@ -413,6 +513,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
         drawSpark(cr, width, height);
     else if (kind == "ring")
         drawRing(cr, width, height);
+    else if (kind == "robotHead")
+        drawRobotHead(cr, width, height);
     else
         throw std::runtime_error("unknown drawing: " + kind);
     cairo_restore(cr);

@@ -15,9 +15,9 @@ std::uint32_t paletteColor(const std::string& name);
 /// Draws one sprite of an art source into `cr`, over an area of width × height pixels at the
 /// origin, as its "draw" member says: "button" (with "color" and "state" up, hover, down or
 /// disabled), "panel", "barCapLeft", "barFill", "barCapRight" (with "layer" fill or back),
-/// "tile" (with "color", "glyph", "on" and "shape"), "glyph", and the white particle shapes
-/// "dot", "spark" and "ring". Throws std::runtime_error "unknown drawing: " and the name for
-/// another.
+/// "tile" (with "color", "glyph", "on" and "shape"), "glyph", the white particle shapes "dot",
+/// "spark" and "ring", and "robotHead", the game's mark (its icon). Throws std::runtime_error
+/// "unknown drawing: " and the name for another.
 void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height);
 
 } // namespace arttool

@@ -16,13 +16,20 @@
 
 #include "Commands.hpp"
 #include "ContentSettings.hpp"
+#include "platform/display/BitmapFont.hpp"
+#include "platform/display/NullTexture.hpp"
+#include "platform/display/PngCodec.hpp"
+#include "platform/display/TextureAtlas.hpp"
 #include "platform/runtime/ByteArray.hpp"
+#include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/Value.hpp"
+#include "platform/runtime/video/FfmpegVideoBackend.hpp"
 #include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
 #include "rivetfall/data/GameDataCheck.hpp"
 #include "tindrel/Engine.hpp"
+#include "tindrel/animation/particle/ParticleConfig.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/data/DataFile.hpp"
@@ -39,13 +46,17 @@
 // Loads every data file of the content folder DIR through its reader and every layout file under
 // DIR/layouts through the layout manager, then checks that every texture, atlas sprite, font,
 // sound, particle config, text id and layout the files name exists, and that the tweakables hold
-// every value the game reads. Prints one line per problem, "FILE: KEY.PATH: what is wrong", then
-// the problem count; exit status 1 when there is a problem. Encrypted data files are read with
-// the data-file key of the settings file (default DIR/settings.json).
+// every value the game reads. Every image, atlas description, bitmap font, particle config and
+// video the content names is read through the game's own reader (a particle config with its
+// values checked, a video up to its first picture), and a file that does not read is a problem
+// of that file, once. Prints one line per problem, "FILE: KEY.PATH: what is wrong", then the
+// problem count; exit status 1 when there is a problem. Encrypted data files are read with the
+// data-file key of the settings file (default DIR/settings.json).
 
 namespace fs = std::filesystem;
 using platform::runtime::ByteArray;
 using platform::runtime::Value;
+using tindrel::animation::particle::ParticleConfig;
 using tindrel::data::StaticDataClass;
 
 namespace {
@@ -216,9 +227,13 @@ class ContentCheck {
     }
 
   private:
+    /// A problem the data check has reported already (a tuning value the rules require) is
+    /// not repeated.
     void problem(const std::string& file, const std::string& keyPath, const std::string& what)
     {
-        _problems.push_back(file + ": " + (keyPath.empty() ? "" : keyPath + ": ") + what);
+        const std::string line = file + ": " + (keyPath.empty() ? "" : keyPath + ": ") + what;
+        if (std::find(_problems.begin(), _problems.end(), line) == _problems.end())
+            _problems.push_back(line);
     }
 
     bool exists(const std::string& relative) const { return fs::is_regular_file(fs::path(_dir) / relative); }
@@ -349,24 +364,124 @@ class ContentCheck {
         std::string relative = name;
         if (relative.size() > 4 && relative.compare(relative.size() - 4, 4, ".atf") == 0)
             relative.replace(relative.size() - 4, 4, ".png");
-        if (exists(relative))
+        if (exists(relative)) {
+            reads(relative);
             return;
+        }
         if (relative.rfind("sounds/", 0) == 0 && soundArchive().count(relative))
             return;
         problem(file, path, "missing file [" + name + "]");
+    }
+
+    /// Whether a file the content names reads through the game's reader of its kind; the first
+    /// time, a file that does not is reported as a problem of its own. Kinds without a reader
+    /// here (data and layout files are loaded on their own; sounds come from the archive) read.
+    bool reads(const std::string& relative)
+    {
+        if (const auto known = _reads.find(relative); known != _reads.end())
+            return known->second;
+        const std::string extension = fs::path(relative).extension().string();
+        std::optional<std::string> failure;
+        try {
+            if (extension == ".png")
+                image(relative);
+            else if (extension == ".xml")
+                atlas(relative);
+            else if (extension == ".fnt")
+                bitmapFont(relative);
+            else if (extension == ".pex")
+                ParticleConfig::parseChecked(readText(fs::path(_dir) / relative).value_or(""));
+            else if (extension == ".mkv" || extension == ".mp4")
+                failure = videoFailure(relative);
+        } catch (const platform::runtime::Error& e) {
+            failure = e.what();
+        }
+        if (failure)
+            problem(relative, "", "cannot be read as " + kindOf(extension) + ": " + *failure);
+        return _reads.emplace(relative, !failure).first->second;
+    }
+
+    static std::string kindOf(const std::string& extension)
+    {
+        if (extension == ".png")
+            return "an image";
+        if (extension == ".xml")
+            return "a texture atlas";
+        if (extension == ".fnt")
+            return "a bitmap font";
+        if (extension == ".pex")
+            return "a particle config";
+        return "a video";
+    }
+
+    platform::display::BitmapData image(const std::string& relative) const
+    {
+        const auto bytes = readText(fs::path(_dir) / relative).value_or("");
+        return platform::display::PngCodec::decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+
+    /// Reads the image a description names beside itself when it is there (a missing one is
+    /// the description's own check).
+    void pageImage(const std::string& description, std::string imageName)
+    {
+        if (imageName.size() > 4 && imageName.compare(imageName.size() - 4, 4, ".atf") == 0)
+            imageName.replace(imageName.size() - 4, 4, ".png");
+        const std::string folder = fs::path(description).parent_path().generic_string();
+        const std::string relative = folder.empty() ? imageName : folder + "/" + imageName;
+        if (exists(relative))
+            reads(relative);
+    }
+
+    /// The atlas description as the asset manager reads it (the image stands in without pixels).
+    std::shared_ptr<platform::display::TextureAtlas> atlas(const std::string& relative)
+    {
+        auto read = std::make_shared<platform::display::TextureAtlas>(
+            std::make_shared<platform::display::NullTexture>(1, 1), readText(fs::path(_dir) / relative).value_or(""));
+        pageImage(relative, read->imagePath());
+        return read;
+    }
+
+    void bitmapFont(const std::string& relative)
+    {
+        const std::string xml = readText(fs::path(_dir) / relative).value_or("");
+        const platform::display::BitmapFont font(std::make_shared<platform::display::NullTexture>(1, 1), xml);
+        static const std::regex page(R"re(<page\s[^>]*file="([^"]*)")re");
+        for (auto p = std::sregex_iterator(xml.begin(), xml.end(), page); p != std::sregex_iterator(); ++p)
+            pageImage(relative, (*p)[1].str());
+    }
+
+    /// Why the video backend the game plays with cannot show the file's first picture, or none.
+    std::optional<std::string> videoFailure(const std::string& relative) const
+    {
+        platform::runtime::ManualClock clock;
+        platform::runtime::video::FfmpegVideoBackend backend(clock);
+        std::optional<std::string> failure;
+        backend.setStatusHandler([&](const platform::runtime::video::VideoNotice& notice) {
+            if (notice.status == platform::runtime::video::VideoStatus::NotFound)
+                failure = notice.detail;
+        });
+        backend.play((fs::path(_dir) / relative).string());
+        backend.update();
+        if (!failure && !backend.currentFrame())
+            failure = "no picture decodes";
+        return failure;
     }
 
     void checkSprite(const std::string& file, const std::string& path, const std::string& atlas,
                      const std::string& sprite)
     {
         const auto& sprites = atlasSprites(atlas);
+        if (_unreadAtlases.count(atlas))
+            return;
         if (!sprites)
             problem(file, path, "missing atlas [" + atlas + "]");
         else if (!sprites->count(sprite))
             problem(file, path, "atlas [" + atlas + "] has no sprite [" + sprite + "]");
     }
 
-    /// The sprite names of an atlas, from the description beside its image; none when missing.
+    /// The sprite names of an atlas, from the description beside its image as the game reads
+    /// it; none when either is missing. A description or image that does not read has been
+    /// reported as the file's own problem, and then every name of it passes.
     const std::optional<std::set<std::string>>& atlasSprites(const std::string& atlas)
     {
         auto it = _atlases.find(atlas);
@@ -374,11 +489,14 @@ class ContentCheck {
             return it->second;
         std::optional<std::set<std::string>> sprites;
         const std::string stem = atlas.substr(0, atlas.rfind('.'));
-        if (const auto xml = readText(fs::path(_dir) / (stem + ".xml")); xml && exists(stem + ".png")) {
-            sprites.emplace();
-            static const std::regex subTexture(R"re(<SubTexture\s[^>]*name="([^"]*)")re");
-            for (auto m = std::sregex_iterator(xml->begin(), xml->end(), subTexture); m != std::sregex_iterator(); ++m)
-                sprites->insert((*m)[1].str());
+        if (exists(stem + ".xml") && exists(stem + ".png")) {
+            _unreadAtlases.insert(atlas);
+            if (reads(stem + ".xml") && reads(stem + ".png")) {
+                _unreadAtlases.erase(atlas);
+                sprites.emplace();
+                for (const auto& name : this->atlas(stem + ".xml")->getNames())
+                    sprites->insert(name);
+            }
         }
         return _atlases.emplace(atlas, std::move(sprites)).first->second;
     }
@@ -488,19 +606,18 @@ class ContentCheck {
             return;
         std::vector<std::pair<std::string, Value>> ranges;
         collectRanges(*file, "", ranges);
-        static const std::regex face(R"re(<info\s[^>]*face="([^"]*)")re");
         static const std::regex page(R"re(<page\s[^>]*file="([^"]*)")re");
         for (const auto& [path, range] : ranges) {
             const std::string fnt = range.get("fntFile").toString();
             const auto text = readText(fs::path(_dir) / fnt);
-            if (!text)
+            // A missing file is its name's problem, one that does not read its own.
+            if (!text || !reads(fnt))
                 continue;
-            std::smatch m;
+            const platform::display::BitmapFont font(std::make_shared<platform::display::NullTexture>(1, 1), *text);
             const std::string name = range.get("name").toString();
-            if (!std::regex_search(*text, m, face) || m[1].str() != name)
+            if (font.name() != name)
                 problem("data/fontData.json", path + ".name",
-                        "the font [" + fnt + "] has the face [" + (m.empty() ? "" : m[1].str()) + "], not [" + name +
-                            "]");
+                        "the font [" + fnt + "] has the face [" + font.name() + "], not [" + name + "]");
             const std::string folder = fs::path(fnt).parent_path().string();
             for (auto p = std::sregex_iterator(text->begin(), text->end(), page); p != std::sregex_iterator(); ++p)
                 if (!exists(folder + "/" + (*p)[1].str()))
@@ -514,18 +631,17 @@ class ContentCheck {
         const Value* file = fileData("data/preloadedParticles.json");
         if (!file || !file->isMap())
             return;
-        static const std::regex texture(R"re(<texture\s[^>]*name="([^"]*)")re");
         for (const auto& [record, list] : file->asMap())
             for (std::size_t i = 0; list.isList() && i < list.size(); ++i) {
                 const std::string pex = list.at(i).toString();
                 const auto text = readText(fs::path(_dir) / pex);
-                if (!text)
+                if (!text || !reads(pex))
                     continue;
-                std::smatch m;
-                if (!std::regex_search(*text, m, texture))
+                const auto config = ParticleConfig::parseChecked(*text);
+                if (config->textureName.empty())
                     problem(pex, "particleEmitterConfig.texture", "names no texture");
                 else
-                    checkAssetName(pex, "particleEmitterConfig.texture", m[1].str());
+                    checkAssetName(pex, "particleEmitterConfig.texture", config->textureName);
             }
     }
 
@@ -601,6 +717,8 @@ class ContentCheck {
     std::vector<Use> _layoutUses;
     std::vector<Use> _fontUses;
     std::map<std::string, std::optional<std::set<std::string>>> _atlases;
+    std::set<std::string> _unreadAtlases; // atlases whose description or image does not read
+    std::map<std::string, bool> _reads;   // whether each file read, by its path in the folder
     std::optional<std::set<std::string>> _sounds;
     std::vector<std::string> _problems;
 };

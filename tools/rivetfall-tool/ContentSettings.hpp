@@ -1,11 +1,11 @@
 #pragma once
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/Value.hpp"
 #include "tindrel/Engine.hpp"
@@ -14,20 +14,24 @@
 namespace tools {
 
 /// The data-file key of a settings file, or none when the file gives none (or, when not
-/// required, does not exist). Throws the line to print when the file is unreadable or
-/// malformed; the key itself is never printed.
+/// required, does not exist). Throws the line to print when the file is unreadable (a folder,
+/// larger than a settings file may be) or malformed; the key itself is never printed.
 inline std::optional<std::string> settingsKey(const std::filesystem::path& path, bool required)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (required)
-            throw platform::runtime::Error("cannot read the settings file " + path.string());
+    using platform::runtime::LocalFile;
+    using platform::runtime::SizeLimit;
+    std::error_code ec;
+    if (!required && !std::filesystem::exists(path, ec))
         return std::nullopt;
+    std::string text;
+    try {
+        text = LocalFile::read(path, SizeLimit::SETTINGS_FILE);
+    } catch (const LocalFile::Unreadable& e) {
+        throw platform::runtime::Error("cannot read the settings file " + path.string() + ": " + e.reason());
     }
     platform::runtime::Value settings;
     try {
-        settings = platform::runtime::Value::parse(
-            std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+        settings = platform::runtime::Value::parse(text, SizeLimit::SETTINGS_FILE);
     } catch (const platform::runtime::Error&) {
         throw platform::runtime::Error("the settings file " + path.string() + " is not valid JSON");
     }

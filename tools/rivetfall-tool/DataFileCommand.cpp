@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "Commands.hpp"
 #include "platform/runtime/ByteArray.hpp"
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/Value.hpp"
 #include "tindrel/Engine.hpp"
@@ -102,12 +102,16 @@ std::optional<Options> parseArguments(const std::vector<std::string>& args)
     return o;
 }
 
+/// A key file holds one short line; anything near this size is not one.
+constexpr platform::runtime::SizeLimit KEY_FILE{"a key file", 64 * 1024};
+
 std::string readFile(const std::string& path, const char* what)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        throw Failure{std::string("cannot read ") + what + " " + path};
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    try {
+        return platform::runtime::LocalFile::read(path, KEY_FILE);
+    } catch (const platform::runtime::LocalFile::Unreadable& e) {
+        throw Failure{std::string("cannot read ") + what + " " + path + ": " + e.reason()};
+    }
 }
 
 /// The key: the key file's first line, without its line ending.
@@ -161,7 +165,7 @@ std::optional<StaticDataClass> recordClassNamed(const std::string& name)
 void requireJson(const std::string& text, const std::string& what)
 {
     try {
-        static_cast<void>(platform::runtime::Value::parse(text));
+        static_cast<void>(platform::runtime::Value::parse(text, platform::runtime::SizeLimit::DATA_FILE));
     } catch (const platform::runtime::DataError&) {
         throw Failure{what};
     }
@@ -231,7 +235,7 @@ int run(const Options& o)
     std::vector<std::string> names;
     try {
         names = tindrel::data::StaticDataManager::instance().addStaticData(
-            bytes, tindrel::data::parser::StaticDataJSONParser::parserClass(), {{o.attribute, *type}});
+            bytes, tindrel::data::parser::StaticDataJSONParser::parserClass(), {{o.attribute, *type}}, o.in);
     } catch (const platform::runtime::Error& e) {
         throw Failure{"The data file [" + o.in + "] is not valid: " + e.what()};
     }

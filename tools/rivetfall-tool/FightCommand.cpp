@@ -2,11 +2,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "HeadlessGameData.hpp"
 #include "ToolArguments.hpp"
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/data/AgentData.hpp"
 #include "rivetfall/data/MissionData.hpp"
@@ -100,10 +99,8 @@ rivetfall::game::fight::BoardLayoutLookup contentBoardLayouts(const std::string&
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             if (!entry.is_regular_file() || entry.path().extension() != ".json")
                 continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::stringstream text;
-            text << in.rdbuf();
-            const platform::runtime::Value file = platform::runtime::Value::parse(text.str());
+            const platform::runtime::Value file = platform::runtime::Value::parse(
+                platform::runtime::LocalFile::read(entry.path(), platform::runtime::SizeLimit::DATA_FILE));
             if (!file.isMap())
                 continue;
             for (const auto& [name, member] : file.asMap())

@@ -1,13 +1,12 @@
 // rivetfall-tool puppet dump FILE: what a puppet file (.anm, .cmp, .pup) holds, as the puppet
 // writer's description.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Commands.hpp"
 #include "PuppetWriter.hpp"
+#include "platform/runtime/LocalFile.hpp"
 
 int runPuppetCommand(const std::vector<std::string>& args)
 {
@@ -15,12 +14,15 @@ int runPuppetCommand(const std::vector<std::string>& args)
         std::fprintf(stderr, "usage: rivetfall-tool puppet dump FILE\n");
         return 2;
     }
-    std::ifstream in(args[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "rivetfall-tool puppet: cannot read %s\n", args[1].c_str());
+    std::string file;
+    try {
+        // The game reads puppet files through the bulk loader, as any asset.
+        file = platform::runtime::LocalFile::read(args[1], platform::runtime::SizeLimit::ASSET_FILE);
+    } catch (const platform::runtime::LocalFile::Unreadable& e) {
+        std::fprintf(stderr, "rivetfall-tool puppet: cannot read %s: %s\n", args[1].c_str(), e.reason().c_str());
         return 1;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes(file.begin(), file.end());
     const auto description = puppetwriter::PuppetWriter::describeFile(args[1], bytes);
     std::string text;
     try {

@@ -7,6 +7,7 @@
 
 #include "Commands.hpp"
 #include "ToolArguments.hpp"
+#include "app/Version.hpp"
 
 namespace {
 
@@ -44,6 +45,7 @@ void printUsage(std::FILE* out)
     std::fprintf(out, "usage: rivetfall-tool COMMAND ...\n");
     for (const auto& c : kCommands)
         std::fprintf(out, "  %s\n", c.summary);
+    std::fprintf(out, "  --version  the tool's version\n");
 }
 
 int usage()
@@ -60,6 +62,10 @@ int main(int argc, char** argv)
         return usage();
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "help") == 0) {
         printUsage(stdout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("rivetfall-tool %s\n", app::VERSION);
         return 0;
     }
     const std::vector<std::string> args(argv + 2, argv + argc);

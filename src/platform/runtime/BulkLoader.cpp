@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "platform/runtime/MainThreadQueue.hpp"
 
 namespace platform::runtime {
@@ -49,19 +48,6 @@ std::string extensionOf(const std::string& url)
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return "";
     return lower(path.substr(dot + 1));
-}
-
-/// Reads a whole file; false when it cannot be opened or read.
-bool readFile(const std::filesystem::path& path, std::string& out)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::filesystem::path localPathOf(const std::string& url)
@@ -253,9 +239,13 @@ void BulkLoader::startItem(BulkItem& item)
             if (generation.expired())
                 return;
             std::string data;
-            const bool ok = readFile(localPathOf(target->url), data);
-            finishItem(*target, ok ? Outcome::Loaded : Outcome::Failed,
-                       ok ? std::move(data) : "The file [" + target->url + "] could not be read");
+            try {
+                data = LocalFile::read(localPathOf(target->url), SizeLimit::ASSET_FILE);
+            } catch (const LocalFile::Unreadable& e) {
+                finishItem(*target, Outcome::Failed, "The file [" + target->url + "] could not be read: " + e.reason());
+                return;
+            }
+            finishItem(*target, Outcome::Loaded, std::move(data));
         };
         if (MainThreadQueue* queue = MainThreadQueue::current())
             queue->post(std::move(read));

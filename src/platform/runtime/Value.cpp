@@ -1,5 +1,6 @@
 #include "platform/runtime/Value.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/JsonParseError.hpp"
 
 namespace platform::runtime {
 
@@ -118,6 +120,158 @@ double parseNumber(const std::string& s)
         return d;
     return std::numeric_limits<double>::quiet_NaN();
 }
+
+/// The line and column, from 1, of a byte of the text.
+std::pair<std::size_t, std::size_t> lineAndColumn(std::string_view text, std::size_t offset)
+{
+    const std::string_view before = text.substr(0, offset);
+    const auto lastBreak = before.rfind('\n');
+    const std::size_t line = 1 + static_cast<std::size_t>(std::ranges::count(before, '\n'));
+    return {line, lastBreak == std::string_view::npos ? offset + 1 : offset - lastBreak};
+}
+
+/// The byte of the bracket that opens nesting level `level` (from 1), in text the parser has
+/// accepted up to that bracket; brackets inside texts do not count.
+std::size_t offsetOfLevel(std::string_view text, int level)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth == level)
+                return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return text.size();
+}
+
+/// The parser's message without the text it quotes or the place it names (given apart): what a
+/// log line may show of any text.
+std::string reasonOf(std::string message, const std::string& lastRead)
+{
+    // "[json.exception.parse_error.101] parse error at line 1, column 6: syntax error ..."
+    if (message.starts_with("[json.exception.")) {
+        if (const auto end = message.find("] "); end != std::string::npos)
+            message.erase(0, end + 2);
+    }
+    if (message.starts_with("parse error")) {
+        if (const auto colon = message.find(": "); colon != std::string::npos)
+            message.erase(0, colon + 2);
+    }
+    for (const std::string& quote : {"; last read: '" + lastRead + "'", " '" + lastRead + "'"})
+        if (const auto at = message.find(quote); at != std::string::npos)
+            message.erase(at, quote.size());
+    return message;
+}
+
+/// Builds the value straight from the parser's events, on a stack of its own: nothing is
+/// recursive, and no intermediate JSON tree is made. Each list or map is placed in its parent
+/// when it opens, so members keep the text's order; a repeated key keeps its first place and
+/// takes its last value.
+class ValueBuilder : public nlohmann::json_sax<nlohmann::ordered_json> {
+public:
+    explicit ValueBuilder(std::string_view text) : _text(text) {}
+
+    Value root() const { return _root; }
+
+    bool null() override { return put(Value()); }
+    bool boolean(bool b) override { return put(Value(b)); }
+    bool number_integer(number_integer_t i) override { return put(Value(static_cast<std::int64_t>(i))); }
+    bool number_unsigned(number_unsigned_t u) override
+    {
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return put(Value(static_cast<double>(u)));
+        return put(Value(static_cast<std::int64_t>(u)));
+    }
+    bool number_float(number_float_t d, const string_t&) override { return put(Value(static_cast<double>(d))); }
+    bool string(string_t& s) override { return put(Value(std::move(s))); }
+    bool binary(binary_t&) override { return put(Value()); }
+
+    bool start_object(std::size_t) override
+    {
+        auto map = std::make_shared<ValueMap>();
+        ValueMap* members = map.get();
+        open(Value(std::move(map)));
+        _open.push_back({nullptr, members, {}});
+        return true;
+    }
+    bool key(string_t& k) override
+    {
+        _open.back().key = std::move(k);
+        return true;
+    }
+    bool end_object() override
+    {
+        _open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override
+    {
+        auto list = std::make_shared<ValueList>();
+        ValueList* items = list.get();
+        open(Value(std::move(list)));
+        _open.push_back({items, nullptr, {}});
+        return true;
+    }
+    bool end_array() override
+    {
+        _open.pop_back();
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& lastRead,
+                     const nlohmann::detail::exception& e) override
+    {
+        // The parser counts the characters read, the faulty one included.
+        const std::size_t offset = std::min(position == 0 ? 0 : position - 1, _text.size());
+        const auto [line, column] = lineAndColumn(_text, offset);
+        throw JsonParseError(e.what(), reasonOf(e.what(), lastRead), offset, line, column);
+    }
+
+private:
+    struct Open {
+        ValueList* list;
+        ValueMap* map;
+        std::string key;
+    };
+
+    bool put(Value value)
+    {
+        if (_open.empty())
+            _root = std::move(value);
+        else if (Open& top = _open.back(); top.list)
+            top.list->push_back(std::move(value));
+        else
+            top.map->set(top.key, std::move(value));
+        return true;
+    }
+
+    void open(Value container)
+    {
+        // A list or map opened inside MAX_PARSE_DEPTH others is one level too deep.
+        if (_open.size() >= static_cast<std::size_t>(Value::MAX_PARSE_DEPTH)) {
+            const std::size_t offset = offsetOfLevel(_text, Value::MAX_PARSE_DEPTH + 1);
+            const auto [line, column] = lineAndColumn(_text, offset);
+            const std::string message = fmt::format("JSON is nested deeper than {} levels", Value::MAX_PARSE_DEPTH);
+            throw JsonParseError(message, message, offset, line, column);
+        }
+        put(std::move(container));
+    }
+
+    std::string_view _text;
+    Value _root;
+    std::vector<Open> _open;
+};
 
 } // namespace
 
@@ -441,22 +595,17 @@ nlohmann::ordered_json Value::toJson() const
 
 Value Value::parse(std::string_view text)
 {
-    struct TooDeep {};
-    try {
-        const auto json = nlohmann::ordered_json::parse(
-            text, [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json&) {
-                using Event = nlohmann::ordered_json::parse_event_t;
-                // A list or map starting at depth d is the (d + 1)-th level of nesting.
-                if ((event == Event::array_start || event == Event::object_start) && depth >= MAX_PARSE_DEPTH)
-                    throw TooDeep{};
-                return true;
-            });
-        return fromJson(json);
-    } catch (const nlohmann::json::exception& e) {
-        throw DataError(e.what());
-    } catch (const TooDeep&) {
-        throw DataError(fmt::format("JSON is nested deeper than {} levels", MAX_PARSE_DEPTH));
-    }
+    ValueBuilder builder(text);
+    nlohmann::ordered_json::sax_parse(text, &builder);
+    return builder.root();
+}
+
+Value Value::parse(std::string_view text, const SizeLimit& limit)
+{
+    if (text.size() > limit.maxBytes)
+        throw DataError(fmt::format("Refused {} of {} bytes: more than the {} one may have", limit.what, text.size(),
+                                    limit.maxBytes));
+    return parse(text);
 }
 
 std::string Value::dump(int indent) const

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/runtime/Object.hpp"
+#include "platform/runtime/SizeLimit.hpp"
 
 namespace platform::runtime {
 
@@ -124,9 +125,14 @@ public:
     /// Deepest nesting of lists and maps that parse() accepts. Values are copied, compared,
     /// written and released recursively; the limit keeps outside text from exhausting the stack.
     static constexpr int MAX_PARSE_DEPTH = 512;
-    /// Parses JSON text; throws DataError with the parser's message on malformed input, and
-    /// "JSON is nested deeper than 512 levels" past MAX_PARSE_DEPTH.
+    /// Parses JSON text in time linear in its length; throws JsonParseError (a DataError) with
+    /// the parser's message on malformed input, and "JSON is nested deeper than 512 levels" past
+    /// MAX_PARSE_DEPTH. For text the program holds itself; outside text takes a SizeLimit.
     static Value parse(std::string_view text);
+    /// Parses outside text of the kind the limit bounds; a longer text is refused unread with
+    /// the DataError "Refused a server reply of 4194305 bytes: more than the 4194304 one may
+    /// have".
+    static Value parse(std::string_view text, const SizeLimit& limit);
     std::string dump(int indent = -1) const;
 
 private:

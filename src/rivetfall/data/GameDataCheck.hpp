@@ -29,7 +29,12 @@ public:
     };
 
     /// Loads every data file of the game under contentDir (the world files named by
-    /// data/worlds/worlds.json included).
+    /// data/worlds/worlds.json included). Once every file loaded, it checks what a fight or a
+    /// mission run needs beyond each record's own checks, one error line per failure, "FILE:
+    /// RECORD.PATH: what is wrong": the robot types the agents name, each agent's behaviours and
+    /// each mission's and step's rewards built as the game builds them, the agents and pools the
+    /// steps and the level pools ("agentPoolLevels") name, a pool without an entry to draw, and
+    /// the tuning values the rules cannot do without.
     static Result load(const std::string& contentDir);
     /// For every loaded mission, in store order, and each of its steps: `count` agent and level
     /// picks for a player of `playerLevel`, drawn from one generator seeded with `seed`. A pick

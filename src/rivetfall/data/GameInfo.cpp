@@ -33,6 +33,12 @@ std::int32_t cut(double value)
     return DataValues::wholeNumber(Value(value));
 }
 
+/// Scores add up to the limits of their whole numbers and stay there, never wrapping round.
+std::int32_t sum(std::int32_t a, std::int32_t b, std::int32_t c = 0, std::int32_t d = 0)
+{
+    return cut(static_cast<double>(a) + static_cast<double>(b) + static_cast<double>(c) + static_cast<double>(d));
+}
+
 std::shared_ptr<RobotInfo> activeRobot()
 {
     const PlayerInfo* player = PlayerInfo::current();
@@ -107,7 +113,7 @@ std::int32_t GameInfo::addSelectionScore(const std::vector<std::shared_ptr<game:
                                          double multiplier)
 {
     const std::int32_t score = calculateSelectionScore(selection, multiplier);
-    selectionScore += score;
+    selectionScore = sum(selectionScore, score);
     recordChain(static_cast<std::int32_t>(selection.size()));
     return score;
 }
@@ -115,15 +121,15 @@ std::int32_t GameInfo::addSelectionScore(const std::vector<std::shared_ptr<game:
 std::int32_t GameInfo::calculateSelectionScore(const std::vector<std::shared_ptr<game::GameTile>>& selection,
                                                double multiplier) const
 {
-    std::int32_t sum = 0;
+    std::int32_t total = 0;
     std::int32_t fusionCount = 0;
     for (std::size_t i = 0; i < selection.size(); ++i) {
         const int type = selection[i] ? selection[i]->type() : -1;
         if (type == game::TileTypes::TILE_TYPE_FUSION)
             ++fusionCount;
-        sum += cut(getTileScore(static_cast<std::int32_t>(i), type, fusionCount));
+        total = sum(total, cut(getTileScore(static_cast<std::int32_t>(i), type, fusionCount)));
     }
-    return cut(sum * multiplier);
+    return cut(total * multiplier);
 }
 
 double GameInfo::getTileScore(std::int32_t index, std::int32_t type, std::int32_t fusionCount) const
@@ -156,14 +162,14 @@ std::int32_t GameInfo::botsBeatScore() const
 
 std::int32_t GameInfo::totalScore() const
 {
-    return botsBeatScore() + selectionScore + getChainScore() + kelvoModeScore;
+    return sum(botsBeatScore(), selectionScore, getChainScore(), kelvoModeScore);
 }
 
 std::int32_t GameInfo::currentGameScore() const
 {
     if (!_match)
         return totalScore();
-    return botsBeatScore() + selectionScore + getChainScore(_match->longestChain) + kelvoModeScore;
+    return sum(botsBeatScore(), selectionScore, getChainScore(_match->longestChain), kelvoModeScore);
 }
 
 void GameInfo::recordChain(std::int32_t length)

@@ -10,8 +10,20 @@ using platform::runtime::Value;
 MissionData::MissionData(std::string key, Value data) : StaticData(key, data)
 {
     const Value steps = data.get("steps");
-    for (std::size_t i = 0; i < steps.size(); ++i)
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        // A count that is no number reads as 0; a number beyond the range would have the
+        // mission count, show and fight opponents without end.
+        const Value bots = steps.at(i).get("numBots");
+        if (bots.isNumber()) {
+            const double n = bots.asNumber();
+            if (!(n == MissionStep::INFINITE_BOTS || (n >= 0 && n <= MissionStep::MAX_BOTS)))
+                throw platform::runtime::Error("MissionData [" + key + "] has steps[" + std::to_string(i) +
+                                               "].numBots [" + bots.dump() +
+                                               "]: it must be -1 (endless) or from 0 to " +
+                                               std::to_string(MissionStep::MAX_BOTS) + ".");
+        }
         _steps.emplace_back(steps.at(i));
+    }
     const Value scores = data.get("keyScores");
     for (std::size_t i = 0; i < scores.size(); ++i) {
         const Value score = scores.at(i);

@@ -18,7 +18,8 @@ namespace rivetfall::data {
 class MissionData : public tindrel::data::StaticData {
 public:
     /// Throws Error "MissionData [key] contains keyScore [n]. Value must be greater than zero."
-    /// for a key score level below 1.
+    /// for a key score level below 1, and "MissionData [key] has steps[i].numBots [n]: it must
+    /// be -1 (endless) or from 0 to 100." for a step of any other number of opponents.
     MissionData(std::string key, platform::runtime::Value data);
 
     const std::vector<MissionStep>& steps() const { return _steps; }

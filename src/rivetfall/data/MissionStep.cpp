@@ -8,7 +8,6 @@
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/reward/MissionReward.hpp"
-#include "tindrel/Engine.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/data/pool/Pool.hpp"
 
@@ -106,10 +105,7 @@ std::vector<std::shared_ptr<reward::MissionReward>> MissionStep::createRewards()
 {
     std::vector<std::shared_ptr<reward::MissionReward>> out;
     for (std::size_t i = 0; i < _rewards.size() && _rewards.isList(); ++i) {
-        auto reward = std::dynamic_pointer_cast<reward::MissionReward>(tindrel::Engine::createObject(_rewards.at(i)));
-        if (!reward)
-            throw Error("Object with classType [" + _rewards.at(i).get("classType").toString() +
-                        "] is not a mission reward.");
+        auto reward = reward::MissionReward::create(_rewards.at(i));
         if (reward->isAvailable())
             out.push_back(std::move(reward));
     }

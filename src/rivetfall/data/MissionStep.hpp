@@ -22,6 +22,8 @@ class MissionReward;
 class MissionStep {
 public:
     static constexpr std::int32_t INFINITE_BOTS = -1;
+    /// The most opponents a step that ends may hold.
+    static constexpr std::int32_t MAX_BOTS = 100;
     static inline const std::string DEFAULT_SELECT_FUNC = "defaultSelectFunc";
     static inline const std::string AGENT_POOL_SELECT = "agentPoolSelect";
     static inline const std::string AGENT_SELECT = "agentSelect";

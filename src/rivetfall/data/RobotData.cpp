@@ -1,6 +1,7 @@
 #include "rivetfall/data/RobotData.hpp"
 
 #include <array>
+#include <cmath>
 
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/data/DataValues.hpp"
@@ -13,10 +14,27 @@ namespace {
 
 const std::array<std::string, RobotData::NUM_ELEMENTS> ELEMENT_NAMES{"neutral", "fire", "water", "nature"};
 
+/// A health member the record gives must be a number within its range; one it leaves out reads 0.
+void checkHealth(const std::string& key, const Value& data, const char* member, bool zeroAllowed)
+{
+    const Value value = data.get(member);
+    if (value.isNull())
+        return;
+    const double number = value.isNumber() ? value.asNumber() : std::nan("");
+    const bool low = zeroAllowed ? number >= 0 : number > 0;
+    // Not-a-number fails both tests.
+    if (!(low && number <= RobotData::MAX_HEALTH))
+        throw platform::runtime::Error("RobotData [" + key + "] has " + member + " [" + value.dump() +
+                                       "]: it must be a number " + (zeroAllowed ? "from 0 to" : "above 0 and at most") +
+                                       " 1000000.");
+}
+
 Value checkedRecord(const std::string& key, Value data)
 {
     if (!data.isMap())
         throw platform::runtime::Error("RobotData [" + key + "] is not an object.");
+    checkHealth(key, data, "baseHealth", false);
+    checkHealth(key, data, "healthPerLevel", true);
     return data;
 }
 

@@ -20,8 +20,12 @@ public:
     static constexpr int ELEMENT_WATER = 2;
     static constexpr int ELEMENT_NATURE = 3;
     static constexpr int NUM_ELEMENTS = 4;
+    /// The most health a type may have at level 0, and the most it may gain per level.
+    static constexpr double MAX_HEALTH = 1e6;
 
-    /// Throws Error when the record is not an object.
+    /// Throws Error when the record is not an object, and "RobotData [key] has baseHealth
+    /// [value]: it must be a number above 0 and at most 1000000." (for "healthPerLevel": "from 0
+    /// to 1000000"): a robot of no health would never fall in a fight.
     RobotData(std::string key, platform::runtime::Value data);
 
     /// "neutral", "fire", "water" or "nature" for 0 to 3; "" for any other number.

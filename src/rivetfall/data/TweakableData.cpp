@@ -24,7 +24,40 @@ std::int32_t cutToInt32(double number)
     return static_cast<std::int32_t>(cut);
 }
 
+/// A score value of the record at `path`: a number it gives must lie within the score range.
+void checkScoreValue(const std::string& key, const std::string& path, const Value& value)
+{
+    if (!value.isNumber())
+        return;
+    const double number = value.asNumber();
+    if (!(number >= 0 && number <= TweakableData::MAX_SCORE_VALUE))
+        throw Error("TweakableData [" + key + "] has " + path + " [" + value.dump() +
+                    "]: it must be a number from 0 to 1000000.");
+}
+
+void checkScoreList(const std::string& key, const std::string& path, const Value& list, const char* member = nullptr)
+{
+    for (std::size_t i = 0; list.isList() && i < list.size(); ++i) {
+        const std::string at = path + "[" + std::to_string(i) + "]";
+        if (member)
+            checkScoreValue(key, at + "." + member, list.at(i).get(member));
+        else
+            checkScoreValue(key, at, list.at(i));
+    }
+}
+
 } // namespace
+
+TweakableData::TweakableData(std::string key, Value data) : StaticData(key, data)
+{
+    const Value formula = data.get("baseScoreFormula");
+    checkScoreList(key, "baseScoreFormula.tileScores", formula.get("tileScores"), "score");
+    checkScoreList(key, "baseScoreFormula.fusionTileScoreBonus", formula.get("fusionTileScoreBonus"));
+    checkScoreValue(key, "baseScoreFormula.chainMultiplier", formula.get("chainMultiplier"));
+    checkScoreValue(key, "baseScoreFormula.botsBeatMultiplier", formula.get("botsBeatMultiplier"));
+    checkScoreList(key, "frenzyMeter.scoreMultipliers", data.get("frenzyMeter").get("scoreMultipliers"));
+    checkScoreValue(key, "kelvoMode.koBonus", data.get("kelvoMode").get("koBonus"));
+}
 
 Value TweakableData::tweakables()
 {

@@ -16,8 +16,15 @@ class TweakableData : public tindrel::data::StaticData {
 public:
     static inline const std::string RECORD_KEY = "tweakables";
     static inline const std::string PATH_NOT_FOUND = "Could not find TweakableData at ";
+    /// The largest score value the record may give: a tile's score, a bonus, a multiplier.
+    static constexpr double MAX_SCORE_VALUE = 1e6;
 
-    using StaticData::StaticData;
+    /// Throws Error "TweakableData [key] has <path> [value]: it must be a number from 0 to
+    /// 1000000." for a number of the score formula ("baseScoreFormula": the tile scores, the
+    /// fusion bonuses, the chain and bots-beat multipliers; "frenzyMeter.scoreMultipliers";
+    /// "kelvoMode.koBonus") that is negative or larger: the score of a run would leave the range
+    /// of its whole numbers. Values the record leaves out, or gives as no number, read as 0.
+    TweakableData(std::string key, platform::runtime::Value data);
 
     /// The number at the path; 0 for anything else.
     static double getNumberData(const std::string& path);

@@ -1,9 +1,9 @@
 #include "tindrel/core/AssetCacheManagerMobile.hpp"
 
 #include <fstream>
-#include <iterator>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/CachePaths.hpp"
@@ -26,13 +26,10 @@ std::shared_ptr<CacheCatalog> AssetCacheManagerMobile::loadCatalog()
     if (!fs::exists(file, ec))
         return catalog;
     try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            throw platform::runtime::DataError("The cache catalog could not be opened");
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        in.close();
+        using platform::runtime::SizeLimit;
+        const std::string text = platform::runtime::LocalFile::read(file, SizeLimit::CACHE_CATALOG);
         if (!text.empty())
-            catalog->deserialize(platform::runtime::Value::parse(text));
+            catalog->deserialize(platform::runtime::Value::parse(text, SizeLimit::CACHE_CATALOG));
     } catch (const platform::runtime::Error&) {
         fs::remove(file, ec);
         dropOutsideEntries(*catalog);

@@ -76,6 +76,13 @@ void AssetLoader::reportFailures(const std::vector<std::string>& unreadable)
     _onError(failed);
 }
 
+bool AssetLoader::hasFailed(const std::string& name) const
+{
+    const auto* item = _loader->get(name);
+    const auto failed = _loader->failedItems();
+    return item && std::ranges::find(failed, item) != failed.end();
+}
+
 void AssetLoader::start()
 {
     std::size_t awaited = 0;

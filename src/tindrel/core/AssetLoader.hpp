@@ -50,6 +50,8 @@ public:
     /// Tells the caller's failure callback of files this loader fetched that could not be
     /// read, with every item that failed so far.
     void reportFailures(const std::vector<std::string>& unreadable);
+    /// Whether the file of that name could not be fetched.
+    bool hasFailed(const std::string& name) const;
     /// Stops listening, clears the queue and drops the bundle and callbacks; no announcement follows.
     void dispose();
 

@@ -123,7 +123,7 @@ std::unique_ptr<AssetCacheManager> makeCacheManager()
     const platform::runtime::Application* application = platform::runtime::Application::current();
     // The mobile manager keeps its catalog in the storage folder, which only a running
     // application has; without one the catalog lives for the run.
-    if (properties && properties->isMobile && application && !application->storageDirectory().empty())
+    if (properties && properties->assetCacheInStorage && application && !application->storageDirectory().empty())
         return std::make_unique<AssetCacheManagerMobile>(application->storageDirectory());
     return std::make_unique<AssetCacheManager>();
 }
@@ -599,6 +599,7 @@ void AssetManager::onLoaderComplete(AssetLoader& completing)
     loader->onComplete = nullptr;
     const std::vector<std::shared_ptr<Asset>> entries(loader->assetsToLoad().begin(), loader->assetsToLoad().end());
     std::vector<std::string> unreadable;
+    ZipAsset::UnpackBudget budget(unpackLimitMiB);
     for (const auto& asset : entries) {
         if (asset->isBeingLoadedElsewhere())
             continue;
@@ -608,7 +609,10 @@ void AssetManager::onLoaderComplete(AssetLoader& completing)
         } else if (isAssetLoaded(asset->name())) {
             continue;
         }
-        if (!handleLoadedAsset(*loader, *asset))
+        // A file that never arrived has been reported already; there is nothing to convert.
+        if (loader->hasFailed(asset->name()))
+            continue;
+        if (!handleLoadedAsset(*loader, *asset, budget))
             unreadable.push_back(asset->name());
     }
     // A file that arrived but could not be read is a failed item of the bundle, as one that
@@ -671,15 +675,16 @@ void AssetManager::unRegisterLoad(const void* caller)
 
 // Conversion
 
-bool AssetManager::handleLoadedAsset(const IAssetContainer& container, const Asset& asset)
+bool AssetManager::handleLoadedAsset(const IAssetContainer& container, const Asset& asset,
+                                     ZipAsset::UnpackBudget& budget)
 {
     bool converted = true;
     try {
         if (asset.isStaticData()) {
-            convertStaticData(container, asset);
+            convertStaticData(container, asset, budget);
             return true;
         }
-        convert(container, asset);
+        convert(container, asset, budget);
     } catch (const std::exception& e) {
         // A file that cannot be read ends its own conversion, not the load.
         Debugger::logError(this, "Failed converting asset " + asset.name() + ": " + e.what());
@@ -690,34 +695,36 @@ bool AssetManager::handleLoadedAsset(const IAssetContainer& container, const Ass
     return converted;
 }
 
-void AssetManager::convertStaticData(const IAssetContainer& container, const Asset& asset)
+void AssetManager::convertStaticData(const IAssetContainer& container, const Asset& asset,
+                                     ZipAsset::UnpackBudget& budget)
 {
     const data::StaticDataLocation& location = *asset.staticDataLocation();
     const std::string bytes = container.getContentAsByteArray(asset.name());
     auto& store = data::StaticDataManager::instance();
     if (asset.extension() == "zip") {
-        const ZipAsset archive(bytes);
+        const ZipAsset archive(bytes, "", budget);
         for (const ZipAsset::File& file : archive.files()) {
             auto content = platform::runtime::ByteArray::fromString(file.content);
-            store.addStaticData(content, location.parser, location.staticDataAttributes);
+            store.addStaticData(content, location.parser, location.staticDataAttributes,
+                                asset.name() + "/" + file.name);
         }
     } else {
         auto content = platform::runtime::ByteArray::fromString(bytes);
-        store.addStaticData(content, location.parser, location.staticDataAttributes);
+        store.addStaticData(content, location.parser, location.staticDataAttributes, asset.name());
     }
     _loadedStaticData.insert(location.location);
 }
 
-void AssetManager::convert(const IAssetContainer& container, const Asset& asset)
+void AssetManager::convert(const IAssetContainer& container, const Asset& asset, ZipAsset::UnpackBudget& budget)
 {
     const std::string& name = asset.name();
     const std::string& extension = asset.extension();
     if (extension == "zip") {
         const std::string folder = getPath(name);
-        const ZipAsset archive(container.getContentAsByteArray(name), folder);
+        const ZipAsset archive(container.getContentAsByteArray(name), folder, budget);
         for (const ZipAsset::File& file : archive.files()) {
             const Asset entry(Asset::AssetData(folder + file.name));
-            handleLoadedAsset(archive, entry);
+            handleLoadedAsset(archive, entry, budget);
         }
         recordLoaded(name);
     } else if (extension == "atf") {

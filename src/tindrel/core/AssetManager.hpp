@@ -19,6 +19,7 @@
 #include "tindrel/core/AssetLoader.hpp"
 #include "tindrel/core/ILayoutAssetLoader.hpp"
 #include "tindrel/core/XmlContent.hpp"
+#include "tindrel/core/ZipAsset.hpp"
 #include "tindrel/core/sound/ISoundLookup.hpp"
 #include "tindrel/data/StaticData.hpp"
 #include "tindrel/data/StaticDataClass.hpp"
@@ -171,6 +172,8 @@ public:
 
     double scaleFactor = 1;
     bool generateMipmaps = false;
+    /// The most that the archives of one load may unpack to, all of them together, in MiB.
+    std::size_t unpackLimitMiB = ZipAsset::MAX_UNPACKED_MIB;
 
 private:
     struct PuppetRecord {
@@ -181,10 +184,11 @@ private:
 
     void onLoaderComplete(AssetLoader& loader);
     void updateLoaders(AssetLoader& loader);
+    // The budget is the load's: every archive of it unpacks within the same one.
     /// Converts one fetched file; false when it could not be read (logged).
-    bool handleLoadedAsset(const IAssetContainer& container, const Asset& asset);
-    void convert(const IAssetContainer& container, const Asset& asset);
-    void convertStaticData(const IAssetContainer& container, const Asset& asset);
+    bool handleLoadedAsset(const IAssetContainer& container, const Asset& asset, ZipAsset::UnpackBudget& budget);
+    void convert(const IAssetContainer& container, const Asset& asset, ZipAsset::UnpackBudget& budget);
+    void convertStaticData(const IAssetContainer& container, const Asset& asset, ZipAsset::UnpackBudget& budget);
     void convertTexture(const Asset& asset, std::optional<platform::display::BitmapData> bitmap);
     void processXml();
     XmlOutcome processXmlItem(const Asset& asset, const XmlContent& xml);

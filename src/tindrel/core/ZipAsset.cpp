@@ -2,9 +2,12 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "platform/runtime/Error.hpp"
+#include "tindrel/core/Asset.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
 namespace tindrel::core {
@@ -22,6 +25,14 @@ std::string baseName(const std::string& name)
 struct ArchiveCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
+
+/// Whether the game would open a file of that name as an archive again.
+bool isArchiveName(const std::string& name)
+{
+    std::string lower = name;
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return Asset::extensionOf(lower) == "zip";
+}
 
 std::string reasonOf(zip_error_t& error)
 {
@@ -51,7 +62,25 @@ bool ZipAsset::isSafeEntryName(const std::string& name)
     return true;
 }
 
+void ZipAsset::UnpackBudget::take(std::size_t bytes)
+{
+    _unpacked += bytes;
+    if (_unpacked > _limitMiB * 1024 * 1024)
+        throw DataError("Invalid zip archive: larger than " + std::to_string(_limitMiB) + " MiB unpacked");
+}
+
 ZipAsset::ZipAsset(const std::string& bytes, std::string folder) : _folder(std::move(folder))
+{
+    UnpackBudget own;
+    open(bytes, own);
+}
+
+ZipAsset::ZipAsset(const std::string& bytes, std::string folder, UnpackBudget& budget) : _folder(std::move(folder))
+{
+    open(bytes, budget);
+}
+
+void ZipAsset::open(const std::string& bytes, UnpackBudget& budget)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -66,7 +95,13 @@ ZipAsset::ZipAsset(const std::string& bytes, std::string folder) : _folder(std::
     }
     zip_error_fini(&error);
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    std::size_t unpacked = 0;
+    // Every name first: an archive of archives is refused before anything is unpacked, since
+    // each archive inside would be opened again, and each of those again, without end.
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+        if (name && isArchiveName(name))
+            throw DataError(std::string("Invalid zip archive: archive inside an archive: ") + name);
+    }
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
@@ -90,9 +125,7 @@ ZipAsset::ZipAsset(const std::string& bytes, std::string folder) : _folder(std::
                 throw DataError("Invalid zip archive: " + name + ": " + zip_file_strerror(file.get()));
             if (read == 0)
                 break;
-            unpacked += static_cast<std::size_t>(read);
-            if (unpacked > MAX_UNPACKED_BYTES)
-                throw DataError("Invalid zip archive: larger than 256 MiB unpacked");
+            budget.take(static_cast<std::size_t>(read));
             content.append(buffer, static_cast<std::size_t>(read));
         }
         _files.push_back({name, std::move(content)});

@@ -1,17 +1,15 @@
 #include "tindrel/data/DataFile.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
 namespace tindrel::data {
 
 using platform::runtime::ByteArray;
 using platform::runtime::DataError;
+using platform::runtime::LocalFile;
+using platform::runtime::SizeLimit;
 
 namespace {
 std::string named(const std::string& path)
@@ -22,19 +20,15 @@ std::string named(const std::string& path)
 
 ByteArray DataFile::read(const std::string& path)
 {
-    std::error_code ec;
-    // A folder opens as a stream on some systems and fails only at the first read.
-    if (std::filesystem::is_directory(path, ec))
-        throw DataError(named(path) + " cannot be read: it is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw DataError(named(path) + " cannot be read: no such file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw DataError(named(path) + " cannot be read");
+    std::string bytes;
+    try {
+        bytes = LocalFile::read(path, SizeLimit::DATA_FILE);
+    } catch (const LocalFile::Unreadable& e) {
+        throw DataError(named(path) + " cannot be read: " + e.reason());
+    }
     if (bytes.empty())
         throw DataError(named(path) + " is empty");
-    return ByteArray(std::move(bytes));
+    return ByteArray::fromString(bytes);
 }
 
 std::vector<std::string> DataFile::add(const std::string& path, const parser::StaticDataParserClass& parserClass,
@@ -42,7 +36,7 @@ std::vector<std::string> DataFile::add(const std::string& path, const parser::St
 {
     ByteArray bytes = read(path);
     try {
-        return StaticDataManager::instance().addStaticData(bytes, parserClass, attributes);
+        return StaticDataManager::instance().addStaticData(bytes, parserClass, attributes, path);
     } catch (const platform::runtime::Error& e) {
         invalid(path, e.what());
     }

@@ -11,7 +11,8 @@ namespace tindrel::data {
 /// A data or layout file read from disk by path, with one wording for what is wrong with it
 /// wherever it is read (the game's flags and the tools alike). Every failure is a
 /// platform::runtime::DataError that names the file:
-///   "The data file [PATH] cannot be read: no such file" (or ": it is a folder"),
+///   "The data file [PATH] cannot be read: no such file" (or ": it is a folder", or ": it is
+///   N bytes, more than the M a data file may have", SizeLimit::DATA_FILE),
 ///   "The data file [PATH] is empty",
 ///   "The data file [PATH] is not valid: REASON" (REASON is the store's or the parser's text).
 class DataFile {

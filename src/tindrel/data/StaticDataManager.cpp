@@ -97,20 +97,21 @@ void StaticDataManager::dispose()
     storage().reset();
 }
 
-Value StaticDataManager::parseBytes(ByteArray& bytes, const parser::StaticDataParserClass& parserClass) const
+Value StaticDataManager::parseBytes(ByteArray& bytes, const parser::StaticDataParserClass& parserClass,
+                                   const std::string& source) const
 {
     ByteArray plain;
-    ByteArray* source = &bytes;
+    ByteArray* text = &bytes;
     const TindrelProperties* settings = Engine::properties();
     if (settings && settings->encryptedDataFileKey && TindrelEncryption::checkForSignature(bytes)) {
         // The marker was just seen, so decryption gives bytes or throws.
         plain = *TindrelEncryption::decryptBytes(bytes, *settings->encryptedDataFileKey, true,
                                                  settings->encryptedDataFilesCompressed);
-        source = &plain;
+        text = &plain;
     }
     if (!parserClass)
         throw Error("Static data without a parser class is not supported.");
-    return parserClass()->parse(decodeText(*source));
+    return parserClass()->parse(decodeText(*text), source);
 }
 
 void StaticDataManager::add(const StaticDataAttributes& attributes, const std::string& name, const Value& value,
@@ -122,9 +123,10 @@ void StaticDataManager::add(const StaticDataAttributes& attributes, const std::s
 
 std::vector<std::string> StaticDataManager::addStaticData(ByteArray& bytes,
                                                           const parser::StaticDataParserClass& parserClass,
-                                                          const std::vector<StaticDataAttributes>& attributes)
+                                                          const std::vector<StaticDataAttributes>& attributes,
+                                                          const std::string& source)
 {
-    const Value root = parseBytes(bytes, parserClass);
+    const Value root = parseBytes(bytes, parserClass, source);
     std::vector<std::string> names;
     for (const auto& attribute : attributes) {
         const bool wholeRoot = attribute.key.empty();

@@ -41,10 +41,11 @@ public:
     /// is), parses them and files one record per member named by each
     /// attribute, in attribute order. Returns the member names that became records, in order.
     /// Errors of decryption, parsing or a record class's constructor pass to the caller; records
-    /// added before a constructor's error stay.
+    /// added before a constructor's error stay. `source` names the file in the parser's log lines.
     std::vector<std::string> addStaticData(platform::runtime::ByteArray& bytes,
                                            const parser::StaticDataParserClass& parserClass,
-                                           const std::vector<StaticDataAttributes>& attributes);
+                                           const std::vector<StaticDataAttributes>& attributes,
+                                           const std::string& source = {});
     /// Appends a record built elsewhere to the bucket of that class.
     void addParsedStaticData(const StaticDataClass& type, std::shared_ptr<StaticData> record);
 
@@ -89,7 +90,8 @@ public:
 
 private:
     platform::runtime::Value parseBytes(platform::runtime::ByteArray& bytes,
-                                        const parser::StaticDataParserClass& parserClass) const;
+                                        const parser::StaticDataParserClass& parserClass,
+                                        const std::string& source) const;
     void add(const StaticDataAttributes& attributes, const std::string& name, const platform::runtime::Value& value,
              std::vector<std::string>& names);
 

@@ -114,7 +114,7 @@ std::optional<VersionManager::VersionData> VersionManager::parseVersionFile(cons
 {
     Value root;
     try {
-        root = Value::parse(text);
+        root = Value::parse(text, platform::runtime::SizeLimit::SERVER_REPLY);
     } catch (const platform::runtime::Error&) {
         return std::nullopt;
     }

@@ -1,14 +1,17 @@
 #include "tindrel/utils/LocalUUID.hpp"
 
+#include <sys/random.h>
+
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 
 #include <fmt/format.h>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "platform/runtime/Value.hpp"
 
 namespace tindrel::utils {
@@ -20,16 +23,19 @@ std::filesystem::path filePath(const std::string& storageDirectory)
     return std::filesystem::path(storageDirectory) / LocalUUID::INSTALL_FILE_NAME;
 }
 
-/// A version 4 (random) UUID in its lower-case text form.
+/// A version 4 (random) UUID in its lower-case text form, all 122 random bits from the
+/// system's random source.
 std::string randomUuid()
 {
-    std::random_device device;
-    std::mt19937_64 engine((static_cast<std::uint64_t>(device()) << 32) ^ device());
     std::uint8_t bytes[16];
-    for (int i = 0; i < 16; i += 8) {
-        const std::uint64_t word = engine();
-        for (int b = 0; b < 8; ++b)
-            bytes[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
+    std::size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw platform::runtime::Error(std::string("No random bytes for the install id: ") + std::strerror(errno));
+        filled += static_cast<std::size_t>(got);
     }
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
@@ -42,19 +48,25 @@ std::string randomUuid()
     return text;
 }
 
+// The largest file of the format, a 16-bit length and that many bytes, is one the limit takes.
+static_assert(platform::runtime::SizeLimit::INSTALL_FILE.maxBytes >= 2 + 0xFFFF);
+
 std::optional<std::string> readFile(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    try {
+        bytes = platform::runtime::LocalFile::read(path, platform::runtime::SizeLimit::INSTALL_FILE);
+    } catch (const platform::runtime::LocalFile::Unreadable&) {
         return std::nullopt;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     if (bytes.size() < 2)
         return std::nullopt;
     const std::size_t length = (static_cast<std::uint8_t>(bytes[0]) << 8) | static_cast<std::uint8_t>(bytes[1]);
     if (bytes.size() - 2 < length)
         return std::nullopt;
     try {
-        const auto record = platform::runtime::Value::parse(bytes.substr(2, length));
+        const auto record = platform::runtime::Value::parse(std::string_view(bytes).substr(2, length),
+                                                            platform::runtime::SizeLimit::INSTALL_FILE);
         if (!record.isMap())
             return std::nullopt;
         const auto id = record.get("id");
@@ -90,6 +102,8 @@ std::string LocalUUID::newUuid(const std::string& storageDirectory)
     const auto path = filePath(storageDirectory);
     std::error_code ignored;
     std::filesystem::create_directories(path.parent_path(), ignored);
+    if (std::filesystem::is_directory(path, ignored))
+        throw platform::runtime::Error("Could not write " + path.string() + ": it is a folder");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::string bytes = encode(id);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

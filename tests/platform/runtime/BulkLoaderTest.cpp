@@ -1,5 +1,6 @@
 #include "platform/runtime/BulkLoader.hpp"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -92,7 +93,30 @@ TEST_F(BulkLoaderTest, FailuresAreListedAndTheQueueStillCompletes)
     EXPECT_EQ(loader.getBinary("good.txt"), "fine");
     EXPECT_EQ(loader.getBinary("cut.bin"), "") << "a reply cut short gives no content";
     EXPECT_EQ(loader.get("gone.txt")->errorText, "HTTP status 404");
-    EXPECT_EQ(loader.get("local")->errorText, "The file [no/such/local.file] could not be read");
+    EXPECT_EQ(loader.get("local")->errorText, "The file [no/such/local.file] could not be read: no such file");
+}
+
+TEST_F(BulkLoaderTest, ALocalFileTooLargeOrAFolderFailsItsItemAtOnceSayingWhy)
+{
+    // Sparse: 1.5 GB on no disk, which a whole read would take seconds over and likely fail.
+    const auto huge = folder / "world.json";
+    TempFolder::write(huge, "");
+    std::filesystem::resize_file(huge, 1536ull * 1024 * 1024);
+    std::filesystem::create_directories(folder / "folder.json");
+    BulkLoader loader("refused");
+    Events events;
+    events.listen(loader);
+    loader.add(huge.string(), "huge");
+    loader.add((folder / "folder.json").string(), "folder");
+    loader.start();
+    ASSERT_TRUE(loop.pumpUntil([&] { return events.completions > 0; }));
+
+    EXPECT_THAT(events.lastFailed, testing::UnorderedElementsAre("huge", "folder"));
+    EXPECT_EQ(loader.get("huge")->errorText, "The file [" + huge.string() +
+                                                 "] could not be read: it is 1610612736 bytes, more than the "
+                                                 "268435456 an asset file may have");
+    EXPECT_EQ(loader.get("folder")->errorText,
+              "The file [" + (folder / "folder.json").string() + "] could not be read: it is a folder");
 }
 
 TEST_F(BulkLoaderTest, NoMoreThanTheConnectionLimitAreInFlight)

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/JsonParseError.hpp"
+#include "platform/runtime/SizeLimit.hpp"
 
 using platform::runtime::DataError;
 using platform::runtime::Error;
@@ -89,6 +91,70 @@ TEST(ValueTest, NestingPastTheParseDepthIsADataErrorAndNotAStackOverflow)
         const Value copy = deep.clone();
         EXPECT_EQ(copy, deep);
         EXPECT_EQ(copy.dump(), text);
+    }
+}
+
+TEST(ValueTest, AListOfAHundredAndSixtyThousandObjectsIsAccepted)
+{
+    // A cache catalog's size: every object's end once cost a walk of the list so far.
+    constexpr std::size_t count = 160000;
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i)
+        text += i ? R"(,{"path":"a.png","size":1})" : R"({"path":"a.png","size":1})";
+    text += "]";
+    const Value list = Value::parse(text);
+    ASSERT_EQ(list.size(), count);
+    EXPECT_EQ(list.at(count - 1).get("size"), Value(1));
+}
+
+TEST(ValueTest, OutsideTextLongerThanItsKindMayBeIsRefusedUnreadWithItsKindAndSize)
+{
+    const platform::runtime::SizeLimit limit{"a test reply", 8};
+    EXPECT_EQ(Value::parse("[1,2,3,4]", {"a test reply", 9}), Value::list({1, 2, 3, 4}));
+    EXPECT_THAT([&] { Value::parse("[1,2,3,4]", limit); },
+                ThrowsMessage<DataError>(StrEq("Refused a test reply of 9 bytes: more than the 8 one may have")));
+    // Refused before it is parsed: the same text malformed gives the same refusal.
+    EXPECT_THAT([&] { Value::parse("[1,2,3,4", {"a test reply", 7}); },
+                ThrowsMessage<DataError>(StrEq("Refused a test reply of 8 bytes: more than the 7 one may have")));
+
+    const std::string reply(platform::runtime::SizeLimit::SERVER_REPLY.maxBytes + 1, ' ');
+    EXPECT_THAT([&] { Value::parse(reply, platform::runtime::SizeLimit::SERVER_REPLY); },
+                ThrowsMessage<DataError>(
+                    StrEq("Refused a server reply of 4194305 bytes: more than the 4194304 one may have")));
+}
+
+TEST(ValueTest, AParseErrorGivesItsPlaceAndAReasonThatQuotesNothingOfTheText)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t offset, line, column;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"EndOfInput", R"({"secret":)", 10, 1, 11,
+         "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"BadLiteral", "[1,\n  2,\n  secret]", 11, 3, 3, "syntax error while parsing value - invalid literal"},
+        {"ControlCharacterInAText", "{\"k\": \"secret\x01\"}", 13, 1, 14,
+         "syntax error while parsing value - invalid string: control character U+0001 (SOH) must be escaped to "
+         "\\u0001"},
+        {"UnclosedText", R"(["secret)", 8, 1, 9,
+         "syntax error while parsing value - invalid string: missing closing quote"},
+        {"NumberOutOfRange", "[1e99999]", 7, 1, 8, "number overflow parsing"},
+        {"TooDeep", "{\"secret\": " + std::string(600, '[') + std::string(600, ']') + "}", 522, 1, 523,
+         "JSON is nested deeper than 512 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            Value::parse(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (const platform::runtime::JsonParseError& e) {
+            EXPECT_EQ(e.offset(), c.offset);
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_EQ(e.column(), c.column);
+            EXPECT_EQ(e.reason(), c.reason);
+        }
     }
 }
 

@@ -82,6 +82,41 @@ TEST_F(MissionDataTest, AKeyScoreBelowOneStopsTheMissionWithItsText)
     EXPECT_EQ(fine.keyScoreLevels(), (std::vector<double>{1, 2500}));
 }
 
+namespace {
+
+struct BadBotCount {
+    const char* name;
+    const char* numBots;
+};
+
+class MissionDataBotCountTest : public MissionDataTest, public testing::WithParamInterface<BadBotCount> {};
+
+} // namespace
+
+TEST_P(MissionDataBotCountTest, AStepOfTooManyOrNegativeOpponentsIsRefusedByMissionStepAndValue)
+{
+    const std::string record = std::string(R"({"steps": [{"numBots": 1}, {"numBots": )") + GetParam().numBots + "}]}";
+    EXPECT_THAT([&] { MissionData("m1", Value::parse(record)); },
+                ThrowsMessage<Error>(StrEq(std::string("MissionData [m1] has steps[1].numBots [") + GetParam().numBots +
+                                           "]: it must be -1 (endless) or from 0 to 100.")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, MissionDataBotCountTest,
+                         testing::Values(BadBotCount{"AMillion", "1000000"}, BadBotCount{"OneAboveTheLimit", "101"},
+                                         BadBotCount{"MinusTwo", "-2"}, BadBotCount{"MinusAHalf", "-0.5"},
+                                         BadBotCount{"Huge", "1e+300"}),
+                         [](const testing::TestParamInfo<BadBotCount>& info) { return std::string(info.param.name); });
+
+TEST_F(MissionDataTest, EndlessStepsAndCountsUpToTheLimitAreKept)
+{
+    const MissionData mission("m1", Value::parse(R"({"steps": [{"numBots": -1}, {"numBots": 0}, {"numBots": 100},
+        {"numBots": "many"}]})"));
+    ASSERT_EQ(mission.steps().size(), 4u);
+    EXPECT_EQ(mission.steps()[0].numBots(), MissionStep::INFINITE_BOTS);
+    EXPECT_EQ(mission.steps()[2].numBots(), 100);
+    EXPECT_EQ(mission.steps()[3].numBots(), 0);
+}
+
 TEST_F(MissionDataTest, ProgressStepsAreTheFirstTheLastAndTheBreakPoints)
 {
     const MissionData four("m", Value::parse(R"({"steps": [{}, {"missionBreak": true}, {}, {}]})"));

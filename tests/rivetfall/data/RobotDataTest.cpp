@@ -99,3 +99,46 @@ TEST_F(RobotDataTest, AMissingOrEmptyNamesGroupIsAnError)
                 ThrowsMessage<Error>(
                     StrEq("getStaticData(..): Failed getting static data for [class RobotNames]: enemyNamesHard")));
 }
+
+namespace {
+
+struct BadRobotValue {
+    const char* name;
+    const char* record;
+    const char* message;
+};
+
+class RobotDataBadValueTest : public RobotDataTest, public testing::WithParamInterface<BadRobotValue> {};
+
+} // namespace
+
+TEST_P(RobotDataBadValueTest, AHealthThatWouldNeverLetTheRobotFallIsRefusedByRecordKeyAndValue)
+{
+    EXPECT_THAT([] { RobotData("basebot", Value::parse(GetParam().record)); },
+                ThrowsMessage<Error>(StrEq(GetParam().message)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, RobotDataBadValueTest,
+    testing::Values(
+        BadRobotValue{"NegativeBase", R"({"baseHealth": -10, "healthPerLevel": 10})",
+                      "RobotData [basebot] has baseHealth [-10]: it must be a number above 0 and at most 1000000."},
+        BadRobotValue{"ZeroBase", R"({"baseHealth": 0})",
+                      "RobotData [basebot] has baseHealth [0]: it must be a number above 0 and at most 1000000."},
+        BadRobotValue{"HugeBase", R"({"baseHealth": 1e308})",
+                      "RobotData [basebot] has baseHealth [1e+308]: it must be a number above 0 and at most 1000000."},
+        BadRobotValue{"TextBase", R"({"baseHealth": "40"})",
+                      "RobotData [basebot] has baseHealth [\"40\"]: it must be a number above 0 and at most 1000000."},
+        BadRobotValue{"NegativePerLevel", R"({"baseHealth": 40, "healthPerLevel": -5})",
+                      "RobotData [basebot] has healthPerLevel [-5]: it must be a number from 0 to 1000000."},
+        BadRobotValue{"HugePerLevel", R"({"baseHealth": 40, "healthPerLevel": 2000000})",
+                      "RobotData [basebot] has healthPerLevel [2000000]: it must be a number from 0 to 1000000."}),
+    [](const testing::TestParamInfo<BadRobotValue>& info) { return std::string(info.param.name); });
+
+TEST_F(RobotDataTest, HealthWithinItsRangeOrLeftOutIsKept)
+{
+    const RobotData strongest("a", Value::parse(R"({"baseHealth": 1000000, "healthPerLevel": 0})"));
+    EXPECT_EQ(strongest.getHealthForLevel(3), 1e6);
+    EXPECT_EQ(RobotData("b", Value::parse(R"({"baseHealth": 0.5})")).getHealthForLevel(0), 0.5);
+    EXPECT_EQ(RobotData("c", Value::map()).getHealthForLevel(2), 0);
+}

@@ -103,3 +103,46 @@ TEST(TweakableDataWithoutRecordTest, EveryGetterFailsWithTheStoresError)
                     StrEq("getStaticData(..): Failed getting static data for [class TweakableData]: tweakables")));
     rivetfall::testing::tearDownEngineState();
 }
+
+namespace {
+
+struct BadScoreValue {
+    const char* name;
+    const char* record;
+    const char* message;
+};
+
+class TweakableDataScoreValueTest : public testing::TestWithParam<BadScoreValue> {};
+
+} // namespace
+
+TEST_P(TweakableDataScoreValueTest, AScoreValueBeyondTheScoreRangeIsRefusedByPathAndValue)
+{
+    EXPECT_THAT([] { TweakableData("tweakables", platform::runtime::Value::parse(GetParam().record)); },
+                ThrowsMessage<Error>(StrEq(GetParam().message)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, TweakableDataScoreValueTest,
+    testing::Values(
+        BadScoreValue{"HugeChainMultiplier", R"({"baseScoreFormula": {"chainMultiplier": 1e300}})",
+                      "TweakableData [tweakables] has baseScoreFormula.chainMultiplier [1e+300]: it must be a number "
+                      "from 0 to 1000000."},
+        BadScoreValue{"NegativeBotsBeatMultiplier", R"({"baseScoreFormula": {"botsBeatMultiplier": -150}})",
+                      "TweakableData [tweakables] has baseScoreFormula.botsBeatMultiplier [-150]: it must be a number "
+                      "from 0 to 1000000."},
+        BadScoreValue{"HugeTileScore",
+                      R"({"baseScoreFormula": {"tileScores": [{"maxIndex": 2, "score": 10},
+                                                              {"maxIndex": 9, "score": 3000000000}]}})",
+                      "TweakableData [tweakables] has baseScoreFormula.tileScores[1].score [3000000000]: it must be a "
+                      "number from 0 to 1000000."},
+        BadScoreValue{"NegativeFusionBonus", R"({"baseScoreFormula": {"fusionTileScoreBonus": [0, 50, -75]}})",
+                      "TweakableData [tweakables] has baseScoreFormula.fusionTileScoreBonus[2] [-75]: it must be a "
+                      "number from 0 to 1000000."},
+        BadScoreValue{"HugeFrenzyMultiplier", R"({"frenzyMeter": {"scoreMultipliers": [1, 2, 1000000000]}})",
+                      "TweakableData [tweakables] has frenzyMeter.scoreMultipliers[2] [1000000000]: it must be a "
+                      "number from 0 to 1000000."},
+        BadScoreValue{"HugeKnockOutBonus", R"({"kelvoMode": {"koBonus": 1000000000000}})",
+                      "TweakableData [tweakables] has kelvoMode.koBonus [1000000000000]: it must be a number from 0 "
+                      "to 1000000."}),
+    [](const testing::TestParamInfo<BadScoreValue>& info) { return std::string(info.param.name); });

@@ -1,9 +1,16 @@
 #include "tindrel/core/AssetCacheManagerMobile.hpp"
 
+#include <filesystem>
+#include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/runtime/Error.hpp"
+#include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/Value.hpp"
 #include "support/TempFolder.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/CachePaths.hpp"
 #include "tindrel/core/DisabledCacher.hpp"
 
@@ -38,6 +45,44 @@ TEST(AssetCacheManagerMobile, AZeroByteCatalogIsKeptAndANonJsonOneDeleted)
     AssetCacheManagerMobile manager(storage.path());
     EXPECT_EQ(manager.catalog()->size(), 0u);
     EXPECT_FALSE(std::filesystem::exists(storage / "cachecat.dat"));
+}
+
+TEST(AssetCacheManagerMobile, ACatalogThatIsAFolderOrTooLargeIsDroppedOrRaisedWithItsSentence)
+{
+    TempFolder storage;
+    const auto file = storage / "cachecat.dat";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"Folder", [&] { std::filesystem::create_directories(file); }, "it is a folder"},
+        // Sparse: 1.5 GB on no disk, refused by its size before any of it is read.
+        {"TooLarge",
+         [&] {
+             TempFolder::write(file, "");
+             std::filesystem::resize_file(file, 1536ull * 1024 * 1024);
+         },
+         "it is 1610612736 bytes, more than the 8388608 a cache catalog may have"},
+    };
+    platform::runtime::NativeStage stage(10, 10);
+    tindrel::TindrelProperties properties(false, &stage);
+    tindrel::Engine::setProperties(&properties);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        properties.extendedErrorsEnabled = false;
+        c.make();
+        EXPECT_EQ(AssetCacheManagerMobile(storage.path()).catalog()->size(), 0u);
+        EXPECT_FALSE(std::filesystem::exists(file)) << "the unreadable catalog is deleted";
+
+        properties.extendedErrorsEnabled = true;
+        c.make();
+        EXPECT_THAT([&] { AssetCacheManagerMobile manager(storage.path()); },
+                    testing::ThrowsMessage<platform::runtime::DataError>(
+                        testing::StrEq("Cannot read " + file.string() + ": " + c.reason)));
+    }
+    tindrel::Engine::setProperties(nullptr);
 }
 
 TEST(AssetCacheManagerMobile, ACatalogIsReadBackWithFractionalSizesCutAndLaterEntriesWinning)

@@ -345,6 +345,52 @@ TEST_F(AssetManagerTest, ABrokenArchiveIsLoggedAndTheLoadStillCallsBack)
     EXPECT_FALSE(assets().isAssetLoaded("sounds/broken.zip"));
 }
 
+TEST_F(AssetManagerTest, AnArchiveOfArchivesIsRefusedBeforeItIsUnpackedAndTheLoadStillCompletes)
+{
+    // Three levels of two copies each, the innermost holding a sound: the shape of an archive
+    // that would be opened again for every copy at every level.
+    std::string level = "abc";
+    std::string levelName = "tile_drop.mp3";
+    for (int depth = 3; depth >= 1; --depth) {
+        const auto path = folder / ("parts/level" + std::to_string(depth) + ".zip");
+        std::vector<std::pair<std::string, std::string>> copies;
+        for (int copy = 0; copy < 2; ++copy)
+            copies.emplace_back(std::to_string(copy) + "_" + levelName, level);
+        writeZip(path, copies);
+        level = testing_support::TempFolder::read(path);
+        levelName = "level" + std::to_string(depth) + ".zip";
+    }
+    write("sounds/game_audio.zip", level);
+    write("textures/dot.png", pngBytes(2, 2, 0xFFFFFFFF));
+
+    // As the loading screen does: the archive without callbacks, what it awaits beside it.
+    assets().load(this, AssetBundle("sounds/game_audio.zip"));
+    ASSERT_TRUE(loadAndWait(AssetBundle("textures/dot.png")));
+    ASSERT_TRUE(loop.pumpUntil([&] { return assets().runningLoads() == 0; }));
+    EXPECT_TRUE(logged(error("Failed converting asset sounds/game_audio.zip: Invalid zip archive: archive inside an "
+                             "archive: 0_level2.zip")));
+    EXPECT_THAT(assets().sounds(), IsEmpty());
+    EXPECT_FALSE(assets().isAssetLoaded("sounds/game_audio.zip"));
+    EXPECT_TRUE(assets().isAssetLoaded("textures/dot.png"));
+}
+
+TEST_F(AssetManagerTest, TheArchivesOfOneLoadUnpackWithinOneLimitAndTheNextLoadHasItsOwn)
+{
+    assets().unpackLimitMiB = 1;
+    const std::string half(600 * 1024, 'x');
+    writeZip(folder / "content/sounds/first.zip", {{"first.mp3", half}});
+    writeZip(folder / "content/sounds/second.zip", {{"second.mp3", half}});
+
+    ASSERT_TRUE(loadAndWait(AssetBundle("sounds/first.zip", "sounds/second.zip")));
+    EXPECT_TRUE(assets().hasSound("sounds/first.mp3"));
+    EXPECT_FALSE(assets().hasSound("sounds/second.mp3"));
+    EXPECT_TRUE(
+        logged(error("Failed converting asset sounds/second.zip: Invalid zip archive: larger than 1 MiB unpacked")));
+
+    ASSERT_TRUE(loadAndWait(AssetBundle("sounds/second.zip")));
+    EXPECT_TRUE(assets().hasSound("sounds/second.mp3"));
+}
+
 TEST_F(AssetManagerTest, AnAtlasDescriptionThatArrivesBeforeItsImageWaitsForItAcrossLoads)
 {
     write("textures/shared/info_graphics_sheet.xml", atlasXml("info_graphics_sheet.atf", {"arrow", "hand"}));

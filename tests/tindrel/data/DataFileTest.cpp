@@ -47,7 +47,7 @@ protected:
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("rivetfall-datafile-" +
                                        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    tindrel::testing::LogCapture log; // the parser logs a bad file's text
+    tindrel::testing::LogCapture log; // the parser logs where a bad file goes wrong
 };
 
 } // namespace
@@ -55,7 +55,11 @@ protected:
 TEST_F(DataFileTest, EachWayAFileCanBeWrongIsNamedWithTheFile)
 {
     std::filesystem::create_directories(dir / "folder");
+    // Sparse: 1.5 GB on no disk, refused by its size before any of it is read.
+    const std::string huge = file("huge.json", "");
+    std::filesystem::resize_file(huge, 1536ull * 1024 * 1024);
     const std::pair<std::string, std::string> cases[] = {
+        {huge, " cannot be read: it is 1610612736 bytes, more than the 16777216 a data file may have"},
         {(dir / "folder").string(), " cannot be read: it is a folder"},
         {(dir / "missing.json").string(), " cannot be read: no such file"},
         {file("empty.json", ""), " is empty"},
@@ -64,6 +68,15 @@ TEST_F(DataFileTest, EachWayAFileCanBeWrongIsNamedWithTheFile)
     };
     for (const auto& c : cases)
         EXPECT_THAT([&] { addLayouts(c.first); }, ThrowsMessage<DataError>(StrEq("The data file [" + c.first + "]" + c.second)));
+}
+
+TEST_F(DataFileTest, AFileThatDoesNotParseIsLoggedByPathAndPlaceWithoutItsText)
+{
+    const auto path = file("bad.json", R"({"menu": {"layout": secret}})");
+    EXPECT_THROW(addLayouts(path), DataError);
+    EXPECT_THAT(log.lines, ElementsAre("[ERROR][StaticDataJSONParser] Error occurred parsing JSON of [" + path +
+                                       "] at line 1, column 21 (byte 20): syntax error while parsing value - invalid "
+                                       "literal"));
 }
 
 TEST_F(DataFileTest, AGoodFileFilesItsRecords)

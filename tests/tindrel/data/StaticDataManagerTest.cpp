@@ -9,6 +9,7 @@
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/NativeStage.hpp"
+#include "platform/runtime/SizeLimit.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/data/LocalizationData.hpp"
@@ -169,12 +170,14 @@ TEST_F(StaticDataManagerTest, GetAllIsLiveAndGetAllAsArrayACopy)
     EXPECT_THAT(keysOf(robots), ElementsAre("built"));
 }
 
-TEST_F(StaticDataManagerTest, TextThatDoesNotParseIsLoggedAndAddsNothing)
+TEST_F(StaticDataManagerTest, TextThatDoesNotParseIsLoggedByFilePlaceAndReasonAndAddsNothing)
 {
-    const std::string text = R"({"a": {}, "b": )";
-    EXPECT_THAT([&] { add(text, {{"", plain}}); }, ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
-    EXPECT_THAT(log.lines, ElementsAre("[ERROR][StaticDataJSONParser] Error occurred parsing JSON. Contents:",
-                                       "[ERROR][StaticDataJSONParser] " + text));
+    ByteArray text = ByteArray::fromString("{\"a\": {},\n \"secret\": tru}");
+    EXPECT_THAT([&] { store().addStaticData(text, StaticDataJSONParser::parserClass(), {{"", plain}}, "data/a.json"); },
+                ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
+    EXPECT_THAT(log.lines, ElementsAre("[ERROR][StaticDataJSONParser] Error occurred parsing JSON of [data/a.json] at "
+                                       "line 2, column 15 (byte 24): syntax error while parsing value - invalid "
+                                       "literal"));
     EXPECT_EQ(store().getAll(plain), nullptr);
 
     // Nesting beyond what the parser accepts counts as unparseable.
@@ -225,6 +228,30 @@ TEST_F(StaticDataManagerTest, EncryptedFilesAreDecryptedWithTheKeySetting)
     useKey(std::nullopt, true);
     EXPECT_THAT([&] { addBytes(compressed); }, ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
     EXPECT_THAT(keysOf(plain), ElementsAre("secret", "secret", "open"));
+}
+
+TEST_F(StaticDataManagerTest, AnEncryptedFileThatDoesNotParseOnceDecryptedLogsNoneOfItsContent)
+{
+    ByteArray text = ByteArray::fromString(R"({"secret": {"v": "hidden value"})");
+    ByteArray encrypted = TindrelEncryption::encryptBytes(text, KEY, true, true);
+    useKey(KEY, true);
+    EXPECT_THAT(
+        [&] { store().addStaticData(encrypted, StaticDataJSONParser::parserClass(), {{"", plain}}, "robots.json"); },
+        ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
+    EXPECT_THAT(log.lines, ElementsAre("[ERROR][StaticDataJSONParser] Error occurred parsing JSON of [robots.json] at "
+                                       "line 1, column 33 (byte 32): syntax error while parsing object - unexpected "
+                                       "end of input; expected '}'"));
+}
+
+TEST_F(StaticDataManagerTest, ATextLargerThanADataFileMayBeIsRefusedUnparsedAndLoggedByItsSize)
+{
+    // As a compressed encrypted file is, a text of blanks may be far larger once read than on disk.
+    const std::size_t length = platform::runtime::SizeLimit::DATA_FILE.maxBytes + 1;
+    ByteArray text = ByteArray::fromString("{}" + std::string(length - 2, ' '));
+    EXPECT_THAT([&] { store().addStaticData(text, StaticDataJSONParser::parserClass(), {{"", plain}}, "big.json"); },
+                ThrowsMessage<DataError>(StrEq("Could not parse JSON.")));
+    EXPECT_THAT(log.lines, ElementsAre("[ERROR][StaticDataJSONParser] Error occurred parsing JSON of [big.json]: "
+                                       "Refused a data file of 16777217 bytes: more than the 16777216 one may have"));
 }
 
 TEST_F(StaticDataManagerTest, DamagedEncryptedFilesFailAndAddNothing)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Clock.hpp"
+#include "platform/runtime/SizeLimit.hpp"
 #include "platform/runtime/TimerQueue.hpp"
 #include "support/FileStoreTestServer.hpp"
 #include "support/NetworkLoop.hpp"
@@ -112,6 +113,14 @@ TEST_F(VersionManagerTest, UnusableRepliesKeepTheDefaults)
     server.setFault("prod/versions.json", FileStoreTestServer::Fault::NotFound);
     EXPECT_TRUE(checked()->isBaseDataUpToDate());
     EXPECT_EQ(callbacks, 6);
+}
+
+TEST(VersionManagerParse, AReplyLongerThanAServerReplyMayBeIsNoVersionFile)
+{
+    const std::string valid = versions("2.0", "r1");
+    EXPECT_TRUE(VersionManager::parseVersionFile(valid));
+    const std::string padded = valid + std::string(platform::runtime::SizeLimit::SERVER_REPLY.maxBytes, ' ');
+    EXPECT_FALSE(VersionManager::parseVersionFile(padded));
 }
 
 TEST_F(VersionManagerTest, ATimeOutFinishesOnceWithTheDefaultsAndALateReplyIsIgnored)

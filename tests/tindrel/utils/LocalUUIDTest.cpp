@@ -1,5 +1,6 @@
 #include "tindrel/utils/LocalUUID.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <iterator>
 #include <regex>
 #include <string>
+
+#include "platform/runtime/Error.hpp"
 
 using tindrel::utils::LocalUUID;
 
@@ -99,6 +102,28 @@ TEST_F(LocalUUIDTest, ADamagedOrTruncatedFileGivesANewIdWrittenInItsPlace)
         LocalUUID::clearCache();
         EXPECT_EQ(LocalUUID::savedUuid(dir.string()), id);
     }
+}
+
+TEST_F(LocalUUIDTest, AFileLargerThanTheFormatAllowsGivesNoIdAndIsReplaced)
+{
+    // A good record at the start of a sparse 1.5 GB file: refused by its size, never read.
+    writeBytes(LocalUUID::encode("0f8e4a3c-1111-4222-8333-444455556666"));
+    std::filesystem::resize_file(file(), 1536ull * 1024 * 1024);
+    EXPECT_FALSE(LocalUUID::savedUuid(dir.string()));
+    LocalUUID::clearCache();
+    const std::string id = LocalUUID::uuid(dir.string());
+    EXPECT_NE(id, "0f8e4a3c-1111-4222-8333-444455556666");
+    EXPECT_EQ(readBytes(), LocalUUID::encode(id));
+}
+
+TEST_F(LocalUUIDTest, AFolderInPlaceOfTheFileGivesNoIdAndCannotBeReplaced)
+{
+    std::filesystem::create_directories(file());
+    EXPECT_FALSE(LocalUUID::savedUuid(dir.string()));
+    LocalUUID::clearCache();
+    EXPECT_THAT([&] { LocalUUID::uuid(dir.string()); },
+                testing::ThrowsMessage<platform::runtime::Error>(
+                    testing::StrEq("Could not write " + file() + ": it is a folder")));
 }
 
 TEST_F(LocalUUIDTest, TheIdIsKeptForTheRunOnceRead)

@@ -5,7 +5,6 @@
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/GameInfo.hpp"
-#include "tindrel/Engine.hpp"
 
 using platform::runtime::Value;
 
@@ -26,11 +25,7 @@ void MissionInfo::setupRewards()
     _missionRewards.clear();
     const Value descriptors = _missionData->rewards();
     for (std::size_t i = 0; descriptors.isList() && i < descriptors.size(); ++i) {
-        auto reward = std::dynamic_pointer_cast<reward::MissionReward>(tindrel::Engine::createObject(descriptors.at(i)));
-        if (!reward)
-            throw platform::runtime::DataError("Object with classType [" + descriptors.at(i).get("classType").toString() +
-                                               "] is not a mission reward.");
-        _missionRewards.push_back(std::move(reward));
+        _missionRewards.push_back(reward::MissionReward::create(descriptors.at(i)));
     }
     _stepRewards.clear();
     for (const auto& step : _missionData->steps())

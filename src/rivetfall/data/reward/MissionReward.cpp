@@ -1,5 +1,7 @@
 #include "rivetfall/data/reward/MissionReward.hpp"
 
+#include "platform/runtime/Error.hpp"
+#include "tindrel/Engine.hpp"
 #include "tindrel/analytics/tallyra/TallyraAwardEvent.hpp"
 
 namespace rivetfall::data::reward {
@@ -9,6 +11,15 @@ using platform::runtime::Value;
 MissionReward::MissionReward(Value, Value invalidateConditions)
     : _invalidateConditions(tindrel::data::condition::Condition::createAll(invalidateConditions))
 {
+}
+
+std::shared_ptr<MissionReward> MissionReward::create(const Value& descriptor)
+{
+    auto reward = std::dynamic_pointer_cast<MissionReward>(tindrel::Engine::createObject(descriptor));
+    if (!reward)
+        throw platform::runtime::DataError("Object with classType [" + descriptor.get("classType").toString() +
+                                           "] is not a mission reward.");
+    return reward;
 }
 
 bool MissionReward::isAvailable()

@@ -28,6 +28,12 @@ class MissionReward : public platform::runtime::Object {
 
     MissionReward(platform::runtime::Value data, platform::runtime::Value invalidateConditions);
 
+    /// A new reward of the kind a reward descriptor of mission or step data names, built through
+    /// the engine's object constructor (its error for a kind it does not know); throws
+    /// runtime::DataError "Object with classType [name] is not a mission reward." for an object
+    /// of another kind.
+    static std::shared_ptr<MissionReward> create(const platform::runtime::Value& descriptor);
+
     std::string analyticsSource = "mission";
     std::optional<std::string> analyticsSubSource;
 

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/LocalFile.hpp"
 #include "rivetfall/data/save/SaveFile.hpp"
 #include "rivetfall/data/save/ScrambledSaveText.hpp"
 #include "tindrel/Engine.hpp"
@@ -15,6 +14,7 @@
 
 namespace rivetfall::data::save {
 
+using platform::runtime::SizeLimit;
 using platform::runtime::Value;
 using tindrel::utils::Debugger;
 
@@ -27,16 +27,16 @@ std::string jsonText(const Value& data)
     return data.toJson().dump(-1, ' ', true, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// The largest save the writer makes, its long layout's flag, length and text, is one the limit takes.
+static_assert(SizeLimit::SAVE_FILE.maxBytes >= 1 + 4 + SaveFile::MAX_LONG_LENGTH);
+
 std::optional<std::string> readWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    try {
+        return platform::runtime::LocalFile::read(path, SizeLimit::SAVE_FILE);
+    } catch (const platform::runtime::LocalFile::Unreadable&) {
         return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return bytes.str();
+    }
 }
 
 /// The log line that names the file a load takes and when it was saved.
@@ -127,7 +127,7 @@ Value SaveManagerAndroid::loadFile(const std::string& name, bool checkForEncrypt
     if (!text)
         return Value();
     try {
-        return Value::parse(*text);
+        return Value::parse(*text, SizeLimit::SAVE_FILE);
     } catch (const platform::runtime::Error&) {
         return Value();
     }

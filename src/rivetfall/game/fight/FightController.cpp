@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "rivetfall/data/TweakableData.hpp"
@@ -30,7 +31,10 @@ namespace {
 int wholeNumber(const std::string& key, int fallback)
 {
     const double value = data::TweakableData::getNumberData(key);
-    return std::isfinite(value) ? static_cast<int>(std::trunc(value)) : fallback;
+    // Limited first: converting a number beyond the range of int has no defined result.
+    return std::isfinite(value) ? static_cast<int>(std::trunc(std::clamp<double>(
+                                      value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())))
+                                : fallback;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "rivetfall/game/fight/GameInfoFightRun.hpp"
 
 #include "rivetfall/data/AgentData.hpp"
+#include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/MissionStep.hpp"
 #include "rivetfall/data/player/MissionInfo.hpp"
@@ -41,7 +42,12 @@ void GameInfoFightRun::addEquipmentComboUsed(const std::string& attachmentPoint)
 {
     _run.addEquipmentComboUsed(attachmentPoint);
 }
-void GameInfoFightRun::addKelvoModeScore(int amount) { _run.kelvoModeScore += amount; }
+void GameInfoFightRun::addKelvoModeScore(int amount)
+{
+    // The score stays at the limit of its whole number rather than wrap round.
+    _run.kelvoModeScore = data::DataValues::wholeNumber(
+        platform::runtime::Value(static_cast<double>(_run.kelvoModeScore) + static_cast<double>(amount)));
+}
 data::MissionCompleteInfo GameInfoFightRun::finishMission(bool playerWon) { return _run.finishMission(playerWon); }
 void GameInfoFightRun::savePlayer()
 {

@@ -20,12 +20,21 @@ public:
     static inline const std::string UNSUPPORTED_BLEND = "unsupported blending function: ";
     static inline const std::string NULL_TEXTURE = "texture must not be null";
     static inline const std::string BAD_XML = "Invalid particle config XML: ";
+    static inline const std::string BAD_VALUE = "Invalid particle config value: ";
+    /// The largest magnitude a checked config's real numbers may have (pixels, seconds,
+    /// degrees); colour channels stay within 1, and "maxParticles" within 0 and 8192.
+    static constexpr double MAX_MAGNITUDE = 1e6;
 
     /// Reads the XML text. Throws runtime::DataError BAD_XML and the parser's description for
     /// text that is no XML document, and runtime::Error UNSUPPORTED_BLEND and the code for a
     /// blend code outside 0, 1 and 768 to 775. An empty texture name is kept (the emitter
     /// refuses it).
     static std::shared_ptr<ParticleConfig> parse(std::string_view xmlText);
+    /// Reads the text as parse does, and also refuses, with runtime::DataError BAD_VALUE and
+    /// the element, the attribute and why ("speed value=\"1e308\" is out of range"), a number
+    /// that is missing, not finite or beyond its range: what a content author's config must
+    /// hold before the game shows it.
+    static std::shared_ptr<ParticleConfig> parseChecked(std::string_view xmlText);
     /// Throws runtime::Error UNSUPPORTED_BLEND and the code unless `code` is a blend code.
     static std::uint32_t checkBlendFactor(std::int64_t code);
 
@@ -52,6 +61,9 @@ public:
     utils::ColorArgb endColor, endColorVariance;
     std::uint32_t blendFactorSource = 1;
     std::uint32_t blendFactorDestination = 771;
+
+private:
+    static std::shared_ptr<ParticleConfig> read(std::string_view xmlText, bool checked);
 };
 
 } // namespace tindrel::animation::particle

@@ -11,7 +11,9 @@ namespace tindrel::data::parser {
 class IStaticDataParser {
 public:
     virtual ~IStaticDataParser() = default;
-    virtual platform::runtime::Value parse(const std::string& text) = 0;
+    /// `source` names the file (its path or asset name) in what the parser logs; empty when the
+    /// caller has no name for it.
+    virtual platform::runtime::Value parse(const std::string& text, const std::string& source) = 0;
 };
 
 /// A parser class: makes a new parser for each file. Empty means "no parser".

@@ -131,16 +131,24 @@ NativeChoiceDialog::NativeChoiceDialog(const std::string& title, const std::stri
     if (!overlay)
         if (auto* framework = platform::display::Framework::current())
             overlay = &framework->nativeOverlay();
-    _overlay = overlay;
     _blocking = true;
-    if (_overlay)
-        _overlay->setBlocksTouches(true);
+    if (overlay) {
+        _overlay = overlay->weak_from_this();
+        _overlayNode = overlay;
+        overlay->setBlocksTouches(true);
+    }
 }
 
-NativeChoiceDialog::~NativeChoiceDialog()
+NativeChoiceDialog::~NativeChoiceDialog() { unblock(); }
+
+void NativeChoiceDialog::unblock()
 {
-    if (_blocking && _overlay)
-        _overlay->setBlocksTouches(false);
+    // An overlay that is not shared cannot be watched: it is taken to outlive the dialog.
+    const bool watched = _overlay.owner_before(std::weak_ptr<platform::runtime::Object>{}) ||
+                         std::weak_ptr<platform::runtime::Object>{}.owner_before(_overlay);
+    if (_blocking && _overlayNode && (!watched || !_overlay.expired()))
+        _overlayNode->setBlocksTouches(false);
+    _blocking = false;
 }
 
 platform::display::Rectangle NativeChoiceDialog::buttonBounds(std::size_t index) const
@@ -157,9 +165,7 @@ void NativeChoiceDialog::close()
         button->removeEventListener(NativeDisplayObject::CLICK,
                                     EventListener::member(this, &NativeChoiceDialog::onButtonClick));
     removeFromParent();
-    if (_blocking && _overlay)
-        _overlay->setBlocksTouches(false);
-    _blocking = false;
+    unblock();
 }
 
 void NativeChoiceDialog::onButtonClick(platform::display::Event& event)

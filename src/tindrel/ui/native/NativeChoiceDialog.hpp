@@ -18,8 +18,8 @@ namespace tindrel::ui::native {
 /// moments when the game's own dialogs cannot be built (their layouts, textures or texts are
 /// not loaded). It is drawn from shapes and the system font alone, dims the design stage and
 /// keeps touches off the GPU stage while it is open. A press on a button closes the dialog
-/// and then calls that button's function. The dialog owns its shapes and text fields; the
-/// overlay it blocks must outlive it.
+/// and then calls that button's function. The dialog owns its shapes and text fields; it
+/// watches the overlay it blocks, which may go first.
 class NativeChoiceDialog : public platform::display::NativeSprite {
   public:
     struct Choice {
@@ -57,7 +57,10 @@ class NativeChoiceDialog : public platform::display::NativeSprite {
     std::shared_ptr<platform::display::NativeTextField> _message;
     std::vector<std::shared_ptr<platform::display::NativeSprite>> _buttons;
     std::vector<Choice> _choices;
-    platform::display::NativeOverlay* _overlay = nullptr; // blocked while this is open
+    /// The overlay blocked while this is open, watched: the dialog may outlive it.
+    std::weak_ptr<platform::runtime::Object> _overlay;
+    platform::display::NativeOverlay* _overlayNode = nullptr; // valid while _overlay is alive
+    void unblock();
     bool _blocking = false;
 };
 

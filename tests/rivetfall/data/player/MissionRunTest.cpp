@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PlayerRecordsTestSupport.hpp"
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
@@ -109,6 +111,26 @@ TEST_F(MissionRunTest, AChainScoresItsTilesByBracketAndFusionEntryAndTheMultipli
     EXPECT_EQ(run->selectionScore, 0);
     EXPECT_EQ(run->addSelectionScore(chain({PLAIN, PLAIN}), 2.0), 40);
     EXPECT_EQ(run->selectionScore, 40);
+}
+
+TEST_F(MissionRunTest, ScoresAddUpToTheLimitOfTheirWholeNumbersAndStayThereInsteadOfWrappingRound)
+{
+    constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
+    // Past the record's own check, as a record changed after it was made would be.
+    tweakableRecord().get("baseScoreFormula").set("chainMultiplier", 1e300);
+    MissionInfo mission(m1);
+    auto run = begin(mission);
+    run->startMatch(player->activeRobot(), opponent(1, false), nullptr);
+    run->addSelectionScore(chain({PLAIN, PLAIN, PLAIN, PLAIN, PLAIN}), 1.0);
+    run->botsBeat = 1;
+    run->kelvoModeScore = 500;
+    EXPECT_EQ(run->currentGameScore(), MAX);
+    run->finishMatch();
+    EXPECT_EQ(run->totalScore(), MAX);
+
+    run->selectionScore = MAX - 10;
+    EXPECT_EQ(run->addSelectionScore(chain({PLAIN, PLAIN}), 1.0), 20);
+    EXPECT_EQ(run->selectionScore, MAX);
 }
 
 TEST_F(MissionRunTest, ARunWithoutTheScoreListsCannotBegin)

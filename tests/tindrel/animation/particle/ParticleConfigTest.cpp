@@ -139,3 +139,56 @@ TEST(ParticleConfigTest, TextThatIsNoXmlIsADataError)
     EXPECT_THAT([] { ParticleConfig::parse("<particleEmitterConfig><speed value=\"1\">"); },
                 ThrowsMessage<DataError>(StartsWith("Invalid particle config XML: ")));
 }
+
+TEST(ParticleConfigTest, ACheckedReadOfACompleteConfigGivesWhatTheLenientReadGives)
+{
+    const auto lenient = ParticleConfig::parse(particletest::pex());
+    const auto checked = ParticleConfig::parseChecked(particletest::pex());
+    EXPECT_EQ(checked->speed, lenient->speed);
+    EXPECT_EQ(checked->emitAngle, lenient->emitAngle);
+    EXPECT_EQ(checked->maxNumParticles, lenient->maxNumParticles);
+    EXPECT_EQ(checked->startColor.green, lenient->startColor.green);
+}
+
+namespace {
+
+struct BadParticleValue {
+    const char* name;
+    const char* element;
+    const char* line;
+    const char* message;
+};
+
+class ParticleConfigCheckedTest : public testing::TestWithParam<BadParticleValue> {};
+
+} // namespace
+
+TEST_P(ParticleConfigCheckedTest, ANumberThatIsMissingNotFiniteOrBeyondItsRangeIsRefusedByName)
+{
+    const BadParticleValue& bad = GetParam();
+    const std::string text = particletest::pex({{bad.element, bad.line}});
+    EXPECT_THAT([&] { ParticleConfig::parseChecked(text); }, ThrowsMessage<DataError>(StrEq(bad.message)));
+    // The emitter's own read stays lenient.
+    EXPECT_NO_THROW(ParticleConfig::parse(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadValues, ParticleConfigCheckedTest,
+    testing::Values(
+        BadParticleValue{"HugeSpeed", "speed", R"(<speed value="1e308"/>)",
+                         R"(Invalid particle config value: speed value="1e308" is out of range)"},
+        BadParticleValue{"NotANumberSize", "startParticleSize", R"(<startParticleSize value="nan"/>)",
+                         R"(Invalid particle config value: startParticleSize value="nan" is no finite number)"},
+        BadParticleValue{"InfiniteLifespan", "particleLifeSpan", R"(<particleLifeSpan value="1e999"/>)",
+                         R"(Invalid particle config value: particleLifeSpan value="1e999" is no finite number)"},
+        BadParticleValue{"TextForAnAngle", "angle", R"(<angle value="up"/>)",
+                         R"(Invalid particle config value: angle value="up" is no finite number)"},
+        BadParticleValue{"MissingGravityY", "gravity", R"(<gravity x="0"/>)",
+                         "Invalid particle config value: gravity y is missing"},
+        BadParticleValue{"ColourAboveOne", "startColor", R"(<startColor red="2" green="0" blue="0" alpha="1"/>)",
+                         R"(Invalid particle config value: startColor red="2" is out of range)"},
+        BadParticleValue{"AMillionParticles", "maxParticles", R"(<maxParticles value="1000000"/>)",
+                         R"(Invalid particle config value: maxParticles value="1000000" is out of range)"},
+        BadParticleValue{"NegativeParticles", "maxParticles", R"(<maxParticles value="-1"/>)",
+                         R"(Invalid particle config value: maxParticles value="-1" is out of range)"}),
+    [](const testing::TestParamInfo<BadParticleValue>& info) { return std::string(info.param.name); });

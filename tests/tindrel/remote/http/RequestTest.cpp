@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/runtime/SizeLimit.hpp"
 #include "support/NetworkLoop.hpp"
 #include "support/TallyraTestServer.hpp"
 #include "tindrel/remote/http/HMACAuthenticator.hpp"
@@ -97,6 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"Status500WithASuccessBody", Reply::Status500, "", false, "streamError"},
                       ReplyCase{"AHangPastTheTimeOut", Reply::Hang, "", false, "streamError"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AJSONResponse, RefusesAReplyLongerThanAServerReplyMayBeWithoutRepeatingIt)
+{
+    JSONResponse response;
+    const std::size_t length = platform::runtime::SizeLimit::SERVER_REPLY.maxBytes + 1;
+    EXPECT_FALSE(response.setParams(Value("[" + std::string(length - 2, ' ') + "]")));
+    EXPECT_EQ(response.error(), "Refused a server reply of 4194305 bytes: more than the 4194304 one may have");
+}
 
 TEST_F(ARequest, StoresAJsonListReplyUnchanged)
 {
