@@ -7,6 +7,10 @@
 // "Loading stage 1" (the load starts when the intro ends), is taken off. Prints, per mode:
 //
 //   start-to-menu MODE runs N p50_ms P50 min_ms MIN max_ms MAX intro_p50_ms I with_intro_p50_ms W
+//                 [intro_cpu_ms_per_frame C]
+//
+// C, windowed only, is the main thread's processor time during the intro (from /proc, between
+// the intro's two lines) over the intro's frames at the game's 30 a second.
 //
 // With --love BINARY (LOVE, from scripts/setup.sh --bench-peers) the windowed runs alternate
 // with LOVE opening an empty 1280x800 window on the same driver, timed from its start to the
@@ -45,7 +49,27 @@ const std::string INTRO_END_LINE = "[LoadingScreen] Loading stage 1";
 struct Run {
     double endMs = 0;
     double introMs = 0;
+    double introCpuMs = 0; // the main thread's processor time during the intro
 };
+
+/// The processor time (user and system) a process's main thread has used so far, in
+/// milliseconds, from /proc (in clock ticks).
+double mainThreadCpuMs(pid_t pid)
+{
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return 0;
+    char text[4096];
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = 0;
+    // After the command name in parentheses: state (3) ... utime (14), stime (15).
+    const char* at = std::strrchr(text, ')');
+    unsigned long long utime = 0, stime = 0;
+    if (!at || std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return 0;
+    return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 double millisSince(Clock::time_point start, Clock::time_point now)
 {
@@ -84,6 +108,7 @@ Run runProgram(std::vector<std::string> args, bool offscreen, const std::string&
     close(fds[1]);
 
     std::optional<double> introStart, introEnd, end;
+    double introStartCpu = 0, introEndCpu = 0;
     std::string pending;
     char buffer[65536];
     while (!end) {
@@ -96,10 +121,13 @@ Run runProgram(std::vector<std::string> args, bool offscreen, const std::string&
         while (!end && (at = pending.find('\n')) != std::string::npos) {
             const std::string line = pending.substr(0, at);
             pending.erase(0, at + 1);
-            if (hasIntro && !introStart && line.find(INTRO_START_LINE) != std::string::npos)
+            if (hasIntro && !introStart && line.find(INTRO_START_LINE) != std::string::npos) {
                 introStart = now;
-            else if (hasIntro && !introEnd && line.find(INTRO_END_LINE) != std::string::npos)
+                introStartCpu = mainThreadCpuMs(child);
+            } else if (hasIntro && !introEnd && line.find(INTRO_END_LINE) != std::string::npos) {
                 introEnd = now;
+                introEndCpu = mainThreadCpuMs(child);
+            }
             else if (line.find(endLine) != std::string::npos)
                 end = now;
         }
@@ -112,7 +140,9 @@ Run runProgram(std::vector<std::string> args, bool offscreen, const std::string&
         throw std::runtime_error(args[0] + " ended without \"" + endLine + "\" in its output");
     if (hasIntro && (!introStart || !introEnd))
         throw std::runtime_error("the log shows no intro: no loading screen or no \"Loading stage 1\"");
-    return {*end, hasIntro ? *introEnd - *introStart : 0};
+    if (!hasIntro)
+        return {*end, 0, 0};
+    return {*end, *introEnd - *introStart, introEndCpu - introStartCpu};
 }
 
 /// Starts the game in a fresh storage folder and ends it at the menu line.
@@ -179,17 +209,23 @@ void bench(const std::string& mode, const std::string& binary, const fs::path& c
     runOnce(binary, content, work / "storage", headless);
     if (withLove)
         runLove();
-    std::vector<double> startUp, intro, withIntro, peer;
+    std::vector<double> startUp, intro, withIntro, peer, introCpuPerFrame;
     for (int i = 0; i < runs; ++i) {
         const Run run = runOnce(binary, content, work / "storage", headless);
         startUp.push_back(run.endMs - run.introMs);
         intro.push_back(run.introMs);
         withIntro.push_back(run.endMs);
+        // On the game's own clock the intro shows 30 frames a second.
+        if (!headless && run.introMs > 0)
+            introCpuPerFrame.push_back(run.introCpuMs / (run.introMs * 30 / 1000));
         if (withLove)
             peer.push_back(runLove().endMs);
     }
     printFigures(mode, runs, startUp);
-    std::printf(" intro_p50_ms %.1f with_intro_p50_ms %.1f\n", percentile(intro, 0.5), percentile(withIntro, 0.5));
+    std::printf(" intro_p50_ms %.1f with_intro_p50_ms %.1f", percentile(intro, 0.5), percentile(withIntro, 0.5));
+    if (!introCpuPerFrame.empty())
+        std::printf(" intro_cpu_ms_per_frame %.2f", percentile(introCpuPerFrame, 0.5));
+    std::printf("\n");
     if (withLove) {
         printFigures("love", runs, peer);
         std::printf("\nstart-to-menu windowed_over_love %.2f\n", percentile(startUp, 0.5) / percentile(peer, 0.5));
