@@ -1,9 +1,10 @@
 // The cost of building a layout: a generated layout of 1,000 or 10,000 items (rows of quad
 // sprites and textured sprites in nested containers, some with percentage sizes and
 // alignments) built by the layout builder through the object constructor, both passes
-// included, logging off as in a release run. Reported as microseconds per item, minor page
-// faults per build and heap bytes per item (what the built tree holds of the heap); the
-// teardown of each built tree is not timed.
+// included, logging off as in a release run. Reported as microseconds per item (us_per_item,
+// wall time; cpu_us_per_item, the thread's processor time, which a busy machine disturbs
+// less), minor page faults per build and heap bytes per item (what the built tree holds of the
+// heap); the teardown of each built tree is not timed.
 //
 // BM_LayoutBuild runs on the heap the game's start-up sets up, which keeps the memory the
 // untimed teardown frees for the next build. BM_LayoutBuildOnTheDefaultHeap runs first, on
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -97,6 +99,13 @@ double heapBytesInUse()
 #endif
 }
 
+double threadCpuMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 long minorPageFaults()
 {
     rusage usage{};
@@ -113,6 +122,7 @@ void buildLayouts(benchmark::State& state)
     auto record = std::make_shared<tindrel::data::LayoutData>("generated", generatedLayout(items));
 
     double microseconds = 0;
+    double cpuMicroseconds = 0;
     long pageFaults = 0;
     double heapBytes = 0;
     std::size_t built = 0;
@@ -120,9 +130,11 @@ void buildLayouts(benchmark::State& state)
         const auto layout = std::make_shared<tindrel::ui::layout::Layout>(record);
         const double heapBefore = heapBytesInUse();
         const long faultsBefore = minorPageFaults();
+        const double cpuStart = threadCpuMicroseconds();
         const auto start = std::chrono::steady_clock::now();
         auto root = layout->create();
         microseconds += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        cpuMicroseconds += threadCpuMicroseconds() - cpuStart;
         pageFaults += minorPageFaults() - faultsBefore;
         heapBytes += heapBytesInUse() - heapBefore;
         built += layout->numCreated();
@@ -134,6 +146,7 @@ void buildLayouts(benchmark::State& state)
     }
     state.counters["items"] = static_cast<double>(built) / static_cast<double>(state.iterations());
     state.counters["us_per_item"] = microseconds / static_cast<double>(built);
+    state.counters["cpu_us_per_item"] = cpuMicroseconds / static_cast<double>(built);
     state.counters["page_faults_per_build"] = static_cast<double>(pageFaults) / static_cast<double>(state.iterations());
     state.counters["heap_bytes_per_item"] = heapBytes / static_cast<double>(built);
 

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs to build, run and test.
 # This is the only place that installs anything. Quiet when all is present.
+#
+#   setup.sh [--bench-peers]
+#
+# --bench-peers also installs the programs the manual comparison scripts in bench/ measure the
+# game against (SDL's testsprite2, LOVE, and npm for the layout peer); the build and the tests
+# never need them.
 set -euo pipefail
 
 PACKAGES=(
@@ -17,9 +23,13 @@ PACKAGES=(
   clang libclang-rt-14-dev
   ffmpeg
   python3 python3-cryptography
-  libsdl2-tests
   desktop-file-utils appstream
 )
+if [ "${1:-}" = "--bench-peers" ]; then
+  PACKAGES+=(libsdl2-tests love)
+  # npm comes with some builds of nodejs; Debian's npm package only where it did not.
+  command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

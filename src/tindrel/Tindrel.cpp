@@ -167,6 +167,9 @@ void Tindrel::initializeDisplayFramework()
                             ? std::make_unique<Framework>(factory, _application.window(), viewPort, "auto",
                                                           _properties.contextProfile)
                             : std::make_unique<Framework>(factory, _properties.stageWidth(), _properties.stageHeight());
+    // Frames drawn as fast as the fixed-step clock goes would queue up in the GL driver.
+    if (_application.options().fixedStep && _displayFramework->context())
+        _displayFramework->context()->setWaitsForEarlierFrames(true);
     _displayFramework->stage()->setStageWidth(_properties.stageWidth());
     _displayFramework->stage()->setStageHeight(_properties.stageHeight());
     _displayFramework->setSimulateMultitouch(_properties.simulateMultiTouch);

@@ -117,7 +117,7 @@ public:
             _time = std::min(_playhead.seconds(), _file->duration);
             const int last = std::max(0, static_cast<int>(std::ceil(_file->duration * _file->framesPerSecond)) - 1);
             const int k = std::min(last, static_cast<int>(std::floor(_time * _file->framesPerSecond + 1e-9)));
-            if (!_hasFrame || k != _shown)
+            if (_showsPictures && (!_hasFrame || k != _shown))
                 show(k);
             while (_nextCue < _file->cuePoints.size() && _file->cuePoints[_nextCue].time <= _time)
                 _reports.cuePoint(_file->cuePoints[_nextCue++]);
@@ -138,6 +138,8 @@ public:
     const std::vector<CuePoint>& cuePoints() const override { return _file ? _file->cuePoints : _none; }
     const VideoFrame* currentFrame() const override { return _hasFrame ? &_frame : nullptr; }
     std::uint64_t frameSerial() const override { return _serial; }
+    void setShowsPictures(bool value) override { _showsPictures = value; }
+    bool showsPictures() const override { return _showsPictures; }
 
 private:
     static std::string format(double seconds)
@@ -186,6 +188,7 @@ private:
     std::vector<std::string> _calls;
     VideoFrame _frame;
     bool _hasFrame = false;
+    bool _showsPictures = true;
     int _shown = -1;
     std::uint64_t _serial = 0;
     std::size_t _nextCue = 0;

@@ -1,6 +1,7 @@
 #include "platform/display/GLContext.hpp"
 
 #include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cstring>
@@ -47,7 +48,9 @@ GLContext::GLContext(GLContextOptions options) : _options(std::move(options))
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // No stencil buffer: with one, Mesa's software rasteriser leaves its fast path for
+    // rectangles. The renderer makes its own for the frames that clip by a turned quad.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     _window = _options.window;
@@ -77,6 +80,9 @@ GLContext::~GLContext()
     for (GLTexture* texture : _registry->textures)
         texture->contextDestroyed();
     _registry->textures.clear();
+    for (void* fence : _frameFences)
+        if (_context && fence)
+            glDeleteSync(static_cast<GLsync>(fence));
     if (_context)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_ownsWindow)
@@ -98,6 +104,9 @@ void GLContext::createContext()
     // "OpenGL ES 3.x" contexts take any texture size; plain ES 2 needs the extension.
     _npot = v.rfind("OpenGL ES 3", 0) == 0 || extensions.find("GL_OES_texture_npot") != std::string::npos ||
             extensions.find("GL_ARB_texture_non_power_of_two") != std::string::npos;
+    _bgra = extensions.find("GL_EXT_texture_format_BGRA8888") != std::string::npos;
+    _fences = v.rfind("OpenGL ES 3", 0) == 0;
+    _frameFences = {}; // a lost context took its fences along
 }
 
 void GLContext::makeCurrent()
@@ -108,6 +117,15 @@ void GLContext::makeCurrent()
 void GLContext::present()
 {
     SDL_GL_SwapWindow(_window);
+    if (!_fences || !_waitsForEarlierFrames)
+        return;
+    void*& fence = _frameFences[_presents++ % _frameFences.size()];
+    if (fence) {
+        constexpr GLuint64 SECOND = 1'000'000'000;
+        glClientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, SECOND);
+        glDeleteSync(static_cast<GLsync>(fence));
+    }
+    fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 int GLContext::drawableWidth() const

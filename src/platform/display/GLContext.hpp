@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,8 +41,16 @@ public:
 
     SDL_Window* window() const { return _window; }
     void makeCurrent();
-    /// Shows the frame drawn since the last present.
+    /// Shows the frame drawn since the last present; while waitsForEarlierFrames() holds, then
+    /// waits until the driver has drawn the frame FRAMES_IN_FLIGHT presents back.
     void present();
+    static constexpr int FRAMES_IN_FLIGHT = 3;
+    /// Off by default. Frames drawn as fast as possible rather than at the clock's pace (a run
+    /// on the fixed-step clock) come faster than Mesa's software rasteriser draws them and would
+    /// queue up in it, each holding its memory; on, at most FRAMES_IN_FLIGHT are drawn ahead.
+    /// Needs OpenGL ES 3 fences; without them the setting does nothing.
+    bool waitsForEarlierFrames() const { return _waitsForEarlierFrames; }
+    void setWaitsForEarlierFrames(bool value) { _waitsForEarlierFrames = value; }
     /// The size of the drawing surface in pixels.
     int drawableWidth() const;
     int drawableHeight() const;
@@ -52,6 +61,10 @@ public:
     std::string rendererName() const;
     /// Whether textures whose sides are not powers of two may repeat and have mipmaps.
     bool supportsNonPowerOfTwo() const { return _npot; }
+    /// Whether textures may keep their pixels in blue, green, red, alpha order
+    /// (GL_EXT_texture_format_BGRA8888): Mesa's software rasteriser samples only those on its
+    /// fast path for simple shaders.
+    bool supportsBgra() const { return _bgra; }
     /// Counts the GL contexts made so far: 1 after construction, one more after each loss.
     std::uint32_t generation() const { return _generation; }
 
@@ -96,6 +109,12 @@ private:
     bool _ownsWindow = false;
     void* _context = nullptr; // SDL_GLContext
     bool _npot = false;
+    bool _bgra = false;
+    bool _fences = false; // OpenGL ES 3 fence syncs
+    bool _waitsForEarlierFrames = false;
+    // GLsync objects after the last frames presented, by present count modulo FRAMES_IN_FLIGHT.
+    std::array<void*, FRAMES_IN_FLIGHT> _frameFences{};
+    std::size_t _presents = 0;
     std::uint32_t _generation = 0;
     bool _restoresTextures = true;
     std::shared_ptr<TextureRegistry> _registry = std::make_shared<TextureRegistry>();

@@ -184,6 +184,10 @@ void GLRenderer::createResources()
     _uploadOffset = 0;
     for (GLuint a : {GLProgram::POSITION, GLProgram::TEX_COORDS, GLProgram::MULTIPLIER, GLProgram::TEXTURED})
         glEnableVertexAttribArray(a);
+    GLint stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    _windowHasStencil = stencilBits > 0;
 }
 
 void GLRenderer::releaseResources(bool contextAlive)
@@ -195,7 +199,14 @@ void GLRenderer::releaseResources(bool contextAlive)
     } else {
         glDeleteBuffers(1, &_vertexBuffer);
         glDeleteBuffers(1, &_indexBuffer);
+        if (_offscreen.framebuffer) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &_offscreen.framebuffer);
+            glDeleteTextures(1, &_offscreen.color);
+            glDeleteRenderbuffers(1, &_offscreen.stencil);
+        }
     }
+    _offscreen = {};
     for (Program& p : _programs)
         p = {};
     _vertexBuffer = _indexBuffer = 0;
@@ -204,6 +215,11 @@ void GLRenderer::releaseResources(bool contextAlive)
 
 void GLRenderer::beginFrame(double stageWidth, double stageHeight, const Rectangle& viewPort)
 {
+    if (_offscreen.active) {
+        // A frame left unfinished: the window draws again.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        _offscreen.active = false;
+    }
     _quads = 0;
     _drawCount = 0;
     _quadCount = 0;
@@ -422,6 +438,7 @@ void GLRenderer::pushClip(const Point (&corners)[4])
     std::copy(std::begin(corners), std::end(corners), clip.corners);
     clip.stencil = !isAxisAligned(corners);
     if (clip.stencil) {
+        needStencil();
         if (!_clips.empty() && _clips.back().hasScissor) {
             clip.hasScissor = true;
             std::copy(std::begin(_clips.back().scissor), std::end(_clips.back().scissor), clip.scissor);
@@ -469,11 +486,86 @@ void GLRenderer::popClip()
     applyScissor();
 }
 
+void GLRenderer::needStencil()
+{
+    if (_windowHasStencil || _offscreen.active)
+        return;
+    const int w = std::max(1, _context.drawableWidth()), h = std::max(1, _surfaceHeight);
+    if (_offscreen.framebuffer && (_offscreen.width != w || _offscreen.height != h)) {
+        glDeleteFramebuffers(1, &_offscreen.framebuffer);
+        glDeleteTextures(1, &_offscreen.color);
+        glDeleteRenderbuffers(1, &_offscreen.stencil);
+        _offscreen = {};
+    }
+    if (!_offscreen.framebuffer) {
+        _offscreen.width = w;
+        _offscreen.height = h;
+        glGenTextures(1, &_offscreen.color);
+        glBindTexture(GL_TEXTURE_2D, _offscreen.color);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenRenderbuffers(1, &_offscreen.stencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, _offscreen.stencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, w, h);
+        glGenFramebuffers(1, &_offscreen.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, _offscreen.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _offscreen.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _offscreen.stencil);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    // What the frame has drawn so far, then on from there offscreen.
+    glBindTexture(GL_TEXTURE_2D, _offscreen.color);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, _offscreen.framebuffer);
+    _offscreen.active = true;
+    glDisable(GL_SCISSOR_TEST);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    applyScissor();
+}
+
+void GLRenderer::finishOffscreen()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _offscreen.active = false;
+    const auto w = static_cast<float>(_offscreen.width), h = static_cast<float>(_offscreen.height);
+    // The whole surface, pixel for pixel: rows of the texture run from the bottom.
+    QuadVertex quad[4];
+    const float xs[4] = {0, w, 0, w}, ys[4] = {0, 0, h, h}, us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].x = xs[i];
+        quad[i].y = ys[i];
+        quad[i].u = us[i];
+        quad[i].v = vs[i];
+    }
+    glViewport(0, 0, _offscreen.width, _offscreen.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    const float projection[4] = {2.0f / w, -2.0f / h, -1.0f, 1.0f};
+    const Program& p = _programs[kTextured];
+    glUseProgram(p.program->name());
+    glUniform4fv(p.projection, 1, projection);
+    glBindTexture(GL_TEXTURE_2D, _offscreen.color);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    upload(quad, 1);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glViewport(static_cast<GLint>(std::lround(_viewPort.x)),
+               static_cast<GLint>(std::lround(_surfaceHeight - _viewPort.y - _viewPort.height)),
+               static_cast<GLsizei>(std::lround(_viewPort.width)), static_cast<GLsizei>(std::lround(_viewPort.height)));
+    applyScissor();
+}
+
 void GLRenderer::endFrame()
 {
     flush();
     while (!_clips.empty())
         popClip();
+    if (_offscreen.active)
+        finishOffscreen();
 }
 
 } // namespace platform::display

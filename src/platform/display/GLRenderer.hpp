@@ -45,7 +45,10 @@ struct GLRenderState {
 /// so drawing allocates nothing. The first renderer of the process has the heap keep freed
 /// memory (glibc's trim and mmap thresholds raised), so that the driver's per-frame memory is
 /// reused rather than taken afresh from the system. Clips by scissor when the clip quad is
-/// axis-aligned and by the stencil buffer otherwise. Counts draw calls and quads per frame. It
+/// axis-aligned and by a stencil buffer otherwise. The window's surface has no stencil buffer
+/// (Mesa's software rasteriser draws rectangles much faster without one): a frame that needs
+/// one is drawn on from where it is into a framebuffer of the renderer's own that has one, and
+/// copied to the window when it ends. Counts draw calls and quads per frame. It
 /// draws into the context it was made for and must not outlive it; it rebuilds its programs
 /// and buffers itself when the context is lost.
 class GLRenderer {
@@ -89,6 +92,9 @@ public:
     /// Draw calls and quads drawn since beginFrame (including those still collected).
     int drawCount() const { return _drawCount + (_quads > 0 ? 1 : 0); }
     int quadCount() const { return _quadCount + _quads; }
+    /// Whether the frame is being drawn into the renderer's own framebuffer with a stencil
+    /// buffer (since a turned clip of this frame needed one).
+    bool drawsOffscreen() const { return _offscreen.active; }
 
 private:
     struct Clip {
@@ -117,6 +123,11 @@ private:
     void drawStencilQuad(const Point (&corners)[4], bool increment);
     /// Copies vertices into the vertex buffer and points the attributes at them.
     void upload(const QuadVertex* vertices, int quads);
+    /// Goes on drawing the frame in the framebuffer with a stencil buffer, from what the
+    /// window shows so far; nothing when the window has a stencil buffer or it already does.
+    void needStencil();
+    /// Copies the frame drawn offscreen to the window and draws there again.
+    void finishOffscreen();
 
     GLContext& _context;
     int _rebuildHandler = 0;
@@ -138,6 +149,17 @@ private:
     double _stageWidth = 1, _stageHeight = 1;
     int _surfaceHeight = 0;
     std::vector<Clip> _clips;
+    /// The framebuffer with a stencil buffer, made when a frame first needs one.
+    struct Offscreen {
+        unsigned framebuffer = 0;
+        unsigned color = 0;   // texture
+        unsigned stencil = 0; // renderbuffer
+        int width = 0;
+        int height = 0;
+        bool active = false; // this frame draws into it
+    };
+    Offscreen _offscreen;
+    bool _windowHasStencil = false;
     bool _hasBaseScissor = false;
     int _baseScissor[4] = {0, 0, 0, 0};
     int _stencilDepth = 0;

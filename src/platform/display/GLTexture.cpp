@@ -1,6 +1,8 @@
 #include "platform/display/GLTexture.hpp"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/Error.hpp"
@@ -14,11 +16,13 @@ bool isPowerOfTwo(int v)
     return v > 0 && (v & (v - 1)) == 0;
 }
 
-/// The bitmap's pixels with premultiplied alpha, as GL_RGBA bytes.
-std::vector<std::uint8_t> premultiplied(const BitmapData& bitmap)
+/// The bitmap's pixels with premultiplied alpha, as RGBA bytes, or BGRA ones when asked.
+std::vector<std::uint8_t> premultiplied(const BitmapData& bitmap, bool bgra)
 {
     std::vector<std::uint8_t> out(bitmap.data(), bitmap.data() + bitmap.byteSize());
     for (std::size_t i = 0; i < out.size(); i += 4) {
+        if (bgra)
+            std::swap(out[i], out[i + 2]);
         const unsigned a = out[i + 3];
         if (a == 255)
             continue;
@@ -51,6 +55,7 @@ GLTexture::GLTexture(GLContext& context, int pixelWidth, int pixelHeight, GLText
         throw runtime::Error("Invalid texture scale");
     const bool pot = isPowerOfTwo(pixelWidth) && isPowerOfTwo(pixelHeight);
     _mipMapsUsable = pot || context.supportsNonPowerOfTwo();
+    _bgra = _options.format == TextureFormat::Bgra && context.supportsBgra();
     _repeatUsable = _mipMapsUsable;
     Texture::setRepeat(_options.repeat);
     _registry->textures.insert(this);
@@ -92,7 +97,8 @@ void GLTexture::createName()
     applyWrap();
     // Storage of the right size, so that a texture never filled still samples as defined.
     const GLenum type = _options.format == TextureFormat::BgraPacked4444 ? GL_UNSIGNED_SHORT_4_4_4_4 : GL_UNSIGNED_BYTE;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelWidth, _pixelHeight, 0, GL_RGBA, type, nullptr);
+    const GLenum format = _bgra ? GL_BGRA_EXT : GL_RGBA;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), _pixelWidth, _pixelHeight, 0, format, type, nullptr);
 }
 
 void GLTexture::applyWrap() const
@@ -117,7 +123,7 @@ void GLTexture::uploadBitmap(const BitmapData& bitmap)
         throw runtime::Error("Bitmap size does not match the texture");
     if (_disposed || !_name)
         return;
-    const std::vector<std::uint8_t> rgba = premultiplied(bitmap);
+    const std::vector<std::uint8_t> rgba = premultiplied(bitmap, _bgra);
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (_options.format == TextureFormat::BgraPacked4444) {
@@ -126,8 +132,39 @@ void GLTexture::uploadBitmap(const BitmapData& bitmap)
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelWidth, _pixelHeight, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4,
                      packed.data());
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _pixelWidth, _pixelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const GLenum format = _bgra ? GL_BGRA_EXT : GL_RGBA;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), _pixelWidth, _pixelHeight, 0, format,
+                     GL_UNSIGNED_BYTE, rgba.data());
     }
+    if (mipMapping())
+        glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void GLTexture::uploadPixels(int x, int y, int width, int height, const std::uint8_t* premultiplied,
+                             PixelOrder order)
+{
+    if (_options.format != TextureFormat::Bgra || x < 0 || y < 0 || width < 0 || height < 0 ||
+        x + width > _pixelWidth || y + height > _pixelHeight || !premultiplied)
+        throw runtime::Error("Pixels do not fit the texture");
+    if (_disposed || !_name || width == 0 || height == 0)
+        return;
+    const std::uint8_t* pixels = premultiplied;
+    std::vector<std::uint8_t> swapped;
+    if ((order == PixelOrder::Bgra) != _bgra) {
+        // Red and blue change places.
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        swapped.resize(bytes);
+        for (std::size_t i = 0; i < bytes; i += 4) {
+            swapped[i] = premultiplied[i + 2];
+            swapped[i + 1] = premultiplied[i + 1];
+            swapped[i + 2] = premultiplied[i];
+            swapped[i + 3] = premultiplied[i + 3];
+        }
+        pixels = swapped.data();
+    }
+    glBindTexture(GL_TEXTURE_2D, _name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, _bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     if (mipMapping())
         glGenerateMipmap(GL_TEXTURE_2D);
 }

@@ -15,6 +15,12 @@ enum class TextureFormat {
     BgraPacked4444 ///< 4 bits per channel: half the memory, for text and flat art
 };
 
+/// The order of the bytes of a pixel handed to a texture.
+enum class PixelOrder {
+    Rgba,
+    Bgra ///< as cairo keeps its pixels on a little-endian machine
+};
+
 struct GLTextureOptions {
     /// Pixels per point: a 64-pixel bitmap at scale 2 is a 32-point texture.
     double scale = 1;
@@ -24,10 +30,10 @@ struct GLTextureOptions {
 };
 
 /// A texture held by the GPU: its pixels live in a GL texture of a GLContext, stored with
-/// premultiplied alpha. A texture made from a bitmap keeps that bitmap (shared) as its restore
-/// action so that it can be uploaded again after a lost context; the owner may replace the
-/// action (the asset manager reloads from the file instead) or clear it. Made with
-/// std::make_shared; the context only observes it.
+/// premultiplied alpha (8-bit ones in BGRA order where the context allows it). A texture made
+/// from a bitmap keeps that bitmap (shared) as its restore action so that it can be uploaded
+/// again after a lost context; the owner may replace the action (the asset manager reloads from
+/// the file instead) or clear it. Made with std::make_shared; the context only observes it.
 class GLTexture : public Texture {
 public:
     using RestoreAction = std::function<void(GLTexture&)>;
@@ -58,6 +64,12 @@ public:
     /// (throws runtime::Error "Bitmap size does not match the texture" otherwise). Colours are
     /// premultiplied on the way; mipmaps are made again when the texture has them.
     void uploadBitmap(const BitmapData& bitmap);
+    /// Replaces a rectangle of the pixels (inside the texture) with rows of premultiplied
+    /// bytes in that order, width * 4 bytes each; mipmaps are made again when the texture has
+    /// them. For an 8-bit texture only (throws runtime::Error "Pixels do not fit the texture"
+    /// otherwise, or for a rectangle outside it).
+    void uploadPixels(int x, int y, int width, int height, const std::uint8_t* premultiplied,
+                      PixelOrder order = PixelOrder::Rgba);
 
     void setRestoreAction(RestoreAction action) { _restoreAction = std::move(action); }
     const RestoreAction& restoreAction() const { return _restoreAction; }
@@ -87,6 +99,7 @@ private:
     GLTextureOptions _options;
     bool _mipMapsUsable = true;
     bool _repeatUsable = true;
+    bool _bgra = false; // the GL texture keeps BGRA pixels
     unsigned _name = 0;
     mutable int _filter = -1; // the GL min filter last set, to skip redundant calls
     mutable bool _wrapSet = false;

@@ -11,14 +11,15 @@ NativeBitmap::NativeBitmap(std::shared_ptr<NativeBitmapData> bitmapData, bool sm
 
 void NativeBitmap::setBitmapData(std::shared_ptr<NativeBitmapData> bitmapData)
 {
+    damage();
     _bitmapData = std::move(bitmapData);
-    changed();
+    damage();
 }
 
 void NativeBitmap::setSmoothing(bool value)
 {
     _smoothing = value;
-    changed();
+    damage();
 }
 
 Rectangle NativeBitmap::localBounds() const

@@ -14,26 +14,30 @@ NativeDisplayObject::~NativeDisplayObject() = default;
 
 void NativeDisplayObject::setX(double value)
 {
+    damage();
     _x = value;
-    changed();
+    damage();
 }
 
 void NativeDisplayObject::setY(double value)
 {
+    damage();
     _y = value;
-    changed();
+    damage();
 }
 
 void NativeDisplayObject::setScaleX(double value)
 {
+    damage();
     _scaleX = value;
-    changed();
+    damage();
 }
 
 void NativeDisplayObject::setScaleY(double value)
 {
+    damage();
     _scaleY = value;
-    changed();
+    damage();
 }
 
 void NativeDisplayObject::setRotation(double degrees)
@@ -43,20 +47,23 @@ void NativeDisplayObject::setRotation(double degrees)
         r -= 360;
     else if (r < -180)
         r += 360;
+    damage();
     _rotation = r;
-    changed();
+    damage();
 }
 
 void NativeDisplayObject::setAlpha(double value)
 {
+    damage();
     _alpha = std::clamp(value, 0.0, 1.0);
-    changed();
+    damage();
 }
 
 void NativeDisplayObject::setVisible(bool value)
 {
+    damage();
     _visible = value;
-    changed();
+    damage();
 }
 
 double NativeDisplayObject::width() const
@@ -111,10 +118,32 @@ NativeDisplayObject* NativeDisplayObject::clickTarget()
     return nullptr;
 }
 
+void NativeDisplayObject::damage() const
+{
+    const NativeDisplayObject* root = this;
+    while (root->_parent)
+        root = root->_parent;
+    if (!root->takesDamage())
+        return;
+    const Rectangle area = concatenatedMatrix().transformRect(localBounds());
+    if (!area.isEmpty())
+        const_cast<NativeDisplayObject*>(root)->takeDamage(area);
+}
+
 void NativeDisplayObject::drawInto(cairo_t* cr, double parentAlpha) const
 {
     const double alpha = parentAlpha * _alpha;
     if (!_visible || alpha <= 0 || _scaleX == 0 || _scaleY == 0)
+        return;
+    if (s_layer && drawnOnGpu()) {
+        // The GPU draws it between this layer's picture and the next.
+        ++s_layer->passed;
+        return;
+    }
+    // Past the layer being painted nothing is drawn; before it, a sprite may still hold
+    // children that are in it.
+    if (s_layer && (s_layer->passed > s_layer->target ||
+                    (s_layer->passed < s_layer->target && !dynamic_cast<const NativeSprite*>(this))))
         return;
     const Matrix m = transformationMatrix();
     const cairo_matrix_t own = {m.a, m.b, m.c, m.d, m.tx, m.ty};

@@ -85,8 +85,10 @@ public:
     /// matrix maps the parent's space; `parentAlpha` is the product of the ancestors' alphas.
     void drawInto(cairo_t* cr, double parentAlpha) const;
 
-    /// Counts every visible change of any node or pixel buffer, so that the overlay knows
-    /// when to draw its picture again.
+    /// Counts the visible changes that an overlay cannot place (a pixel buffer that any number
+    /// of bitmaps may show): each one has every overlay paint its whole pictures again. A change
+    /// of a node's place, alpha, visibility, children, shapes, bitmap or text instead marks the
+    /// area it touches on the node's overlay (see damage()).
     static std::uint64_t changeCount() { return s_changes; }
 
 protected:
@@ -95,8 +97,20 @@ protected:
     virtual void drawContent(cairo_t* cr, double alpha) const = 0;
     /// Whether a point of the node's own space lies on its content.
     virtual bool hitsContent(const Point& localPoint) const { return localBounds().contains(localPoint); }
-    /// Records a visible change.
+    /// Records a visible change whose area is not known.
     static void changed() { ++s_changes; }
+    /// Marks the area the node covers now on the overlay it is shown on, if any: called before
+    /// and after a change, so that both where it was and where it is are painted again.
+    void damage() const;
+    /// For the root of a tree: takes an area of the stage that changed (see damage()).
+    virtual bool takesDamage() const { return false; }
+    virtual void takeDamage(const Rectangle&) {}
+    /// Whether the overlay draws this node on the GPU in its place rather than in its painted
+    /// pictures (a video surface showing a frame): the pictures below and above it are apart.
+    virtual bool drawnOnGpu() const { return false; }
+    /// Whether the node's own content is drawn in the painting that is under way: always,
+    /// except while the overlay paints the picture of one layer between GPU-drawn nodes.
+    static bool paintsOwnContent() { return !s_layer || s_layer->passed == s_layer->target; }
     EventDispatcher* bubbleParent() const override;
 
 private:
@@ -104,7 +118,15 @@ private:
     // Shapes and pixels change what the overlay shows too.
     friend class NativeGraphics;
     friend class NativeBitmapData;
+    friend class NativeOverlay;
     static inline std::uint64_t s_changes = 0;
+    /// The layer being painted (see paintsOwnContent): the index of the picture between
+    /// GPU-drawn nodes and how many of those the painting has passed; null outside it.
+    struct LayerPass {
+        int target = 0;
+        int passed = 0;
+    };
+    static inline LayerPass* s_layer = nullptr;
 
     double _x = 0, _y = 0, _scaleX = 1, _scaleY = 1, _rotation = 0, _alpha = 1;
     bool _visible = true;

@@ -56,8 +56,9 @@ void NativeGraphics::add(Shape shape)
         return;
     shape.color = _fill->color;
     shape.alpha = _fill->alpha;
+    changing();
     _shapes.push_back(shape);
-    NativeDisplayObject::changed();
+    changing();
 }
 
 void NativeGraphics::drawRect(double x, double y, double width, double height)
@@ -76,9 +77,17 @@ void NativeGraphics::drawRoundRect(double x, double y, double width, double heig
 
 void NativeGraphics::clear()
 {
+    changing();
     _shapes.clear();
     _fill.reset();
-    NativeDisplayObject::changed();
+}
+
+void NativeGraphics::changing() const
+{
+    if (_owner)
+        _owner->damage();
+    else
+        NativeDisplayObject::changed();
 }
 
 Rectangle NativeGraphics::bounds() const

@@ -11,11 +11,15 @@ typedef struct _cairo cairo_t;
 
 namespace platform::display {
 
+class NativeDisplayObject;
+
 /// The vector drawing of a native sprite: filled rectangles and rounded rectangles, kept as a
 /// list of shapes and drawn in order, each in the fill that was begun last before it. A shape
 /// drawn before any fill is begun draws nothing. Owned by its sprite.
 class NativeGraphics {
 public:
+    /// `owner` (optional) is the node that shows the shapes, whose area a change marks.
+    explicit NativeGraphics(const NativeDisplayObject* owner = nullptr) : _owner(owner) {}
     /// Starts filling the shapes that follow with a colour (0xRRGGBB) at an alpha (0 to 1).
     void beginFill(std::uint32_t color, double alpha = 1);
     /// Ends the fill: shapes that follow draw nothing until the next beginFill.
@@ -46,6 +50,10 @@ public:
 
 private:
     void add(Shape shape);
+    /// Marks the owner's area, before and after a change of the shapes.
+    void changing() const;
+
+    const NativeDisplayObject* _owner;
 
     std::vector<Shape> _shapes;
     struct Fill {

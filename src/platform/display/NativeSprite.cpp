@@ -16,6 +16,8 @@ runtime::Error badIndex(int index)
 
 } // namespace
 
+NativeSprite::NativeSprite() : _graphics(this) {}
+
 NativeSprite::~NativeSprite()
 {
     for (const auto& child : _children)
@@ -41,7 +43,7 @@ std::shared_ptr<NativeDisplayObject> NativeSprite::addChildAt(std::shared_ptr<Na
         child->_parent->removeChild(child.get());
     child->_parent = this;
     _children.insert(_children.begin() + index, child);
-    changed();
+    child->damage();
     return child;
 }
 
@@ -56,9 +58,9 @@ std::shared_ptr<NativeDisplayObject> NativeSprite::removeChildAt(int index)
     if (index < 0 || index >= numChildren())
         throw badIndex(index);
     auto child = _children[static_cast<std::size_t>(index)];
+    child->damage();
     _children.erase(_children.begin() + index);
     child->_parent = nullptr;
-    changed();
     return child;
 }
 
@@ -126,7 +128,8 @@ NativeDisplayObject* NativeSprite::hitTest(const Point& localPoint)
 
 void NativeSprite::drawContent(cairo_t* cr, double alpha) const
 {
-    _graphics.draw(cr, alpha);
+    if (paintsOwnContent())
+        _graphics.draw(cr, alpha);
     for (const auto& child : _children)
         child->drawInto(cr, alpha);
 }

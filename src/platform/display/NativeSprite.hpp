@@ -12,7 +12,7 @@ namespace platform::display {
 /// over the children go by index, so a click listener may add or remove children.
 class NativeSprite : public NativeDisplayObject {
 public:
-    NativeSprite() = default;
+    NativeSprite();
     ~NativeSprite() override;
 
     NativeGraphics& graphics() { return _graphics; }

@@ -142,6 +142,7 @@ std::string NativeTextField::escapeHtml(const std::string& text)
 
 void NativeTextField::setText(const std::string& text)
 {
+    damage();
     _isHtml = false;
     _htmlText = escapeHtml(text);
     _text = text;
@@ -150,6 +151,7 @@ void NativeTextField::setText(const std::string& text)
 
 void NativeTextField::setHtmlText(const std::string& html)
 {
+    damage();
     _isHtml = true;
     _htmlText = html;
     _text = plainTextOf(html, _multiline);
@@ -158,6 +160,7 @@ void NativeTextField::setHtmlText(const std::string& html)
 
 void NativeTextField::setMultiline(bool value)
 {
+    damage();
     _multiline = value;
     if (_isHtml)
         _text = plainTextOf(_htmlText, _multiline);
@@ -166,18 +169,21 @@ void NativeTextField::setMultiline(bool value)
 
 void NativeTextField::setDefaultTextFormat(const NativeTextFormat& format)
 {
+    damage();
     _renderer.setFormat(format);
     contentChanged();
 }
 
 void NativeTextField::setWordWrap(bool value)
 {
+    damage();
     _renderer.setWordWrap(value);
     contentChanged();
 }
 
 void NativeTextField::setEmbedFonts(bool value)
 {
+    damage();
     _renderer.setEmbedFonts(value);
     contentChanged();
 }
@@ -187,6 +193,7 @@ void NativeTextField::setFieldSize(double width, double height)
     const auto valid = [](double side) { return side >= 0 && side <= NativeBitmapData::MAX_SIZE; };
     if (!valid(width) || !valid(height))
         throw runtime::Error(fmt::format("Invalid text field size [{} x {}]", width, height));
+    damage();
     _renderer.setWidth(width);
     _renderer.setHeight(height);
     contentChanged();
@@ -200,8 +207,9 @@ void NativeTextField::showContent()
 
 void NativeTextField::contentChanged()
 {
+    // The setters marked the area before the change.
     _pictureStale = true;
-    changed();
+    damage();
 }
 
 void NativeTextField::drawContent(cairo_t* cr, double alpha) const

@@ -1,10 +1,12 @@
 #include "platform/runtime/Application.hpp"
 
 #include <SDL2/SDL.h>
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/FramePacer.hpp"
 #include "platform/runtime/System.hpp"
 #include "platform/runtime/UncaughtErrors.hpp"
 
@@ -142,7 +144,14 @@ void Application::pollEvents()
 
 int Application::run()
 {
-    const double frameMillis = 1000.0 / std::max(1, _options.frameRate);
+    using Steady = std::chrono::steady_clock;
+    const auto steadyMicros = [] {
+        return std::chrono::duration_cast<std::chrono::microseconds>(Steady::now().time_since_epoch()).count();
+    };
+    // Frames fall due on the steady clock to the microsecond; the game's clock, in whole
+    // milliseconds, still measures the time a frame hands on.
+    FramePacer pacer(_options.frameRate);
+    pacer.start(steadyMicros());
     _lastFrame = _clock->millis();
     while (!_exiting) {
         pollEvents();
@@ -158,20 +167,22 @@ int Application::run()
             _soundBackend->pump(); // each notice runs inside the uncaught-error boundary
         if (_exiting)
             break;
-        const std::int64_t now = _clock->millis();
-        if (_onFrame && (_fixedClock || static_cast<double>(now - _lastFrame) >= frameMillis)) {
+        if (_onFrame && (_fixedClock || pacer.takeFrame(steadyMicros()))) {
+            const std::int64_t now = _clock->millis();
             const double passed = static_cast<double>(now - _lastFrame) / 1000.0;
             _lastFrame = now;
             UncaughtErrors::guard([&] { _onFrame(passed); });
         }
         if (!_fixedClock) {
-            // Sleep until the next timer or frame is due.
-            std::int64_t wake = _lastFrame + static_cast<std::int64_t>(frameMillis);
+            // Sleep until the next frame or timer is due, at most 50 ms (events are polled
+            // at least that often).
+            const std::int64_t nowMicros = steadyMicros();
+            std::int64_t wake = _onFrame ? pacer.nextDueMicros() : nowMicros + 50'000;
             if (const auto due = _timers.nextDue())
-                wake = std::min(wake, *due);
-            const std::int64_t wait = wake - _clock->millis();
-            if (wait > 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(std::min<std::int64_t>(wait, 50)));
+                wake = std::min(wake, nowMicros + (*due - _clock->millis()) * 1000);
+            wake = std::min(wake, nowMicros + 50'000);
+            if (wake > nowMicros)
+                std::this_thread::sleep_until(Steady::time_point(std::chrono::microseconds(wake)));
         }
     }
     return _exitCode;

@@ -409,6 +409,10 @@ void FfmpegVideoBackend::advanceTo(double seconds)
     Decoder& d = *_decoder;
     while (d.decodeAhead() && d.aheadTime <= seconds + SLACK_SECONDS)
         d.takeAhead();
+    if (d.hasDue && !_showsPictures) {
+        av_frame_unref(d.due);
+        d.hasDue = false;
+    }
     if (d.hasDue) {
         // Only the last picture due is converted; those it passed were decoded and dropped.
         AVFrame& picture = *d.due;

@@ -12,7 +12,8 @@ namespace platform::runtime::video {
 
 /// Local video playback over FFmpeg (libavformat, libavcodec, libswscale), on the main thread:
 /// update() decodes the pictures that have fallen due since the last call and converts the last
-/// of them to RGBA, so a frame costs the decoding of the pictures it passes and one conversion.
+/// of them to RGBA (unless it shows no pictures), so a frame costs the decoding of the pictures
+/// it passes and one conversion.
 /// Only the file's best video stream is read; audio and other streams are skipped. Cue points
 /// are the file's chapters, read when it is opened.
 ///
@@ -49,6 +50,8 @@ public:
     const std::vector<CuePoint>& cuePoints() const override { return _cuePoints; }
     const VideoFrame* currentFrame() const override { return _hasFrame ? &_frame : nullptr; }
     std::uint64_t frameSerial() const override { return _frameSerial; }
+    void setShowsPictures(bool value) override { _showsPictures = value; }
+    bool showsPictures() const override { return _showsPictures; }
 
 private:
     struct Decoder;
@@ -65,6 +68,7 @@ private:
     std::size_t _nextCue = 0;
     VideoFrame _frame;
     bool _hasFrame = false;
+    bool _showsPictures = true;
     std::uint64_t _frameSerial = 0;
     double _time = 0;
     bool _ended = false;

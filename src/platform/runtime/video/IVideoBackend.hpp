@@ -120,6 +120,11 @@ public:
     virtual const VideoFrame* currentFrame() const = 0;
     /// Changes each time currentFrame() shows another picture (for those who copy it out).
     virtual std::uint64_t frameSerial() const = 0;
+    /// Whether update() makes the due picture into currentFrame() (on from the start). Off,
+    /// for a run where nothing shows the video, the stream keeps its time, cue points and end
+    /// the same way but currentFrame() stays null and no picture is converted.
+    virtual void setShowsPictures(bool value) = 0;
+    virtual bool showsPictures() const = 0;
 };
 
 } // namespace platform::runtime::video

@@ -1,5 +1,7 @@
 #include "tindrel/ui/widget/IntegratedVideoPlayer.hpp"
 
+#include "platform/display/Framework.hpp"
+
 namespace tindrel::ui::widget {
 
 void IntegratedVideoPlayer::startPlayback()
@@ -11,6 +13,9 @@ void IntegratedVideoPlayer::startPlayback()
     _videoImage = std::make_shared<platform::display::VideoImage>(_backend, std::max(width(), 1.0),
                                                                   std::max(height(), 1.0));
     addChild(_videoImage);
+    // Without a GL context (a headless run) the image is never drawn: no picture is made.
+    const auto* framework = platform::display::Framework::current();
+    _backend->setShowsPictures(framework && framework->context());
     _hasVideo = true;
     _backend->play(playablePath());
 }

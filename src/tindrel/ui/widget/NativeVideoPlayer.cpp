@@ -161,8 +161,12 @@ void NativeVideoPlayer::startPlayback()
         _video->removeFromParent();
     _video = std::make_shared<platform::display::NativeVideo>(std::max(width(), 0.0), std::max(height(), 0.0));
     _video->setSmoothing(true);
-    if (auto* framework = platform::display::Framework::current())
+    auto* framework = platform::display::Framework::current();
+    if (framework)
         framework->nativeOverlay().addChild(_video);
+    // Nothing draws the overlay without a GL context (a headless run): the clip plays for its
+    // time and cue points, and no picture of it is made.
+    _backend->setShowsPictures(framework && framework->context());
     _video->setX(x());
     _video->setY(y());
     _shownSerial = 0;

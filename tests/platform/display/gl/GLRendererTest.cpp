@@ -1,5 +1,6 @@
 #include "platform/display/GLRenderer.hpp"
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -170,6 +171,40 @@ TEST_F(GLRendererTest, ClipsByScissorAndByStencilWhenRotated)
     EXPECT_EQ(pixel(24, 24), 0xFF0000FFu); // inside both
     EXPECT_EQ(pixel(44, 24), 0xFF000000u); // inside the diamond, outside the box
     EXPECT_EQ(pixel(60, 60), 0xFF00FF00u); // clips lifted again
+}
+
+TEST_F(GLRendererTest, TheWindowHasNoStencilBufferAndOnlyAFrameWithATurnedClipDrawsOffscreen)
+{
+    GLint stencilBits = -1;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    EXPECT_EQ(stencilBits, 0) << "the rasteriser's rectangle path needs a surface without one";
+
+    begin(0x000040);
+    fillRect(renderer.addQuad({}), 0, 0, 16, 64, {1, 0, 0, 1});
+    const Point box[4] = {{8, 8}, {56, 8}, {8, 56}, {56, 56}};
+    renderer.pushClip(box);
+    EXPECT_FALSE(renderer.drawsOffscreen()) << "a scissor needs no stencil";
+    const Point diamond[4] = {{32, 8}, {56, 32}, {8, 32}, {32, 56}};
+    renderer.pushClip(diamond);
+    EXPECT_TRUE(renderer.drawsOffscreen());
+    fillRect(renderer.addQuad({}), 0, 0, 64, 64, {0, 1, 0, 1});
+    renderer.popClip();
+    renderer.popClip();
+    fillRect(renderer.addQuad({}), 56, 0, 8, 8, {1, 1, 1, 1});
+    renderer.endFrame();
+    EXPECT_FALSE(renderer.drawsOffscreen());
+
+    EXPECT_EQ(pixel(4, 60), 0xFFFF0000u) << "drawn before the turned clip";
+    EXPECT_EQ(pixel(32, 32), 0xFF00FF00u) << "inside the turned clip";
+    EXPECT_EQ(pixel(50, 12), 0xFF000040u) << "inside the box, outside the turned clip";
+    EXPECT_EQ(pixel(60, 4), 0xFFFFFFFFu) << "drawn after it";
+
+    // The next frame draws in the window again.
+    begin(0x000000);
+    fillRect(renderer.addQuad({}), 0, 0, 64, 64, {0, 0, 1, 1});
+    renderer.endFrame();
+    EXPECT_FALSE(renderer.drawsOffscreen());
+    EXPECT_EQ(pixel(32, 32), 0xFF0000FFu);
 }
 
 TEST_F(GLRendererTest, BaseClipRectCombinesWithPushedClips)

@@ -168,3 +168,103 @@ TEST(NativeOverlayGLTest, TextFieldsAreDrawnAboveTheStageUprightAndTurned)
                                                      gltest::goldenOutputDirectory(), 2, 0);
     EXPECT_TRUE(result.matches) << result.message;
 }
+
+namespace {
+
+BitmapData solidFrame(int width, int height, std::uint32_t argb)
+{
+    return BitmapData(width, height, argb);
+}
+
+/// The frame's pixel at a point of the stage, as 0xRRGGBB.
+std::uint32_t rgbAt(const BitmapData& picture, int x, int y)
+{
+    return picture.getPixel(x, y) & 0xFFFFFF;
+}
+
+} // namespace
+
+TEST(NativeOverlayGLTest, AVideoFrameIsDrawnInItsPlaceWithoutPaintingTheOverlayAgain)
+{
+    Framework framework(nullptr, nullptr, Rectangle{0, 0, 200, 120});
+    framework.stage()->setColor(0x203040);
+    framework.nextFrame(0);
+    NativeOverlay& overlay = framework.nativeOverlay();
+    overlay.addChild(roundRect(10, 10, 180, 100, 0, 0x808080, 1)); // below the video
+    auto video = std::make_shared<NativeVideo>(100, 50);
+    video->setX(50);
+    video->setY(35);
+    video->showFrame(solidFrame(4, 2, 0xFFFF0000));
+    overlay.addChild(video);
+    auto bar = roundRect(40, 55, 120, 10, 0, 0x00FF00, 1); // brought to the front, above the video
+    overlay.addChild(bar);
+
+    framework.drawFrame();
+    BitmapData picture = Screenshot::capture(*framework.context());
+    EXPECT_EQ(rgbAt(picture, 100, 45), 0xFF0000u);
+    EXPECT_EQ(rgbAt(picture, 100, 60), 0x00FF00u) << "the bar above the video";
+    EXPECT_EQ(rgbAt(picture, 20, 20), 0x808080u) << "the box below it";
+    const int painted = overlay.paintCount();
+
+    for (const std::uint32_t colour : {0xFF0000FFu, 0xFFFFFF00u}) {
+        video->showFrame(solidFrame(4, 2, colour));
+        framework.drawFrame();
+        picture = Screenshot::capture(*framework.context());
+        EXPECT_EQ(rgbAt(picture, 100, 45), colour & 0xFFFFFF);
+        EXPECT_EQ(rgbAt(picture, 100, 60), 0x00FF00u) << "the bar stays above the video";
+    }
+    EXPECT_EQ(overlay.paintCount(), painted) << "new frames paint nothing of the overlay";
+
+    // Taken to the front, the video covers the bar.
+    overlay.addChild(video);
+    framework.drawFrame();
+    picture = Screenshot::capture(*framework.context());
+    EXPECT_EQ(rgbAt(picture, 100, 60), 0xFFFF00u);
+    EXPECT_EQ(rgbAt(picture, 45, 60), 0x00FF00u) << "the bar beside the video";
+}
+
+TEST(NativeOverlayGLTest, AChangePaintsOnlyTheAreaItTouchesAndLeavesWhatAWholePaintingShows)
+{
+    Framework framework(nullptr, nullptr, Rectangle{0, 0, 200, 120});
+    framework.stage()->setColor(0x203040);
+    framework.nextFrame(0);
+    NativeOverlay& overlay = framework.nativeOverlay();
+    auto box = roundRect(10, 10, 40, 30, 12, 0xFFFFFF, 0.75);
+    auto bar = roundRect(20, 90, 160, 10, 10, 0x3080F0, 1);
+    auto gone = roundRect(150, 10, 30, 30, 0, 0xF03030, 0.5);
+    overlay.addChild(box);
+    overlay.addChild(gone);
+    auto video = std::make_shared<NativeVideo>(60, 40);
+    video->setX(70);
+    video->setY(20);
+    video->showFrame(solidFrame(2, 2, 0xFF102030));
+    overlay.addChild(video);
+    overlay.addChild(bar);
+    framework.drawFrame();
+
+    // The changes of a loading bar's tick: one scaled, one moved, one faded, one taken off,
+    // one added above the video and one below it.
+    bar->setScaleX(0.5);
+    box->setX(14);
+    box->setAlpha(0.5);
+    gone->removeFromParent();
+    overlay.addChild(roundRect(80, 30, 20, 10, 0, 0x40F040, 1));
+    overlay.addChildAt(roundRect(60, 70, 10, 10, 0, 0xF0F040, 1), 0);
+    const int painted = overlay.paintCount();
+    framework.drawFrame();
+    EXPECT_EQ(overlay.paintCount(), painted + 1);
+    const Rectangle area = overlay.lastPaintedArea();
+    EXPECT_LT(area.width * area.height, 200 * 120 * 0.9) << "not the whole picture";
+    const BitmapData partly = Screenshot::capture(*framework.context());
+
+    // A lost context has everything painted again.
+    framework.context()->simulateContextLoss();
+    framework.drawFrame();
+    EXPECT_EQ(overlay.lastPaintedArea(), (Rectangle{0, 0, 200, 120}));
+    EXPECT_EQ(Screenshot::capture(*framework.context()), partly);
+
+    // A single small change paints a small area.
+    box->setY(12);
+    framework.drawFrame();
+    EXPECT_LT(overlay.lastPaintedArea().width * overlay.lastPaintedArea().height, 50 * 40);
+}

@@ -188,6 +188,18 @@ TEST_F(FfmpegVideoBackendTest, AClipOfTwoSecondsAtTenPerSecondShowsTwentyPicture
     EXPECT_NEAR(backend->currentFrame()->time, 1.9, 1e-9) << "the last picture stays";
 }
 
+TEST_F(FfmpegVideoBackendTest, WithoutPicturesAClipKeepsItsTimeCuePointsAndEndButMakesNoFrame)
+{
+    backend->setShowsPictures(false);
+    backend->play(chapterClip());
+    runTo(2500);
+    EXPECT_EQ(backend->currentFrame(), nullptr);
+    EXPECT_EQ(backend->frameSerial(), 0u);
+    EXPECT_THAT(reports, ElementsAre("start", "cue intro_done", "cue cue_hit", "stop"));
+    EXPECT_TRUE(backend->ended());
+    EXPECT_DOUBLE_EQ(backend->time(), 2.0);
+}
+
 TEST_F(FfmpegVideoBackendTest, PicturesAreOpaqueRgbaOfTheirPartOfTheClip)
 {
     backend->play(chapterClip());

@@ -95,6 +95,20 @@ TEST_F(VideoPlayerTest, APlayAskedForBeforeTheConnectionStartsWhenItComes)
     ASSERT_NE(p->video(), nullptr);
 }
 
+TEST_F(VideoPlayerTest, WithNothingToDrawItAPlayerMakesNoPictureButKeepsTheClipsTimeAndCuePoints)
+{
+    // No framework with a GL context: a headless run.
+    const auto p = player<NativeVideoPlayer>("clips/intro.mkv");
+    frames(1);
+    p->play();
+    frames(30);
+    EXPECT_FALSE(backends[0]->showsPictures());
+    ASSERT_NE(p->video(), nullptr);
+    EXPECT_FALSE(p->video()->hasFrame());
+    ASSERT_EQ(cues.size(), 1u);
+    EXPECT_EQ(cues[0].first, "boom");
+}
+
 TEST_F(VideoPlayerTest, AMissingFileLogsAndSendsVideoErrorWithoutCompleting)
 {
     const auto p = player<NativeVideoPlayer>("clips/none.mkv");
