@@ -24,18 +24,8 @@
 // file's root). Warnings and errors of the conversion go to standard error. Exit status 1 when
 // a file could not be fetched.
 
-namespace {
-
-const char* USAGE = "usage: rivetfall-tool assets load DIR FILE...\n";
-
-} // namespace
-
-int runAssetsCommand(const std::vector<std::string>& args)
+int runAssetsCommand(const AssetsOptions& options)
 {
-    if (args.size() < 3 || args[0] != "load") {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
     namespace fs = std::filesystem;
     using tindrel::core::AssetBundle;
     using tindrel::core::AssetManager;
@@ -43,7 +33,7 @@ int runAssetsCommand(const std::vector<std::string>& args)
     using tindrel::data::StaticDataClass;
     using tindrel::utils::Debugger;
 
-    const fs::path folder = args[1];
+    const fs::path folder = options.dir;
     if (!fs::is_directory(folder)) {
         std::fprintf(stderr, "rivetfall-tool assets: no content folder %s\n", folder.c_str());
         return 1;
@@ -62,12 +52,12 @@ int runAssetsCommand(const std::vector<std::string>& args)
 
     const StaticDataClass records = StaticDataClass::of<StaticData>();
     AssetBundle bundle;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i].ends_with(".json"))
+    for (const std::string& file : options.files) {
+        if (file.ends_with(".json"))
             bundle.push(tindrel::data::StaticDataLocation{
-                args[i], tindrel::data::parser::StaticDataJSONParser::parserClass(), {{"", records}}});
+                file, tindrel::data::parser::StaticDataJSONParser::parserClass(), {{"", records}}});
         else
-            bundle.push(args[i]);
+            bundle.push(file);
     }
     AssetManager& assets = AssetManager::instance();
     assets.initialize();

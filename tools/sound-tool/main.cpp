@@ -17,13 +17,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <stdexcept>
 #include <string>
 #include <vector>
 #include <zip.h>
+
+#include "SoundToolCommandLine.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -177,22 +178,11 @@ void writeArchive(const fs::path& path, const std::vector<std::pair<std::string,
     }
 }
 
-int run(int argc, char** argv)
+int run(const soundtool::SoundToolCommandLine& cl)
 {
-    std::string source, out, work;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i];
-        if (arg == "--source")
-            source = argv[i + 1];
-        else if (arg == "--out")
-            out = argv[i + 1];
-        else if (arg == "--work")
-            work = argv[i + 1];
-        else
-            throw std::runtime_error("unknown option " + arg);
-    }
-    if (source.empty() || out.empty())
-        throw std::runtime_error("usage: sound-tool --source FILE --out DIR [--work DIR]");
+    const std::string& source = cl.source;
+    const std::string& out = cl.out;
+    const std::string& work = cl.work;
     const json description = json::parse(readFile(source));
     const fs::path workDir = work.empty() ? fs::path(out) / ".sound-work" : fs::path(work);
     fs::create_directories(workDir);
@@ -211,10 +201,6 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "sound-tool: " << e.what() << "\n";
-        return 1;
-    }
+    soundtool::SoundToolCommandLine cl;
+    return soundtool::SoundToolCommandLine::parser(cl).run(argc, argv, [&cl] { return run(cl); });
 }
