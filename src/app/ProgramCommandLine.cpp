@@ -12,6 +12,18 @@ namespace {
 /// Wide enough that the flags of every program and their values fit before their descriptions.
 constexpr std::size_t FLAG_COLUMN = 34;
 
+/// CLI11's help form with one blank line between groups of flags, not two.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override
+    {
+        std::string help = CLI::Formatter::make_help(app, std::move(name), mode);
+        for (auto at = help.find("\n\n\n"); at != std::string::npos; at = help.find("\n\n\n", at))
+            help.erase(at, 1);
+        return help;
+    }
+};
+
 void collectCommands(CLI::App& command, std::vector<CLI::App*>& into)
 {
     into.push_back(&command);
@@ -79,6 +91,7 @@ ProgramCommandLine::ProgramCommandLine(const std::string& name, const std::strin
     : _app(std::make_unique<CLI::App>(description, name))
 {
     // Subcommands added later take these from their parent.
+    _app->formatter(std::make_shared<HelpFormatter>());
     _app->option_defaults()->group("Flags");
     _app->set_help_flag("-h,--help", "Print this help and exit");
     _app->set_version_flag("--version", name + " " + VERSION, "Print the version and exit");
