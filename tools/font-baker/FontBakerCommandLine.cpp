@@ -35,8 +35,8 @@ std::vector<int> pixelSizes(const std::string& text)
 
 app::ProgramCommandLine FontBakerCommandLine::parser(FontBakerCommandLine& into)
 {
-    app::ProgramCommandLine cl("font-baker", "Bakes bitmap fonts from a TTF file: for each pixel size one page image "
-                                             "<stem>_<size>.png and one font description <stem>_<size>.fnt.");
+    app::ProgramCommandLine cl("font-baker", "Bakes bitmap fonts from a TTF file: for each pixel size, a page "
+                                             "STEM_SIZE.png and a font description STEM_SIZE.fnt.");
     auto& a = cl.app();
     a.add_option("--ttf", into.ttf, "The TrueType font file")->type_name("FILE")->required();
     a.add_option("--face", into.face, "The face name the descriptions carry")->type_name("NAME")->required();

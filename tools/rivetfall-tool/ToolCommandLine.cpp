@@ -84,7 +84,7 @@ LayoutOptions::Size parseSize(const std::string& flag, const std::string& text)
 
 void addViewport(CLI::App& tool, ToolCommandLine& into)
 {
-    auto* c = addCommand(tool, "viewport", "The viewport of the game's stage on a screen of a size", into,
+    auto* c = addCommand(tool, "viewport", "The viewport and content scale the engine picks for a screen size", into,
                          Command::Viewport);
     ToolArguments::addWholeNumber(*c, "WIDTH", into.viewport.width, "The screen's width in pixels", 1)->required();
     ToolArguments::addWholeNumber(*c, "HEIGHT", into.viewport.height, "The screen's height in pixels", 1)->required();
@@ -121,7 +121,7 @@ void addDataFile(CLI::App& tool, ToolCommandLine& into)
         else
             key->description("The file whose first line is the key, for an encrypted file (never printed)");
         c->add_flag_callback("--no-compress", [&o] { o.compress = false; },
-                             "The data is not compressed under its encryption");
+                             "The data inside the encryption is not compressed");
     }
     encrypt->add_flag("--reproducible", o.reproducible,
                       "Take the IV from the content, so the same file is written every time");
