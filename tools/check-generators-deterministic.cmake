@@ -15,7 +15,8 @@ foreach(run run1 run2)
   if(failed)
     message(FATAL_ERROR "particle-writer failed")
   endif()
-  execute_process(COMMAND ${SOUND_TOOL} --source ${CONTENT}/sounds/effects.json --out ${WORK}/${run}
+  execute_process(COMMAND ${SOUND_TOOL} --source ${CONTENT}/sounds/effects.json
+                          --source ${CONTENT}/sounds/music.json --out ${WORK}/${run}
                           --work ${WORK}/${run}-work RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "sound-tool failed")

@@ -39,7 +39,8 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
          "Stop after N game-loop ticks")
         ->type_name("N")
         ->group(RUNNING);
-    a.add_flag("--mobile", into.mobile, "Behave as a mobile device")->group(RUNNING);
+    a.add_flag("--mobile", into.mobile, "Behave as a mobile device: no hover on buttons, no mouse-wheel scrolling")
+        ->group(RUNNING);
     a.add_option_function<std::string>(
          "--screen-demo", [&into](const std::string& v) { into.screenDemo = v; },
          "Once started, push the screen of LAYOUT (a layout file or a loaded layout's name), then pop it")
@@ -57,7 +58,9 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
         ->group(FILES);
 
     a.add_flag("--log", into.log, "Write the engine's log lines to standard error")->group(OUTPUT);
-    a.add_flag("--log-file", into.logFile, "Also write the log to rivetfall.log in the storage folder")->group(OUTPUT);
+    a.add_flag("--log-file", into.logFile,
+               "Also write the log to rivetfall.log in the storage folder (replaced each run)")
+        ->group(OUTPUT);
     a.add_option_function<std::vector<std::string>>(
          "--screenshot-at",
          [&into](const std::vector<std::string>& values) {

@@ -22,9 +22,9 @@ struct CommandLine {
     /// again once the start-up has shown the first screen.
     std::optional<std::string> screenDemo;
     bool log = false;
-    /// Behave as a mobile device.
+    /// Behave as a mobile device (no hover, no mouse wheel), as the settings file's "mobile" does.
     bool mobile = false;
-    /// The log also goes to "rivetfall.log" in the storage folder.
+    /// The engine's log lines also go to "rivetfall.log" in the storage folder, replaced each run.
     bool logFile = false;
     /// --screenshot-at TICK FILE, as often as given: the frame drawn at that game-loop tick,
     /// written as a PNG.

@@ -45,6 +45,12 @@ TEST(CommandLineTest, FlagsAndTheirErrors)
     EXPECT_EQ(cl.contentDir, "built");
     EXPECT_EQ(CommandLine::parse({}).contentDir, "");
     EXPECT_TRUE(cl.log);
+    EXPECT_FALSE(cl.logFile);
+    EXPECT_FALSE(cl.mobile);
+    const auto switches = CommandLine::parse({"--log-file", "--mobile"});
+    EXPECT_TRUE(switches.logFile);
+    EXPECT_TRUE(switches.mobile);
+    EXPECT_FALSE(switches.log) << "the file does not turn standard error on";
     for (const auto& bad : std::vector<std::vector<std::string>>{
              {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--ticks", "+3"}, {"--ticks", "99999999999999999999"},
              {"--bogus"}, {"--data-dir"}, {"--content"}, {"--screen-demo"}, {"stray"}})

@@ -27,7 +27,7 @@ namespace content::testing {
 
 class DrawnContent : public ::testing::Test {
   protected:
-    static constexpr const char* FONTS[] = {"dejavu_sans_32", "dejavu_sans_bold_48", "liberation_sans_bold_24"};
+    static constexpr const char* FONTS[] = {"dejavu_sans_32", "dejavu_sans_bold_48", "dejavu_sans_bold_outline_24"};
 
     DrawnContent(platform::display::Rectangle stageBounds, std::uint32_t background) : framework{nullptr, nullptr, stageBounds}
     {

@@ -174,6 +174,17 @@ TEST(CommandLinesTest, BadValuesAreRefusedAsBadUsageNamingTheFlag)
          "font-baker: --sizes needs pixel sizes from 1 to 512 separated by commas, not \"16,0\""},
         {3, {"--ttf", "f.ttf", "--face", "F", "--sizes", "16,", "--stem", "f", "--out", "o"},
          "font-baker: --sizes needs pixel sizes from 1 to 512 separated by commas, not \"16,\""},
+        {3, {"--ttf", "f.ttf", "--face", "F", "--sizes", "16", "--stem", "f", "--out", "o", "--outline", "-1"},
+         "font-baker: --outline needs a whole number of pixels from 0 to 16, not \"-1\""},
+        {3, {"--ttf", "f.ttf", "--face", "F", "--sizes", "16", "--stem", "f", "--out", "o", "--outline", "17"},
+         "font-baker: --outline needs a whole number of pixels from 0 to 16, not \"17\""},
+        {1, {"balance", "--content", "c", "--seeds", "0"},
+         "rivetfall-tool balance: --seeds needs a whole number from 1 to 2147483647, not \"0\""},
+        {1, {"balance", "--content", "c", "--seeds", "2.5"},
+         "rivetfall-tool balance: --seeds needs a whole number from 1 to 2147483647, not \"2.5\""},
+        {1, {"balance", "--seeds", "2"}, "rivetfall-tool balance: --content is required"},
+        {1, {"fight", "--content", "c", "--mission", "m", "--seed", "1", "--settings"},
+         "rivetfall-tool fight: --settings: 1 required FILE missing"},
         {6, {"robot.json"}, "puppet-writer: OUTDIR is required"},
         {7, {"--out", "o"}, "sound-tool: --source is required"},
     };
@@ -183,4 +194,65 @@ TEST(CommandLinesTest, BadValuesAreRefusedAsBadUsageNamingTheFlag)
             EXPECT_EQ(ending.status, 2) << c.error;
             EXPECT_EQ(ending.err, c.error + "\nRun with --help for more information.\n");
         });
+}
+
+TEST(CommandLinesTest, TheToolsContentCommandsTakeASettingsFileAndBalanceItsSeedsAndMission)
+{
+    const auto parse = [](const std::vector<std::string>& args) {
+        ToolCommandLine flags;
+        ProgramCommandLine cl = ToolCommandLine::parser(flags);
+        EXPECT_EQ(run(cl, args).status, 99) << CLI::detail::join(args, " ");
+        return flags;
+    };
+    const std::vector<std::string> settings{"--settings", "s.json"};
+    const auto with = [&settings](std::vector<std::string> args) {
+        args.insert(args.end(), settings.begin(), settings.end());
+        return args;
+    };
+    EXPECT_EQ(parse(with({"fight", "--content", "c", "--mission", "m", "--seed", "1"})).fight.settingsFile, "s.json");
+    EXPECT_EQ(parse(with({"data", "check", "c"})).data.settingsFile, "s.json");
+    EXPECT_EQ(parse(with({"mission", "simulate", "c", "m", "--seed", "1", "--result", "won"})).mission.settingsFile,
+              "s.json");
+    EXPECT_EQ(parse(with({"content", "check", "c"})).content.settingsFile, "s.json");
+    EXPECT_EQ(parse(with({"balance", "--content", "c"})).balance.settingsFile, "s.json");
+    // After the files, the flag is no file to load.
+    const auto assets = parse(with({"assets", "load", "c", "a.json", "b.png"})).assets;
+    EXPECT_EQ(assets.settingsFile, "s.json");
+    EXPECT_EQ(assets.files, (std::vector<std::string>{"a.json", "b.png"}));
+    EXPECT_FALSE(parse({"data", "check", "c"}).data.settingsFile);
+
+    const auto defaults = parse({"balance", "--content", "c"});
+    EXPECT_EQ(defaults.command, ToolCommandLine::Command::Balance);
+    EXPECT_EQ(defaults.balance.dir, "c");
+    EXPECT_EQ(defaults.balance.seeds, 50);
+    EXPECT_FALSE(defaults.balance.mission);
+    const auto one = parse({"balance", "--mission", "world_01_0_1", "--content", "c", "--seeds", "3"}).balance;
+    EXPECT_EQ(one.seeds, 3);
+    EXPECT_EQ(one.mission, "world_01_0_1");
+}
+
+TEST(CommandLinesTest, RepeatedSourceAndTextsFlagsEachAddOneFile)
+{
+    soundtool::SoundToolCommandLine sound;
+    ProgramCommandLine soundLine = soundtool::SoundToolCommandLine::parser(sound);
+    EXPECT_EQ(run(soundLine, {"--source", "effects.json", "--out", "o", "--source", "music.json"}).status, 99);
+    EXPECT_EQ(sound.sources, (std::vector<std::string>{"effects.json", "music.json"}));
+
+    tools::FontBakerCommandLine font;
+    ProgramCommandLine fontLine = tools::FontBakerCommandLine::parser(font);
+    EXPECT_EQ(run(fontLine, {"--ttf", "f.ttf", "--face", "F {size}", "--sizes", "16,32", "--texts", "a.json",
+                             "--stem", "f", "--texts", "b.json", "--out", "o", "--outline", "2"})
+                  .status,
+              99);
+    EXPECT_EQ(font.texts, (std::vector<std::string>{"a.json", "b.json"}));
+    EXPECT_EQ(font.outline, 2);
+    EXPECT_EQ(font.sizes, (std::vector<int>{16, 32}));
+    // A flag takes one file each time: a second file after it is no value of the flag.
+    tools::FontBakerCommandLine stray;
+    ProgramCommandLine strayLine = tools::FontBakerCommandLine::parser(stray);
+    EXPECT_EQ(run(strayLine, {"--ttf", "f.ttf", "--face", "F", "--sizes", "16", "--stem", "f", "--out", "o",
+                              "--texts", "a.json", "b.json"})
+                  .status,
+              2);
+    EXPECT_EQ(run(soundLine, {"--out", "o", "--source", "effects.json", "music.json"}).status, 2);
 }

@@ -23,6 +23,7 @@ struct Glyph {
     int yOffset = 0;
     int xAdvance = 0;
     std::vector<unsigned char> coverage;
+    std::vector<unsigned char> fill; // with an outline: how white each pixel is (coverage is then the outline's)
     int x = 0;
     int y = 0;
 };
@@ -68,6 +69,51 @@ std::string xmlEscaped(const std::string& text)
     return out;
 }
 
+constexpr std::uint32_t INK = 0x1E2230;
+
+/// The colour between ink (0) and white (255).
+std::uint32_t inkToWhite(unsigned char white)
+{
+    std::uint32_t rgb = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t ink = (INK >> shift) & 0xFF;
+        rgb |= ((ink * (255 - white) + 255 * white + 127) / 255) << shift;
+    }
+    return rgb;
+}
+
+/// Grows the glyph by `width` on every side: its coverage becomes the greatest coverage within
+/// a disc of that radius (the outline), and the glyph's own coverage is kept as its fill.
+void addOutline(Glyph& glyph, int width)
+{
+    const int w = glyph.width + 2 * width, h = glyph.height + 2 * width;
+    std::vector<unsigned char> fill(static_cast<std::size_t>(w) * h, 0), outline(fill.size(), 0);
+    for (int row = 0; row < glyph.height; ++row)
+        for (int col = 0; col < glyph.width; ++col)
+            fill[static_cast<std::size_t>(row + width) * w + col + width] =
+                glyph.coverage[static_cast<std::size_t>(row) * glyph.width + col];
+    const double reach = width + 0.5;
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col) {
+            int best = 0;
+            for (int dy = -width; dy <= width; ++dy)
+                for (int dx = -width; dx <= width; ++dx) {
+                    const int r = row + dy, c = col + dx;
+                    if (r < 0 || c < 0 || r >= h || c >= w || dx * dx + dy * dy > reach * reach)
+                        continue;
+                    best = std::max<int>(best, fill[static_cast<std::size_t>(r) * w + c]);
+                }
+            outline[static_cast<std::size_t>(row) * w + col] = static_cast<unsigned char>(best);
+        }
+    glyph.width = w;
+    glyph.height = h;
+    glyph.xOffset -= width;
+    glyph.yOffset -= width;
+    glyph.xAdvance += width;
+    glyph.coverage = std::move(outline);
+    glyph.fill = std::move(fill);
+}
+
 // Rows left to right, a new row when the next glyph would cross the page's width; the page
 // grows in powers of two until everything fits.
 int packRows(std::vector<Glyph>& glyphs, int pageWidth)
@@ -92,7 +138,7 @@ int packRows(std::vector<Glyph>& glyphs, int pageWidth)
 } // namespace
 
 BakedFont bakeFont(const std::string& ttfPath, const std::string& faceName, int pixelSize,
-                   const std::u32string& characters, const std::string& pageFile)
+                   const std::u32string& characters, const std::string& pageFile, int outline)
 {
     Library library;
     Face face(library.handle, ttfPath);
@@ -128,6 +174,8 @@ BakedFont bakeFont(const std::string& ttfPath, const std::string& faceName, int 
             for (int col = 0; col < glyph.width; ++col)
                 glyph.coverage[static_cast<std::size_t>(row) * glyph.width + col] =
                     slot->bitmap.buffer[row * slot->bitmap.pitch + col];
+        if (outline > 0)
+            addOutline(glyph, outline);
         indices[id] = index;
         glyphs.push_back(std::move(glyph));
     }
@@ -149,8 +197,10 @@ BakedFont bakeFont(const std::string& ttfPath, const std::string& faceName, int 
     for (const Glyph& glyph : glyphs)
         for (int row = 0; row < glyph.height; ++row)
             for (int col = 0; col < glyph.width; ++col) {
-                const std::uint32_t alpha = glyph.coverage[static_cast<std::size_t>(row) * glyph.width + col];
-                baked.page.setPixel(glyph.x + col, glyph.y + row, (alpha << 24) | 0xFFFFFF);
+                const std::size_t at = static_cast<std::size_t>(row) * glyph.width + col;
+                const std::uint32_t alpha = glyph.coverage[at];
+                baked.page.setPixel(glyph.x + col, glyph.y + row,
+                                    glyph.fill.empty() ? (alpha << 24) | 0xFFFFFF : (alpha << 24) | inkToWhite(glyph.fill[at]));
             }
 
     std::ostringstream xml;

@@ -16,9 +16,11 @@ struct BakedFont {
     std::string xml;
 };
 
-/// Throws std::runtime_error with FreeType's reason when the file is no font, or when the
-/// glyphs do not fit a page of 2048 pixels square.
+/// With an `outline` of N pixels each glyph is drawn white inside an ink (0xFF1E2230) outline N
+/// pixels wide, for numbers that must read over any background; its box and offsets grow by
+/// N on every side and its advance by N. Throws std::runtime_error with FreeType's reason when
+/// the file is no font, or when the glyphs do not fit a page of 2048 pixels square.
 BakedFont bakeFont(const std::string& ttfPath, const std::string& face, int pixelSize,
-                   const std::u32string& characters, const std::string& pageFile);
+                   const std::u32string& characters, const std::string& pageFile, int outline = 0);
 
 } // namespace tools

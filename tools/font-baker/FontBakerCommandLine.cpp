@@ -31,6 +31,17 @@ std::vector<int> pixelSizes(const std::string& text)
     }
 }
 
+int outlineWidth(const std::string& text)
+{
+    int width = -1;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, width);
+    if (text.empty() || error != std::errc() || stop != end || width < 0 || width > FontBakerCommandLine::MAX_OUTLINE)
+        throw CLI::ValidationError("--outline needs a whole number of pixels from 0 to " +
+                                   std::to_string(FontBakerCommandLine::MAX_OUTLINE) + ", not \"" + text + "\"");
+    return width;
+}
+
 } // namespace
 
 app::ProgramCommandLine FontBakerCommandLine::parser(FontBakerCommandLine& into)
@@ -39,14 +50,29 @@ app::ProgramCommandLine FontBakerCommandLine::parser(FontBakerCommandLine& into)
                                              "STEM_SIZE.png and a font description STEM_SIZE.fnt.");
     auto& a = cl.app();
     a.add_option("--ttf", into.ttf, "The TrueType font file")->type_name("FILE")->required();
-    a.add_option("--face", into.face, "The face name the descriptions carry")->type_name("NAME")->required();
+    a.add_option("--face", into.face, "The face name the descriptions carry; {size} in it becomes the pixel size")
+        ->type_name("NAME")
+        ->required();
     a.add_option_function<std::string>(
          "--sizes", [&into](const std::string& text) { into.sizes = pixelSizes(text); },
          "The pixel sizes, separated by commas")
         ->type_name("N[,N...]")
         ->required();
-    a.add_option("--chars", into.chars, "The characters: ascii (the default), latin1, or the characters themselves")
-        ->type_name("ascii|latin1|TEXT");
+    a.add_option("--chars", into.chars,
+                 "The characters: ascii (the default), latin1, text (Latin-1 with typographic punctuation), or the "
+                 "characters themselves")
+        ->type_name("ascii|latin1|text|CHARS");
+    a.add_option("--texts", into.texts,
+                 "Also bake every character of every text in this JSON file; may be given "
+                 "several times")
+        ->type_name("JSONFILE")
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    a.add_option_function<std::string>(
+         "--outline", [&into](const std::string& text) { into.outline = outlineWidth(text); },
+         "Draw each glyph white inside an ink outline this many pixels wide (default 0: none)")
+        ->type_name("PIXELS");
     a.add_option("--stem", into.stem, "The start of the file names")->type_name("STEM")->required();
     a.add_option("--out", into.out, "The folder to write into")->type_name("FOLDER")->required();
     return cl;

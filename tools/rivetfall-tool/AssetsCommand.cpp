@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Commands.hpp"
+#include "ContentSettings.hpp"
 #include "platform/runtime/BulkLoader.hpp"
 #include "platform/runtime/MainThreadQueue.hpp"
 #include "platform/runtime/NativeStage.hpp"
@@ -16,13 +17,14 @@
 #include "tindrel/data/parser/StaticDataJSONParser.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
-// rivetfall-tool assets load DIR FILE...
+// rivetfall-tool assets load DIR FILE... [--settings FILE]
 // Loads the named files of the content folder DIR through the asset manager, headless (textures
 // without pixels, a silent sound output), as one bundle, and prints what the registries then
 // hold: textures with their sizes, atlases with their sprite names, bitmap fonts, sounds,
 // particle configs, and the static-data records of the ".json" files (one per member of each
-// file's root). Warnings and errors of the conversion go to standard error. Exit status 1 when
-// a file could not be fetched.
+// file's root; encrypted ones read with the data-file key of DIR/settings.json or of the
+// settings file given, as the game reads them). Warnings and errors of the conversion go to
+// standard error. Exit status 1 when a file could not be fetched.
 
 int runAssetsCommand(const AssetsOptions& options)
 {
@@ -38,6 +40,13 @@ int runAssetsCommand(const AssetsOptions& options)
         std::fprintf(stderr, "rivetfall-tool assets: no content folder %s\n", folder.c_str());
         return 1;
     }
+    std::optional<std::string> key;
+    try {
+        key = tools::ContentProperties::keyOf(folder.string(), options.settingsFile);
+    } catch (const platform::runtime::Error& e) {
+        std::fprintf(stderr, "rivetfall-tool assets: %s\n", e.what());
+        return 1;
+    }
     Debugger::verbosity = Debugger::VERBOSITY_WARNING;
     platform::runtime::UrlSession session;
     platform::runtime::MainThreadQueue queue;
@@ -47,6 +56,9 @@ int runAssetsCommand(const AssetsOptions& options)
     platform::runtime::NativeStage stage(1280, 800);
     tindrel::TindrelProperties properties(true, &stage);
     properties.addContentScale(1, 800, "shared");
+    // Encrypted data files read with the content's key, as the game reads them.
+    properties.encryptedDataFileKey = key;
+    properties.encryptedDataFilesCompressed = true;
     tindrel::Engine::setProperties(&properties);
     tindrel::core::AudioManager::createInstance({});
 

@@ -32,12 +32,14 @@ struct DataFileOptions {
 };
 int runDataFileCommand(const DataFileOptions& options);
 
-/// data check DIR [--draws SEED N] [--level L]
+/// data check DIR [--draws SEED N] [--level L] [--settings FILE]
 struct DataOptions {
     static constexpr int MAX_DRAWS = 100000;
     static constexpr std::int32_t MAX_LEVEL = 1000000;
 
     std::string dir;
+    /// The settings file with the data-file key (by default DIR/settings.json).
+    std::optional<std::string> settingsFile;
     std::optional<std::uint64_t> seed;
     int count = 0;
     std::int32_t level = 1;
@@ -70,18 +72,20 @@ struct CacheOptions {
 };
 int runCacheCommand(const CacheOptions& options);
 
-/// mission simulate DIR MISSION --seed S --result won|lost
+/// mission simulate DIR MISSION --seed S --result won|lost [--settings FILE]
 struct MissionOptions {
     std::string dir;
+    std::optional<std::string> settingsFile;
     std::string mission;
     std::uint64_t seed = 0;
     bool won = true;
 };
 int runMissionCommand(const MissionOptions& options);
 
-/// fight --content DIR --mission KEY --seed N [--log]
+/// fight --content DIR --mission KEY --seed N [--log] [--settings FILE]
 struct FightOptions {
     std::string dir;
+    std::optional<std::string> settingsFile;
     std::string mission;
     std::uint64_t seed = 0;
     bool log = false;
@@ -102,9 +106,10 @@ struct BoardOptions {
 };
 int runBoardCommand(const BoardOptions& options);
 
-/// assets load DIR FILE...
+/// assets load DIR FILE... [--settings FILE]
 struct AssetsOptions {
     std::string dir;
+    std::optional<std::string> settingsFile;
     std::vector<std::string> files;
 };
 int runAssetsCommand(const AssetsOptions& options);
@@ -121,3 +126,16 @@ struct ContentOptions {
     std::optional<std::string> settingsFile;
 };
 int runContentCommand(const ContentOptions& options);
+
+/// balance --content DIR [--seeds N] [--mission KEY] [--settings FILE]
+struct BalanceOptions {
+    static constexpr int DEFAULT_SEEDS = 50;
+
+    std::string dir;
+    std::optional<std::string> settingsFile;
+    /// Each mission is played for seeds 1 to `seeds`.
+    int seeds = DEFAULT_SEEDS;
+    /// The key of the one mission to play; every mission of the campaign when none.
+    std::optional<std::string> mission;
+};
+int runBalanceCommand(const BalanceOptions& options);

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "CampaignPlay.hpp"
 #include "Commands.hpp"
 #include "ContentSettings.hpp"
+#include "GlyphCheck.hpp"
 #include "platform/display/BitmapFont.hpp"
 #include "platform/display/NullTexture.hpp"
 #include "platform/display/PngCodec.hpp"
@@ -26,7 +28,9 @@
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/Value.hpp"
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
+#include "rivetfall/analytics/MissionQuestChain.hpp"
 #include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
+#include "tindrel/analytics/AnalyticsManager.hpp"
 #include "rivetfall/data/GameDataCheck.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/animation/particle/ParticleConfig.hpp"
@@ -45,13 +49,16 @@
 // rivetfall-tool content check DIR [--settings FILE]
 // Loads every data file of the content folder DIR through its reader and every layout file under
 // DIR/layouts through the layout manager, then checks that every texture, atlas sprite, font,
-// sound, particle config, text id and layout the files name exists, and that the tweakables hold
-// every value the game reads. Every image, atlas description, bitmap font, particle config and
+// sound, particle config, text id and layout the files name exists, that the tweakables hold
+// every value the game reads, and that every bitmap font has a glyph for every character of the
+// game's texts (GlyphCheck.hpp). Every image, atlas description, bitmap font, particle config and
 // video the content names is read through the game's own reader (a particle config with its
 // values checked, a video up to its first picture), and a file that does not read is a problem
 // of that file, once. Prints one line per problem, "FILE: KEY.PATH: what is wrong", then the
 // problem count; exit status 1 when there is a problem. Encrypted data files are read with the
-// data-file key of the settings file (default DIR/settings.json).
+// data-file key of the settings file (default DIR/settings.json). When all that holds, every
+// equipment combo, robot base item and store item is built and checked as the game uses it, and
+// every mission is played once headless by the bot to its end (tools::checkCampaign).
 
 namespace fs = std::filesystem;
 using platform::runtime::ByteArray;
@@ -135,9 +142,18 @@ const std::pair<const char*, Kind> TWEAKABLES[] = {
     {"tutorialEnabled", Kind::Flag},
 };
 
-/// The texts the start-up screens show by id.
-const char* const START_UP_TEXT_IDS[] = {"FORCE_UPDATE_MESSAGE", "AVAILABLE_UPDATE_MESSAGE", "BUTTON_UPDATE",
-                                         "PLAYER_FEEDBACK_SKIP"};
+/// The texts the program shows by id without a data or layout file naming them: the start-up
+/// screens', the notifications', the rewards', the currencies', the Bot Lab's slots', the battle's
+/// armour and the world map's portal notice.
+const char* const START_UP_TEXT_IDS[] = {
+    "FORCE_UPDATE_MESSAGE", "AVAILABLE_UPDATE_MESSAGE", "BUTTON_UPDATE", "PLAYER_FEEDBACK_SKIP",
+    "NOTIFICATION_APP NAME", "NOTIFICATION_LIFE_REGENERATED", "NOTIFICATION_RETENTION_1DAY",
+    "NOTIFICATION_RETENTION_7DAY", "NOTIFICATION_RETENTION_30DAY", "POWERUP_REWARD_TITLE",
+    "MISSION_AWARD_UNLOCK_SLOT", "XP", "CURRENCY_STRING_BOT_BUCKS", "CURRENCY_STRING_Q_BITS", "CURRENCY_STRING_KEYS",
+    "BOT_LAB_ITEM_SLOT_HEAD", "BOT_LAB_ITEM_SLOT_BODY", "BOT_LAB_ITEM_SLOT_ARM_LEFT", "BOT_LAB_ITEM_SLOT_ARM_RIGHT",
+    "BOT_LAB_ITEM_SLOT_FIST_LEFT", "BOT_LAB_ITEM_SLOT_FIST_RIGHT", "BOT_LAB_ITEM_SLOT_WEAPON_LEFT",
+    "BOT_LAB_ITEM_SLOT_WEAPON_RIGHT", "HUD_ARMOUR_RATING", "MAP_WORLD_PORTAL_DIALOG_DESC",
+    "MAP_WORLD_PORTAL_DIALOG_BUTTON"};
 
 /// Files the start-up asks for by name, not through a data file.
 const char* const START_UP_FILES[] = {"layouts/screen/loadingScreen.json", "sounds/game_audio.zip",
@@ -219,8 +235,15 @@ class ContentCheck {
         checkParticles();
         checkLayouts();
         checkFontFamilies();
+        for (const auto& p : tools::checkGlyphs([this](const std::string& f) { return fileData(f); },
+                                                [this](const std::string& f) { return readFontText(f); }))
+            problem(p.file, p.path, p.what);
         for (const char* name : START_UP_FILES)
             checkAssetName("start-up", "", name);
+        // The campaign as a fight builds and plays it, once the data loaded.
+        if (_problems.empty())
+            for (const auto& line : tools::checkCampaign(_dir))
+                problem(line.substr(0, line.find(':')), "", line.substr(line.find(':') + 2));
         return _problems;
     }
 
@@ -517,6 +540,15 @@ class ContentCheck {
         return *_sounds;
     }
 
+    /// A font description's text when it is there and reads as a bitmap font.
+    std::optional<std::string> readFontText(const std::string& relative)
+    {
+        auto text = readText(fs::path(_dir) / relative);
+        if (!text || !reads(relative))
+            return std::nullopt;
+        return text;
+    }
+
     const Value* fileData(const std::string& relative) const
     {
         for (const auto& [path, data] : _files)
@@ -743,9 +775,13 @@ int runContentCommand(const ContentOptions& options)
     tindrel::utils::Debugger::enabled = false;
     const tools::ContentProperties properties(key);
     tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorAndroid>());
+    // The missions played report their quests against the stored worlds, as in the game.
+    rivetfall::analytics::MissionQuestChain::useStoredWorlds();
     struct Teardown {
         ~Teardown()
         {
+            rivetfall::analytics::MissionQuestChain::setWorldMissionCount(nullptr);
+            tindrel::analytics::AnalyticsManager::dispose();
             tindrel::core::LayoutManager::instance().dispose();
             tindrel::data::StaticDataManager::dispose();
             tindrel::Engine::setObjectConstructor(nullptr);

@@ -51,9 +51,13 @@ public:
         _properties.encryptedDataFilesCompressed = true;
         tindrel::Engine::setProperties(&_properties);
     }
-    /// The key of DIR/settings.json, the file the build writes beside the built content.
-    static std::optional<std::string> keyOf(const std::string& contentDir)
+    /// The key of the settings file given, which must then exist, or else of DIR/settings.json,
+    /// the file the build writes beside the built content: the key the game reads the folder with.
+    static std::optional<std::string> keyOf(const std::string& contentDir,
+                                            const std::optional<std::string>& settingsFile = std::nullopt)
     {
+        if (settingsFile)
+            return settingsKey(*settingsFile, true);
         return settingsKey(std::filesystem::path(contentDir) / "settings.json", false);
     }
     ~ContentProperties() { tindrel::Engine::setProperties(nullptr); }

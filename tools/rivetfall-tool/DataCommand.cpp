@@ -12,11 +12,12 @@
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
-// rivetfall-tool data check DIR [--draws SEED N] [--level L]
+// rivetfall-tool data check DIR [--draws SEED N] [--level L] [--settings FILE]
 // Loads the game's data files from the content folder DIR through the game's records and
 // prints, per file, the records it holds, then the error count and every error. With --draws,
 // N seeded agent and level picks for each mission step, for a player of level L (default 1).
-// Exit status 1 when there is an error.
+// Encrypted data files are read with the data-file key of the settings file (default
+// DIR/settings.json). Exit status 1 when there is an error.
 
 using rivetfall::data::GameDataCheck;
 
@@ -24,7 +25,7 @@ int runDataCommand(const DataOptions& options)
 {
     std::optional<tools::ContentProperties> properties;
     try {
-        properties.emplace(tools::ContentProperties::keyOf(options.dir));
+        properties.emplace(tools::ContentProperties::keyOf(options.dir, options.settingsFile));
     } catch (const platform::runtime::Error& e) {
         std::fprintf(stderr, "rivetfall-tool data: %s\n", e.what());
         return 1;

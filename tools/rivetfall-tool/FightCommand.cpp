@@ -28,7 +28,7 @@
 #include "rivetfall/game/fight/PlayerInfoHoldings.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
-// rivetfall-tool fight --content DIR --mission KEY --seed N [--log]
+// rivetfall-tool fight --content DIR --mission KEY --seed N [--log] [--settings FILE]
 // Loads the game's data files from the content folder DIR and plays MISSION headless on a fresh
 // player's mission run: each opponent drawn from the seed out of the run's current step, the bot
 // on the board against their agents, ticking 1000/30 ms. Each step's board is built from the
@@ -129,7 +129,7 @@ rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const FightOptions& opt
 int runFightCommand(const FightOptions& options)
 {
     tools::HeadlessGameData gameData;
-    if (!gameData.load(options.dir))
+    if (!gameData.load(options.dir, options.settingsFile))
         return 1;
     try {
         const auto result = playOnFreshPlayer(options);

@@ -40,13 +40,13 @@ class HeadlessGameData {
     HeadlessGameData(const HeadlessGameData&) = delete;
     HeadlessGameData& operator=(const HeadlessGameData&) = delete;
 
-    /// Loads the data files of the content folder, with the key of its settings.json when it
-    /// has one; false, with the check's report (or the settings file's fault) printed to
-    /// stderr, when they hold errors.
-    bool load(const std::string& dir)
+    /// Loads the data files of the content folder, with the key of the settings file given or
+    /// else of its settings.json when it has one; false, with the check's report (or the
+    /// settings file's fault) printed to stderr, when they hold errors.
+    bool load(const std::string& dir, const std::optional<std::string>& settingsFile = std::nullopt)
     {
         try {
-            _properties.emplace(ContentProperties::keyOf(dir));
+            _properties.emplace(ContentProperties::keyOf(dir, settingsFile));
         } catch (const platform::runtime::Error& e) {
             std::fprintf(stderr, "%s\n", e.what());
             return false;

@@ -7,7 +7,7 @@
 #include "HeadlessGameData.hpp"
 #include "rivetfall/data/MissionSimulation.hpp"
 
-// rivetfall-tool mission simulate DIR MISSION --seed S --result won|lost
+// rivetfall-tool mission simulate DIR MISSION --seed S --result won|lost [--settings FILE]
 // Loads the game's data files from the content folder DIR, plays one run of MISSION on a fresh
 // player with scripted fights drawn from the seed, and prints the fights, the score, the
 // mission-complete record, the rewards built for the run and every analytics event sent.
@@ -16,7 +16,7 @@
 int runMissionCommand(const MissionOptions& options)
 {
     tools::HeadlessGameData gameData;
-    if (!gameData.load(options.dir))
+    if (!gameData.load(options.dir, options.settingsFile))
         return 1;
     try {
         const auto result = rivetfall::data::MissionSimulation::run(options.mission, options.seed, options.won);

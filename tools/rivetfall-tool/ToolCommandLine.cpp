@@ -31,6 +31,16 @@ CLI::Option* addArgument(CLI::App& command, const std::string& name, std::string
     return command.add_option(name, target, description)->type_name("")->required();
 }
 
+/// --settings FILE: the settings file whose data-file key reads the content folder.
+void addSettings(CLI::App& command, std::optional<std::string>& target)
+{
+    command
+        .add_option_function<std::string>(
+            "--settings", [&target](const std::string& file) { target = file; },
+            "The settings file with the data-file key (default: the content folder's settings.json)")
+        ->type_name("FILE");
+}
+
 /// "1,0;2,1": the cells as row,column, separated by semicolons.
 std::vector<std::pair<int, int>> parseCells(const std::string& text)
 {
@@ -153,6 +163,7 @@ void addData(CLI::App& tool, ToolCommandLine& into)
     ToolArguments::addWholeNumber(*c, "--level", o.level, "The player's level for the picks (default 1)", 0,
                                   DataOptions::MAX_LEVEL)
         ->type_name("L");
+    addSettings(*c, o.settingsFile);
 }
 
 void addLayout(CLI::App& tool, ToolCommandLine& into)
@@ -206,6 +217,7 @@ void addMission(CLI::App& tool, ToolCommandLine& into)
          "How the run ends")
         ->type_name("won|lost")
         ->required();
+    addSettings(*c, o.settingsFile);
 }
 
 void addBoard(CLI::App& tool, ToolCommandLine& into)
@@ -240,6 +252,7 @@ void addAssets(CLI::App& tool, ToolCommandLine& into)
     c->add_option("FILE", into.assets.files, "The files to load, by their paths in the folder")
         ->type_name("")
         ->required();
+    addSettings(*c, into.assets.settingsFile);
 }
 
 void addPuppet(CLI::App& tool, ToolCommandLine& into)
@@ -256,10 +269,7 @@ void addContent(CLI::App& tool, ToolCommandLine& into)
     auto* c = addCommand(*content, "check", "Checks every data file and layout of a content folder and the assets "
                                             "they name", into, Command::Content);
     addArgument(*c, "DIR", into.content.dir, "The content folder");
-    c->add_option_function<std::string>(
-         "--settings", [&into](const std::string& file) { into.content.settingsFile = file; },
-         "The settings file with the data-file key (default DIR/settings.json)")
-        ->type_name("FILE");
+    addSettings(*c, into.content.settingsFile);
 }
 
 void addFight(CLI::App& tool, ToolCommandLine& into)
@@ -273,6 +283,23 @@ void addFight(CLI::App& tool, ToolCommandLine& into)
         ->type_name("N")
         ->required();
     c->add_flag("--log", o.log, "Also print the event log and the boards played on");
+    addSettings(*c, o.settingsFile);
+}
+
+void addBalance(CLI::App& tool, ToolCommandLine& into)
+{
+    auto* c = addCommand(tool, "balance", "Every mission of the campaign played by the bot for N seeds, as a table",
+                         into, Command::Balance);
+    auto& o = into.balance;
+    c->add_option("--content", o.dir, "The content folder")->type_name("DIR")->required();
+    ToolArguments::addWholeNumber(
+        *c, "--seeds", o.seeds,
+        "Play each mission for seeds 1 to N (default " + std::to_string(BalanceOptions::DEFAULT_SEEDS) + ")", 1)
+        ->type_name("N");
+    c->add_option_function<std::string>(
+         "--mission", [&o](const std::string& key) { o.mission = key; }, "Play only the mission of this key")
+        ->type_name("KEY");
+    addSettings(*c, o.settingsFile);
 }
 
 } // namespace
@@ -293,6 +320,7 @@ app::ProgramCommandLine ToolCommandLine::parser(ToolCommandLine& into)
     addPuppet(tool, into);
     addContent(tool, into);
     addFight(tool, into);
+    addBalance(tool, into);
     // After the commands, which would take it on.
     tool.footer("Each command has its own --help, as: rivetfall-tool layout dump --help");
     return cl;

@@ -6,7 +6,8 @@
 /// as "layout dump"), each with its flags and its --help. The parse names the command asked
 /// for and fills its options; numbers are read the strict way of ToolArguments.
 struct ToolCommandLine {
-    enum class Command { None, Viewport, DataFile, Data, Layout, Cache, Mission, Board, Assets, Puppet, Content, Fight };
+    enum class Command { None, Viewport, DataFile, Data, Layout, Cache, Mission, Board, Assets, Puppet, Content, Fight,
+                         Balance };
 
     Command command = Command::None;
     ViewportOptions viewport;
@@ -20,6 +21,7 @@ struct ToolCommandLine {
     PuppetOptions puppet;
     ContentOptions content;
     FightOptions fight;
+    BalanceOptions balance;
 
     /// The parser that fills `into`, which must outlive it.
     static app::ProgramCommandLine parser(ToolCommandLine& into);

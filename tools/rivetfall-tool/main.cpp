@@ -21,6 +21,7 @@ int runCommand(const ToolCommandLine& cl)
     case Command::Puppet: return runPuppetCommand(cl.puppet);
     case Command::Content: return runContentCommand(cl.content);
     case Command::Fight: return runFightCommand(cl.fight);
+    case Command::Balance: return runBalanceCommand(cl.balance);
     case Command::None: break;
     }
     // The parser requires a command, so a parse that names none is the parser's fault.

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "app/ProgramCommandLine.hpp"
 
@@ -7,9 +8,10 @@ namespace soundtool {
 
 /// The sound tool's flags.
 struct SoundToolCommandLine {
-    /// The sound source: the archive's path and the voices of each sound (JSON).
-    std::string source;
-    /// The content folder the archive is written under.
+    /// The sound sources (JSON), each with its archive's path, its loudness and its sounds or
+    /// music tracks.
+    std::vector<std::string> sources;
+    /// The content folder the archives and streamed tracks are written under.
     std::string out;
     /// The folder for the encoder's files (by default .sound-work under `out`); removed at the end.
     std::string work;

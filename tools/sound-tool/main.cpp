@@ -1,128 +1,143 @@
-// The sound tool: synthesises the sound effects a sound source describes, encodes each as MP3
-// with the ffmpeg command (its libmp3lame encoder, bit-exact, without tags) and packs them into
-// one zip archive with fixed dates, so that the same source gives the same bytes.
+// The sound tool: synthesises the sound effects and music loops that sound sources describe,
+// encodes each as MP3 with the ffmpeg command (its libmp3lame encoder, bit-exact, without tags)
+// at one loudness, and packs them into the zip archive the sources name, with fixed dates, so
+// that the same sources give the same bytes.
 //
-//   sound-tool --source content/sounds/effects.json --out build/content [--work DIR]
+//   sound-tool --source content/sounds/effects.json [--source content/sounds/music.json ...]
+//              --out build/content [--work DIR]
 //
-// A source names its "archive" (a path under --out) and lists "sounds", each a name (the file
-// inside the archive is the name and ".mp3") and a list of "voices". A voice is one tone:
-// "wave" (sine, triangle, square, saw or noise), "note" (a note of the C major pentatonic
-// scale such as "E5", or "frequency" in Hz), an optional "slideTo" note or frequency reached
-// at its end, "start" and "length" in seconds, "attack" (default 0.005 s) and "decay" (the
-// time constant of its exponential fade, default length / 4), and "gain" (default 1). The mix
-// of every sound is scaled to one loudness (RMS of "loudness" dBFS, default -16).
+// A source names its "archive" (a path under --out), its "loudness" (integrated LUFS as the
+// ebur128 filter measures it; effects -16, music -20) and lists "sounds" (effects) or
+// "tracks" (music loops, see Music.hpp). Each sound or track has a "name": the file inside the
+// archive is the name and ".mp3"; with "streamed": true it is written as its own file beside
+// the archive instead (the game streams music from there). A sound is either "sameAs" another
+// sound of the source (the same bytes under a second name) or a list of "voices". A voice is one
+// tone: "wave" (sine, triangle, square, saw or noise), "note" (a note of the C major pentatonic
+// scale such as "E5", or "frequency" in Hz), an optional "slideTo" note or frequency reached at
+// its end, "start" and "length" in seconds, "attack" (default 0.005 s), "decay" (the time
+// constant of its exponential fade, default length / 4) and "gain" (default 1). A sound with a
+// "series" of notes stands for one sound per note: "{n}" in its name becomes the note's place
+// (1, 2, ...), "{nn}" the place in two digits (01, 02, ...), and "{note}" or "{note+K}" in a
+// voice's notes the note, or the note K steps of the scale above it.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <numbers>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 #include <zip.h>
 
+#include "Loudness.hpp"
+#include "Music.hpp"
 #include "SoundToolCommandLine.hpp"
+#include "Synth.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace soundtool;
 
 namespace {
 
-constexpr int kRate = 44100;
+const int PENTATONIC[] = {0, 2, 4, 7, 9}; // C D E G A
 
-// Note names of the C major pentatonic scale (C D E G A), octaves 2 to 7.
-double noteFrequency(const std::string& note)
+int pentatonicIndex(const std::string& note)
 {
-    if (note.size() != 2 || note[1] < '2' || note[1] > '7')
-        throw std::runtime_error("bad note " + note + " (use C, D, E, G or A with an octave 2 to 7)");
-    int semitone = 0;
-    switch (note[0]) {
-    case 'C': semitone = 0; break;
-    case 'D': semitone = 2; break;
-    case 'E': semitone = 4; break;
-    case 'G': semitone = 7; break;
-    case 'A': semitone = 9; break;
-    default: throw std::runtime_error("note " + note + " is not on the pentatonic scale");
-    }
-    const int midi = 12 * (note[1] - '0' + 1) + semitone;
-    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+    const int midi = noteNumber(note);
+    const int* at = std::find(std::begin(PENTATONIC), std::end(PENTATONIC), midi % 12);
+    if (at == std::end(PENTATONIC))
+        throw std::runtime_error("note " + note + " is not on the pentatonic scale (C, D, E, G, A)");
+    return (midi / 12) * 5 + static_cast<int>(at - std::begin(PENTATONIC));
 }
 
-double pitchOf(const json& voice, const char* noteKey, const char* frequencyKey, double fallback)
+std::string pentatonicNote(int index)
 {
-    if (voice.contains(noteKey))
-        return noteFrequency(voice.at(noteKey).get<std::string>());
-    return voice.value(frequencyKey, fallback);
+    static const char* names[] = {"C", "D", "E", "G", "A"};
+    return names[index % 5] + std::to_string(index / 5 - 1);
 }
 
-void addVoice(std::vector<double>& mix, const json& voice, std::uint32_t& noise)
+double effectPitch(const json& value)
 {
-    const std::string wave = voice.value("wave", "sine");
-    const double f0 = pitchOf(voice, "note", "frequency", 440);
-    const double f1 = voice.contains("slideTo") ? (voice.at("slideTo").is_string()
-                                                        ? noteFrequency(voice.at("slideTo").get<std::string>())
-                                                        : voice.at("slideTo").get<double>())
-                                                  : f0;
-    const double start = voice.value("start", 0.0), length = voice.value("length", 0.2);
-    const double attack = std::max(0.001, voice.value("attack", 0.005));
-    const double decay = std::max(0.001, voice.value("decay", length / 4));
-    const double gain = voice.value("gain", 1.0);
-    const auto first = static_cast<std::size_t>(std::lround(start * kRate));
-    const auto count = static_cast<std::size_t>(std::lround(length * kRate));
-    if (mix.size() < first + count)
-        mix.resize(first + count, 0.0);
-    double phase = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const double f = f0 + (f1 - f0) * (t / length);
-        phase += f / kRate;
-        phase -= std::floor(phase);
-        double s = 0;
-        if (wave == "sine")
-            s = std::sin(2 * std::numbers::pi * phase);
-        else if (wave == "triangle")
-            s = 1 - 4 * std::abs(phase - 0.5);
-        else if (wave == "square")
-            s = phase < 0.5 ? 0.6 : -0.6;
-        else if (wave == "saw")
-            s = 0.7 * (2 * phase - 1);
-        else if (wave == "noise") {
-            noise = noise * 1664525u + 1013904223u; // a fixed generator: the same noise each run
-            s = (static_cast<double>(noise >> 8) / 8388608.0 - 1.0) * 0.8;
-        } else
-            throw std::runtime_error("unknown wave " + wave);
-        // A 5 ms rise, an exponential fade, and a short release so the end makes no click.
-        double envelope = std::min(1.0, t / attack) * std::exp(-t / decay);
-        const double tail = length - t;
-        if (tail < 0.004)
-            envelope *= tail / 0.004;
-        mix[first + i] += s * envelope * gain;
-    }
+    if (value.is_number())
+        return value.get<double>();
+    const std::string note = value.get<std::string>();
+    pentatonicIndex(note);
+    return noteFrequency(note);
 }
 
-std::vector<std::int16_t> synthesise(const json& sound, double loudnessDb)
+void addVoice(Mix& mix, const json& voice, std::uint32_t& noise)
 {
-    std::vector<double> mix;
+    const Wave wave = waveNamed(voice.value("wave", "sine"));
+    const double f0 = voice.contains("note") ? effectPitch(voice.at("note")) : voice.value("frequency", 440.0);
+    const double f1 = voice.contains("slideTo") ? effectPitch(voice.at("slideTo")) : f0;
+    const double length = voice.value("length", 0.2);
+    // The release rounds off whatever the fade has left, so the voice ends in silence.
+    const double release = std::clamp(length * 0.3, 0.01, 0.05);
+    const Envelope envelope{std::max(0.001, voice.value("attack", 0.005)), std::max(0.001, voice.value("decay", length / 4)),
+                            0.0, release};
+    addTone(mix, voice.value("start", 0.0), length - release, f0, f1, wave, envelope, voice.value("gain", 1.0), noise);
+}
+
+Mix synthesiseEffect(const json& sound)
+{
+    Mix mix;
     std::uint32_t noise = 22222;
     for (const auto& voice : sound.at("voices"))
         addVoice(mix, voice, noise);
-    double sum = 0, peak = 0;
-    for (const double s : mix) {
-        sum += s * s;
-        peak = std::max(peak, std::abs(s));
+    // 20 ms of silence after the last voice: the file ends at rest.
+    mix.resize(mix.size() + static_cast<std::size_t>(0.02 * RATE), 0.0);
+    return mix;
+}
+
+/// A voice's note with "{note}" or "{note+K}" put in for one note of a series.
+json seriesValue(const json& value, int index)
+{
+    if (!value.is_string())
+        return value;
+    const std::string text = value.get<std::string>();
+    if (text.rfind("{note", 0) != 0 || text.back() != '}')
+        return value;
+    const int steps = text.size() > 7 && text[5] == '+' ? std::stoi(text.substr(6, text.size() - 7)) : 0;
+    return pentatonicNote(index + steps);
+}
+
+/// The sounds of a source with every series spelled out, one sound per note.
+std::vector<json> expandedSounds(const json& source)
+{
+    std::vector<json> sounds;
+    for (const auto& sound : source.value("sounds", json::array())) {
+        if (!sound.contains("series")) {
+            sounds.push_back(sound);
+            continue;
+        }
+        int place = 1;
+        for (const auto& note : sound.at("series")) {
+            const int index = pentatonicIndex(note.get<std::string>());
+            json one = sound;
+            one.erase("series");
+            std::string name = one.at("name").get<std::string>();
+            char number[16];
+            std::snprintf(number, sizeof number, "%02d", place);
+            if (const auto at = name.find("{nn}"); at != std::string::npos)
+                name.replace(at, 4, number);
+            if (const auto at = name.find("{n}"); at != std::string::npos)
+                name.replace(at, 3, std::to_string(place));
+            ++place;
+            one["name"] = name;
+            for (auto& voice : one.at("voices"))
+                for (const char* key : {"note", "slideTo"})
+                    if (voice.contains(key))
+                        voice[key] = seriesValue(voice.at(key), index);
+            sounds.push_back(std::move(one));
+        }
     }
-    const double rms = mix.empty() ? 0 : std::sqrt(sum / static_cast<double>(mix.size()));
-    double scale = rms > 0 ? std::pow(10.0, loudnessDb / 20) / rms : 0;
-    if (peak * scale > 0.95) // never clip
-        scale = 0.95 / peak;
-    std::vector<std::int16_t> pcm;
-    pcm.reserve(mix.size());
-    for (const double s : mix)
-        pcm.push_back(static_cast<std::int16_t>(std::lround(std::clamp(s * scale, -1.0, 1.0) * 32767)));
-    return pcm;
+    return sounds;
 }
 
 std::vector<char> readFile(const fs::path& path)
@@ -133,26 +148,18 @@ std::vector<char> readFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<char> encodeMp3(const std::vector<std::int16_t>& pcm, const fs::path& work, const std::string& name)
+void writeFile(const fs::path& path, const std::vector<char>& bytes)
 {
-    const fs::path raw = work / (name + ".raw"), mp3 = work / (name + ".mp3");
-    {
-        std::ofstream out(raw, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
-        if (!out)
-            throw std::runtime_error("cannot write " + raw.string());
-    }
-    const std::string command = "ffmpeg -y -hide_banner -loglevel error -f s16le -ar " + std::to_string(kRate) +
-                                " -ac 1 -i '" + raw.string() +
-                                "' -c:a libmp3lame -b:a 128k -fflags +bitexact -flags:a +bitexact -map_metadata -1 "
-                                "-id3v2_version 0 -write_id3v1 0 '" +
-                                mp3.string() + "'";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("ffmpeg failed on " + name);
-    return readFile(mp3);
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
 }
 
-void writeArchive(const fs::path& path, const std::vector<std::pair<std::string, std::vector<char>>>& files)
+using Files = std::vector<std::pair<std::string, std::vector<char>>>;
+
+void writeArchive(const fs::path& path, const Files& files)
 {
     fs::create_directories(path.parent_path());
     fs::remove(path);
@@ -178,21 +185,83 @@ void writeArchive(const fs::path& path, const std::vector<std::pair<std::string,
     }
 }
 
-int run(const soundtool::SoundToolCommandLine& cl)
+/// Makes every sound and track of one source: archive entries are added to `archives` under
+/// the archive's path, streamed files are written at once.
+void makeSource(const json& source, const fs::path& out, const fs::path& workDir, std::map<std::string, Files>& archives)
 {
-    const std::string& source = cl.source;
+    const std::string archivePath = source.at("archive").get<std::string>();
+    const double loudness = source.value("loudness", -16.0);
+    Files& entries = archives[archivePath];
+    std::map<std::string, std::vector<char>> made;
+    auto place = [&](const json& item, const std::vector<char>& bytes) {
+        const std::string name = item.at("name").get<std::string>();
+        if (made.count(name))
+            throw std::runtime_error("two sounds are named [" + name + "]");
+        made[name] = bytes;
+        if (item.value("streamed", false))
+            writeFile(out / fs::path(archivePath).parent_path() / (name + ".mp3"), bytes);
+        else
+            entries.emplace_back(name + ".mp3", bytes);
+    };
+    // Every sound and track is made on its own: they are made side by side, then placed in the
+    // source's order, so the archive is the same whatever finished first.
+    const auto sounds = expandedSounds(source);
+    std::vector<const json*> items;
+    for (const auto& sound : sounds)
+        if (!sound.contains("sameAs"))
+            items.push_back(&sound);
+    const json tracks = source.value("tracks", json::array());
+    for (const auto& track : tracks)
+        items.push_back(&track);
+    std::vector<std::vector<char>> results(items.size());
+    std::vector<std::string> failures(items.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < items.size(); i = next++) {
+            const json& item = *items[i];
+            const std::string name = item.at("name").get<std::string>();
+            try {
+                const bool track = item.contains("parts");
+                std::uint32_t noise = track ? 33333 : 22222;
+                const Mix mix = track ? renderTrack(item, noise) : synthesiseEffect(item);
+                results[i] = encodeAtLoudness(mix, item.value("loudness", loudness), workDir, name);
+            } catch (const std::exception& e) {
+                failures[i] = "[" + name + "]: " + e.what();
+            }
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < std::clamp(std::thread::hardware_concurrency(), 1u, 4u); ++t)
+        workers.emplace_back(work);
+    for (auto& worker : workers)
+        worker.join();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!failures[i].empty())
+            throw std::runtime_error(failures[i]);
+        place(*items[i], results[i]);
+    }
+    for (const auto& sound : sounds) {
+        if (!sound.contains("sameAs"))
+            continue;
+        const auto original = made.find(sound.at("sameAs").get<std::string>());
+        if (original == made.end())
+            throw std::runtime_error("sound [" + sound.at("name").get<std::string>() + "] is the same as [" +
+                                     sound.at("sameAs").get<std::string>() + "], which the source does not make");
+        place(sound, std::vector<char>(original->second));
+    }
+}
+
+int run(const SoundToolCommandLine& cl)
+{
     const std::string& out = cl.out;
     const std::string& work = cl.work;
-    const json description = json::parse(readFile(source));
     const fs::path workDir = work.empty() ? fs::path(out) / ".sound-work" : fs::path(work);
     fs::create_directories(workDir);
-    const double loudness = description.value("loudness", -16.0);
-    std::vector<std::pair<std::string, std::vector<char>>> files;
-    for (const auto& sound : description.at("sounds")) {
-        const std::string name = sound.at("name").get<std::string>();
-        files.emplace_back(name + ".mp3", encodeMp3(synthesise(sound, sound.value("loudness", loudness)), workDir, name));
-    }
-    writeArchive(fs::path(out) / description.at("archive").get<std::string>(), files);
+    std::map<std::string, Files> archives;
+    for (const auto& source : cl.sources)
+        makeSource(json::parse(readFile(source)), out, workDir, archives);
+    for (const auto& [path, files] : archives)
+        writeArchive(fs::path(out) / path, files);
     fs::remove_all(workDir);
     return 0;
 }
@@ -201,6 +270,6 @@ int run(const soundtool::SoundToolCommandLine& cl)
 
 int main(int argc, char** argv)
 {
-    soundtool::SoundToolCommandLine cl;
-    return soundtool::SoundToolCommandLine::parser(cl).run(argc, argv, [&cl] { return run(cl); });
+    SoundToolCommandLine cl;
+    return SoundToolCommandLine::parser(cl).run(argc, argv, [&cl] { return run(cl); });
 }

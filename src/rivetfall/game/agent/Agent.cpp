@@ -83,6 +83,7 @@ void Agent::chooseBehaviour()
             continue;
         _behaviours[_current]->complete();
         _current = i;
+        ++_behaviourSwitches;
         _behaviours[_current]->activate();
         return;
     }

@@ -46,6 +46,8 @@ class Agent : public std::enable_shared_from_this<Agent> {
     const std::vector<std::shared_ptr<BehaviourState>>& behaviours() const { return _behaviours; }
     BehaviourState& currentBehaviour() const { return *_behaviours[_current]; }
     std::size_t currentBehaviourIndex() const { return _current; }
+    /// How often the agent has switched to another behaviour since it was built.
+    int behaviourSwitches() const { return _behaviourSwitches; }
     void dispose();
 
   private:
@@ -63,6 +65,7 @@ class Agent : public std::enable_shared_from_this<Agent> {
     std::vector<std::shared_ptr<BehaviourState>> _behaviours;
     std::vector<bool> _failureLogged;
     std::size_t _current = 0;
+    int _behaviourSwitches = 0;
     bool _active = false;
     bool _overrideActive = true;
     bool _disposed = false;

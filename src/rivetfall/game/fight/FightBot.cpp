@@ -49,6 +49,22 @@ double FightBot::score(const TileList& chain) const
     }
 }
 
+bool FightBot::releasable(const TileList& chain) const
+{
+    if (chain.size() < static_cast<std::size_t>(GameBoard::MIN_SELECTION_LENGTH) ||
+        chain.back()->type() == TileTypes::TILE_TYPE_FUSION)
+        return false;
+    const ComboSignature signature = TileCombo::calculateSignature(chain);
+    for (const auto& combo : _owner.combos())
+        if (combo && combo->isCompleteMatch(signature.signature, signature.fusionCount, chain))
+            return true;
+    int type = -1;
+    for (const auto& tile : chain)
+        if (!tile->isPowerUp())
+            type = tile->type();
+    return type != -1 && type != TileTypes::TILE_TYPE_FUSION;
+}
+
 void FightBot::keep(double value)
 {
     Found entry;
@@ -73,7 +89,9 @@ void FightBot::search(ComboSignature signature, std::size_t& budget)
             return;
         --budget;
         ++_evaluations;
-        keep(score(_chain));
+        // A chain the board would refuse on release is never drawn: the bot would draw it again.
+        if (releasable(_chain))
+            keep(score(_chain));
     }
     if (_chain.size() >= MAX_LENGTH)
         return;

@@ -46,6 +46,10 @@ class FightBot {
     TileList chooseChain();
     /// The score of one chain, as the search ranks it.
     double score(const TileList& chain) const;
+    /// Whether the board takes the chain as a selection when it is released: long enough, not
+    /// ending on a fusion tile, and either an equipment combo of the owner's or a run whose last
+    /// tile other than a power-up is of a kind (not a fusion tile).
+    bool releasable(const TileList& chain) const;
     /// Draws a chosen chain on the board and releases it; false when there was none to draw.
     bool play();
     /// Chains scored since the bot was made.

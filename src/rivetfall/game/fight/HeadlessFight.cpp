@@ -15,6 +15,9 @@
 #include "rivetfall/game/GameTile.hpp"
 #include "rivetfall/game/HeadlessFightPresenter.hpp"
 #include "rivetfall/game/PowerUpMeterModel.hpp"
+#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/TileTypes.hpp"
+#include "rivetfall/game/agent/Agent.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
 #include "rivetfall/game/fight/IPlayerHoldings.hpp"
@@ -174,6 +177,50 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
                                          describe(event.type, event.data));
                 }));
 
+    // The tallies of what happened, kept with or without the log.
+    double matchStartedAt = -1.0;
+    fight.events().addEventListener(
+        "SELECTION_COMPLETE", FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent& event) {
+            const auto move = event.data.asObject<events::SelectionCompleteEvent>();
+            if (!move)
+                return;
+            if (move->playerId == 0) {
+                ++result.playerMoves;
+                if (move->combo)
+                    ++result.playerCombos;
+                return;
+            }
+            if (move->specialAttackName)
+                ++result.enemySpecials[*move->specialAttackName];
+            else if (move->combo)
+                ++result.enemyCombos;
+            else if (move->tileType == TileTypes::TILE_TYPE_POWERUP)
+                result.bombsThrownBack += static_cast<int>(move->selection.size());
+            else
+                ++result.enemyBasics[move->tileType];
+        }));
+    fight.events().addEventListener(
+        "WAIT_AGENT_ACTION_ACTIVATED",
+        FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) { ++result.enemyWaits; }));
+    fight.events().addEventListener(
+        GameBoard::BOMB_ADDED,
+        FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) { ++result.bombsPlanted; }));
+    fight.events().addEventListener(
+        "ACTIVATE_POWERUP", FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent& event) {
+            if (event.data.isMap() && event.data.get("powerUpType").toNumber() == PowerUpTypes::BOMB)
+                ++result.playerBombs;
+        }));
+    fight.events().addEventListener(
+        "MATCH_START", FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) {
+            matchStartedAt = fight.clocks().elapsed();
+        }));
+    fight.events().addEventListener(
+        "MATCH_END", FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) {
+            if (matchStartedAt >= 0.0)
+                result.fightSeconds += fight.clocks().elapsed() - matchStartedAt;
+            matchStartedAt = -1.0;
+        }));
+
     std::shared_ptr<IRobotRecord> playerRecord = outerPlayer;
     if (!playerRecord) {
         auto plain = std::make_shared<PlainRobotRecord>();
@@ -208,6 +255,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
     std::unique_ptr<FightBot> bot;
     std::shared_ptr<FightController> controller;
     presenter.setOfferAnswer([&] {
+        ++result.offersMade;
         const auto& enemy = controller->enemy();
         if (!bot || !enemy)
             return 0;
@@ -332,6 +380,9 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
     controller->onRobotReady(1);
 
     double waited = 0.0;
+    // Each opponent's behaviour switches, counted while it fights.
+    const GameRobot* countedEnemy = nullptr;
+    int countedSwitches = 0;
     GameRobot* botEnemy = nullptr;
     GameBoard* botBoard = nullptr;
     for (; result.ticks < mission.maxTicks && !controller->missionOver(); ++result.ticks) {
@@ -339,6 +390,13 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
         const auto& enemy = controller->enemy();
         if (!enemy)
             break;
+        if (enemy.get() != countedEnemy) {
+            result.behaviourSwitches += countedSwitches;
+            countedEnemy = enemy.get();
+            countedSwitches = 0;
+        }
+        if (enemy->agent())
+            countedSwitches = enemy->agent()->behaviourSwitches();
         // A drawn opponent's puppet is ready at the next tick.
         if (outerRun && !controller->matchReady()) {
             controller->onRobotReady(0);
@@ -372,6 +430,10 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
     }
     if (bot)
         result.chainEvaluations += bot->evaluations();
+    result.behaviourSwitches += countedSwitches;
+    result.bonusRounds = static_cast<int>(controller->bonusRounds().size());
+    if (matchStartedAt >= 0.0)
+        result.fightSeconds += fight.clocks().elapsed() - matchStartedAt;
     result.ended = controller->missionOver();
     result.won = controller->missionWon();
     result.fightsWon = controller->fightsWon();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,28 @@ struct HeadlessResult {
     int offersAccepted = 0;
     int powerUpsSpent = 0;
     int kelvoModes = 0;
+    /// Moves the player made (chains released and power-ups spent).
+    int playerMoves = 0;
+    /// Extra-moves offers the mission made, whether taken or not.
+    int offersMade = 0;
+    /// What the opponents did: basic attacks, shields and charges by tile type (0 to 8); combo
+    /// attacks; special attacks by name; bombs thrown back (each bomb a hit); waits begun;
+    /// behaviour switches of their agents.
+    std::map<int, int> enemyBasics;
+    int enemyCombos = 0;
+    std::map<std::string, int> enemySpecials;
+    int bombsThrownBack = 0;
+    int enemyWaits = 0;
+    int behaviourSwitches = 0;
+    /// Bombs planted on the player's board (by a special or a starting pattern's refill) and the
+    /// bombs the player threw with its power-up.
+    int bombsPlanted = 0;
+    int playerBombs = 0;
+    /// Equipment combos the player fired and bonus rounds played after a won mission.
+    int playerCombos = 0;
+    int bonusRounds = 0;
+    /// The fight clock's seconds from the first "MATCH_START" to the end, summed over the fights.
+    double fightSeconds = 0.0;
     std::size_t chainEvaluations = 0;
     /// Every board built, the first one first.
     std::vector<HeadlessBoard> boards;

@@ -109,6 +109,41 @@ TEST_F(FightBotTest, ADefenseChainIsWorthOnlyTheShieldItsRobotCanStillHold)
     }
 }
 
+// The bot draws only chains the board takes on release: a run through a fusion tile counts only as
+// an equipment combo of the owner's, and a power-up after a fusion tile does not make a run of it.
+TEST_F(FightBotTest, AChainTheBoardRefusesOnReleaseIsNeverChosen)
+{
+    using rivetfall::game::GameTile;
+    auto tile = [](int type) { return FightContext::makeDataTile(type); };
+    auto bomb = [&] {
+        auto t = tile(7);
+        t->setPowerUpType(rivetfall::game::PowerUpTypes::BOMB_PHYSICAL);
+        return t;
+    };
+    FightBot bot(*board, owner, enemy, context->logicRandom());
+    struct Case {
+        const char* name;
+        GameBoard::TileList chain;
+        bool withCombo, expected;
+    };
+    const Case cases[] = {
+        {"two fists", {tile(0), tile(0)}, false, true},
+        {"one fist", {tile(0)}, false, false},
+        {"fists then a fusion", {tile(0), tile(0), tile(4)}, false, false},
+        {"fist, fusion, power-up", {tile(0), tile(4), bomb()}, false, false},
+        {"fist, fusion, fist without a combo", {tile(0), tile(4), tile(0)}, false, true},
+        {"fist, fusion, fist with the combo", {tile(0), tile(4), tile(0)}, true, true},
+        {"fists, fusion, shields without a combo", {tile(0), tile(0), tile(4), tile(2)}, false, true},
+        {"fists and a bomb", {tile(0), bomb(), tile(0)}, false, true},
+    };
+    for (const Case& c : cases) {
+        owner.comboList.clear();
+        if (c.withCombo)
+            owner.comboList.push_back(std::make_shared<TileCombo>(Value::list({Value("physical"), Value("physical")})));
+        EXPECT_EQ(bot.releasable(c.chain), c.expected) << c.name;
+    }
+}
+
 namespace {
 
 struct CountedStock : rivetfall::game::IPowerUpStock {
