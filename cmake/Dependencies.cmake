@@ -5,6 +5,8 @@ find_package(SDL2_ttf 2.20 REQUIRED CONFIG)
 find_package(nlohmann_json 3.11 REQUIRED CONFIG)
 find_package(pugixml 1.13 REQUIRED CONFIG)
 find_package(fmt REQUIRED CONFIG)
+# The one command-line parser of every program; header-only.
+find_package(CLI11 2.1 REQUIRED CONFIG)
 find_package(GTest 1.12 REQUIRED CONFIG)
 find_package(benchmark 1.7 REQUIRED CONFIG)
 find_package(ZLIB REQUIRED)

@@ -17,7 +17,7 @@ PACKAGES=(
   libpng-dev libfreetype-dev zlib1g-dev libzip-dev libcairo2-dev libstb-dev
   nettle-dev
   nlohmann-json3-dev libpugixml-dev libsqlite3-dev libcurl4-openssl-dev
-  libcpp-httplib-dev libfmt-dev
+  libcpp-httplib-dev libfmt-dev libcli11-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -1,5 +1,6 @@
 #include "app/CommandLine.hpp"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace app {
@@ -8,86 +9,91 @@ namespace {
 
 std::int64_t wholeNumber(const std::string& flag, const std::string& v)
 {
-    std::size_t used = 0;
-    long long n = -1;
-    try {
-        n = std::stoll(v, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != v.size() || n < 0)
-        throw std::invalid_argument(flag + " needs a whole number, not \"" + v + "\"");
+    std::int64_t n = -1;
+    const char* end = v.data() + v.size();
+    const auto [stop, error] = std::from_chars(v.data(), end, n);
+    if (v.empty() || error != std::errc() || stop != end || n < 0)
+        throw CLI::ValidationError(flag + " needs a whole number, not \"" + v + "\"");
     return n;
 }
 
+const char* const RUNNING = "Running";
+const char* const FILES = "Files";
+const char* const OUTPUT = "Output";
+
 } // namespace
+
+ProgramCommandLine CommandLine::parser(CommandLine& into)
+{
+    ProgramCommandLine cl("rivetfall", "Rivetfall, the puzzle-battle game: opens its window and plays until the "
+                                       "window is closed.");
+    auto& a = cl.app();
+    a.get_help_ptr()->group("General");
+    a.get_option("--version")->group("General");
+
+    a.add_flag("--headless", into.headless, "No window; runs on SDL's dummy drivers")->group(RUNNING);
+    a.add_flag("--fixed-step", into.fixedStep, "Advance exactly 1000/30 ms per tick, as fast as possible")
+        ->group(RUNNING);
+    a.add_option_function<std::string>(
+         "--ticks", [&into](const std::string& v) { into.ticks = wholeNumber("--ticks", v); },
+         "Stop after N game-loop ticks")
+        ->type_name("N")
+        ->group(RUNNING);
+    a.add_flag("--mobile", into.mobile, "Behave as a mobile device: no hover on buttons, no mouse-wheel scrolling")
+        ->group(RUNNING);
+    a.add_option_function<std::string>(
+         "--screen-demo", [&into](const std::string& v) { into.screenDemo = v; },
+         "Once started, push the screen of LAYOUT (a layout file or a loaded layout's name), then pop it")
+        ->type_name("LAYOUT")
+        ->group(RUNNING);
+
+    a.add_option("--content", into.contentDir,
+                 "Read the game's files from DIR (default: the build's, beside the executable, or the installed one)")
+        ->type_name("DIR")
+        ->group(FILES);
+    a.add_option("--data-dir", into.dataDir, "Use DIR as the application storage folder")->type_name("DIR")->group(FILES);
+    a.add_option("--settings", into.settingsFile, "Read the keys and secrets from FILE (default: the content "
+                                                  "folder's settings.json)")
+        ->type_name("FILE")
+        ->group(FILES);
+
+    a.add_flag("--log", into.log, "Write the engine's log lines to standard error")->group(OUTPUT);
+    a.add_flag("--log-file", into.logFile,
+               "Also write the log to rivetfall.log in the storage folder (replaced each run)")
+        ->group(OUTPUT);
+    a.add_option_function<std::vector<std::string>>(
+         "--screenshot-at",
+         [&into](const std::vector<std::string>& values) {
+             into.screenshots.push_back({wholeNumber("--screenshot-at", values.at(0)), values.at(1)});
+         },
+         "Write the frame drawn at game-loop tick TICK to FILE (PNG); may be given several times")
+        // Read at each time given, so that each gives exactly its two values.
+        ->expected(2)
+        ->trigger_on_parse()
+        ->option_text("TICK FILE")
+        ->group(OUTPUT);
+    return cl;
+}
 
 CommandLine CommandLine::parse(const std::vector<std::string>& args)
 {
     CommandLine cl;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(a + " needs a value");
-            return args[++i];
-        };
-        if (a == "--headless")
-            cl.headless = true;
-        else if (a == "--fixed-step")
-            cl.fixedStep = true;
-        else if (a == "--log")
-            cl.log = true;
-        else if (a == "--log-file")
-            cl.logFile = true;
-        else if (a == "--mobile")
-            cl.mobile = true;
-        else if (a == "--help" || a == "-h")
-            cl.help = true;
-        else if (a == "--version")
-            cl.version = true;
-        else if (a == "--data-dir")
-            cl.dataDir = value();
-        else if (a == "--content")
-            cl.contentDir = value();
-        else if (a == "--settings")
-            cl.settingsFile = value();
-        else if (a == "--screen-demo")
-            cl.screenDemo = value();
-        else if (a == "--ticks")
-            cl.ticks = wholeNumber(a, value());
-        else if (a == "--screenshot-at") {
-            ScreenshotRequest request;
-            request.tick = wholeNumber(a, value());
-            request.file = value();
-            cl.screenshots.push_back(request);
-        } else
-            throw std::invalid_argument("unknown flag " + a);
+    ProgramCommandLine p = parser(cl);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        p.app().parse(reversed);
+    } catch (const CLI::Success&) {
+        throw;
+    } catch (const CLI::ParseError& e) {
+        throw std::invalid_argument(e.what());
     }
     return cl;
 }
 
-const char* CommandLine::usage()
+std::string CommandLine::usage()
 {
-    return "usage: rivetfall [--headless] [--fixed-step] [--ticks N] [--data-dir DIR] [--content DIR] [--settings FILE]\n"
-           "                 [--log] [--log-file] [--mobile] [--screenshot-at TICK FILE]... [--screen-demo LAYOUT]\n"
-           "                 [--version]\n"
-           "  --headless     no window; runs on SDL's dummy drivers\n"
-           "  --fixed-step   advance exactly 1000/30 ms per tick, as fast as possible\n"
-           "  --ticks N      stop after N game-loop ticks\n"
-           "  --data-dir DIR use DIR as the application storage folder\n"
-           "  --content DIR  read the game's files from DIR (by default the build tree's content folder\n"
-           "                 beside the executable, or the installed one, <prefix>/share/rivetfall/content)\n"
-           "  --settings FILE read the keys and secrets from FILE\n"
-           "  --screen-demo LAYOUT  once the game has started, push the screen of LAYOUT (a layout\n"
-           "                 file, or the name of a layout the game has loaded) onto a layer, then pop it\n"
-           "  --log          write the engine's log lines to standard error\n"
-           "  --log-file     write the engine's log lines to rivetfall.log in the storage folder\n"
-           "                 (replaced each run), to attach to a bug report\n"
-           "  --mobile       behave as a mobile device: no hover on buttons, no mouse-wheel scrolling\n"
-           "  --screenshot-at TICK FILE  write the frame drawn at game-loop tick TICK to FILE (PNG);\n"
-           "                 may be given several times\n"
-           "  --version      print the game's version and exit\n";
+    CommandLine cl;
+    return parser(cl).app().help();
 }
 
 } // namespace app

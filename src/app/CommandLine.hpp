@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramCommandLine.hpp"
+
 namespace app {
 
 /// The executable's flags.
@@ -20,12 +22,10 @@ struct CommandLine {
     /// again once the start-up has shown the first screen.
     std::optional<std::string> screenDemo;
     bool log = false;
-    /// The engine's log lines also go to "rivetfall.log" in the storage folder, replaced each run.
-    bool logFile = false;
     /// Behave as a mobile device (no hover, no mouse wheel), as the settings file's "mobile" does.
     bool mobile = false;
-    bool help = false;
-    bool version = false;
+    /// The engine's log lines also go to "rivetfall.log" in the storage folder, replaced each run.
+    bool logFile = false;
     /// --screenshot-at TICK FILE, as often as given: the frame drawn at that game-loop tick,
     /// written as a PNG.
     struct ScreenshotRequest {
@@ -34,9 +34,14 @@ struct CommandLine {
     };
     std::vector<ScreenshotRequest> screenshots;
 
-    /// Throws std::invalid_argument with a message for an unknown flag or a bad value.
+    /// The parser of these flags (with --help and --version), filling `into`, which must
+    /// outlive it.
+    static ProgramCommandLine parser(CommandLine& into);
+    /// The flags of `args`. Throws std::invalid_argument with the parser's message for an
+    /// unknown flag or a bad value; --help and --version throw the parser's CLI::Success.
     static CommandLine parse(const std::vector<std::string>& args);
-    static const char* usage();
+    /// The help text: every flag, in groups.
+    static std::string usage();
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 // The rivetfall executable: fills the engine settings and the platform record, starts the
 // engine through its start-up road with the game's root, and runs until the window closes or
 // the given number of ticks has passed.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -17,7 +18,6 @@
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
-#include "app/Version.hpp"
 #include "app/WindowIcon.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/GLContext.hpp"
@@ -258,26 +258,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     app::CommandLine cl;
-    try {
-        cl = app::CommandLine::parse(args);
-    } catch (const std::invalid_argument& e) {
-        std::fprintf(stderr, "rivetfall: %s\n%s", e.what(), app::CommandLine::usage());
-        return 2;
-    }
-    if (cl.help) {
-        std::printf("%s", app::CommandLine::usage());
-        return 0;
-    }
-    if (cl.version) {
-        std::printf("rivetfall %s\n", app::VERSION);
-        return 0;
-    }
-    try {
-        return run(cl, args);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "rivetfall: %s\n", e.what());
-        return 1;
-    }
+    return app::CommandLine::parser(cl).run(argc, argv, [&cl, &args] { return run(cl, args); });
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 using app::CommandLine;
+using testing::HasSubstr;
 using testing::StrEq;
 using testing::ThrowsMessage;
 
@@ -22,7 +23,10 @@ TEST(CommandLineTest, AScreenshotIsAskedForWithATickAndAFile)
     EXPECT_EQ(several.screenshots[1].file, "b.png");
 
     EXPECT_THAT([] { CommandLine::parse({"--screenshot-at", "30"}); },
-                ThrowsMessage<std::invalid_argument>(StrEq("--screenshot-at needs a value")));
+                ThrowsMessage<std::invalid_argument>(StrEq("--screenshot-at: At least 2 required but received 1")));
+    // A flag after the tick is no file name.
+    EXPECT_THAT([] { CommandLine::parse({"--screenshot-at", "30", "--log"}); },
+                ThrowsMessage<std::invalid_argument>(StrEq("--screenshot-at: At least 2 required but received 1")));
     EXPECT_THAT([] { CommandLine::parse({"--screenshot-at", "soon", "a.png"}); },
                 ThrowsMessage<std::invalid_argument>(StrEq("--screenshot-at needs a whole number, not \"soon\"")));
     EXPECT_THAT([] { CommandLine::parse({"--ticks", "-1"}); },
@@ -48,13 +52,27 @@ TEST(CommandLineTest, FlagsAndTheirErrors)
     EXPECT_TRUE(switches.mobile);
     EXPECT_FALSE(switches.log) << "the file does not turn standard error on";
     for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--bogus"}, {"--data-dir"}, {"--content"}})
+             {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--ticks", "+3"}, {"--ticks", "99999999999999999999"},
+             {"--bogus"}, {"--data-dir"}, {"--content"}, {"--screen-demo"}, {"stray"}})
         EXPECT_THROW(CommandLine::parse(bad), std::invalid_argument) << bad[0];
 }
 
-TEST(CommandLineTest, VersionIsAskedForAloneAndNamedInTheUsage)
+TEST(CommandLineTest, TheMobileAndLogFileFlagsAndTheScreenDemoAreRead)
 {
-    EXPECT_TRUE(CommandLine::parse({"--version"}).version);
-    EXPECT_FALSE(CommandLine::parse({"--headless"}).version);
-    EXPECT_THAT(CommandLine::usage(), testing::HasSubstr("  --version      print the game's version and exit\n"));
+    const auto cl = CommandLine::parse({"--mobile", "--log-file", "--screen-demo", "homeScreen"});
+    EXPECT_TRUE(cl.mobile);
+    EXPECT_TRUE(cl.logFile);
+    EXPECT_EQ(cl.screenDemo, "homeScreen");
+    const auto none = CommandLine::parse({});
+    EXPECT_FALSE(none.mobile);
+    EXPECT_FALSE(none.logFile);
+    EXPECT_FALSE(none.screenDemo);
+}
+
+TEST(CommandLineTest, HelpAndVersionAreTheParsersAndTheUsageNamesThem)
+{
+    EXPECT_THROW(CommandLine::parse({"--version"}), CLI::CallForVersion);
+    EXPECT_THROW(CommandLine::parse({"--headless", "--help"}), CLI::CallForHelp);
+    EXPECT_THAT(CommandLine::usage(), HasSubstr("\n  --version                       Print the version and exit\n"));
+    EXPECT_THAT(CommandLine::usage(), HasSubstr("\n  --screen-demo LAYOUT   "));
 }

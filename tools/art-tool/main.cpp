@@ -7,11 +7,11 @@
 // image source names "images" (a folder under --out) and gets one file per sprite.
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
+#include "ArtToolCommandLine.hpp"
 #include "AtlasBuilder.hpp"
 
 namespace fs = std::filesystem;
@@ -26,24 +26,11 @@ void writeText(const fs::path& path, const std::string& text)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-int run(int argc, char** argv)
+int run(const arttool::ArtToolCommandLine& cl)
 {
-    std::string source, out, sheet;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc)
-            throw std::runtime_error("missing value after " + arg);
-        if (arg == "--source")
-            source = argv[++i];
-        else if (arg == "--out")
-            out = argv[++i];
-        else if (arg == "--sheet")
-            sheet = argv[++i];
-        else
-            throw std::runtime_error("unknown option " + arg);
-    }
-    if (source.empty() || out.empty())
-        throw std::runtime_error("usage: art-tool --source FILE --out DIR [--sheet PNG]");
+    const std::string& source = cl.source;
+    const std::string& out = cl.out;
+    const std::string& sheet = cl.sheet;
     std::ifstream in(source);
     if (!in)
         throw std::runtime_error("cannot read " + source);
@@ -75,10 +62,6 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "art-tool: " << e.what() << "\n";
-        return 1;
-    }
+    arttool::ArtToolCommandLine cl;
+    return arttool::ArtToolCommandLine::parser(cl).run(argc, argv, [&cl] { return run(cl); });
 }

@@ -9,23 +9,20 @@
 // "text" (Latin-1 with the typographic punctuation of U+2010 to U+2027 and U+2122) or the given
 // characters themselves, together with every character of every text in the JSON files given
 // with --texts. A character the TTF file lacks is left out.
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <sstream>
+#include <stdexcept>
 #include <string>
-#include <nlohmann/json.hpp>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "FontBaker.hpp"
+#include "FontBakerCommandLine.hpp"
 #include "platform/display/PngCodec.hpp"
 #include "platform/display/Utf8.hpp"
 
 namespace {
-
-const char* USAGE = "usage: font-baker --ttf FILE --face NAME --sizes N[,N...] --chars ascii|latin1|text|CHARS "
-                    "[--texts JSONFILE ...] [--outline PIXELS] --stem STEM --out FOLDER\n";
 
 std::u32string characterSet(const std::string& name)
 {
@@ -58,71 +55,35 @@ void addTexts(const nlohmann::json& value, std::u32string& set)
     }
 }
 
+int run(const tools::FontBakerCommandLine& cl)
+{
+    std::filesystem::create_directories(cl.out);
+    std::u32string characters = characterSet(cl.chars);
+    for (const auto& file : cl.texts) {
+        std::ifstream in(file);
+        if (!in)
+            throw std::runtime_error("Cannot read " + file);
+        addTexts(nlohmann::json::parse(in), characters);
+    }
+    for (const int size : cl.sizes) {
+        const std::string name = cl.stem + "_" + std::to_string(size);
+        std::string sizedFace = cl.face;
+        if (const auto at = sizedFace.find("{size}"); at != std::string::npos)
+            sizedFace.replace(at, 6, std::to_string(size));
+        const tools::BakedFont baked = tools::bakeFont(cl.ttf, sizedFace, size, characters, name + ".png", cl.outline);
+        platform::display::PngCodec::writeFile(baked.page, cl.out + "/" + name + ".png");
+        std::ofstream fnt(cl.out + "/" + name + ".fnt", std::ios::binary);
+        fnt << baked.xml;
+        if (!fnt)
+            throw std::runtime_error("Cannot write " + cl.out + "/" + name + ".fnt");
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string ttf, face, sizes, chars = "ascii", stem, out;
-    std::vector<std::string> texts;
-    std::string outline = "0";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string key = argv[i];
-        const std::string value = argv[i + 1];
-        if (key == "--ttf")
-            ttf = value;
-        else if (key == "--face")
-            face = value;
-        else if (key == "--sizes")
-            sizes = value;
-        else if (key == "--chars")
-            chars = value;
-        else if (key == "--stem")
-            stem = value;
-        else if (key == "--out")
-            out = value;
-        else if (key == "--texts")
-            texts.push_back(value);
-        else if (key == "--outline")
-            outline = value;
-        else {
-            std::cerr << "font-baker: unknown option " << key << "\n" << USAGE;
-            return 2;
-        }
-    }
-    if (ttf.empty() || face.empty() || sizes.empty() || stem.empty() || out.empty() || argc % 2 == 0) {
-        std::cerr << USAGE;
-        return 2;
-    }
-    try {
-        std::filesystem::create_directories(out);
-        std::u32string characters = characterSet(chars);
-        for (const auto& file : texts) {
-            std::ifstream in(file);
-            if (!in)
-                throw std::runtime_error("Cannot read " + file);
-            addTexts(nlohmann::json::parse(in), characters);
-        }
-        std::stringstream list(sizes);
-        std::string item;
-        while (std::getline(list, item, ',')) {
-            const int size = std::stoi(item);
-            if (size < 1 || size > 512)
-                throw std::runtime_error("Invalid pixel size [" + item + "]");
-            const std::string name = stem + "_" + std::to_string(size);
-            std::string sizedFace = face;
-            if (const auto at = sizedFace.find("{size}"); at != std::string::npos)
-                sizedFace.replace(at, 6, std::to_string(size));
-            const tools::BakedFont baked =
-                tools::bakeFont(ttf, sizedFace, size, characters, name + ".png", std::stoi(outline));
-            platform::display::PngCodec::writeFile(baked.page, out + "/" + name + ".png");
-            std::ofstream fnt(out + "/" + name + ".fnt", std::ios::binary);
-            fnt << baked.xml;
-            if (!fnt)
-                throw std::runtime_error("Cannot write " + out + "/" + name + ".fnt");
-        }
-    } catch (const std::exception& error) {
-        std::cerr << "font-baker: " << error.what() << "\n";
-        return 1;
-    }
-    return 0;
+    tools::FontBakerCommandLine cl;
+    return tools::FontBakerCommandLine::parser(cl).run(argc, argv, [&cl] { return run(cl); });
 }

@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "ArtDrawing.hpp"
+#include "IntroVideoCommandLine.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -124,22 +124,11 @@ std::string quoted(const fs::path& path)
     return out + "'";
 }
 
-int run(int argc, char** argv)
+int run(const introvideo::IntroVideoCommandLine& cl)
 {
-    std::string sourcePath, out, work;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i];
-        if (arg == "--source")
-            sourcePath = argv[i + 1];
-        else if (arg == "--out")
-            out = argv[i + 1];
-        else if (arg == "--work")
-            work = argv[i + 1];
-        else
-            throw std::runtime_error("unknown option " + arg);
-    }
-    if (sourcePath.empty() || out.empty() || work.empty() || argc % 2 == 0)
-        throw std::runtime_error("usage: intro-video --source FILE --out FOLDER --work FOLDER");
+    const std::string& sourcePath = cl.source;
+    const std::string& out = cl.out;
+    const std::string& work = cl.work;
     std::ifstream in(sourcePath);
     if (!in)
         throw std::runtime_error("cannot read " + sourcePath);
@@ -184,10 +173,6 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "intro-video: " << e.what() << "\n";
-        return 1;
-    }
+    introvideo::IntroVideoCommandLine cl;
+    return introvideo::IntroVideoCommandLine::parser(cl).run(argc, argv, [&cl] { return run(cl); });
 }

@@ -10,10 +10,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+
+#include "ParticleWriterCommandLine.hpp"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -98,20 +99,10 @@ std::string pex(const json& effect)
     return out + "</particleEmitterConfig>\n";
 }
 
-int run(int argc, char** argv)
+int run(const particlewriter::ParticleWriterCommandLine& cl)
 {
-    std::string source, out;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i];
-        if (arg == "--source")
-            source = argv[i + 1];
-        else if (arg == "--out")
-            out = argv[i + 1];
-        else
-            throw std::runtime_error("unknown option " + arg);
-    }
-    if (source.empty() || out.empty())
-        throw std::runtime_error("usage: particle-writer --source FILE --out DIR");
+    const std::string& source = cl.source;
+    const std::string& out = cl.out;
     std::ifstream in(source);
     if (!in)
         throw std::runtime_error("cannot read " + source);
@@ -139,10 +130,6 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "particle-writer: " << e.what() << "\n";
-        return 1;
-    }
+    particlewriter::ParticleWriterCommandLine cl;
+    return particlewriter::ParticleWriterCommandLine::parser(cl).run(argc, argv, [&cl] { return run(cl); });
 }

@@ -23,23 +23,11 @@
 // hold: textures with their sizes, atlases with their sprite names, bitmap fonts, sounds,
 // particle configs, and the static-data records of the ".json" files (one per member of each
 // file's root; encrypted ones read with the data-file key of DIR/settings.json or of the
-// settings file given, as the game reads them). Warnings and errors of the conversion go to standard error. Exit status 1 when
-// a file could not be fetched.
+// settings file given, as the game reads them). Warnings and errors of the conversion go to
+// standard error. Exit status 1 when a file could not be fetched.
 
-namespace {
-
-const char* USAGE = "usage: rivetfall-tool assets load DIR FILE... [--settings FILE]\n";
-
-} // namespace
-
-int runAssetsCommand(const std::vector<std::string>& arguments)
+int runAssetsCommand(const AssetsOptions& options)
 {
-    std::vector<std::string> args = arguments;
-    const auto settingsFile = tools::takeSettingsOption(args);
-    if (args.size() < 3 || args[0] != "load") {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
     namespace fs = std::filesystem;
     using tindrel::core::AssetBundle;
     using tindrel::core::AssetManager;
@@ -47,14 +35,14 @@ int runAssetsCommand(const std::vector<std::string>& arguments)
     using tindrel::data::StaticDataClass;
     using tindrel::utils::Debugger;
 
-    const fs::path folder = args[1];
+    const fs::path folder = options.dir;
     if (!fs::is_directory(folder)) {
         std::fprintf(stderr, "rivetfall-tool assets: no content folder %s\n", folder.c_str());
         return 1;
     }
     std::optional<std::string> key;
     try {
-        key = tools::ContentProperties::keyOf(folder.string(), settingsFile);
+        key = tools::ContentProperties::keyOf(folder.string(), options.settingsFile);
     } catch (const platform::runtime::Error& e) {
         std::fprintf(stderr, "rivetfall-tool assets: %s\n", e.what());
         return 1;
@@ -76,12 +64,12 @@ int runAssetsCommand(const std::vector<std::string>& arguments)
 
     const StaticDataClass records = StaticDataClass::of<StaticData>();
     AssetBundle bundle;
-    for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i].ends_with(".json"))
+    for (const std::string& file : options.files) {
+        if (file.ends_with(".json"))
             bundle.push(tindrel::data::StaticDataLocation{
-                args[i], tindrel::data::parser::StaticDataJSONParser::parserClass(), {{"", records}}});
+                file, tindrel::data::parser::StaticDataJSONParser::parserClass(), {{"", records}}});
         else
-            bundle.push(args[i]);
+            bundle.push(file);
     }
     AssetManager& assets = AssetManager::instance();
     assets.initialize();

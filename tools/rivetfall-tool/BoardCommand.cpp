@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "Commands.hpp"
-#include "ToolArguments.hpp"
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
 #include "rivetfall/data/TweakableData.hpp"
@@ -30,9 +29,6 @@ using platform::runtime::Value;
 using rivetfall::game::GameBoard;
 using rivetfall::game::GameTile;
 using rivetfall::game::PowerUpTypes;
-
-const char* const USAGE = "usage: rivetfall-tool board --seed N [--layout FILE] [--pattern FILE] [--remove r,c;r,c] "
-                          "[--freeze ring|x|N] [--bombs N]\n";
 
 // The tuning of a board when no data folder is given: an even mix of the four attack and
 // defence kinds with a few fusion, coin and power-up tiles.
@@ -110,67 +106,15 @@ void printBoard(const char* title, const GameBoard& board)
                 board.hasLegalMove() ? "yes" : "no");
 }
 
-std::vector<std::pair<int, int>> parseCells(const std::string& text)
-{
-    std::vector<std::pair<int, int>> cells;
-    std::stringstream list(text);
-    std::string item;
-    while (std::getline(list, item, ';')) {
-        if (item.empty())
-            continue;
-        const std::size_t comma = item.find(',');
-        const auto row =
-            comma == std::string::npos ? std::nullopt : ToolArguments::parseWholeNumber(item.substr(0, comma));
-        const auto column =
-            comma == std::string::npos ? std::nullopt : ToolArguments::parseWholeNumber(item.substr(comma + 1));
-        if (!row || !column || *row > INT_MAX || *column > INT_MAX)
-            throw ToolArgumentError("--remove needs cells as row,column;row,column, not \"" + item + "\"");
-        cells.emplace_back(static_cast<int>(*row), static_cast<int>(*column));
-    }
-    return cells;
-}
-
 } // namespace
 
-int runBoardCommand(const std::vector<std::string>& args)
+int runBoardCommand(const BoardOptions& options)
 {
-    std::optional<std::uint64_t> seed;
-    std::string layoutFile;
-    std::string patternFile;
-    std::string removals;
-    std::string freeze;
-    int freezeCount = 0;
-    int bombs = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (i + 1 >= args.size()) {
-            std::fputs(USAGE, stderr);
-            return 2;
-        }
-        const std::string& value = args[++i];
-        if (arg == "--seed")
-            seed = ToolArguments::wholeNumber<std::uint64_t>(arg, value);
-        else if (arg == "--layout")
-            layoutFile = value;
-        else if (arg == "--pattern")
-            patternFile = value;
-        else if (arg == "--remove")
-            removals = value;
-        else if (arg == "--freeze") {
-            if (value != "ring" && value != "x")
-                freezeCount = ToolArguments::wholeNumber<int>(arg, value, 0, INT_MAX, "ring, x");
-            freeze = value;
-        } else if (arg == "--bombs")
-            bombs = ToolArguments::wholeNumber<int>(arg, value);
-        else {
-            std::fputs(USAGE, stderr);
-            return 2;
-        }
-    }
-    if (!seed) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
+    const std::uint64_t seed = options.seed;
+    const std::string& layoutFile = options.layoutFile;
+    const std::string& patternFile = options.patternFile;
+    const std::string& freeze = options.freeze;
+    const int bombs = options.bombs;
 
     tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorAndroid>());
     auto tweakables = std::make_shared<rivetfall::data::TweakableData>(rivetfall::data::TweakableData::RECORD_KEY,
@@ -185,14 +129,14 @@ int runBoardCommand(const std::vector<std::string>& args)
         layout = rivetfall::game::BoardLayout::fromData(readJson(layoutFile, "layout"));
     const Value pattern = patternFile.empty() ? Value() : readJson(patternFile, "pattern");
 
-    rivetfall::game::FightContext context(rivetfall::game::FightContext::Seeds{*seed, *seed + 1});
+    rivetfall::game::FightContext context(rivetfall::game::FightContext::Seeds{seed, seed + 1});
     auto board = std::make_shared<GameBoard>(context, layout);
     ToolRobot owner;
     ToolRobot enemy;
     board->setupForPlayer(0, &owner, &enemy, rivetfall::data::TweakableData::getDropWeights(), pattern);
     // Long enough for every tile to land and every conversion to finish.
     context.clocks().advance(5.0);
-    std::printf("board %dx%d seed %llu\n", board->rows(), board->columns(), static_cast<unsigned long long>(*seed));
+    std::printf("board %dx%d seed %llu\n", board->rows(), board->columns(), static_cast<unsigned long long>(seed));
     printBoard("fill", *board);
 
     if (!freeze.empty() || bombs > 0) {
@@ -201,15 +145,15 @@ int runBoardCommand(const std::vector<std::string>& args)
         else if (freeze == "x")
             board->lockTilesX();
         else if (!freeze.empty())
-            board->lockTilesRandomly(freezeCount);
+            board->lockTilesRandomly(options.freezeCount);
         if (bombs > 0)
             board->addBombs(bombs, -1, PowerUpTypes::BOMB_PHYSICAL, 3);
         context.clocks().advance(5.0);
         printBoard("changed", *board);
     }
 
-    if (!removals.empty()) {
-        for (const auto& [row, column] : parseCells(removals)) {
+    if (!options.removals.empty()) {
+        for (const auto& [row, column] : options.removals) {
             if (row < 0 || column < 0 || row >= board->rows() || column >= board->columns())
                 throw std::runtime_error("no cell " + std::to_string(row) + "," + std::to_string(column));
             board->setTileAt(row, column, nullptr);

@@ -24,41 +24,6 @@
 
 namespace {
 
-const char* USAGE = "usage: rivetfall-tool cache refresh --base URL --storage DIR [--version V]\n";
-// The client version the game ships as.
-const char* DEFAULT_VERSION = "1.0.392";
-
-struct Options {
-    std::string base;
-    std::string storage;
-    std::string version = DEFAULT_VERSION;
-};
-
-std::optional<Options> parse(const std::vector<std::string>& args)
-{
-    if (args.empty() || args[0] != "refresh")
-        return std::nullopt;
-    Options options;
-    for (std::size_t i = 1; i < args.size(); i += 2) {
-        if (i + 1 >= args.size())
-            return std::nullopt;
-        const std::string& value = args[i + 1];
-        if (args[i] == "--base")
-            options.base = value;
-        else if (args[i] == "--storage")
-            options.storage = value;
-        else if (args[i] == "--version")
-            options.version = value;
-        else
-            return std::nullopt;
-    }
-    if (options.base.empty() || options.storage.empty())
-        return std::nullopt;
-    if (options.base.back() != '/')
-        options.base += '/';
-    return options;
-}
-
 const char* yesNo(bool b)
 {
     return b ? "yes" : "no";
@@ -66,13 +31,11 @@ const char* yesNo(bool b)
 
 } // namespace
 
-int runCacheCommand(const std::vector<std::string>& args)
+int runCacheCommand(const CacheOptions& given)
 {
-    const auto options = parse(args);
-    if (!options) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
+    CacheOptions options = given;
+    if (options.base.back() != '/')
+        options.base += '/';
     namespace fs = std::filesystem;
     using namespace tindrel::core;
 
@@ -84,19 +47,19 @@ int runCacheCommand(const std::vector<std::string>& args)
         timers.pump();
     };
 
-    tindrel::remote::VersionManager check(options->base, nullptr, options->version, session, timers);
+    tindrel::remote::VersionManager check(options.base, nullptr, options.version, session, timers);
     while (!check.finished())
         pass();
-    std::printf("client version %s\n", options->version.c_str());
+    std::printf("client version %s\n", options.version.c_str());
     std::printf("update available: %s\n", yesNo(check.hasUpdateAvailable()));
     std::printf("update required: %s\n", yesNo(check.hasToUpdate()));
     std::printf("packaged data current: %s\n", yesNo(check.isBaseDataUpToDate()));
     std::printf("data revision: %s\n", check.getDataRevision().c_str());
 
     const fs::path cacheFolder = fs::temp_directory_path() / ("rivetfall-tool-cache-" + std::to_string(::getpid()));
-    auto cacher = std::make_shared<VersionBasedCacher>(std::make_shared<CacheVersionCompare>(), options->storage,
+    auto cacher = std::make_shared<VersionBasedCacher>(std::make_shared<CacheVersionCompare>(), options.storage,
                                                        cacheFolder, &session);
-    AssetCacheManagerMobile manager(options->storage, cacher);
+    AssetCacheManagerMobile manager(options.storage, cacher);
     int status = 0;
     if (!check.answered()) {
         std::printf("no answer from the store: cache kept\n");

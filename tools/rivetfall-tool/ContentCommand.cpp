@@ -68,8 +68,6 @@ using tindrel::data::StaticDataClass;
 
 namespace {
 
-const char* USAGE = "usage: rivetfall-tool content check DIR [--settings FILE]\n";
-
 /// The folder that "<platform>" in asset names stands for at this game's content scale.
 const char* PLATFORM_FOLDER = "shared";
 const char* SOUND_ARCHIVE = "sounds/game_audio.zip";
@@ -757,16 +755,10 @@ class ContentCheck {
 
 } // namespace
 
-int runContentCommand(const std::vector<std::string>& args)
+int runContentCommand(const ContentOptions& options)
 {
-    std::optional<std::string> settingsFile;
-    if (args.size() == 4 && args[2] == "--settings")
-        settingsFile = args[3];
-    if (args.empty() || args[0] != "check" || (args.size() != 2 && !settingsFile)) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
-    const std::string dir = args[1];
+    const std::optional<std::string>& settingsFile = options.settingsFile;
+    const std::string& dir = options.dir;
     if (!fs::is_directory(dir)) {
         std::fprintf(stderr, "rivetfall-tool content: %s is not a folder\n", dir.c_str());
         return 1;

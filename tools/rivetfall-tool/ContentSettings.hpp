@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/LocalFile.hpp"
@@ -40,23 +39,6 @@ inline std::optional<std::string> settingsKey(const std::filesystem::path& path,
     if (key.isString() && !key.asString().empty())
         return key.asString();
     return std::nullopt;
-}
-
-/// Takes "--settings FILE" out of a command's arguments, wherever it stands: the settings file
-/// whose data-file key reads the content folder instead of the folder's own settings.json. A
-/// "--settings" without a file is left for the command to refuse.
-inline std::optional<std::string> takeSettingsOption(std::vector<std::string>& args)
-{
-    std::optional<std::string> file;
-    for (std::size_t i = 0; i + 1 < args.size();) {
-        if (args[i] != "--settings") {
-            ++i;
-            continue;
-        }
-        file = args[i + 1];
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-    }
-    return file;
 }
 
 /// The engine settings a command needs to read a content folder as the game does: the data-file

@@ -38,69 +38,10 @@ using tindrel::data::encryption::TindrelEncryption;
 
 namespace {
 
-const char* USAGE = "usage: rivetfall-tool datafile encrypt|decrypt|dump [--key-file FILE] [--no-compress] [--reproducible] "
-                    "[--attribute KEY] [--class NAME] IN OUT\n";
-
-struct Options {
-    std::string mode;
-    std::optional<std::string> keyFile;
-    bool compress = true;
-    bool reproducible = false;
-    std::string attribute;
-    std::string recordClass = "StaticData";
-    std::string in;
-    std::string out;
-};
-
 /// A failure the command reports in one line and ends with status 1.
 struct Failure {
     std::string message;
 };
-
-std::optional<Options> parseArguments(const std::vector<std::string>& args)
-{
-    Options o;
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-        if (a == "--reproducible") {
-            o.reproducible = true;
-            continue;
-        }
-        if (a == "--no-compress") {
-            o.compress = false;
-        } else if (a == "--key-file" || a == "--attribute" || a == "--class") {
-            const auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (a == "--key-file")
-                o.keyFile = *v;
-            else if (a == "--attribute")
-                o.attribute = *v;
-            else
-                o.recordClass = *v;
-        } else if (a.size() > 2 && a.rfind("--", 0) == 0) {
-            return std::nullopt;
-        } else {
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 3)
-        return std::nullopt;
-    o.mode = positional[0];
-    o.in = positional[1];
-    o.out = positional[2];
-    if (o.mode != "encrypt" && o.mode != "decrypt" && o.mode != "dump")
-        return std::nullopt;
-    if (o.mode != "dump" && !o.keyFile)
-        return std::nullopt;
-    return o;
-}
 
 /// A key file holds one short line; anything near this size is not one.
 constexpr platform::runtime::SizeLimit KEY_FILE{"a key file", 64 * 1024};
@@ -171,7 +112,7 @@ void requireJson(const std::string& text, const std::string& what)
     }
 }
 
-int run(const Options& o)
+int run(const DataFileOptions& o)
 {
     ByteArray bytes;
     try {
@@ -248,17 +189,12 @@ int run(const Options& o)
 
 } // namespace
 
-int runDataFileCommand(const std::vector<std::string>& args)
+int runDataFileCommand(const DataFileOptions& options)
 {
-    const auto options = parseArguments(args);
-    if (!options) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
     // The store's log lines would echo whole files to standard error.
     tindrel::utils::Debugger::enabled = false;
     try {
-        return run(*options);
+        return run(options);
     } catch (const Failure& f) {
         std::fprintf(stderr, "rivetfall-tool datafile: %s\n", f.message.c_str());
         return 1;

@@ -10,7 +10,6 @@
 
 #include "Commands.hpp"
 #include "HeadlessGameData.hpp"
-#include "ToolArguments.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/LocalFile.hpp"
 #include "platform/runtime/Value.hpp"
@@ -39,43 +38,6 @@
 // data has errors or the run fails, 2 for bad arguments.
 
 namespace {
-
-const char* USAGE = "usage: rivetfall-tool fight --content DIR --mission KEY --seed N [--log] [--settings FILE]\n";
-
-struct Options {
-    std::string dir;
-    std::string mission;
-    std::uint64_t seed = 0;
-    bool log = false;
-};
-
-std::optional<Options> parseArguments(const std::vector<std::string>& args)
-{
-    Options o;
-    bool seeded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--log") {
-            o.log = true;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return std::nullopt;
-        const std::string& value = args[++i];
-        if (a == "--content")
-            o.dir = value;
-        else if (a == "--mission")
-            o.mission = value;
-        else if (a == "--seed") {
-            o.seed = ToolArguments::wholeNumber<std::uint64_t>(a, value);
-            seeded = true;
-        } else
-            return std::nullopt;
-    }
-    if (o.dir.empty() || o.mission.empty() || !seeded)
-        return std::nullopt;
-    return o;
-}
 
 /// Whether a layout item's class type is the board's (the game's full name or the short one).
 bool isBoardLayout(const platform::runtime::Value& item)
@@ -117,7 +79,7 @@ rivetfall::game::fight::BoardLayoutLookup contentBoardLayouts(const std::string&
 /// each opponent drawn from the run's current step at its level's health, each step's board by
 /// the step's board set-up, the player's own meters, kelvo meter and balance, the run's moves
 /// and steps deciding the end (a step of bot count -1 goes on until the moves run out).
-rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const Options& options)
+rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const FightOptions& options)
 {
     using namespace rivetfall::data;
     struct Restore {
@@ -164,28 +126,21 @@ rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const Options& options)
 
 } // namespace
 
-int runFightCommand(const std::vector<std::string>& arguments)
+int runFightCommand(const FightOptions& options)
 {
-    std::vector<std::string> args = arguments;
-    const auto settingsFile = tools::takeSettingsOption(args);
-    const auto options = parseArguments(args);
-    if (!options) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
     tools::HeadlessGameData gameData;
-    if (!gameData.load(options->dir, settingsFile))
+    if (!gameData.load(options.dir, options.settingsFile))
         return 1;
     try {
-        const auto result = playOnFreshPlayer(*options);
+        const auto result = playOnFreshPlayer(options);
         for (const auto& line : result.log)
             std::printf("%s\n", line.c_str());
-        if (options->log)
+        if (options.log)
             for (const auto& board : result.boards)
                 std::printf("board %s %dx%d after %d fights won\n", board.layout.c_str(), board.rows, board.columns,
                             board.fightsWonBefore);
         std::printf("mission %s seed %llu %s: fights won %d, moves left %d, score %d, bot bucks %d, ticks %d\n",
-                    options->mission.c_str(), static_cast<unsigned long long>(options->seed),
+                    options.mission.c_str(), static_cast<unsigned long long>(options.seed),
                     !result.ended ? "unfinished" : result.won ? "won" : "lost", result.fightsWon, result.movesLeft,
                     result.score, result.botBucks, result.ticks);
         return result.ended ? 0 : 1;

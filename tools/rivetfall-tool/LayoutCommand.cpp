@@ -31,73 +31,6 @@
 
 namespace {
 
-const char* USAGE = "usage: rivetfall-tool layout dump LAYOUTFILE NAME [--stage WxH] [--texture WxH]\n";
-
-struct Size {
-    double width = 0;
-    double height = 0;
-};
-
-struct Options {
-    std::string file;
-    std::string name;
-    Size stage{1280, 800};
-    Size texture{64, 64};
-};
-
-/// Largest stage or texture side taken: beyond any screen, and far from overflowing the
-/// arithmetic of a layout.
-constexpr double MAX_SIDE = 16384;
-
-std::optional<Size> parseSize(const std::string& text)
-{
-    const auto x = text.find('x');
-    if (x == std::string::npos)
-        return std::nullopt;
-    try {
-        std::size_t used = 0;
-        const double w = std::stod(text.substr(0, x), &used);
-        if (used != x)
-            return std::nullopt;
-        const std::string rest = text.substr(x + 1);
-        const double h = std::stod(rest, &used);
-        // The comparisons also refuse NaN and infinity, which stod reads.
-        if (used != rest.size() || !(w > 0 && w <= MAX_SIDE) || !(h > 0 && h <= MAX_SIDE))
-            return std::nullopt;
-        return Size{w, h};
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<Options> parseArguments(const std::vector<std::string>& args)
-{
-    if (args.empty() || args[0] != "dump")
-        return std::nullopt;
-    Options o;
-    std::vector<std::string> positional;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--stage" || a == "--texture") {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            const auto size = parseSize(args[++i]);
-            if (!size)
-                return std::nullopt;
-            (a == "--stage" ? o.stage : o.texture) = *size;
-        } else if (a.rfind("--", 0) == 0) {
-            return std::nullopt;
-        } else {
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 2)
-        return std::nullopt;
-    o.file = positional[0];
-    o.name = positional[1];
-    return o;
-}
-
 std::string number(double value)
 {
     return platform::runtime::Value(value).toString();
@@ -128,7 +61,7 @@ void dumpTree(const platform::display::DisplayObject& object, int depth, std::st
             dumpTree(*container->getChildAt(i), childDepth, out);
 }
 
-int run(const Options& o)
+int run(const LayoutOptions& o)
 {
     namespace data = tindrel::data;
     data::DataFile::add(o.file, data::parser::StaticDataJSONParser::parserClass(),
@@ -156,14 +89,9 @@ int run(const Options& o)
 
 } // namespace
 
-int runLayoutCommand(const std::vector<std::string>& args)
+int runLayoutCommand(const LayoutOptions& options)
 {
-    const auto options = parseArguments(args);
-    if (!options) {
-        std::fputs(USAGE, stderr);
-        return 2;
-    }
     // The build's progress lines would bury the warnings that matter to a content author.
     tindrel::utils::Debugger::verbosity = tindrel::utils::Debugger::VERBOSITY_WARNING;
-    return run(*options);
+    return run(options);
 }

@@ -4,13 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime/Error.hpp"
+#include <CLI/CLI.hpp>
 
 /// A command-line argument of rivetfall-tool that its command cannot take; the text names the
-/// flag and the value. The tool ends with status 2, as for a call that does not fit its usage.
-class ToolArgumentError : public platform::runtime::Error {
+/// flag and the value. Thrown while the command line is read, it ends the tool with status 2,
+/// as any call that does not fit the usage.
+class ToolArgumentError : public CLI::ValidationError {
 public:
-    using Error::Error;
+    explicit ToolArgumentError(const std::string& message) : CLI::ValidationError(message) {}
 };
 
 /// How the tool's commands read the numbers of their arguments, so that every command takes the
@@ -34,5 +35,19 @@ struct ToolArguments {
         static_assert(std::numeric_limits<T>::is_integer);
         return static_cast<T>(wholeNumber(flag, text, static_cast<std::uint64_t>(least),
                                           static_cast<std::uint64_t>(most), alternatives));
+    }
+
+    /// Adds to `command` the flag (a name such as "--seed") or argument (a name such as "WIDTH")
+    /// whose value is read as above into `target`, which must outlive the parser.
+    template <typename T>
+    static CLI::Option* addWholeNumber(CLI::App& command, const std::string& name, T& target,
+                                       const std::string& description, T least = 0,
+                                       T most = std::numeric_limits<T>::max())
+    {
+        return command
+            .add_option_function<std::string>(
+                name, [name, &target, least, most](const std::string& text) { target = wholeNumber<T>(name, text, least, most); },
+                description)
+            ->type_name("");
     }
 };

@@ -3,35 +3,18 @@
 #include <fmt/format.h>
 
 #include "Commands.hpp"
-#include "ToolArguments.hpp"
 #include "platform/runtime/NativeStage.hpp"
 #include "tindrel/TindrelProperties.hpp"
 
 // rivetfall-tool viewport WIDTH HEIGHT [showAll|noBorder]
 // Prints "x y width height scale folder" for a native stage of that size, with the game's
 // design stage (1280 by 800) and its one content scale (factor 1 up to 800, "shared").
-int runViewportCommand(const std::vector<std::string>& args)
+int runViewportCommand(const ViewportOptions& options)
 {
-    if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: rivetfall-tool viewport WIDTH HEIGHT [showAll|noBorder]\n");
-        return 2;
-    }
-    const int width = ToolArguments::wholeNumber<int>("WIDTH", args[0], 1);
-    const int height = ToolArguments::wholeNumber<int>("HEIGHT", args[1], 1);
-    bool stretch = false;
-    if (args.size() == 3) {
-        if (args[2] == "noBorder")
-            stretch = true;
-        else if (args[2] != "showAll") {
-            std::fprintf(stderr, "rivetfall-tool viewport: the mode is showAll or noBorder\n");
-            return 2;
-        }
-    }
-
-    platform::runtime::NativeStage stage(width, height);
+    platform::runtime::NativeStage stage(options.width, options.height);
     tindrel::TindrelProperties p(true, &stage);
     p.addContentScale(1, 800, "shared");
-    p.setStretchToFit(stretch);
+    p.setStretchToFit(options.stretch);
     p.setStageWidth(1280);
     p.setStageHeight(800);
     const auto& vp = *p.viewPort();

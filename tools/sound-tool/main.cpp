@@ -36,6 +36,7 @@
 
 #include "Loudness.hpp"
 #include "Music.hpp"
+#include "SoundToolCommandLine.hpp"
 #include "Synth.hpp"
 
 namespace fs = std::filesystem;
@@ -250,27 +251,14 @@ void makeSource(const json& source, const fs::path& out, const fs::path& workDir
     }
 }
 
-int run(int argc, char** argv)
+int run(const SoundToolCommandLine& cl)
 {
-    std::vector<std::string> sources;
-    std::string out, work;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i];
-        if (arg == "--source")
-            sources.emplace_back(argv[i + 1]);
-        else if (arg == "--out")
-            out = argv[i + 1];
-        else if (arg == "--work")
-            work = argv[i + 1];
-        else
-            throw std::runtime_error("unknown option " + arg);
-    }
-    if (sources.empty() || out.empty() || argc % 2 == 0)
-        throw std::runtime_error("usage: sound-tool --source FILE [--source FILE ...] --out DIR [--work DIR]");
+    const std::string& out = cl.out;
+    const std::string& work = cl.work;
     const fs::path workDir = work.empty() ? fs::path(out) / ".sound-work" : fs::path(work);
     fs::create_directories(workDir);
     std::map<std::string, Files> archives;
-    for (const auto& source : sources)
+    for (const auto& source : cl.sources)
         makeSource(json::parse(readFile(source)), out, workDir, archives);
     for (const auto& [path, files] : archives)
         writeArchive(fs::path(out) / path, files);
@@ -282,10 +270,6 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::cerr << "sound-tool: " << e.what() << "\n";
-        return 1;
-    }
+    SoundToolCommandLine cl;
+    return SoundToolCommandLine::parser(cl).run(argc, argv, [&cl] { return run(cl); });
 }
