@@ -38,6 +38,10 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
             cl.fixedStep = true;
         else if (a == "--log")
             cl.log = true;
+        else if (a == "--log-file")
+            cl.logFile = true;
+        else if (a == "--mobile")
+            cl.mobile = true;
         else if (a == "--help" || a == "-h")
             cl.help = true;
         else if (a == "--version")
@@ -66,7 +70,8 @@ CommandLine CommandLine::parse(const std::vector<std::string>& args)
 const char* CommandLine::usage()
 {
     return "usage: rivetfall [--headless] [--fixed-step] [--ticks N] [--data-dir DIR] [--content DIR] [--settings FILE]\n"
-           "                 [--log] [--screenshot-at TICK FILE]... [--screen-demo LAYOUT] [--version]\n"
+           "                 [--log] [--log-file] [--mobile] [--screenshot-at TICK FILE]... [--screen-demo LAYOUT]\n"
+           "                 [--version]\n"
            "  --headless     no window; runs on SDL's dummy drivers\n"
            "  --fixed-step   advance exactly 1000/30 ms per tick, as fast as possible\n"
            "  --ticks N      stop after N game-loop ticks\n"
@@ -77,6 +82,9 @@ const char* CommandLine::usage()
            "  --screen-demo LAYOUT  once the game has started, push the screen of LAYOUT (a layout\n"
            "                 file, or the name of a layout the game has loaded) onto a layer, then pop it\n"
            "  --log          write the engine's log lines to standard error\n"
+           "  --log-file     write the engine's log lines to rivetfall.log in the storage folder\n"
+           "                 (replaced each run), to attach to a bug report\n"
+           "  --mobile       behave as a mobile device: no hover on buttons, no mouse-wheel scrolling\n"
            "  --screenshot-at TICK FILE  write the frame drawn at game-loop tick TICK to FILE (PNG);\n"
            "                 may be given several times\n"
            "  --version      print the game's version and exit\n";

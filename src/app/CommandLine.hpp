@@ -20,6 +20,10 @@ struct CommandLine {
     /// again once the start-up has shown the first screen.
     std::optional<std::string> screenDemo;
     bool log = false;
+    /// The engine's log lines also go to "rivetfall.log" in the storage folder, replaced each run.
+    bool logFile = false;
+    /// Behave as a mobile device (no hover, no mouse wheel), as the settings file's "mobile" does.
+    bool mobile = false;
     bool help = false;
     bool version = false;
     /// --screenshot-at TICK FILE, as often as given: the frame drawn at that game-loop tick,

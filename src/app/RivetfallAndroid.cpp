@@ -36,6 +36,10 @@ void RivetfallAndroid::fillProperties(tindrel::TindrelProperties& p, const std::
             std::make_shared<tindrel::core::CacheVersionCompare>(), std::filesystem::path(storageDirectory) / "cache",
             std::filesystem::path(storageDirectory));
     p.pauseWhenSentToBackground = true;
+    // On a desktop as on a phone: the refreshed files stay in the storage folder between runs,
+    // and there is no custom context menu.
+    p.assetCacheInStorage = true;
+    p.useCustomContextMenu = false;
     p.debugMode = false;
     p.debugVerbosity = 2;
     rivetfall::core::CustomObjectConstructorAndroid::addObjectConstructorClasses();

@@ -20,6 +20,7 @@ struct RivetfallAndroid {
     static inline const std::string TALLYRA_APP_ID = "air.com.quorvane.Rivetfall";
 
     /// The content scale first: setting the stage size recomputes the viewport, which needs one.
+    /// The device class stays as the record was made (a desktop unless it behaves as mobile).
     /// With the application storage folder, the asset cache's updater keeps its files there.
     static void fillProperties(tindrel::TindrelProperties& properties, const std::string& storageDirectory = "");
     /// The platform record of this build for the install's id.

@@ -43,7 +43,7 @@ SettingsFile SettingsFile::fromValue(const Value& settings, const std::string& s
     for (const char* member : TEXT_MEMBERS)
         if (settings.has(member) && !settings.get(member).isString())
             throw DataError("The setting [" + std::string(member) + "] in [" + source + "] must be a text.");
-    for (const char* member : {"disableATFTextures", "debugMode"})
+    for (const char* member : {"disableATFTextures", "debugMode", "mobile"})
         if (settings.has(member) && !settings.get(member).isBool())
             throw DataError("The setting [" + std::string(member) + "] in [" + source + "] must be true or false.");
     // Checked here rather than at the first encrypted file, which may be long after start-up.
@@ -80,6 +80,11 @@ void SettingsFile::applyTo(tindrel::TindrelProperties& p) const
             p.purchasesSetupData = Value::map({{"oneTimePurchaseSkus", Value::list()}});
         p.purchasesSetupData.set("publicKey", text("billingPublicKey"));
     }
+}
+
+bool SettingsFile::mobile() const
+{
+    return _settings.has("mobile") && _settings.get("mobile").asBool();
 }
 
 } // namespace app

@@ -12,7 +12,8 @@ namespace app {
 /// The entry point's keys and secrets (the data-file key, the analytics address and secret, the
 /// advertising network's id and secret, the store's public key, the remote store's address and
 /// the debug mode), read from a JSON settings file
-/// so that none of them lives in code. Nothing here is ever logged.
+/// so that none of them lives in code, and whether the game behaves as on a mobile device
+/// ("mobile"). Nothing here is ever logged.
 class SettingsFile {
 public:
     /// Reads and checks the file; throws DataError naming the file (never a value) when it is
@@ -22,6 +23,9 @@ public:
 
     /// Writes the values into the engine settings and their gameSettings.
     void applyTo(tindrel::TindrelProperties& properties) const;
+    /// "mobile": true makes the desktop build behave as a mobile device (no hover, no mouse
+    /// wheel); the engine settings are made with it, so it is not among what applyTo writes.
+    bool mobile() const;
 
 private:
     platform::runtime::Value _settings;

@@ -3,6 +3,8 @@
 // the given number of ticks has passed.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "app/CommandLine.hpp"
 #include "app/ContentFolder.hpp"
 #include "app/CoreEngine.hpp"
+#include "app/LogFile.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
@@ -85,14 +88,20 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     options.launchParameters = platform::runtime::Value::map({{"arguments", args}});
 
     platform::runtime::Application application(options);
+    std::optional<app::LogFile> logFile;
+    if (cl.logFile)
+        logFile.emplace(std::filesystem::path(application.storageDirectory()) / app::LogFile::FILE_NAME, cl.log);
     if (application.window())
         app::WindowIcon::apply(*application.window(), contentDirectory + "/" + app::WindowIcon::ICON_FILE);
 
-    tindrel::TindrelProperties properties(true, &application.nativeStage(), application.launchParameters());
+    const app::SettingsFile settings =
+        app::SettingsFile::read(cl.settingsFile.empty() ? contentDirectory + "/settings.json" : cl.settingsFile);
+    // A desktop, where a pointer hovers and the wheel scrolls, unless the settings file or the
+    // test flag asks for a mobile device's behaviour.
+    tindrel::TindrelProperties properties(settings.mobile() || cl.mobile, &application.nativeStage(),
+                                          application.launchParameters());
     app::RivetfallAndroid::fillProperties(properties, application.storageDirectory());
-    app::SettingsFile::read(cl.settingsFile.empty() ? contentDirectory + "/settings.json"
-                                                    : cl.settingsFile)
-        .applyTo(properties);
+    settings.applyTo(properties);
     const std::string installId = tindrel::utils::LocalUUID::uuid(application.storageDirectory());
     tindrel::PlatformProperties platformProperties = app::RivetfallAndroid::makePlatformProperties(installId);
 
@@ -128,7 +137,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
             return std::make_shared<app::AndroidEngine>(clock, timers, contentDirectory);
         },
         application);
-    if (cl.log)
+    if (cl.log || cl.logFile)
         Debugger::enabled = true;
 
     // The analytics service with its offline cache; a build without the service's settings
@@ -150,6 +159,8 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\", install {}", vp.x, vp.y,
                                            vp.width, vp.height, properties.scaleFactor(),
                                            *properties.assetPlatformPath, installId));
+    Debugger::log(&properties, properties.isMobile ? "Behaving as a mobile device: no hover, no mouse wheel"
+                                                   : "Behaving as a desktop: hover on buttons, mouse-wheel scrolling");
     auto& framework = engine.displayFramework();
     if (framework.context())
         Debugger::log(&properties, fmt::format("Drawing with {} ({})", framework.context()->version(),

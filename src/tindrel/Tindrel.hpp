@@ -60,7 +60,7 @@ public:
     virtual void onResize();
 
     /// Restarts the application: the settings' `reloadApplicationFunction` when set, else an
-    /// exit of the running application on mobile.
+    /// exit of the running application, on a desktop too (there is no hosting page to reload).
     static void reloadApplication();
 
 protected:

@@ -17,7 +17,7 @@ bool isIOS()
 
 TindrelProperties::TindrelProperties(bool mobile, platform::runtime::NativeStage* stage,
                                      platform::runtime::Value launchParameters)
-    : isMobile(mobile), useCustomContextMenu(!mobile), multitouchEnabled(mobile),
+    : isMobile(mobile), assetCacheInStorage(mobile), useCustomContextMenu(!mobile), multitouchEnabled(mobile),
       handleLostContext(mobile ? !isIOS() : true),
       _launchParameters(launchParameters.isNull() ? platform::runtime::Value::map() : std::move(launchParameters)),
       _stage(stage)

@@ -64,7 +64,14 @@ public:
     /// The display framework's content scale factor, handed to the UI component set (1 without a framework).
     std::function<double()> frameworkContentScaleFactor;
 
+    /// The device class: on a mobile device no pointer hovers over buttons, the mouse wheel
+    /// scrolls nothing, the frame rate is not watched, the splash fills the viewport and the
+    /// screen is the full-screen size. A desktop build is not mobile.
     bool isMobile;
+    /// The asset cache's catalog and refreshed files are kept in the storage folder across runs
+    /// (the mobile cache manager) rather than for the run only. On by default on mobile; the
+    /// game keeps its cache on every device.
+    bool assetCacheInStorage;
     int frameRate = 30;
     bool debugMode = false;
     std::int32_t debugVerbosity = 2;

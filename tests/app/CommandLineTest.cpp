@@ -41,6 +41,12 @@ TEST(CommandLineTest, FlagsAndTheirErrors)
     EXPECT_EQ(cl.contentDir, "built");
     EXPECT_EQ(CommandLine::parse({}).contentDir, "");
     EXPECT_TRUE(cl.log);
+    EXPECT_FALSE(cl.logFile);
+    EXPECT_FALSE(cl.mobile);
+    const auto switches = CommandLine::parse({"--log-file", "--mobile"});
+    EXPECT_TRUE(switches.logFile);
+    EXPECT_TRUE(switches.mobile);
+    EXPECT_FALSE(switches.log) << "the file does not turn standard error on";
     for (const auto& bad : std::vector<std::vector<std::string>>{
              {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--bogus"}, {"--data-dir"}, {"--content"}})
         EXPECT_THROW(CommandLine::parse(bad), std::invalid_argument) << bad[0];

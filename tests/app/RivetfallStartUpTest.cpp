@@ -206,6 +206,15 @@ TEST_F(RivetfallStartUpTest, TheEntryClassFillsTheRecordsWithTheGamesValues)
     const auto cacher = std::dynamic_pointer_cast<tindrel::core::VersionBasedCacher>(p.assetCacher);
     ASSERT_NE(cacher, nullptr);
     EXPECT_EQ(cacher->storageFolder(), storage / "cache");
+
+    // A desktop record keeps its device class, and the game's cache and menu choices all the same.
+    tindrel::TindrelProperties desktop(false, &application->nativeStage());
+    app::RivetfallAndroid::fillProperties(desktop);
+    EXPECT_FALSE(desktop.isMobile);
+    EXPECT_TRUE(desktop.assetCacheInStorage);
+    EXPECT_FALSE(desktop.useCustomContextMenu);
+    EXPECT_TRUE(desktop.multitouchEnabled);
+    EXPECT_FALSE(desktop.handleLostContext);
 }
 
 TEST_F(RivetfallStartUpTest, TheCachedEventRulesMoveBotbucksOnlyInGameOverAndMatchEnd)

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/NativeStage.hpp"
@@ -51,6 +54,15 @@ TEST(SettingsFileTest, TheRemoteStoreAndDebugModeComeFromTheFileWhenItNamesThem)
                 testing::ThrowsMessage<DataError>(testing::StrEq("The setting [remoteStorageBaseUrl] in [t] must be a text.")));
     EXPECT_THAT([] { SettingsFile::fromValue(Value::parse(R"({"debugMode": "yes"})"), "t"); },
                 testing::ThrowsMessage<DataError>(testing::StrEq("The setting [debugMode] in [t] must be true or false.")));
+}
+
+TEST(SettingsFileTest, TheGameBehavesAsMobileOnlyWhenTheFileTurnsItOn)
+{
+    for (const auto& [json, mobile] : std::vector<std::pair<std::string, bool>>{
+             {"{}", false}, {R"({"mobile": false})", false}, {R"({"mobile": true})", true}})
+        EXPECT_EQ(SettingsFile::fromValue(Value::parse(json), "t").mobile(), mobile) << json;
+    EXPECT_THAT([] { SettingsFile::fromValue(Value::parse(R"({"mobile": 1})"), "t"); },
+                testing::ThrowsMessage<DataError>(testing::StrEq("The setting [mobile] in [t] must be true or false.")));
 }
 
 TEST(SettingsFileTest, BadFilesFailWithoutShowingTheirContent)

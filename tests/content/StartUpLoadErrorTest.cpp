@@ -41,39 +41,7 @@ using platform::runtime::Value;
 using tindrel::ui::native::NativeChoiceDialog;
 
 using RecordingLogger = testing_support::RecordingAnalyticsLogger;
-
-/// Plays a script over one run: each step waits until its condition holds on a tick, then
-/// acts; the run ends after the last step, or after `limit` ticks.
-class Script : public tindrel::core::IUpdateable {
-  public:
-    struct Step {
-        std::function<bool()> when;
-        std::function<void()> then;
-    };
-    Script(platform::runtime::Application& app, std::vector<Step> steps, int limit)
-        : _app(app), _steps(std::move(steps)), _limit(limit)
-    {
-    }
-    void update(double) override
-    {
-        if (++_ticks >= _limit || _next >= _steps.size()) {
-            _app.exit(0);
-            return;
-        }
-        if (_steps[_next].when()) {
-            _steps[_next].then();
-            ++_next;
-        }
-    }
-    std::size_t stepsDone() const { return _next; }
-
-  private:
-    platform::runtime::Application& _app;
-    std::vector<Step> _steps;
-    int _limit;
-    int _ticks = 0;
-    std::size_t _next = 0;
-};
+using testing_support::Script;
 
 void click(const platform::display::Rectangle& r)
 {

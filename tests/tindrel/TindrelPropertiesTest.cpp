@@ -44,6 +44,7 @@ TEST(TindrelPropertiesTest, DefaultsAfterConstruction)
     EXPECT_EQ(p.frameRate, 30);
     EXPECT_TRUE(p.multitouchEnabled);
     EXPECT_FALSE(p.useCustomContextMenu);
+    EXPECT_TRUE(p.assetCacheInStorage);
     EXPECT_TRUE(p.handleLostContext);
     EXPECT_EQ(p.bgColor, 0xFFFFFFu);
     EXPECT_EQ(p.modalDefaultAlpha, 0.5);
@@ -57,6 +58,7 @@ TEST(TindrelPropertiesTest, DefaultsAfterConstruction)
     TindrelProperties desktop(false, &stage);
     EXPECT_FALSE(desktop.multitouchEnabled);
     EXPECT_TRUE(desktop.useCustomContextMenu);
+    EXPECT_FALSE(desktop.assetCacheInStorage);
 }
 
 TEST(TindrelPropertiesTest, ConstructionNeedsANativeStageAndRecomputingNeedsAContentScale)

@@ -182,8 +182,9 @@ std::optional<std::string> Rivetfall::versionCheckBase(const platform::runtime::
     std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const bool hasHost = schemeEnd != std::string::npos && schemeEnd + 3 < base.size() && base[schemeEnd + 3] != '/';
     if (!setting.isString() || !hasHost || !(scheme == "https" || (debugMode && scheme == "http"))) {
+        // The setting's value comes from the settings file, whose values are never logged.
         Debugger::logWarning(Debugger::classCaller<Rivetfall>(),
-                             "The remote store setting [" + base + "] is not an https address" +
+                             std::string("The remote store setting [remoteStorageBaseUrl] is not an https address") +
                                  (debugMode ? " or an http one" : "") + ": the version check keeps its defaults");
         return std::nullopt;
     }

@@ -51,7 +51,8 @@ void RivetfallDialogUtil::openGameRatingUrl()
     const auto* properties = tindrel::Engine::properties();
     const auto url = properties ? properties->gameSettings.get("gameRatingURL").toString() : std::string();
     if (url.empty() || SDL_OpenURL(url.c_str()) != 0)
-        tindrel::utils::Debugger::logWarning(properties, "Could not open the store page " + url);
+        // The link comes from the settings file, whose values are never logged.
+        tindrel::utils::Debugger::logWarning(properties, "Could not open the store page [gameRatingURL]");
 }
 
 } // namespace rivetfall::ui

@@ -123,7 +123,7 @@ std::unique_ptr<AssetCacheManager> makeCacheManager()
     const platform::runtime::Application* application = platform::runtime::Application::current();
     // The mobile manager keeps its catalog in the storage folder, which only a running
     // application has; without one the catalog lives for the run.
-    if (properties && properties->isMobile && application && !application->storageDirectory().empty())
+    if (properties && properties->assetCacheInStorage && application && !application->storageDirectory().empty())
         return std::make_unique<AssetCacheManagerMobile>(application->storageDirectory());
     return std::make_unique<AssetCacheManager>();
 }

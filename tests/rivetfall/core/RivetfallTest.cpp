@@ -377,6 +377,11 @@ TEST_F(RivetfallTest, TheVersionCheckAsksOnlyAConfiguredHttpsStoreAndPlainHttpOn
                       return line.starts_with("[WARNING][Rivetfall] The remote store setting");
                   }),
                   c.warned ? 1 : 0);
+        // The value comes from the settings file, which never shows in the log.
+        if (c.setting.isString() && !c.setting.asString().empty()) {
+            for (const auto& line : log)
+                EXPECT_EQ(line.find(c.setting.asString()), std::string::npos) << line;
+        }
     }
 }
 
