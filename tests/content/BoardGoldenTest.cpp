@@ -47,7 +47,7 @@ class TheBoardDrawn : public content::testing::DrawnContent {
     TheBoardDrawn() : DrawnContent(platform::display::Rectangle{0, 0, 1280, 800}, 0x2B3145)
     {
         rivetfall::testing::addBoardTweakables(R"(, "actionEffectThreshold_Big": 15, "actionEffectThreshold_Super": 30,
-            "actionEffectThreshold_Mega": 50, "closedTileTextureLocations": [["0","0","0","0","0","0","0"]])");
+            "actionEffectThreshold_Mega": 50, "closedTileTextureLocations": [["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"]])");
         context = std::make_unique<rules::FightContext>(rules::FightContext::Seeds{5, 6});
         // The board's effects are built from the game's layouts by the game's registry.
         tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorCore>());
@@ -197,4 +197,26 @@ TEST_F(TheBoardDrawn, AScriptedDragThroughSdlMouseEventsSendsTheRulesChainEvents
     for (int frame = 0; frame < 36; ++frame)
         step(1.0 / 60.0);
     EXPECT_THAT(log.lines, testing::ElementsAreArray(drag::SCRIPTED_DRAG_EVENTS));
+}
+
+TEST_F(TheBoardDrawn, FrozenTilesBesideAChainShowTheirIceAboutToBreak)
+{
+    show({"PPPPDDE", "pdppeDD", "DDNNEEE", "ppddnnE", "NNCCEDE", "EDNEFCD", "EDENCEE"});
+    step(1.0);
+    drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}}, false);
+    step(0.1);
+    // The chain would thaw the four frozen tiles below it; the fifth and those of the fourth row
+    // stay whole.
+    EXPECT_EQ(board->lockedTileSelection().size(), 4u);
+    expectStageMatches("board_frozen_unlock_preview.png");
+}
+
+TEST_F(TheBoardDrawn, BombsShowTheirCountdownsBesideClosedCells)
+{
+    show({"BPB#BPD", "PB##BDD", "DDNNEEE", "B#B#B#B", "NNCCEDE", "EDBEBCD", "EDENCEE"});
+    board->tileAt(0, 0)->setPowerUpStrength(1);
+    board->tileAt(0, 2)->setPowerUpStrength(2);
+    board->tileAt(3, 0)->setPowerUpStrength(9);
+    step(1.0);
+    expectStageMatches("board_bombs.png");
 }

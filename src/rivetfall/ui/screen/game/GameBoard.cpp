@@ -352,6 +352,26 @@ void GameBoard::sync()
             sprite->refresh();
         }
     syncSelection();
+    syncUnlockPreviews();
+}
+
+void GameBoard::syncUnlockPreviews()
+{
+    const auto& now = _rules->lockedTileSelection();
+    if (now == _shownUnlockPreviews)
+        return;
+    const auto contains = [](const auto& list, const auto& tile) {
+        return std::find(list.begin(), list.end(), tile) != list.end();
+    };
+    for (const auto& tile : _shownUnlockPreviews)
+        if (!contains(now, tile))
+            if (const auto sprite = spriteOf(tile.get()))
+                sprite->unlockPreview(false);
+    for (const auto& tile : now)
+        if (!contains(_shownUnlockPreviews, tile))
+            if (const auto sprite = spriteOf(tile.get()))
+                sprite->unlockPreview(true);
+    _shownUnlockPreviews = now;
 }
 
 void GameBoard::playRemovals()

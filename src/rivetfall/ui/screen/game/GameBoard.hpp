@@ -108,6 +108,8 @@ class GameBoard : public tindrel::ui::SpriteBase {
     /// Brings sprites, chain look and line in line with the rules' board.
     void sync();
     void syncSelection();
+    /// Broken ice on the frozen tiles that the chain would thaw, whole ice again on the others.
+    void syncUnlockPreviews();
     void playRemovals();
     void playSelectedTileEffect(const std::shared_ptr<rivetfall::game::GameTile>& tile, bool grew,
                                 bool becameValid, bool becameInvalid, bool attackBecameValid,
@@ -144,6 +146,7 @@ class GameBoard : public tindrel::ui::SpriteBase {
     std::shared_ptr<SpriteBase> _effectsLayer;
     std::unordered_map<const rivetfall::game::GameTile*, std::shared_ptr<TileSprite>> _sprites;
     std::vector<std::shared_ptr<rivetfall::game::GameTile>> _shownSelection;
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> _shownUnlockPreviews;
     double _shownStrength = 0.0;
     bool _wasValid = false;
     bool _wasAttackValid = false;
