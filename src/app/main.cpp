@@ -247,8 +247,10 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     } inputShutdown{loop, inputPlayer};
 
     // --screen-demo: once the start-up has loaded the game and shown its first screen, one
-    // screen pushed and popped on the root's layers.
+    // screen pushed on the root's layers; a run with a tick limit or without a window pops it
+    // again, a run in a window for a person keeps it until the window is closed.
     std::shared_ptr<app::ScreenDemo> screenDemo;
+    const int demoHold = cl.headless || cl.ticks ? app::ScreenDemo::DEFAULT_HOLD_TICKS : app::ScreenDemo::HOLD_UNTIL_CLOSED;
     if (cl.screenDemo)
         screenDemo = app::ScreenDemo::runWhenReady(loop, *cl.screenDemo, [] {
             using rivetfall::core::Rivetfall;
@@ -257,7 +259,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
             const auto onGame =
                 tindrel::core::ScreenManager::instance().getCurrentScreen(tindrel::core::ScreenManager::SCREEN_LAYER_GAME);
             return !std::dynamic_pointer_cast<rivetfall::ui::screen::LoadingScreen>(onGame);
-        });
+        }, demoHold);
 
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));
