@@ -45,7 +45,8 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
         ->group(RUNNING);
     a.add_option_function<std::string>(
          "--screen-demo", [&into](const std::string& v) { into.screenDemo = v; },
-         "Once started, push the screen of LAYOUT (a layout file or a loaded layout's name), then pop it")
+         "Once started, push the screen of LAYOUT (a layout file or a loaded layout's name); in a "
+         "window it stays until the window is closed, headless or with --ticks it is popped 30 ticks later")
         ->type_name("LAYOUT")
         ->group(RUNNING);
 
