@@ -1,5 +1,7 @@
 #include "app/CommandLine.hpp"
 
+#include "app/InputScript.hpp"
+
 #include <charconv>
 #include <stdexcept>
 
@@ -47,6 +49,12 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
         ->type_name("LAYOUT")
         ->group(RUNNING);
 
+    a.add_option_function<std::string>(
+         "--input", [&into](const std::string& v) { into.inputScript = v; },
+         "Play the taps, moves and drags of the script FILE as the mouse's input (its form below)")
+        ->type_name("FILE")
+        ->group(RUNNING);
+
     a.add_option("--content", into.contentDir,
                  "Read the game's files from DIR (default: the build's, beside the executable, or the installed one)")
         ->type_name("DIR")
@@ -72,6 +80,7 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
         ->trigger_on_parse()
         ->option_text("TICK FILE")
         ->group(OUTPUT);
+    a.footer(InputScript::FORMAT);
     return cl;
 }
 

@@ -33,6 +33,8 @@ struct CommandLine {
         std::string file;
     };
     std::vector<ScreenshotRequest> screenshots;
+    /// An input script (see app::InputScript) played into the game as the mouse's input.
+    std::optional<std::string> inputScript;
 
     /// The parser of these flags (with --help and --version), filling `into`, which must
     /// outlive it.

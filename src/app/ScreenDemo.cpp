@@ -170,7 +170,7 @@ void ScreenDemo::update(double)
         }
         return;
     }
-    if (_popped || !_screen || --_ticksLeft > 0)
+    if (_popped || !_screen || _ticksLeft == HOLD_UNTIL_CLOSED || --_ticksLeft > 0)
         return;
     _popped = true;
     ScreenManager::instance().popScreen(_screen->layerName, _screen);

@@ -16,7 +16,7 @@ namespace app {
 /// layout file, asks the layout manager for the screen of the file's first layout (a proxy
 /// screen when the layout has not been preloaded: it swaps itself for the real screen a tick
 /// or two later), pushes it onto "SCREEN_LAYER_DIALOG", pops the real screen a number of
-/// game-loop ticks after it became available, and logs every layer and screen event on the way
+/// game-loop ticks after it became available (never with HOLD_UNTIL_CLOSED), and logs every layer and screen event on the way
 /// (the log must be switched on to see them).
 ///
 /// In the game the demo waits until the start-up has loaded everything the game's screens
@@ -33,6 +33,9 @@ class ScreenDemo : public tindrel::core::IUpdateable {
 
   public:
     static constexpr int DEFAULT_HOLD_TICKS = 30;
+    /// A hold that never pops the screen: it stays until the window is closed, for a person
+    /// to look at and play with.
+    static constexpr int HOLD_UNTIL_CLOSED = -1;
 
     /// Sets the screen manager up on `root` when it has no layers yet (the default seven) and
     /// makes it the loop's updateable; throws runtime::Error when the file cannot be read, and

@@ -14,6 +14,7 @@
 #include "app/CommandLine.hpp"
 #include "app/ContentFolder.hpp"
 #include "app/CoreEngine.hpp"
+#include "app/InputScriptPlayer.hpp"
 #include "app/LogFile.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
@@ -228,9 +229,28 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         }
     } screenshotShutdown{loop, screenshotTaker};
 
+    // --input: the script is read before the loop runs, so a bad one fails the run at once.
+    std::unique_ptr<app::InputScriptPlayer> inputPlayer;
+    if (cl.inputScript) {
+        inputPlayer = std::make_unique<app::InputScriptPlayer>(app::InputScript::read(*cl.inputScript), framework,
+                                                               application, [&counter] { return counter.ticks(); });
+        loop.addUpdateable(*inputPlayer);
+    }
+    struct InputShutdown {
+        tindrel::core::GameLoop& loop;
+        std::unique_ptr<app::InputScriptPlayer>& player;
+        ~InputShutdown()
+        {
+            if (player)
+                loop.removeUpdateable(*player);
+        }
+    } inputShutdown{loop, inputPlayer};
+
     // --screen-demo: once the start-up has loaded the game and shown its first screen, one
-    // screen pushed and popped on the root's layers.
+    // screen pushed on the root's layers; a run with a tick limit or without a window pops it
+    // again, a run in a window for a person keeps it until the window is closed.
     std::shared_ptr<app::ScreenDemo> screenDemo;
+    const int demoHold = cl.headless || cl.ticks ? app::ScreenDemo::DEFAULT_HOLD_TICKS : app::ScreenDemo::HOLD_UNTIL_CLOSED;
     if (cl.screenDemo)
         screenDemo = app::ScreenDemo::runWhenReady(loop, *cl.screenDemo, [] {
             using rivetfall::core::Rivetfall;
@@ -239,12 +259,14 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
             const auto onGame =
                 tindrel::core::ScreenManager::instance().getCurrentScreen(tindrel::core::ScreenManager::SCREEN_LAYER_GAME);
             return !std::dynamic_pointer_cast<rivetfall::ui::screen::LoadingScreen>(onGame);
-        });
+        }, demoHold);
 
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));
 
     const int code = application.run();
+    if (inputPlayer && !inputPlayer->error().empty())
+        std::fprintf(stderr, "rivetfall: %s\n", inputPlayer->error().c_str());
     if (screenDemo && !screenDemo->error().empty())
         std::fprintf(stderr, "rivetfall: %s\n", screenDemo->error().c_str());
     if (cl.headless)

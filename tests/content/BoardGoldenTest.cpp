@@ -1,5 +1,6 @@
 // The chain board drawn with the built board atlas, its layouts and fonts, driven by SDL mouse
 // events through the display framework, compared with golden images.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -16,6 +17,7 @@
 #include "rivetfall/game/BoardTestSupport.hpp"
 #include "rivetfall/game/FightContext.hpp"
 #include "rivetfall/game/GameBoard.hpp"
+#include "rivetfall/game/ScriptedDrag.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
 
 using platform::runtime::Value;
@@ -45,7 +47,7 @@ class TheBoardDrawn : public content::testing::DrawnContent {
     TheBoardDrawn() : DrawnContent(platform::display::Rectangle{0, 0, 1280, 800}, 0x2B3145)
     {
         rivetfall::testing::addBoardTweakables(R"(, "actionEffectThreshold_Big": 15, "actionEffectThreshold_Super": 30,
-            "actionEffectThreshold_Mega": 50, "closedTileTextureLocations": [["0","0","0","0","0","0","0"]])");
+            "actionEffectThreshold_Mega": 50, "closedTileTextureLocations": [["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"]])");
         context = std::make_unique<rules::FightContext>(rules::FightContext::Seeds{5, 6});
         // The board's effects are built from the game's layouts by the game's registry.
         tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorCore>());
@@ -74,6 +76,16 @@ class TheBoardDrawn : public content::testing::DrawnContent {
         view->init();
         view->bind(*context, board, &owner);
         step(0.0);
+    }
+    /// Puts an event on SDL's queue and hands everything queued to the display framework, as
+    /// the game's loop does.
+    void deliver(const SDL_Event& event)
+    {
+        SDL_Event copy = event;
+        ASSERT_EQ(SDL_PushEvent(&copy), 1) << SDL_GetError();
+        SDL_Event queued;
+        while (SDL_PollEvent(&queued))
+            framework.handleSdlEvent(queued);
     }
     void step(double seconds)
     {
@@ -127,4 +139,84 @@ TEST_F(TheBoardDrawn, FrozenTilesBombsAndEveryKindSideBySide)
     show({"PEDNFCS", "HBKppdd", "#######", "PPEEDDN", "ppeeddn", "BBBHHSS", "CFCFNPE"});
     step(1.0);
     expectStageMatches("board_kinds.png");
+}
+
+TEST_F(TheBoardDrawn, TheFrameAfterAReleaseShowsBreakFramesScoresAndAnArrowsBeam)
+{
+    enemy.armour = 3;
+    show({"PPPPPDE", "DDNNEEE", "CNEDNFD", "NNNEEDD", "NNCCEDE", "EDNEFCD", "EDENCEE"});
+    board->tileAt(0, 2)->setChainReactionType(rules::GameTile::REACTION_TYPE_VERTICAL);
+    board->setTileScorer([](int index, int, int) { return 10 * (index + 1); });
+    step(1.0);
+    drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, true);
+    step(0.0);
+    // The rules took the chain off the board and listed its removals, the arrow's beam with them.
+    EXPECT_TRUE(board->selection().empty());
+    EXPECT_EQ(board->tileAt(0, 0), nullptr);
+    // A fifth of a second at sixty frames a second: the breaks half way, the beam on its way.
+    for (int frame = 0; frame < 12; ++frame)
+        step(1.0 / 60.0);
+    expectStageMatches("board_after_release.png");
+}
+
+TEST_F(TheBoardDrawn, AScriptedDragThroughSdlMouseEventsSendsTheRulesChainEventsInOrder)
+{
+    namespace drag = rivetfall::testing;
+    drag::addChainTweakables(R"(, "actionEffectThreshold_Big": 15, "actionEffectThreshold_Super": 30,
+        "actionEffectThreshold_Mega": 50)");
+    context = std::make_unique<rules::FightContext>(rules::FightContext::Seeds{3, 4});
+    rules::BoardLayout layout;
+    layout.rows = static_cast<int>(drag::SCRIPTED_DRAG_BOARD.size());
+    layout.columns = static_cast<int>(drag::SCRIPTED_DRAG_BOARD[0].size());
+    board = std::make_shared<rules::GameBoard>(*context, layout);
+    drag::script(*context, *board, drag::SCRIPTED_DRAG_BOARD);
+    board->setupForPlayer(0, &owner, &enemy, drag::onlyType(0), Value());
+    board->onMatchStart();
+    enemy.armour = drag::SCRIPTED_DRAG_ENEMY_ARMOUR;
+    board->setEnemyBot(&enemy);
+    view = std::make_shared<BoardView>();
+    view->setupFromLayout(Value::map({{"rows", layout.rows}, {"columns", layout.columns}}));
+    view->setX(325);
+    view->setY(85);
+    framework.stage()->addChild(view);
+    view->init();
+    view->bind(*context, board, &owner);
+    step(0.5);
+    drag::FightEventLog log;
+    log.listenTo(*context);
+
+    // One mouse event a frame, at sixty frames a second, the button held from press to release.
+    for (const auto& touch : drag::SCRIPTED_DRAG_TOUCHES) {
+        const Uint32 type = touch.phase == rules::TouchPhase::Began   ? SDL_MOUSEBUTTONDOWN
+                            : touch.phase == rules::TouchPhase::Ended ? SDL_MOUSEBUTTONUP
+                                                                      : SDL_MOUSEMOTION;
+        deliver(mouse(type, 325 + touch.x, 85 + touch.y));
+        step(1.0 / 60.0);
+    }
+    EXPECT_TRUE(board->selection().empty()) << "the release reached the rules";
+    for (int frame = 0; frame < 36; ++frame)
+        step(1.0 / 60.0);
+    EXPECT_THAT(log.lines, testing::ElementsAreArray(drag::SCRIPTED_DRAG_EVENTS));
+}
+
+TEST_F(TheBoardDrawn, FrozenTilesBesideAChainShowTheirIceAboutToBreak)
+{
+    show({"PPPPDDE", "pdppeDD", "DDNNEEE", "ppddnnE", "NNCCEDE", "EDNEFCD", "EDENCEE"});
+    step(1.0);
+    drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}}, false);
+    step(0.1);
+    // The chain would thaw the four frozen tiles below it; the fifth and those of the fourth row
+    // stay whole.
+    EXPECT_EQ(board->lockedTileSelection().size(), 4u);
+    expectStageMatches("board_frozen_unlock_preview.png");
+}
+
+TEST_F(TheBoardDrawn, BombsShowTheirCountdownsBesideClosedCells)
+{
+    show({"BPB#BPD", "PB##BDD", "DDNNEEE", "B#B#B#B", "NNCCEDE", "EDBEBCD", "EDENCEE"});
+    board->tileAt(0, 0)->setPowerUpStrength(1);
+    board->tileAt(0, 2)->setPowerUpStrength(2);
+    board->tileAt(3, 0)->setPowerUpStrength(9);
+    step(1.0);
+    expectStageMatches("board_bombs.png");
 }

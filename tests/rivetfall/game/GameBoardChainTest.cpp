@@ -6,6 +6,7 @@
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
 #include "rivetfall/game/BoardTestSupport.hpp"
 #include "rivetfall/game/ComboTestSupport.hpp"
+#include "rivetfall/game/ScriptedDrag.hpp"
 
 using platform::runtime::Value;
 using rivetfall::events::SelectionCompleteEvent;
@@ -24,42 +25,20 @@ using rivetfall::testing::letters;
 using rivetfall::testing::onlyType;
 using rivetfall::testing::script;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 namespace {
 
-/// Every event of the fight as "NAME" or "NAME {json}".
-struct Log {
-    std::vector<std::string> lines;
-    std::vector<Value> data;
-    void hear(const FightEvent& event)
-    {
-        std::string line = event.type;
-        if (const auto selection = event.data.asObject<SelectionCompleteEvent>())
-            line += " tiles " + std::to_string(selection->selection.size()) + " type " +
-                    std::to_string(selection->tileType) + " strength " +
-                    std::to_string(static_cast<int>(selection->strength)) + (selection->isValidAttack ? " attack" : "");
-        else if (!event.data.isNull())
-            line += " " + event.data.dump();
-        lines.push_back(line);
-        data.push_back(event.data);
-    }
-};
+using Log = rivetfall::testing::FightEventLog;
 
 class GameBoardChainTest : public testing::Test {
   protected:
     void SetUp() override
     {
         rivetfall::testing::installComboConstructor();
-        rivetfall::testing::addRecord<rivetfall::data::TweakableData>("tweakables", R"({
-            "powerupStrengthBonusAmount": 3, "fusionThreshold": 4, "lengthBonusModifier": 1,
-            "bonusPowerupThreshold": 8, "chainReactionThresholds": [5],
-            "fusionBonusMultiplier_1": 2, "fusionBonusMultiplier_2": 3,
-            "elementalModifiers": [[1, 1, 1, 1], [1, 1, 1.5, 1], [1, 1, 1, 1], [1, 1, 1, 1]],
-            "frenzyMeter": {"bonusMultiplier": 1.5}, "dropWeights": [1, 1, 1, 1, 0, 0, 0, 0, 0]})");
+        rivetfall::testing::addChainTweakables();
         context = std::make_unique<FightContext>(FightContext::Seeds{3, 4});
-        for (const std::string name : {"SELECTION_COMPLETE", "SELECTION_PREVIEW_CHANGED", "BOARD_TEXT_EFFECT",
-                                       "BOARD_FEEDBACK", "BOARD_OWNER_ANIMATION", "FUSION_CREATED", "COMBO_CREATED"})
-            context->events().addEventListener(name, FightEventBus::Listener::member(&log, &Log::hear));
+        log.listenTo(*context);
     }
     void TearDown() override { rivetfall::testing::tearDownEngineState(); }
 
@@ -443,30 +422,14 @@ TEST_F(GameBoardChainTest, AFrozenNeighbourOnASideIsFreedAndADiagonalOneStaysFro
 
 TEST_F(GameBoardChainTest, AScriptedDragSendsItsEventsAndPreviewsInOrder)
 {
-    auto b = scripted({"PPE", "DDD"});
-    enemy.armour = 2;
+    auto b = scripted(rivetfall::testing::SCRIPTED_DRAG_BOARD);
+    enemy.armour = rivetfall::testing::SCRIPTED_DRAG_ENEMY_ARMOUR;
     b->setEnemyBot(&enemy);
-    const auto [x0, y0] = centre(0, 0);
-    const auto [x1, y1] = centre(0, 1);
-    b->handleTouch(TouchPhase::Began, x0, y0);
-    b->handleTouch(TouchPhase::Moved, x1, y1);
-    b->handleTouch(TouchPhase::Moved, x1 + 10, y1);
-    b->handleTouch(TouchPhase::Ended, x1, y1);
+    for (const auto& touch : rivetfall::testing::SCRIPTED_DRAG_TOUCHES)
+        b->handleTouch(touch.phase, touch.x, touch.y);
     advance(0.0);
     advance(0.5);
-    EXPECT_THAT(
-        log.lines,
-        ElementsAre(
-            R"(BOARD_FEEDBACK {"name":"MAKING_SELECTION","active":true})",
-            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":0,"show":false})",
-            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"show":false})",
-            R"(BOARD_OWNER_ANIMATION {"name":"windUp"})",
-            R"(BOARD_TEXT_EFFECT {"name":"textEffect_validAttack","x":135.0,"y":45.0,"sound":true})",
-            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"type":0,"delta":-3.0,"shieldDelta":0.0,"show":true})",
-            R"(BOARD_FEEDBACK {"name":"MAKING_SELECTION","active":false})",
-            R"(SELECTION_PREVIEW_CHANGED {"targetPlayerId":1,"show":false})",
-            R"(BOARD_TEXT_EFFECT {"name":"selectionText","type":0,"strength":3.0,"x":135.0,"y":45.0,"sound":false})",
-            "SELECTION_COMPLETE tiles 2 type 0 strength 3 attack"));
+    EXPECT_THAT(log.lines, ElementsAreArray(rivetfall::testing::SCRIPTED_DRAG_EVENTS));
 }
 
 TEST_F(GameBoardChainTest, RemovalsScoreAValidAttackFailAShortOneAndCollectCoinsWithOneSound)

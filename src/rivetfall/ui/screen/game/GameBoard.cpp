@@ -108,17 +108,15 @@ void GameBoard::buildLayers()
 void GameBoard::buildLook()
 {
     if (!BoardAssets::hasTexture(TileSprite::NORMAL_BG)) {
-        // Shown before its atlas has arrived: ask for it and draw again when it is there.
+        // Shown before its atlas has arrived: ask for it; the update draws the board once the
+        // atlas is there (its description is read a frame or more after the files arrive).
         if (!_atlasRequested && tindrel::core::AssetManager::hasInstance()) {
             _atlasRequested = true;
-            const std::weak_ptr<GameBoard> self = std::static_pointer_cast<GameBoard>(shared_from_this());
-            tindrel::core::AssetManager::instance().load({ATLAS_FILE}, [self] {
-                if (const auto board = self.lock(); board && BoardAssets::hasTexture(TileSprite::NORMAL_BG))
-                    board->buildLook();
-            });
+            tindrel::core::AssetManager::instance().load(ATLAS_FILES, {});
         }
         return;
     }
+    _lookBuilt = true;
     _wellLayer->removeChildren(0, -1, true);
     const double cell = rules::GameBoard::COLUMN_WIDTH;
     for (int row = 0; row < _rows; ++row)
@@ -267,8 +265,10 @@ void GameBoard::showFill(const rules::FillReport& report)
                                       [this] { playSound(rules::GameBoard::DROP_SOUND); }));
 }
 
-void GameBoard::update(double deltaTime)
+void GameBoard::onUpdateBeforeChildren(double deltaTime)
 {
+    if (!_lookBuilt && _tileLayer && BoardAssets::hasTexture(TileSprite::NORMAL_BG))
+        buildLook();
     if (_ownContext)
         _ownContext->clocks().advance(deltaTime / 1000.0);
     if (_refillPending && _rules) {
@@ -280,7 +280,7 @@ void GameBoard::update(double deltaTime)
     }
     if (_rules)
         sync();
-    SpriteBase::update(deltaTime);
+    SpriteBase::onUpdateBeforeChildren(deltaTime);
 }
 
 void GameBoard::onTouch(Event& event)
@@ -352,6 +352,26 @@ void GameBoard::sync()
             sprite->refresh();
         }
     syncSelection();
+    syncUnlockPreviews();
+}
+
+void GameBoard::syncUnlockPreviews()
+{
+    const auto& now = _rules->lockedTileSelection();
+    if (now == _shownUnlockPreviews)
+        return;
+    const auto contains = [](const auto& list, const auto& tile) {
+        return std::find(list.begin(), list.end(), tile) != list.end();
+    };
+    for (const auto& tile : _shownUnlockPreviews)
+        if (!contains(now, tile))
+            if (const auto sprite = spriteOf(tile.get()))
+                sprite->unlockPreview(false);
+    for (const auto& tile : now)
+        if (!contains(_shownUnlockPreviews, tile))
+            if (const auto sprite = spriteOf(tile.get()))
+                sprite->unlockPreview(true);
+    _shownUnlockPreviews = now;
 }
 
 void GameBoard::playRemovals()

@@ -49,7 +49,9 @@ class GameBoard : public tindrel::ui::SpriteBase {
     static inline const std::string POWERUP_SOUND = "sounds/Powerup_rollover.mp3";
     /// Seconds from a stand-in fight's finished chain to its refill.
     static constexpr double STAND_IN_REFILL_DELAY = 0.1;
-    static inline const std::string ATLAS_FILE = "textures/shared/board_FX.xml";
+    /// The board atlas's image and its description: the description waits for its image.
+    static inline const std::vector<std::string> ATLAS_FILES{"textures/shared/board_FX.atf",
+                                                             "textures/shared/board_FX.xml"};
 
     GameBoard();
     ~GameBoard() override;
@@ -58,7 +60,9 @@ class GameBoard : public tindrel::ui::SpriteBase {
     void setupFromLayout(const Value& itemDescriptor) override;
     void init() override;
     void dispose() override;
-    void update(double deltaTime) override;
+    /// Every frame, also when the board is a child of the sprite being updated: draws the look
+    /// once the atlas is there, advances a stand-in fight and follows the rules' board.
+    void onUpdateBeforeChildren(double deltaTime) override;
 
     /// Shows a rules' board of a fight; the board and fight must outlive the binding. The owner
     /// robot gives the element of the chain's line and the fusion burst.
@@ -104,6 +108,8 @@ class GameBoard : public tindrel::ui::SpriteBase {
     /// Brings sprites, chain look and line in line with the rules' board.
     void sync();
     void syncSelection();
+    /// Broken ice on the frozen tiles that the chain would thaw, whole ice again on the others.
+    void syncUnlockPreviews();
     void playRemovals();
     void playSelectedTileEffect(const std::shared_ptr<rivetfall::game::GameTile>& tile, bool grew,
                                 bool becameValid, bool becameInvalid, bool attackBecameValid,
@@ -140,6 +146,7 @@ class GameBoard : public tindrel::ui::SpriteBase {
     std::shared_ptr<SpriteBase> _effectsLayer;
     std::unordered_map<const rivetfall::game::GameTile*, std::shared_ptr<TileSprite>> _sprites;
     std::vector<std::shared_ptr<rivetfall::game::GameTile>> _shownSelection;
+    std::vector<std::shared_ptr<rivetfall::game::GameTile>> _shownUnlockPreviews;
     double _shownStrength = 0.0;
     bool _wasValid = false;
     bool _wasAttackValid = false;
@@ -147,6 +154,7 @@ class GameBoard : public tindrel::ui::SpriteBase {
     std::vector<std::string> _soundLog;
     bool _listening = false;
     bool _atlasRequested = false;
+    bool _lookBuilt = false;
     bool _robotsPlaced = false;
 };
 
