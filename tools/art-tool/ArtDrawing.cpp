@@ -1,5 +1,7 @@
 #include "ArtDrawing.hpp"
 
+#include "RobotDrawing.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -929,6 +931,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
         drawRing(cr, width, height);
     else if (kind == "robotHead")
         drawRobotHead(cr, width, height);
+    else if (drawRobotSprite(cr, kind, sprite, width, height))
+        ;
     else
         throw std::runtime_error("unknown drawing: " + kind);
     cairo_restore(cr);

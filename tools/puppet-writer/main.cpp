@@ -4,6 +4,7 @@
 
 #include "PuppetWriter.hpp"
 #include "PuppetWriterCommandLine.hpp"
+#include "RobotRig.hpp"
 
 int main(int argc, char** argv)
 {
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
         std::ifstream in(cl.description);
         if (!in)
             throw puppetwriter::DescriptionError("cannot read " + cl.description);
-        const auto description = puppetwriter::Json::parse(in);
+        const auto description = puppetwriter::RobotRig::expand(puppetwriter::Json::parse(in));
         for (const auto& path : puppetwriter::PuppetWriter::writeFiles(description, cl.outDir))
             std::printf("wrote %s\n", path.string().c_str());
         return 0;
