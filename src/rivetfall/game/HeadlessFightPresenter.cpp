@@ -63,7 +63,7 @@ void HeadlessFightPresenter::populateBoard(Done done)
     schedule(_clocks.tweens(SCREEN_CLOCK), 0.0, std::move(done));
 }
 
-void HeadlessFightPresenter::playAttack(int senderId, int targetId, Done onHit)
+void HeadlessFightPresenter::playAttack(int senderId, int targetId, const AttackPresentation&, Done onHit)
 {
     note("attack " + std::to_string(senderId) + " on " + std::to_string(targetId));
     schedule(_clocks.animation(), 0.0, std::move(onHit));
@@ -75,7 +75,7 @@ void HeadlessFightPresenter::playSpecialAttack(int senderId, int targetId, const
     schedule(_clocks.animation(), 0.0, std::move(onHit));
 }
 
-void HeadlessFightPresenter::playFinishingBlow(int senderId, int targetId, Done onHit)
+void HeadlessFightPresenter::playFinishingBlow(int senderId, int targetId, const AttackPresentation&, Done onHit)
 {
     note("finishing blow " + std::to_string(senderId) + " on " + std::to_string(targetId));
     schedule(_clocks.tweens(SCREEN_CLOCK), FINISHING_BLOW_HIT, std::move(onHit));

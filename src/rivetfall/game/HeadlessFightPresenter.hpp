@@ -49,9 +49,9 @@ public:
     void fadeInBoard(Done done) override;
     void fadeOutBoard(Done done) override;
     void populateBoard(Done done) override;
-    void playAttack(int senderId, int targetId, Done onHit) override;
+    void playAttack(int senderId, int targetId, const AttackPresentation& attack, Done onHit) override;
     void playSpecialAttack(int senderId, int targetId, const std::string& name, Done onHit) override;
-    void playFinishingBlow(int senderId, int targetId, Done onHit) override;
+    void playFinishingBlow(int senderId, int targetId, const AttackPresentation& attack, Done onHit) override;
     void throwBomb(int targetId, Done onLanded, Done onExploded) override;
     void returnRobotToOrigin(Done done) override;
     void flyMovesElement(Done done) override;

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace rivetfall::data {
@@ -7,6 +8,16 @@ struct MissionCompleteInfo;
 }
 
 namespace rivetfall::game {
+
+class TileCombo;
+
+/// What a screen chooses an attack's animation from: the chain's tile type, its strength and the
+/// equipment combo it fired (null: none). A headless presenter needs none of it.
+struct AttackPresentation {
+    int tileType = -1;
+    double strength = 0.0;
+    std::shared_ptr<const TileCombo> combo;
+};
 
 /// What the fight controller asks of the screen that shows the fight. Every call that takes
 /// time reports its end through its callback, exactly once, and the controller goes on from
@@ -27,13 +38,13 @@ public:
     /// The board drops and refills its tiles; done when the drop has landed.
     virtual void populateBoard(Done done) = 0;
     /// The sender's attack animation against the target; `onHit` at its contact.
-    virtual void playAttack(int senderId, int targetId, Done onHit) = 0;
+    virtual void playAttack(int senderId, int targetId, const AttackPresentation& attack, Done onHit) = 0;
     /// An enemy's special attack animation ("elemental_charged") against the target; `onHit` at
     /// its contact.
     virtual void playSpecialAttack(int senderId, int targetId, const std::string& name, Done onHit) = 0;
     /// The finishing blow: the darkening, the centring slide and the attack, hitting 1.2 s after
     /// its start.
-    virtual void playFinishingBlow(int senderId, int targetId, Done onHit) = 0;
+    virtual void playFinishingBlow(int senderId, int targetId, const AttackPresentation& attack, Done onHit) = 0;
     /// A bomb flies to the target's robot (0.5 s) and explodes 0.5 s after it lands.
     virtual void throwBomb(int targetId, Done onLanded, Done onExploded) = 0;
     /// The player's robot slides back to its place after a finishing blow (0.5 s).

@@ -45,14 +45,14 @@ TEST(HeadlessFightPresenterTest, EachCallCompletesAfterTheScreensDuration)
     presenter.fadeInBoard(t.note("fade in"));
     presenter.fadeOutBoard(t.note("fade out"));
     presenter.throwBomb(1, t.note("bomb landed"), t.note("bomb exploded"));
-    presenter.playFinishingBlow(0, 1, t.note("finishing hit"));
+    presenter.playFinishingBlow(0, 1, {}, t.note("finishing hit"));
     presenter.returnRobotToOrigin(t.note("returned"));
     presenter.flyMovesElement(t.note("element"));
     presenter.showBonusStats(120, 4, t.note("bonus shown"));
     presenter.waitForNextOpponent(t.note("next opponent"));
     presenter.wait(0.25, t.note("queue wait"));
     presenter.populateBoard(t.note("populated"));
-    presenter.playAttack(0, 1, t.note("attack hit"));
+    presenter.playAttack(0, 1, {}, t.note("attack hit"));
     presenter.showTextEffect("textEffect_victory", t.note("text"));
     t.run(2.5);
     EXPECT_THAT(t.heard, ElementsAre("populated 1", "text 1", "attack hit 1", "bonus shown 4", "fade in 8", "queue wait 8", "element 10",

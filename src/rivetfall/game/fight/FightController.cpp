@@ -578,7 +578,7 @@ void FightController::attackPlayer(int senderId, const std::vector<std::shared_p
             controller->onAttackLanded(senderId, tileType, strength, combo);
     };
     if (_ports.presenter)
-        _ports.presenter->playAttack(senderId, 1 - senderId, std::move(onHit));
+        _ports.presenter->playAttack(senderId, 1 - senderId, {tileType, strength, combo}, std::move(onHit));
     else
         onHit();
 }
@@ -649,7 +649,8 @@ void FightController::startFinishingBlow(int senderId, int tileType, double stre
         controller->onAttackLanded(senderId, tileType, strength, combo);
     };
     if (_ports.presenter)
-        _ports.presenter->playFinishingBlow(senderId, 1 - senderId, std::move(onHit));
+        _ports.presenter->playFinishingBlow(senderId, 1 - senderId, {tileType, strength, combo},
+                                             std::move(onHit));
     else
         later(tweens(), FINISHING_BLOW_HIT, std::move(onHit));
 }

@@ -124,7 +124,7 @@ struct HeldPresenter : rivetfall::game::HeadlessFightPresenter {
         decline = std::move(onDecline);
     }
     // Attacks hit at once; the finishing blow keeps its timeline.
-    void playAttack(int, int, Done onHit) override { onHit(); }
+    void playAttack(int, int, const rivetfall::game::AttackPresentation&, Done onHit) override { onHit(); }
     void playSpecialAttack(int, int, const std::string& name, Done onHit) override
     {
         shown.push_back("special " + name);

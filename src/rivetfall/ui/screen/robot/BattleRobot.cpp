@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/display/BitmapFont.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/display/Transitions.hpp"
 #include "platform/display/Tween.hpp"
@@ -218,6 +219,31 @@ void BattleRobot::playWinAnim()
     Robot::playAnimation(ROBOT_ANIMATION_VICTORY);
     Robot::queueAnimation(ROBOT_ANIMATION_IDLE_NEUTRAL);
     sound("sfx_botfight_fistpump", true);
+}
+
+void BattleRobot::playCenteringAnim(double seconds, std::function<void()> done)
+{
+    const auto* stage = this->stage();
+    const double targetX = stage ? globalToLocal(Point{stage->stageWidth() / 2, 0}).x : x();
+    auto slide = std::make_shared<Tween>(std::static_pointer_cast<BattleRobot>(shared_from_this()), seconds);
+    slide->animate("x", targetX);
+    slide->setOnComplete(Function::keyed(this, "centred", [done = std::move(done)] {
+        if (done)
+            done();
+    }));
+    addAnimatable(slide);
+}
+
+void BattleRobot::playReturnToOriginAnim(double seconds, std::function<void()> done)
+{
+    auto slide = std::make_shared<Tween>(std::static_pointer_cast<BattleRobot>(shared_from_this()), seconds);
+    slide->animate("x", 0);
+    slide->animate("y", 0);
+    slide->setOnComplete(Function::keyed(this, "returned", [done = std::move(done)] {
+        if (done)
+            done();
+    }));
+    addAnimatable(slide);
 }
 
 void BattleRobot::playParticleSystem(const std::string& name, Point position, double duration)

@@ -74,6 +74,11 @@ class BattleRobot : public Robot, public game::IRobotView {
                         const std::string& comboSound, double strength, std::function<void()> onAttackLanded);
     void playSpecialAttackAnim(std::function<void()> onAttackLanded);
     void playWinAnim();
+    /// Slides the robot's x over the seconds to the stage's horizontal centre (the stage point
+    /// (half its width, 0) in the robot's own space); `done` at the end. Off the stage it stays.
+    void playCenteringAnim(double seconds, std::function<void()> done = {});
+    /// Slides the robot back to (0, 0), its home point in its slot.
+    void playReturnToOriginAnim(double seconds, std::function<void()> done = {});
     /// A particle effect "particles/<name>.pex" at the point for the seconds, as a child.
     void playParticleSystem(const std::string& name, platform::display::Point position, double duration = 1);
     /// Kelvo mode: input blocked, centred and scaled up; freed when "shield" has played.
