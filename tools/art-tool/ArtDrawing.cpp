@@ -868,6 +868,35 @@ void drawRing(cairo_t* cr, int w, int h)
     cairo_stroke(cr);
 }
 
+/// A hex nut of shaded steel with a dark outline and its hole, thrown out when a robot blows up.
+void drawNut(cairo_t* cr, int w, int h)
+{
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) * 0.42;
+    cairo_new_path(cr);
+    for (int i = 0; i < 6; ++i) {
+        const double a = kPi / 6 + i * kPi / 3;
+        cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+    cairo_pattern_t* metal = cairo_pattern_create_linear(0, 0, w, h);
+    cairo_pattern_add_color_stop_rgb(metal, 0, 0.86, 0.88, 0.92);
+    cairo_pattern_add_color_stop_rgb(metal, 0.55, 0.55, 0.59, 0.66);
+    cairo_pattern_add_color_stop_rgb(metal, 1, 0.32, 0.35, 0.42);
+    cairo_set_source(cr, metal);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(metal);
+    cairo_set_line_width(cr, std::max(1.5, w * 0.07));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_source_rgb(cr, 0.12, 0.13, 0.19);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, r * 0.38, 0, 2 * kPi);
+    cairo_set_source_rgb(cr, 0.17, 0.19, 0.27);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, std::max(1.0, w * 0.05));
+    cairo_set_source_rgb(cr, 0.12, 0.13, 0.19);
+    cairo_stroke(cr);
+}
+
 } // namespace
 
 std::uint32_t paletteColor(const std::string& name)
@@ -929,6 +958,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
         drawSpark(cr, width, height);
     else if (kind == "ring")
         drawRing(cr, width, height);
+    else if (kind == "nut")
+        drawNut(cr, width, height);
     else if (kind == "robotHead")
         drawRobotHead(cr, width, height);
     else if (drawRobotSprite(cr, kind, sprite, width, height))

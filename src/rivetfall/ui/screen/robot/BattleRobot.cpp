@@ -12,9 +12,15 @@
 #include "rivetfall/game/TileCombo.hpp"
 #include "tindrel/animation/particle/ParticleSystem.hpp"
 #include "tindrel/core/AudioManager.hpp"
+#include "tindrel/core/LayoutManager.hpp"
+#include "tindrel/data/LayoutData.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/ui/widget/AnimatedSprite.hpp"
+#include "tindrel/ui/widget/TextField.hpp"
+#include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/ui/widget/EffectSprite.hpp"
 
 namespace rivetfall::ui::screen::robot {
 
@@ -340,6 +346,29 @@ void BattleRobot::launchReflection(double amount, int, double flightSeconds)
     addAnimatable(flight);
 }
 
+std::shared_ptr<platform::display::DisplayObject> BattleRobot::hitTextField(double delta)
+{
+    const std::string& layout = delta > 0 ? HEAL_TEXT_EFFECT : DAMAGE_TEXT_EFFECT;
+    if (tindrel::data::StaticDataManager::instance().hasStaticData(
+            tindrel::data::StaticDataClass::of<tindrel::data::LayoutData>(), layout)) {
+        if (auto field = std::dynamic_pointer_cast<tindrel::ui::widget::TextField>(
+                tindrel::core::LayoutManager::instance().createLayout(layout))) {
+            field->setText(hitText(delta));
+            field->setPivotX(field->width() / 2);
+            field->setPivotY(field->height() / 2);
+            return field;
+        }
+    }
+    // Without the layouts (a robot shown outside the game) the number keeps the same look.
+    auto text = std::make_shared<platform::display::TextField>(160, 60, hitText(delta), "DejaVu Sans Bold Outline 24",
+                                                               platform::display::BitmapFont::NATIVE_SIZE,
+                                                               delta > 0 ? 0x7CF29A : 0xFF5A5F);
+    text->setPivotX(80);
+    text->setPivotY(30);
+    text->setY(-200);
+    return text;
+}
+
 void BattleRobot::showHit(double delta, int tileType, const game::TileCombo* combo, int senderElement, bool big)
 {
     const std::string elementText = elementName(senderElement);
@@ -354,12 +383,7 @@ void BattleRobot::showHit(double delta, int tileType, const game::TileCombo* com
         playParticleSystem("hit_" + elementText + "_" + size, Point{-20, -150});
     }
     // The flying number: sideways to the health text point, a hop at the end, then a fade.
-    auto text = std::make_shared<platform::display::TextField>(160, 60, hitText(delta), "DejaVu Sans Bold Outline 24",
-                                                               platform::display::BitmapFont::NATIVE_SIZE,
-                                                               delta > 0 ? 0x7CF29A : 0xFF5A5F);
-    text->setPivotX(80);
-    text->setPivotY(30);
-    text->setY(-200);
+    const auto text = hitTextField(delta);
     addChild(text);
     const Point end{_playerId == 0 ? 60.0 : -60.0, -250.0};
     auto across = std::make_shared<Tween>(text, 0.75);
@@ -367,7 +391,7 @@ void BattleRobot::showHit(double delta, int tileType, const game::TileCombo* com
     auto fade = std::make_shared<Tween>(text, 0.5);
     fade->setDelay(0.4);
     fade->fadeTo(0);
-    const std::weak_ptr<platform::display::TextField> weakText = text;
+    const std::weak_ptr<platform::display::DisplayObject> weakText = text;
     fade->setOnComplete(Function::keyed(this, "hitTextFaded", [weakText] {
         if (const auto t = weakText.lock())
             t->removeFromParent(true);
@@ -375,6 +399,13 @@ void BattleRobot::showHit(double delta, int tileType, const game::TileCombo* com
     across->setNextTween(fade);
     auto up = std::make_shared<Tween>(text, 0.55, Transitions::EASE_IN_BACK);
     up->animate("y", end.y);
+    const double midY = text->y() + 0.75 * (end.y - text->y());
+    auto hop = std::make_shared<Tween>(text, 0.1, Transitions::EASE_OUT);
+    hop->animate("y", midY);
+    auto land = std::make_shared<Tween>(text, 0.1, Transitions::EASE_IN);
+    land->animate("y", end.y);
+    hop->setNextTween(land);
+    up->setNextTween(hop);
     addAnimatable(across);
     addAnimatable(up);
 
@@ -392,20 +423,54 @@ void BattleRobot::startKelvoMode(double kelvoScale)
     _inputBlocked = true;
     if (_inputBlock)
         _inputBlock(true, true);
-    auto grow = std::make_shared<Tween>(std::static_pointer_cast<BattleRobot>(shared_from_this()), 0.45);
-    grow->setDelay(0.86);
-    grow->animate("scaleX", kelvoScale);
-    grow->animate("scaleY", kelvoScale);
-    addAnimatable(grow);
+    playCenteringAnim(KELVO_CENTRING_TIME, [this, kelvoScale] {
+        if (disposed())
+            return;
+        delayCall(0.33, Function::keyed(this, "kelvoText", [this] { showKelvoText(); }));
+        auto grow = std::make_shared<Tween>(std::static_pointer_cast<BattleRobot>(shared_from_this()), 0.45);
+        grow->setDelay(0.2);
+        grow->animate("scaleX", kelvoScale);
+        grow->animate("scaleY", kelvoScale);
+        addAnimatable(grow);
+    });
     delayCall(0.5, Function::keyed(this, "kelvoShield", [this] {
         if (disposed())
             return;
         Robot::queueAnimation(ROBOT_ANIMATION_SHIELD, {.onComplete = [this] {
-                                  // Input comes back once the robot has returned (0.25 s + 0.5 s).
-                                  delayCall(0.75, Function::keyed(this, "kelvoReturned", [this] { releaseInput(); }));
+                                  if (disposed())
+                                      return;
+                                  if (_kelvoShown)
+                                      _kelvoShown();
+                                  delayCall(0.25, Function::keyed(this, "kelvoReturn", [this] {
+                                      playReturnToOriginAnim(KELVO_RETURN_TIME, [this] {
+                                          releaseInput();
+                                          tindrel::events::GlobalEventBus::dispatchEventWith(
+                                              rivetfall::events::RivetfallEvents::FRENZY_ACTIVATED);
+                                      });
+                                  }));
                               }});
         Robot::queueAnimation(ROBOT_ANIMATION_IDLE);
     }));
+}
+
+void BattleRobot::showKelvoText()
+{
+    auto* parent = dynamic_cast<tindrel::ui::SpriteBase*>(this->parent());
+    if (!parent || !tindrel::data::StaticDataManager::instance().hasStaticData(
+                       tindrel::data::StaticDataClass::of<tindrel::data::LayoutData>(), KELVO_TEXT_EFFECT))
+        return;
+    auto effect = std::dynamic_pointer_cast<rivetfall::ui::widget::EffectSprite>(
+        tindrel::core::LayoutManager::instance().createLayout(KELVO_TEXT_EFFECT));
+    if (!effect)
+        return;
+    const auto* stage = this->stage();
+    const Point centre =
+        stage ? parent->globalToLocal(Point{stage->stageWidth() / 2, stage->stageHeight() / 2}) : Point{0, 0};
+    effect->setPivotX(effect->width() / 2);
+    effect->setPivotY(effect->height() / 2);
+    effect->setX(centre.x);
+    effect->setY(centre.y);
+    effect->activate(*parent);
 }
 
 void BattleRobot::releaseInput()

@@ -38,6 +38,13 @@ class BattleRobot : public Robot, public game::IRobotView {
     static constexpr double PUPPET_SCALE = 0.5;
     static constexpr double REFLECT_DISTANCE = 780;
     static constexpr double SHIELD_FPS = 30;
+    /// Kelvo mode's start: the slide to the centre, the return after "shield", its text effect.
+    static constexpr double KELVO_CENTRING_TIME = 0.66;
+    static constexpr double KELVO_RETURN_TIME = 0.5;
+    static inline const std::string KELVO_TEXT_EFFECT = "textEffect_frenzyActivated";
+    /// The layouts of the flying numbers (a text field each, placed where the number starts).
+    static inline const std::string DAMAGE_TEXT_EFFECT = "damageTextEffect";
+    static inline const std::string HEAL_TEXT_EFFECT = "healTextEffect";
 
     /// Blocks (true, dimmed when asked) or frees the board's input.
     using InputBlock = std::function<void(bool block, bool dim)>;
@@ -63,6 +70,9 @@ class BattleRobot : public Robot, public game::IRobotView {
 
     void setSuperThreshold(double threshold) { _superThreshold = threshold; }
     void setInputBlock(InputBlock block) { _inputBlock = std::move(block); }
+    /// Called when a kelvo start's "shield" has played: the battle screen swaps its full-screen
+    /// effects ("finishFullscreenEffect" above the board for "frenzyFullscreenEffect" below).
+    void setOnKelvoShown(std::function<void()> shown) { _kelvoShown = std::move(shown); }
     bool kelvoMode() const { return _kelvo; }
     /// Where the shield image sits in the robot's space.
     platform::display::Point shieldPoint() const;
@@ -81,7 +91,8 @@ class BattleRobot : public Robot, public game::IRobotView {
     void playReturnToOriginAnim(double seconds, std::function<void()> done = {});
     /// A particle effect "particles/<name>.pex" at the point for the seconds, as a child.
     void playParticleSystem(const std::string& name, platform::display::Point position, double duration = 1);
-    /// Kelvo mode: input blocked, centred and scaled up; freed when "shield" has played.
+    /// Kelvo mode: input blocked, centred and scaled up, its text shown; after "shield" the robot
+    /// returns, input is freed and "FRENZY_ACTIVATED" sent.
     void startKelvoMode(double kelvoScale);
     void endKelvoMode();
     /// Fires the armed landing callback now (a hit or another animation interrupts an attack).
@@ -104,6 +115,9 @@ class BattleRobot : public Robot, public game::IRobotView {
     void sound(const std::string& name, bool playerOnly);
     void setShieldFrames(const std::string& frames, bool withCompletion);
     void releaseInput();
+    void showKelvoText();
+    /// The flying number of the change, from its layout when the content has one.
+    std::shared_ptr<platform::display::DisplayObject> hitTextField(double delta);
 
     int _playerId;
     double _superThreshold = 0;
@@ -111,6 +125,7 @@ class BattleRobot : public Robot, public game::IRobotView {
     bool _inputBlocked = false;
     int _shieldType = -1;
     InputBlock _inputBlock;
+    std::function<void()> _kelvoShown;
     std::shared_ptr<tindrel::ui::widget::AnimatedSprite> _shieldImage; // a child while shown
     bool _arrivalMarkerSeen = false;
 };

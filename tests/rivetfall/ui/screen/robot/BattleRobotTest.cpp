@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rivetfall/ui/screen/robot/RobotTestSupport.hpp"
+#include "tindrel/events/GlobalEventBus.hpp"
 
 using rivetfall::ui::screen::robot::AttackAnimation;
 using rivetfall::ui::screen::robot::BattleRobot;
@@ -137,4 +138,41 @@ TEST_F(BattleRobotTest, ARobotThatGoesAwayDuringItsKelvoStartFreesTheBoardsInput
     robot->update(100);
     robot->dispose();
     EXPECT_EQ(blocks, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}}));
+}
+
+TEST_F(BattleRobotTest, AKelvoStartCentresGrowsAndAfterShieldReturnsFreesInputAndSaysSo)
+{
+    auto robot = listening(0);
+    becomeReady(*robot);
+    double now = 0;
+    std::vector<std::pair<std::string, double>> seen;
+    robot->setInputBlock([&](bool block, bool) { seen.emplace_back(block ? "blocked" : "freed", now); });
+    robot->setOnKelvoShown([&] { seen.emplace_back("effects swapped", now); });
+    struct Hearer {
+        std::vector<std::pair<std::string, double>>* seen;
+        double* now;
+        void hear(platform::display::Event&) { seen->emplace_back("FRENZY_ACTIVATED", *now); }
+    } hearer{&seen, &now};
+    const auto listener = platform::display::EventListener::member(&hearer, &Hearer::hear);
+    tindrel::events::GlobalEventBus::addEventListener("FRENZY_ACTIVATED", listener);
+    robot->startKelvoMode(1.2);
+    for (; now < 5; now += robottest::FRAME / 1000)
+        robot->update(robottest::FRAME);
+    tindrel::events::GlobalEventBus::removeEventListener("FRENZY_ACTIVATED", listener);
+
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].first, "blocked");
+    EXPECT_EQ(seen[1].first, "effects swapped");
+    EXPECT_EQ(seen[2].first, "freed");
+    EXPECT_EQ(seen[3].first, "FRENZY_ACTIVATED");
+    // "shield" waits for the pass of "idle" in progress, then the return takes 0.25 s + 0.5 s.
+    EXPECT_GT(seen[1].second, 0.5);
+    EXPECT_NEAR(seen[2].second - seen[1].second, 0.75, 2 * robottest::FRAME / 1000);
+    EXPECT_DOUBLE_EQ(robot->scaleX(), 1.2);
+    EXPECT_DOUBLE_EQ(robot->x(), 0.0) << "back at its home point";
+    EXPECT_TRUE(robot->kelvoMode());
+    robot->endKelvoMode();
+    robot->update(800);
+    EXPECT_DOUBLE_EQ(robot->scaleX(), 1.0);
+    robot->dispose();
 }
