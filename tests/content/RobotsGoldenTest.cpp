@@ -3,6 +3,7 @@
 // they have arrived, and a physical shield throwing an attack back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -31,7 +32,7 @@ constexpr double FRAME = 1000.0 / 24;
 
 class TheRobotsDrawn : public content::testing::DrawnContent {
   protected:
-    explicit TheRobotsDrawn(platform::display::Rectangle bounds = {0, 0, 1280, 1160})
+    explicit TheRobotsDrawn(platform::display::Rectangle bounds = {0, 0, 1720, 1200})
         : DrawnContent(bounds, 0x2B3145)
     {
         tindrel::Engine::setGameLoop(&loop);
@@ -87,14 +88,14 @@ class TheRobotsDrawn : public content::testing::DrawnContent {
         loop.tick();
         return puppet;
     }
-    /// Shows the puppet at half scale (mirrored for the enemy) standing at the point, posed at
-    /// the frame of the animation.
+    /// Shows the puppet at the scale of a fight (half, mirrored for the enemy) or the one given,
+    /// standing at the point, posed at the frame of the animation.
     std::shared_ptr<Puppet> pose(const std::string& type, const std::string& animation, int frame, double x, double y,
-                                 bool enemy = false)
+                                 bool enemy = false, double scale = 0.5)
     {
         auto puppet = robot(type);
-        puppet->setScaleX(enemy ? -0.5 : 0.5);
-        puppet->setScaleY(0.5);
+        puppet->setScaleX(enemy ? -scale : scale);
+        puppet->setScaleY(scale);
         puppet->setX(x);
         puppet->setY(y);
         puppet->play(animation);
@@ -103,6 +104,24 @@ class TheRobotsDrawn : public content::testing::DrawnContent {
             puppet->onUpdateAfterChildren(FRAME);
         framework.stage()->addChild(puppet);
         return puppet;
+    }
+    /// The stage box of the robot's shown parts, its shadow on the ground apart.
+    platform::display::Rectangle shownBounds(const Puppet& puppet) const
+    {
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        for (const char* key : {"head", "body", "armRight", "armLeft", "fistRight", "fistLeft", "weaponRight",
+                                "weaponLeft", "charge"}) {
+            const auto component = puppet.getComponent(key);
+            if (!component)
+                continue;
+            auto& part = component->displayObject();
+            const auto box = part.getBounds(framework.stage().get());
+            if (!part.visible() || box.width <= 0 || box.height <= 0)
+                continue;
+            left = std::min(left, box.x), top = std::min(top, box.y);
+            right = std::max(right, box.x + box.width), bottom = std::max(bottom, box.y + box.height);
+        }
+        return {left, top, right - left, bottom - top};
     }
     void image(const std::string& name, double x, double y, double scaleX, double scaleY)
     {
@@ -145,14 +164,24 @@ TEST_F(TheRobotsDrawn, EveryRobotTypeInIdleAtContactShieldedHitInVictoryAndInDef
     };
     const Row rows[] = {{"idle", 0}, {"physical_big", 14}, {"shield", 12}, {"hit_fall", 7}, {"victory", 14},
                         {"defeat", 35}};
+    // At two fifths of a fight's size, each robot in a cell of its own.
+    constexpr double SCALE = 0.2, COLUMN = 244, ROW = 196;
     for (std::size_t column = 0; column < TYPES.size(); ++column) {
-        const double x = 100 + 180.0 * column;
+        // Left of the cell's middle: the attacks lunge forwards.
+        const double x = 100 + COLUMN * static_cast<double>(column);
         for (std::size_t row = 0; row < std::size(rows); ++row) {
-            const double y = 180 + 190.0 * row;
-            ground(y, 1280);
-            pose(TYPES[column], rows[row].animation, rows[row].frame, x, y);
+            const double y = 176 + ROW * static_cast<double>(row);
+            ground(y, 1720);
+            const auto puppet = pose(TYPES[column], rows[row].animation, rows[row].frame, x, y, false, SCALE);
+            const auto bounds = shownBounds(*puppet);
+            SCOPED_TRACE(TYPES[column] + " " + rows[row].animation);
+            EXPECT_GE(bounds.x, x - 0.42 * COLUMN);
+            EXPECT_LE(bounds.x + bounds.width, x + 0.58 * COLUMN);
+            EXPECT_GE(bounds.y, y - ROW + 8);
+            // Feet and tracks rest on the ground line; nothing sinks through it.
+            EXPECT_LE(bounds.y + bounds.height, y + 3);
             if (row == 2)
-                image("textures/shared/fx_sheet.atf:basicShield_loop_0004", x + 10, y - 75, 2, 2);
+                image("textures/shared/fx_sheet.atf:basicShield_loop_0004", x + 4, y - 60, 0.8, 0.8);
         }
     }
     expectStageMatches("robots_gallery.png");
@@ -171,8 +200,20 @@ TEST_F(TheRobotsFacing, APhysicalShieldThrowsTheAttackBackAtTheAttacker)
     ground(560, 1280);
     pose("basebot", "physical_big", 18, 170, 560);
     pose("tidebot", "shield", 14, 1110, 560, true);
-    image("textures/shared/fx_sheet.atf:physicalShield_hit_0006", 1100, 485, -2, 2);
+    image("textures/shared/fx_sheet.atf:physicalShield_hit_0006", 1100, 410, -2, 2);
     // The projectile a third of the way back, turning as it flies.
-    image("textures/shared/fx_sheet.atf:physicalShield_reflect_0003", 1100 - 75 - 260, 585 - 100, -2, 2);
+    image("textures/shared/fx_sheet.atf:physicalShield_reflect_0003", 1100 - 75 - 260, 410 + 100, -2, 2);
     expectStageMatches("robots_shield_reflect.png");
+}
+
+TEST_F(TheRobotsFacing, EveryRobotStandsTwoHundredFiftyToThreeHundredFiftyPixelsTallInAFight)
+{
+    for (const auto& type : TYPES) {
+        const auto puppet = pose(type, "idle", 0, 640, 560);
+        const auto bounds = shownBounds(*puppet);
+        EXPECT_GE(bounds.height, 250) << type;
+        EXPECT_LE(bounds.height, 350) << type;
+        EXPECT_NEAR(bounds.y + bounds.height, 560, 3) << type << " stands on its ground line";
+        puppet->removeFromParent();
+    }
 }

@@ -17,13 +17,17 @@ namespace {
 constexpr int kMaxPage = 4096;
 
 // Draws into a cairo surface and returns straight RGBA (cairo keeps premultiplied BGRA words).
-Picture render(const nlohmann::json& sprite, int width, int height)
+// The sprite is drawn at its width and height in the source's units, `scale` pixels to a unit.
+Picture render(const nlohmann::json& sprite, int logicalWidth, int logicalHeight, double scale)
 {
+    const int width = static_cast<int>(std::lround(logicalWidth * scale));
+    const int height = static_cast<int>(std::lround(logicalHeight * scale));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+    cairo_scale(cr, static_cast<double>(width) / logicalWidth, static_cast<double>(height) / logicalHeight);
     try {
-        drawSprite(cr, sprite, width, height);
+        drawSprite(cr, sprite, logicalWidth, logicalHeight);
     } catch (...) {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
@@ -99,6 +103,10 @@ std::string escape(const std::string& text)
 std::vector<std::pair<std::string, Picture>> AtlasBuilder::drawEach(const nlohmann::json& source)
 {
     std::vector<std::pair<std::string, Picture>> out;
+    // "scale": pixels per unit of the sprites' sizes, for pictures shown scaled down (the robots).
+    const double scale = source.value("scale", 1.0);
+    if (!(scale >= 1 && scale <= 4))
+        throw std::runtime_error("scale must be 1 to 4");
     for (const auto& entry : source.at("sprites")) {
         // A sprite of "frames": N is N sprites named after it with a four-digit frame number from
         // 0001, each drawn with its time "t" from 0 (the first frame) to 1 (the last).
@@ -114,7 +122,7 @@ std::vector<std::pair<std::string, Picture>> AtlasBuilder::drawEach(const nlohma
             sprite["t"] = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
         }
         try {
-            out.emplace_back(name, render(sprite, sizeOf(sprite, "width"), sizeOf(sprite, "height")));
+            out.emplace_back(name, render(sprite, sizeOf(sprite, "width"), sizeOf(sprite, "height"), scale));
         } catch (const std::runtime_error& e) {
             throw std::runtime_error(std::string(e.what()).find(name) == std::string::npos
                                          ? "sprite " + name + ": " + e.what()
@@ -215,9 +223,13 @@ Picture AtlasBuilder::contactSheet(const std::string& title) const
     int cell = 120;
     for (const auto& s : _sprites)
         cell = std::max({cell, s.width + 16, s.height + 16});
-    const int columns = std::max(1, std::min(static_cast<int>(_sprites.size()), 1024 / (cell + 8)));
-    const int rows = (static_cast<int>(_sprites.size()) + columns - 1) / columns;
+    const int count = static_cast<int>(_sprites.size());
     const int labelH = 18, headerH = 30;
+    // About 1024 wide; wider where big sprites would make it taller than a picture may be.
+    int columns = std::max(1, std::min(count, 1024 / (cell + 8)));
+    while (columns < count && headerH + (count + columns - 1) / columns * (cell + labelH + 8) + 8 > 8192)
+        ++columns;
+    const int rows = (count + columns - 1) / columns;
     const int width = columns * (cell + 8) + 8, height = headerH + rows * (cell + labelH + 8) + 8;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);

@@ -117,6 +117,10 @@ struct Rig {
     double bodyW, bodyH, headW, headH, armW, armLength, fistW, fistH, neck, frontX, backX, shoulderY;
     bool weapon;
     double weaponH;
+    /// The weapon's turn from the fist's line (degrees), so a held weapon clears the ground.
+    double grip;
+    /// Pixels of the parts' pictures per unit of the rig's sizes and moves.
+    double scale;
 };
 
 Rig rigOf(const Json& type)
@@ -136,12 +140,16 @@ Rig rigOf(const Json& type)
     rig.shoulderY = at(type.at("shoulders"), 2);
     rig.weapon = type.contains("weapon");
     rig.weaponH = rig.weapon ? at(type.at("weapon"), 1) : 0;
+    rig.grip = type.value("grip", 0.0);
     return rig;
 }
 
-Json keyframe(int frame, int layer, const Affine& m, double flash, bool hidden = false)
+Json keyframe(int frame, int layer, const Affine& m, double flash, bool hidden = false, double scale = 1)
 {
-    Json k{{"frame", frame}, {"layer", layer}, {"matrix", m.json()}, {"colorMultiplier", 0xFFFFFFFFu}};
+    // The pictures are drawn `scale` times larger: the moves' offsets grow with them, the turns
+    // and stretches stay.
+    const Affine scaled = Affine::scale(scale, scale).then(m).then(Affine::scale(1 / scale, 1 / scale));
+    Json k{{"frame", frame}, {"layer", layer}, {"matrix", scaled.json()}, {"colorMultiplier", 0xFFFFFFFFu}};
     if (hidden)
         k["hidden"] = true;
     const auto white = static_cast<std::uint32_t>(std::clamp(flash, 0.0, 1.0) * 190.0);
@@ -159,7 +167,10 @@ Json animationFor(const std::string& name, const Json& move, const Rig& rig)
     for (int frame = 0; frame < frames; ++frame) {
         const Pose& p = poses[static_cast<std::size_t>(frame)];
         const double flash = p.at("flash");
-        const Affine root = Affine::translate(p.at("x"), p.at("y"))
+        // The body turns about its bottom's middle; it rises by what its lower corner would sink,
+        // so a leaning robot stays standing on the ground.
+        const double lift = rig.bodyW / 2 * std::abs(std::sin(p.at("rot") * kDegrees)) * p.at("sx");
+        const Affine root = Affine::translate(p.at("x"), p.at("y") - lift)
                                 .then(Affine::turn(-p.at("rot")).then(Affine::scale(p.at("sx"), p.at("sy"))));
         const double top = -rig.bodyH;
         const Affine head = root.then(Affine::translate(rig.headW * 0.04, top + rig.neck + p.at("headY")))
@@ -168,7 +179,7 @@ Json animationFor(const std::string& name, const Json& move, const Rig& rig)
                               Affine& tip) {
             arm = root.then(Affine::translate(shoulderX, top + rig.shoulderY)).then(Affine::turn(armAngle));
             fist = arm.then(Affine::translate(0, rig.armLength)).then(Affine::turn(fistAngle));
-            tip = fist.then(Affine::translate(0, rig.fistH * 0.1));
+            tip = fist.then(Affine::translate(0, rig.fistH * 0.1)).then(Affine::turn(rig.grip));
         };
         Affine frontArm, frontFist, frontTip, backArm, backFist, backTip;
         limb(rig.frontX, p.at("front"), p.at("frontFist"), frontArm, frontFist, frontTip);
@@ -178,16 +189,16 @@ Json animationFor(const std::string& name, const Json& move, const Rig& rig)
                                .then(Affine::scale(std::max(charge, 0.01), std::max(charge, 0.01)));
         const Affine shadow = Affine::translate(p.at("x"), 0).then(Affine::scale(p.at("shadow"), p.at("shadow")));
 
-        tracks["shadow"].push_back(keyframe(frame, 0, shadow, 0));
-        tracks["weaponLeft"].push_back(keyframe(frame, 1, backTip, flash));
-        tracks["armLeft"].push_back(keyframe(frame, 2, backArm, flash));
-        tracks["fistLeft"].push_back(keyframe(frame, 3, backFist, flash));
-        tracks["body"].push_back(keyframe(frame, 4, root, flash));
-        tracks["head"].push_back(keyframe(frame, 5, head, flash));
-        tracks["weaponRight"].push_back(keyframe(frame, 6, frontTip, flash));
-        tracks["armRight"].push_back(keyframe(frame, 7, frontArm, flash));
-        tracks["fistRight"].push_back(keyframe(frame, 8, frontFist, flash));
-        tracks["charge"].push_back(keyframe(frame, 9, orb, 0, charge <= 0.001));
+        tracks["shadow"].push_back(keyframe(frame, 0, shadow, 0, false, rig.scale));
+        tracks["weaponLeft"].push_back(keyframe(frame, 1, backTip, flash, false, rig.scale));
+        tracks["armLeft"].push_back(keyframe(frame, 2, backArm, flash, false, rig.scale));
+        tracks["fistLeft"].push_back(keyframe(frame, 3, backFist, flash, false, rig.scale));
+        tracks["body"].push_back(keyframe(frame, 4, root, flash, false, rig.scale));
+        tracks["head"].push_back(keyframe(frame, 5, head, flash, false, rig.scale));
+        tracks["weaponRight"].push_back(keyframe(frame, 6, frontTip, flash, false, rig.scale));
+        tracks["armRight"].push_back(keyframe(frame, 7, frontArm, flash, false, rig.scale));
+        tracks["fistRight"].push_back(keyframe(frame, 8, frontFist, flash, false, rig.scale));
+        tracks["charge"].push_back(keyframe(frame, 9, orb, 0, charge <= 0.001, rig.scale));
     }
     Json animation{{"name", name}, {"frameCount", frames}, {"markers", Json::array()}, {"tracks", Json::array()}};
     if (move.value("once", false)) {
@@ -240,7 +251,8 @@ Json RobotRig::expand(const Json& source)
     for (const auto& type : robots.at("types")) {
         const std::string name = type.at("name").get<std::string>();
         const std::string element = type.at("element").get<std::string>();
-        const Rig rig = rigOf(type);
+        Rig rig = rigOf(type);
+        rig.scale = robots.value("scale", 1.0);
         Json set{{"file", folder + "/" + name + ".anm"}, {"key", name + "_moves"}, {"version", 1},
                  {"animations", Json::array()}};
         for (const auto& [moveName, move] : robots.at("moves").items())

@@ -119,7 +119,7 @@ std::string BattleRobot::shieldFrames(const std::string& stage, int shieldType, 
 
 Point BattleRobot::shieldPoint() const
 {
-    return Point{_playerId == 0 ? 10.0 : -10.0, -75.0};
+    return Point{_playerId == 0 ? 10.0 : -10.0, -150.0};
 }
 
 void BattleRobot::onPuppetReady()
