@@ -1,5 +1,6 @@
 // The intro clip as the game plays it: FFmpeg decodes the built file, its chapters are the cue
-// points, and the picture after the title has landed is drawn by the GL renderer.
+// points, and the picture after the title has landed, the two robots facing each other across the
+// tiles, is drawn by the GL renderer.
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -37,9 +38,9 @@ TEST(TheIntroVideo, GivesItsThreeCuePointsInOrderWithTheirTypes)
     EXPECT_EQ(cues[2], (CuePoint{"introEnd", "navigation", 2.75, {}}));
 }
 
-TEST(TheIntroVideo, ShowsTheTitleOverTheLandedTilesAfterTwoAndAHalfSeconds)
+TEST(TheIntroVideo, ShowsTheTitleOverTheRobotsFacingEachOtherAcrossTheLandedTilesAfterTwoAndAHalfSeconds)
 {
-    Framework framework(nullptr, nullptr, Rectangle{0, 0, 320, 200});
+    Framework framework(nullptr, nullptr, Rectangle{0, 0, 640, 400});
     framework.stage()->setColor(0x000000);
     framework.nextFrame(0);
     ManualClock clock;
@@ -48,10 +49,10 @@ TEST(TheIntroVideo, ShowsTheTitleOverTheLandedTilesAfterTwoAndAHalfSeconds)
     clock.set(2500);
     backend->update();
     ASSERT_NE(backend->currentFrame(), nullptr);
-    EXPECT_EQ(backend->currentFrame()->width, 640);
-    EXPECT_EQ(backend->currentFrame()->height, 400);
+    EXPECT_EQ(backend->currentFrame()->width, 1280);
+    EXPECT_EQ(backend->currentFrame()->height, 800);
 
-    auto image = std::make_shared<VideoImage>(backend, 320, 200);
+    auto image = std::make_shared<VideoImage>(backend, 640, 400);
     framework.stage()->addChild(image);
     framework.drawFrame();
     const BitmapData drawn = Screenshot::capture(*framework.context());
