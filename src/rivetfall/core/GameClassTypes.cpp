@@ -27,7 +27,11 @@
 #include "rivetfall/game/agent/ComboAttackAgentAction.hpp"
 #include "rivetfall/game/agent/SpecialAttackAgentAction.hpp"
 #include "rivetfall/game/agent/WaitAgentAction.hpp"
+#include "rivetfall/ui/screen/AnimatedGraphicDialog.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
+#include "rivetfall/ui/screen/EquipmentUnlockDialog.hpp"
+#include "rivetfall/ui/screen/InternalRatingDialog.hpp"
+#include "rivetfall/ui/screen/SimpleGraphicDialog.hpp"
 #include "rivetfall/ui/screen/HomeScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
@@ -251,6 +255,17 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::screen::LoadingScreen>("LoadingScreen"),
         screen<ui::screen::BotSelectionScreen>("BotSelectionScreen"),
         screen<ui::screen::HomeScreen>("HomeScreen"),
+        // The picture dialogs take their leading texts and picture from a layout's "args".
+        ClassType::of<ui::screen::SimpleGraphicDialog>(
+            ui::screen::SimpleGraphicDialog::PACKAGE + "::SimpleGraphicDialog",
+            ClassType::constructor<ui::screen::SimpleGraphicDialog, std::string, std::string, Value, std::string>(
+                {Value(""), Value(""), Value(), Value("")})),
+        ClassType::of<ui::screen::AnimatedGraphicDialog>(
+            ui::screen::SimpleGraphicDialog::PACKAGE + "::AnimatedGraphicDialog",
+            ClassType::constructor<ui::screen::AnimatedGraphicDialog, std::string, std::string, Value, std::string,
+                                   int>({Value(""), Value(""), Value(), Value(""), Value(30)})),
+        screen<ui::screen::EquipmentUnlockDialog>("EquipmentUnlockDialog"),
+        screen<ui::screen::InternalRatingDialog>("InternalRatingDialog"),
         // Widgets are built with no arguments, like screens; their layouts give the rest.
         screen<ui::screen::game::GameBoard>("GameBoard"),
         screen<ui::screen::game::SelectionCursor>("SelectionCursor"),
