@@ -172,8 +172,10 @@ TEST_F(RivetfallDialogUtilTest, AnAnimatedPictureTakesThePicturesPlaceAndAnEmpty
 
 TEST_F(RivetfallDialogUtilTest, EquipmentWhoseFirstPointIsLockedShowsTheSecondPointsIconAndSlot)
 {
-    auto& dialog = *std::dynamic_pointer_cast<screen::EquipmentUnlockDialog>(
+    const auto built = std::dynamic_pointer_cast<screen::EquipmentUnlockDialog>(
         tindrel::core::LayoutManager::instance().createLayout("newEquipmentDialog"));
+    ASSERT_NE(built, nullptr);
+    auto& dialog = *built;
     const data::BotEquipmentData claw("claw", Value::parse(R"({"locId": "ITEM_CLAW", "descriptionId": "ITEM_CLAW",
         "attachmentPoints": [{"point": "head", "storeIcon": "picture"}, {"point": "armRight", "storeIcon": "icon_claw_arm"}]})"));
     const FirstPointLocked player;
