@@ -1,5 +1,20 @@
 #include "rivetfall/core/GameClassTypes.hpp"
 
+#include "rivetfall/core/action/ConvertTilesAction.hpp"
+#include "rivetfall/core/action/HighlightTilesAction.hpp"
+#include "rivetfall/core/action/PauseAgentAction.hpp"
+#include "rivetfall/core/action/PauseGameAction.hpp"
+#include "rivetfall/core/action/QueueAction.hpp"
+#include "rivetfall/core/action/RobotAnimationAction.hpp"
+#include "rivetfall/core/action/SelectionTutorAction.hpp"
+#include "rivetfall/core/action/SetAttachPointStatus.hpp"
+#include "rivetfall/core/action/StartMissionAction.hpp"
+#include "rivetfall/core/action/TallyraActionAction.hpp"
+#include "rivetfall/core/action/TallyraTutorialAction.hpp"
+#include "rivetfall/core/action/TutorialOverrideAction.hpp"
+#include "rivetfall/core/action/WaitForHitAction.hpp"
+#include "rivetfall/core/action/WaitForSelectionCompleteAction.hpp"
+#include "rivetfall/core/action/WaitForShieldAction.hpp"
 #include "rivetfall/data/condition/MissionCompleteCondition.hpp"
 #include "rivetfall/data/condition/PowerUpUnlockCondition.hpp"
 #include "rivetfall/data/condition/TutorialStepCompleteCondition.hpp"
@@ -27,7 +42,11 @@
 #include "rivetfall/game/agent/ComboAttackAgentAction.hpp"
 #include "rivetfall/game/agent/SpecialAttackAgentAction.hpp"
 #include "rivetfall/game/agent/WaitAgentAction.hpp"
+#include "rivetfall/ui/screen/AnimatedGraphicDialog.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
+#include "rivetfall/ui/screen/EquipmentUnlockDialog.hpp"
+#include "rivetfall/ui/screen/InternalRatingDialog.hpp"
+#include "rivetfall/ui/screen/SimpleGraphicDialog.hpp"
 #include "rivetfall/ui/screen/HomeScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
@@ -164,6 +183,13 @@ ClassType reward(const std::string& name)
     return ClassType::of<Reward>(Reward::PACKAGE + "::" + name, ClassType::constructor<Reward, Value, Value>());
 }
 
+// A scripted action of the game, under "com.quorvane.rivetfall.core.action." and its class name.
+template <class Kind, class... Params>
+ClassType scripted(const std::string& name, platform::runtime::ValueList defaults = {})
+{
+    return ClassType::of<Kind>(Kind::PACKAGE + "::" + name, ClassType::constructor<Kind, Params...>(std::move(defaults)));
+}
+
 template <class Condition>
 ClassType behaviourCondition(const std::string& name)
 {
@@ -248,9 +274,36 @@ std::vector<ClassType> GameClassTypes::all()
         reward<data::reward::MissionPremiumReward>("MissionPremiumReward"),
         reward<data::reward::MissionRewardSelector>("MissionRewardSelector"),
         reward<data::reward::MissionXPReward>("MissionXPReward"),
+        scripted<core::action::StartMissionAction, std::string>("StartMissionAction"),
+        scripted<core::action::QueueAction, std::string, Value>("QueueAction"),
+        scripted<core::action::TutorialOverrideAction, std::string, Value, bool>("TutorialOverrideAction"),
+        scripted<core::action::TallyraActionAction, std::string, Value>("TallyraActionAction", {Value()}),
+        scripted<core::action::TallyraTutorialAction, Value, Value>("TallyraTutorialAction", {Value(), Value()}),
+        scripted<core::action::SelectionTutorAction, bool, Value>("SelectionTutorAction"),
+        scripted<core::action::HighlightTilesAction, bool, Value>("HighlightTilesAction"),
+        scripted<core::action::ConvertTilesAction, int, int>("ConvertTilesAction"),
+        scripted<core::action::PauseGameAction, bool>("PauseGameAction"),
+        scripted<core::action::PauseAgentAction, bool>("PauseAgentAction"),
+        scripted<core::action::SetAttachPointStatus, std::string, int>("SetAttachPointStatus"),
+        scripted<core::action::RobotAnimationAction, std::string, std::string, Value>("RobotAnimationAction", {Value()}),
+        scripted<core::action::WaitForHitAction, int>("WaitForHitAction"),
+        scripted<core::action::WaitForShieldActivatedAction, std::string, int>("WaitForShieldActivatedAction"),
+        scripted<core::action::WaitForShieldHitAction, std::string, int>("WaitForShieldHitAction"),
+        scripted<core::action::WaitForSelectionCompleteAction, int, Value>("WaitForSelectionCompleteAction"),
         screen<ui::screen::LoadingScreen>("LoadingScreen"),
         screen<ui::screen::BotSelectionScreen>("BotSelectionScreen"),
         screen<ui::screen::HomeScreen>("HomeScreen"),
+        // The picture dialogs take their leading texts and picture from a layout's "args".
+        ClassType::of<ui::screen::SimpleGraphicDialog>(
+            ui::screen::SimpleGraphicDialog::PACKAGE + "::SimpleGraphicDialog",
+            ClassType::constructor<ui::screen::SimpleGraphicDialog, std::string, std::string, Value, std::string>(
+                {Value(""), Value(""), Value(), Value("")})),
+        ClassType::of<ui::screen::AnimatedGraphicDialog>(
+            ui::screen::SimpleGraphicDialog::PACKAGE + "::AnimatedGraphicDialog",
+            ClassType::constructor<ui::screen::AnimatedGraphicDialog, std::string, std::string, Value, std::string,
+                                   int>({Value(""), Value(""), Value(), Value(""), Value(30)})),
+        screen<ui::screen::EquipmentUnlockDialog>("EquipmentUnlockDialog"),
+        screen<ui::screen::InternalRatingDialog>("InternalRatingDialog"),
         // Widgets are built with no arguments, like screens; their layouts give the rest.
         screen<ui::screen::game::GameBoard>("GameBoard"),
         screen<ui::screen::game::SelectionCursor>("SelectionCursor"),
