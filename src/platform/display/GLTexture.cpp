@@ -16,18 +16,29 @@ bool isPowerOfTwo(int v)
     return v > 0 && (v & (v - 1)) == 0;
 }
 
+/// c * a / 255 rounded to the nearest, as (c * a + 127) / 255 gives it for every byte pair,
+/// without a division: the loop below then runs on vector lanes.
+inline std::uint32_t timesAlpha(std::uint32_t c, std::uint32_t a)
+{
+    const std::uint32_t t = c * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
 /// The bitmap's pixels with premultiplied alpha, as RGBA bytes, or BGRA ones when asked.
 std::vector<std::uint8_t> premultiplied(const BitmapData& bitmap, bool bgra)
 {
-    std::vector<std::uint8_t> out(bitmap.data(), bitmap.data() + bitmap.byteSize());
-    for (std::size_t i = 0; i < out.size(); i += 4) {
-        if (bgra)
-            std::swap(out[i], out[i + 2]);
-        const unsigned a = out[i + 3];
-        if (a == 255)
-            continue;
-        for (int c = 0; c < 3; ++c)
-            out[i + c] = static_cast<std::uint8_t>((out[i + c] * a + 127) / 255);
+    const std::size_t size = bitmap.byteSize();
+    std::vector<std::uint8_t> out(size);
+    const std::uint8_t* in = bitmap.data();
+    std::uint8_t* to = out.data();
+    const std::size_t first = bgra ? 2 : 0;
+    const std::size_t third = bgra ? 0 : 2;
+    for (std::size_t i = 0; i < size; i += 4) {
+        const std::uint32_t a = in[i + 3];
+        to[i + first] = static_cast<std::uint8_t>(timesAlpha(in[i], a));
+        to[i + 1] = static_cast<std::uint8_t>(timesAlpha(in[i + 1], a));
+        to[i + third] = static_cast<std::uint8_t>(timesAlpha(in[i + 2], a));
+        to[i + 3] = static_cast<std::uint8_t>(a);
     }
     return out;
 }

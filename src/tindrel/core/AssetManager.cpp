@@ -835,13 +835,14 @@ std::optional<std::optional<BitmapData>> AssetManager::takeDecodedAhead(const IA
     return bitmap;
 }
 
-std::shared_ptr<AssetManager::Texture> AssetManager::makeTexture(const BitmapData& bitmap) const
+std::shared_ptr<AssetManager::Texture> AssetManager::makeTexture(BitmapData&& bitmap) const
 {
     const TindrelProperties* properties = Engine::properties();
     const Framework* framework = Framework::current();
     if (framework && framework->context()) {
-        auto texture = platform::display::GLTexture::fromBitmap(*framework->context(), bitmap,
-                                                                {scaleFactor, generateMipmaps});
+        // The pixels are handed over, not copied: the bitmap is the caller's no more.
+        auto texture = platform::display::GLTexture::fromBitmap(
+            *framework->context(), std::make_shared<const BitmapData>(std::move(bitmap)), {scaleFactor, generateMipmaps});
         // The manager reloads the file itself; the framework keeps no copy of the pixels.
         if (!(properties && properties->handleLostContext))
             texture->setRestoreAction([](platform::display::GLTexture&) {});
@@ -870,7 +871,7 @@ void AssetManager::convertTexture(const Asset& asset, std::optional<BitmapData> 
         recordLoaded(name);
         return;
     }
-    auto texture = makeTexture(*bitmap);
+    auto texture = makeTexture(std::move(*bitmap));
     bitmap.reset(); // the pixels live on the GPU from here
     const TindrelProperties* properties = Engine::properties();
     // A duplicate is disposed by addTexture, so only a texture that is kept is recorded.

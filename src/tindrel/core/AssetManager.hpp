@@ -203,7 +203,7 @@ private:
     XmlOutcome processXmlItem(const Asset& asset, const XmlContent& xml);
     void recordLoaded(const std::string& name);
     void forgetLoaded(const std::string& name);
-    std::shared_ptr<Texture> makeTexture(const platform::display::BitmapData& bitmap) const;
+    std::shared_ptr<Texture> makeTexture(platform::display::BitmapData&& bitmap) const;
     void onContextCreated(platform::display::Event& event);
     void putRecord(std::map<std::string, PuppetRecord>& registry, const std::string& name,
                    std::shared_ptr<data::StaticData> record, const data::StaticDataClass& type);
