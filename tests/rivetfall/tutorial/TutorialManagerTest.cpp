@@ -9,6 +9,8 @@
 #include "rivetfall/tutorial/SequenceData.hpp"
 #include "rivetfall/tutorial/TutorialStepData.hpp"
 #include "rivetfall/tutorial/TutorialStepInfo.hpp"
+#include "tindrel/analytics/AnalyticsManager.hpp"
+#include "tindrel/analytics/IAnalyticLogger.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
@@ -203,21 +205,76 @@ TEST_F(TutorialManagerTest, OnlyHiddenStepsActiveTellsThatNoStepIsNew)
     EXPECT_EQ(heard.back(), "NO_UNVIEWED_TUTORIAL_STEPS");
 }
 
+/// Each analytics batch as "event name number/total" lines, in the order sent.
+struct KeptBatches : tindrel::analytics::IAnalyticLogger {
+    void logEvent(const std::shared_ptr<tindrel::analytics::IAnalyticEvent>& event) override { batchLogEvents({event}); }
+    void batchLogEvents(const tindrel::analytics::AnalyticEventList& events) override
+    {
+        std::vector<std::string> batch;
+        for (const auto& event : events) {
+            const auto data = event->eventData();
+            batch.push_back(data.get("event").toString() + " " + data.get("name").toString() + " " +
+                            std::to_string(data.get("chainStepNumber").toInt()) + "/" +
+                            std::to_string(data.get("chainTotalSteps").toInt()));
+        }
+        batches.push_back(batch);
+    }
+    std::vector<std::vector<std::string>> batches;
+};
+
 TEST_F(TutorialManagerTest, TheAnalyticsTutorialActionsOfAnActivationScriptAreNumberedInScriptOrder)
 {
-    enabled(true);
     const std::string tally = R"({"classType": "com.quorvane.rivetfall.core.action.TallyraTutorialAction", "args": )";
-    step("s1", "[]", R"([{"classType": "com.quorvane.rivetfall.data.condition.AlwaysFalseCondition", "args": [{}]}])",
-         "[" + with(WAIT, "HOLD") + "," + tally + R"([null, "a"]},)" + tally + R"(["a", "b"]},)" + tally +
-             R"(["b"]}])");
+    using Batches = std::vector<std::vector<std::string>>;
+    const struct {
+        std::string script;
+        Batches sent;
+    } cases[] = {
+        // begin "a"; end "a" and begin "b"; end "b": 1, 1 and 2, 2, all of total 2.
+        {tally + R"([null, "a"]},)" + tally + R"(["a", "b"]},)" + tally + R"(["b"]})",
+         {{"questBegin a 1/2"}, {"questEnd a 1/2", "questBegin b 2/2"}, {"questEnd b 2/2"}}},
+        // A step that begins and later ends, with another action between.
+        {tally + R"([null, "a"]},)" + with(SEND, "BETWEEN") + "," + tally + R"(["a"]})",
+         {{"questBegin a 1/1"}, {"questEnd a 1/1"}}},
+        // Ending a step the script never began: number 0, so nothing is sent for it.
+        {tally + R"(["x", "a"]})", {{"questBegin a 1/1"}}},
+    };
+    // One step per case, each held by its own wait, so that each script's batches are heard apart.
+    enabled(true);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        step("s" + std::to_string(i), "[]",
+             R"([{"classType": "com.quorvane.rivetfall.data.condition.AlwaysFalseCondition", "args": [{}]}])",
+             "[" + with(WAIT, "HOLD" + std::to_string(i)) + "," + cases[i].script + "]");
+    const auto kept = std::make_shared<KeptBatches>();
+    tindrel::analytics::AnalyticsManager::instance().addLogger(kept);
     auto& tutorials = TutorialManager::instance();
     tutorials.init(true);
     tutorials.activateTutorialSteps();
-    ASSERT_EQ(tutorials.tutorialSteps().size(), 1u);
-    // The wait holds the three numbered actions in the queue; the queue's serialised form is
-    // not needed: the numbers are read through a step that is built again from the same data.
-    auto queue = tutorials.tutorialSteps().front()->actionQueue();
-    EXPECT_EQ(queue->numActions(), 4u);
+    ASSERT_EQ(tutorials.tutorialSteps().size(), std::size(cases));
+    EXPECT_THAT(kept->batches, IsEmpty());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].script);
+        kept->batches.clear();
+        send("HOLD" + std::to_string(i));
+        EXPECT_EQ(kept->batches, cases[i].sent);
+    }
+    tindrel::analytics::AnalyticsManager::dispose();
+}
+
+TEST_F(TutorialManagerTest, AnalyticsTutorialActionsOfCompletionScriptsAreNotNumberedAndSendNothing)
+{
+    enabled(true);
+    const std::string tally = R"({"classType": "com.quorvane.rivetfall.core.action.TallyraTutorialAction", "args": )";
+    step("s1", "[]", "[" + with(HEARD, "DONE") + "]", "[]", "[" + tally + R"([null, "a"]},)" + tally + R"(["a"]}])");
+    const auto kept = std::make_shared<KeptBatches>();
+    tindrel::analytics::AnalyticsManager::instance().addLogger(kept);
+    auto& tutorials = TutorialManager::instance();
+    tutorials.init(true);
+    tutorials.activateTutorialSteps();
+    send("DONE");
+    EXPECT_EQ(tutorials.serialize().toJson().dump(), R"({"completedTutorialSteps":{"s1":1}})");
+    EXPECT_THAT(kept->batches, IsEmpty());
+    tindrel::analytics::AnalyticsManager::dispose();
 }
 
 TEST_F(TutorialManagerTest, ScopeObjectsReachTheQueuesOfActiveStepsAndOverridesReadAsFlagsOrText)
