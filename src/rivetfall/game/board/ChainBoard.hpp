@@ -116,6 +116,10 @@ struct DropQueueEntry {
 /// they are on the grid (events and effects may share them longer); it does not own its robots
 /// or the fight context, which must outlive it. Made with std::make_shared: its delayed calls
 /// hold it weakly. Timed calls run on the board's own tween list of the fight's clocks.
+/// Its definitions are split by concern: ChainBoardFill.cpp (fill, refill, freezing, bombs,
+/// bonus tiles), ChainBoardChains.cpp (the chain rule, touches, strength and previews),
+/// ChainBoardReactions.cpp (chain reactions) and ChainBoardRelease.cpp (release and removal);
+/// ChainBoard.cpp holds the rest.
 class ChainBoard : public platform::runtime::Object {
   public:
     using TilePtr = std::shared_ptr<GameTile>;
