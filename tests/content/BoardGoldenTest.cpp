@@ -15,16 +15,21 @@
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/game/board/BoardTestSupport.hpp"
 #include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
 #include "rivetfall/game/board/ScriptedDrag.hpp"
 #include "rivetfall/game/fight/FightContext.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
 #include "tindrel/Engine.hpp"
+#include "tindrel/animation/particle/ParticleSystem.hpp"
+#include "tindrel/utils/Random.hpp"
 
 using platform::runtime::Value;
 namespace rules = rivetfall::game;
 using BoardView = rivetfall::ui::screen::game::GameBoard;
 
 namespace {
+
+const std::string CURSOR_IMAGE_SET = "textures/shared/board_FX.atf:selection_cursor_0001";
 
 SDL_Event mouse(Uint32 type, int x, int y)
 {
@@ -72,6 +77,12 @@ class TheBoardDrawn : public content::testing::DrawnContent {
         view = std::make_shared<BoardView>();
         view->setX(325);
         view->setY(85);
+        // As the board screen's layout gives it: the line's cursor and its scale range.
+        view->setupFromLayout(Value::map({{"rows", layout.rows},
+                                          {"columns", layout.columns},
+                                          {"minScale", 0.6},
+                                          {"maxScale", 1.4},
+                                          {"attackEffectImageSet", CURSOR_IMAGE_SET}}));
         framework.stage()->addChild(view);
         view->init();
         view->bind(*context, board, &owner);
@@ -219,4 +230,23 @@ TEST_F(TheBoardDrawn, BombsShowTheirCountdownsBesideClosedCells)
     board->tileAt(3, 0)->setPowerUpStrength(9);
     step(1.0);
     expectStageMatches("board_bombs.png");
+}
+
+TEST_F(TheBoardDrawn, AFireRobotsElementalChainTrailsEmbersAlongEachSegmentOfItsLine)
+{
+    using tindrel::animation::particle::ParticleSystem;
+    // The embers' scatter comes from a seeded stream, so the frame is the same on every run.
+    ParticleSystem::setDefaultRandom(std::make_shared<tindrel::utils::Random>(11));
+    useBuiltParticles();
+    owner.elementValue = 1;
+    show({"EEEEDDP", "DDNNPPP", "CNPDNFD", "NNNPPDD", "NNCCPDP", "PDNPFCD", "PDPNCPP"});
+    for (int column = 0; column < 4; ++column)
+        board->tileAt(0, column)->changeType(rivetfall::game::board::GameTile::TILE_TYPE_ELEMENTAL,
+                                             rivetfall::game::board::GameTile::ELEMENT_FIRE);
+    step(1.0);
+    drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}}, false);
+    step(0.4);
+    ParticleSystem::setDefaultRandom(nullptr);
+    ASSERT_EQ(board->selection().size(), 4u);
+    expectStageMatches("board_fire_chain_trail.png");
 }
