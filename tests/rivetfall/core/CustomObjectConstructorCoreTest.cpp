@@ -10,7 +10,7 @@
 #include "rivetfall/data/MissionNode.hpp"
 #include "rivetfall/data/RegionSwitchNode.hpp"
 #include "rivetfall/data/reward/MissionXPReward.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
 #include "rivetfall/ui/screen/HomeScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
@@ -28,8 +28,9 @@ TEST(CustomObjectConstructorCoreTest, AClassIsFoundUnderItsPackageWithADotOrWith
 {
     const CustomObjectConstructorCore registry;
     for (const char* classType : {"com.quorvane.rivetfall.game.TileCombo", "com.quorvane.rivetfall.game::TileCombo"}) {
-        const auto combo = registry.createAs<rivetfall::game::TileCombo>(tindrel::core::ObjectDescriptor(
-            Value::map({{"classType", classType}, {"args", Value::parse(R"([["energy"]])")},
+        const auto combo = registry.createAs<rivetfall::game::board::TileCombo>(tindrel::core::ObjectDescriptor(
+            Value::map({{"classType", classType},
+                        {"args", Value::parse(R"([["energy"]])")},
                         {"properties", Value::map({{"attachmentPoint", "weaponLeft"}})}})));
         ASSERT_NE(combo, nullptr) << classType;
         EXPECT_EQ(combo->signature(), 8u);

@@ -5,14 +5,14 @@
 
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/TileCombo.hpp"
-#include "rivetfall/game/TileTypes.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/game/board/TileTypes.hpp"
 
 namespace rivetfall::core::action {
 
 using platform::runtime::Value;
-using game::TileTypes;
+using game::board::TileTypes;
 
 namespace {
 const std::map<std::string, int> ELEMENTS = {{"neutral", 0}, {"fire", 1}, {"water", 2}, {"nature", 3}};

@@ -10,8 +10,8 @@
 #include "rivetfall/core/action/WaitForSelectionCompleteAction.hpp"
 #include "rivetfall/core/action/WaitForShieldAction.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/core/action/ActionQueue.hpp"
@@ -59,12 +59,12 @@ class GameActionsTest : public ::testing::Test {
             queue.start();
         }
     };
-    static std::shared_ptr<game::GameTile> tile(int type, int element = -1)
+    static std::shared_ptr<game::board::GameTile> tile(int type, int element = -1)
     {
-        return std::make_shared<game::GameTile>(nullptr, type, 0, 0, 0, element);
+        return std::make_shared<game::board::GameTile>(nullptr, type, 0, 0, 0, element);
     }
-    static void chain(int playerId, int tileType, std::vector<std::shared_ptr<game::GameTile>> tiles,
-                      std::shared_ptr<game::TileCombo> combo = nullptr)
+    static void chain(int playerId, int tileType, std::vector<std::shared_ptr<game::board::GameTile>> tiles,
+                      std::shared_ptr<game::board::TileCombo> combo = nullptr)
     {
         auto event = std::make_shared<events::SelectionCompleteEvent>(playerId, &tiles, nullptr, 10, tileType,
                                                                       std::move(combo), true);
@@ -88,8 +88,8 @@ TEST_F(GameActionsTest, ASelectionWaitMatchesTheNamedTypeElementOrExactCombo)
         const char* sent;
         bool matches;
     };
-    const auto combo = std::make_shared<game::TileCombo>(Value::parse(R"(["physical", "defense"])"));
-    const auto energyCombo = std::make_shared<game::TileCombo>(Value::parse(R"(["physical", "energy"])"));
+    const auto combo = std::make_shared<game::board::TileCombo>(Value::parse(R"(["physical", "defense"])"));
+    const auto energyCombo = std::make_shared<game::board::TileCombo>(Value::parse(R"(["physical", "energy"])"));
     const Case cases[] = {
         {R"(["fire"])", "fire chain", true},
         {R"(["fire"])", "water chain", false},

@@ -8,7 +8,7 @@
 #include "platform/display/Transitions.hpp"
 #include "platform/display/Tween.hpp"
 #include "rivetfall/data/RobotData.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 #include "tindrel/animation/particle/ParticleSystem.hpp"
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/events/Events.hpp"
@@ -314,7 +314,7 @@ void BattleRobot::launchReflection(double amount, int, double flightSeconds)
     addAnimatable(flight);
 }
 
-void BattleRobot::showHit(double delta, int tileType, const game::TileCombo* combo, int senderElement, bool big)
+void BattleRobot::showHit(double delta, int tileType, const game::board::TileCombo* combo, int senderElement, bool big)
 {
     const std::string elementText = elementName(senderElement);
     const std::string size = big ? "big" : "small";
