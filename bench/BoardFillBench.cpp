@@ -6,9 +6,9 @@
 
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/data/TweakableData.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/IBoardRobot.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/IBoardRobot.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
 #include "tindrel/data/StaticDataClass.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/utils/Random.hpp"
@@ -16,11 +16,11 @@
 namespace {
 
 using platform::runtime::Value;
-using rivetfall::game::BoardLayout;
-using rivetfall::game::FightContext;
-using rivetfall::game::GameBoard;
+using rivetfall::game::board::BoardLayout;
+using rivetfall::game::board::ChainBoard;
+using rivetfall::game::fight::FightContext;
 
-struct BenchRobot : rivetfall::game::IBoardRobot {
+struct BenchRobot : rivetfall::game::board::IBoardRobot {
     int playerId() const override { return 0; }
     double strengthForTileType(int) const override { return 2.0; }
     double shieldAmount() const override { return 0.0; }
@@ -28,9 +28,9 @@ struct BenchRobot : rivetfall::game::IBoardRobot {
     int element() const override { return 1; }
     int armourRating() const override { return 3; }
     int maxFusions() const override { return 1; }
-    const std::vector<std::shared_ptr<rivetfall::game::TileCombo>>& combos() const override { return none; }
-    void setGameboard(GameBoard*) override {}
-    std::vector<std::shared_ptr<rivetfall::game::TileCombo>> none;
+    const std::vector<std::shared_ptr<rivetfall::game::board::TileCombo>>& combos() const override { return none; }
+    void setGameboard(ChainBoard*) override {}
+    std::vector<std::shared_ptr<rivetfall::game::board::TileCombo>> none;
 };
 
 void installTweakables()
@@ -67,9 +67,9 @@ void BM_FirstFillOfA7x7Board(benchmark::State& state)
     BenchRobot owner;
     BenchRobot enemy;
     for (auto _ : state) {
-        auto board = std::make_shared<GameBoard>(context, sevenBySeven());
+        auto board = std::make_shared<ChainBoard>(context, sevenBySeven());
         benchmark::DoNotOptimize(board->setupForPlayer(0, &owner, &enemy, dropWeights(), Value()));
-        context.clocks().tweens(GameBoard::TWEEN_LIST).clear();
+        context.clocks().tweens(ChainBoard::TWEEN_LIST).clear();
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -82,7 +82,7 @@ void BM_RefillsOfTenTilesOnA7x7Board(benchmark::State& state)
     tindrel::utils::Random dice(5);
     BenchRobot owner;
     BenchRobot enemy;
-    auto board = std::make_shared<GameBoard>(context, sevenBySeven());
+    auto board = std::make_shared<ChainBoard>(context, sevenBySeven());
     board->setupForPlayer(0, &owner, &enemy, dropWeights(), Value());
     for (auto _ : state) {
         for (int removed = 0; removed < 10;) {
@@ -93,7 +93,7 @@ void BM_RefillsOfTenTilesOnA7x7Board(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(board->populateBoard([] {}));
-        context.clocks().tweens(GameBoard::TWEEN_LIST).clear();
+        context.clocks().tweens(ChainBoard::TWEEN_LIST).clear();
     }
     state.counters["refills/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -13,21 +13,21 @@
 
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/data/TweakableData.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/IBoardRobot.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/IBoardRobot.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "tindrel/data/StaticDataClass.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
 namespace {
 
 using platform::runtime::Value;
-using rivetfall::game::GameBoard;
+using rivetfall::game::board::ChainBoard;
 
-struct BenchRobot : rivetfall::game::IBoardRobot {
+struct BenchRobot : rivetfall::game::board::IBoardRobot {
     explicit BenchRobot(int id, int element) : id(id), elementValue(element) {}
     int playerId() const override { return id; }
     double strengthForTileType(int type) const override { return type == 0 ? 2.0 : 1.5; }
@@ -36,34 +36,34 @@ struct BenchRobot : rivetfall::game::IBoardRobot {
     int element() const override { return elementValue; }
     int armourRating() const override { return 3; }
     int maxFusions() const override { return fusions; }
-    const std::vector<std::shared_ptr<rivetfall::game::TileCombo>>& combos() const override { return comboList; }
-    void setGameboard(GameBoard*) override {}
+    const std::vector<std::shared_ptr<rivetfall::game::board::TileCombo>>& combos() const override { return comboList; }
+    void setGameboard(ChainBoard*) override {}
     int id;
     int elementValue;
     int fusions = 1;
-    std::vector<std::shared_ptr<rivetfall::game::TileCombo>> comboList;
+    std::vector<std::shared_ptr<rivetfall::game::board::TileCombo>> comboList;
 };
 
 constexpr std::size_t MAX_LENGTH = 6;
 
 struct Search {
-    GameBoard& board;
+    ChainBoard& board;
     const BenchRobot& owner;
     const BenchRobot& enemy;
     long long evaluations = 0;
     long long chains = 0;
     double checksum = 0.0;
 
-    void extend(GameBoard::TileList& chain, rivetfall::game::ComboSignature signature)
+    void extend(ChainBoard::TileList& chain, rivetfall::game::board::ComboSignature signature)
     {
         if (chain.size() >= MAX_LENGTH)
             return;
-        for (const GameBoard::TilePtr* next : board.surroundingTiles(*chain.back())) {
+        for (const ChainBoard::TilePtr* next : board.surroundingTiles(*chain.back())) {
             ++evaluations;
             if (!board.canChain(chain, signature, *next))
                 continue;
-            rivetfall::game::ComboSignature extended = signature;
-            rivetfall::game::TileCombo::addToSignature(extended, **next);
+            rivetfall::game::board::ComboSignature extended = signature;
+            rivetfall::game::board::TileCombo::addToSignature(extended, **next);
             chain.push_back(*next);
             ++evaluations;
             ++chains;
@@ -75,21 +75,21 @@ struct Search {
 };
 
 /// A board from rows of letters: P physical, E elemental, F fusion, S a strength bonus.
-std::shared_ptr<GameBoard> denseBoard(rivetfall::game::FightContext& context, const std::vector<std::string>& rows,
-                                      BenchRobot& owner, BenchRobot& enemy)
+std::shared_ptr<ChainBoard> denseBoard(rivetfall::game::fight::FightContext& context,
+                                       const std::vector<std::string>& rows, BenchRobot& owner, BenchRobot& enemy)
 {
-    rivetfall::game::BoardLayout layout;
+    rivetfall::game::board::BoardLayout layout;
     layout.rows = static_cast<int>(rows.size());
     layout.columns = static_cast<int>(rows[0].size());
-    auto board = std::make_shared<GameBoard>(context, layout);
+    auto board = std::make_shared<ChainBoard>(context, layout);
     for (int row = 0; row < layout.rows; ++row)
         for (int column = 0; column < layout.columns; ++column) {
             const char letter = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
             const int type = letter == 'P' ? 0 : letter == 'E' ? 1 : letter == 'F' ? 4 : 7;
-            board->setTileAt(
-                row, column,
-                type == 7 ? context.makeTile(7, column, row, -1, rivetfall::game::PowerUpTypes::STRENGTH_BONUS, 3)
-                          : context.makeTile(type, column, row));
+            board->setTileAt(row, column,
+                             type == 7 ? context.makeTile(7, column, row, -1,
+                                                          rivetfall::game::meters::PowerUpTypes::STRENGTH_BONUS, 3)
+                                       : context.makeTile(type, column, row));
         }
     board->setupForPlayer(0, &owner, &enemy, Value::parse("[1, 1, 1, 1, 0, 0, 0, 0, 0]"), Value());
     board->onMatchStart();
@@ -110,18 +110,19 @@ void denseBoardTouches(BenchRobot& owner, BenchRobot& enemy)
     const std::vector<std::pair<int, int>> path{{0, 0}, {1, 0}, {2, 1}, {2, 2}, {3, 3}, {3, 4}, {4, 4}, {4, 5}};
     owner.fusions = 2;
     owner.comboList = {
-        std::make_shared<rivetfall::game::TileCombo>(Value::parse(R"(["physical", "elemental"])"), Value(), Value(),
-                                                     Value(), Value(), Value(), Value::parse("[]")),
-        std::make_shared<rivetfall::game::TileCombo>(Value::parse(R"(["physical", "elemental", "defense"])"), Value(),
-                                                     Value(), Value(), Value(), Value(), Value::parse("[]"))};
+        std::make_shared<rivetfall::game::board::TileCombo>(Value::parse(R"(["physical", "elemental"])"), Value(),
+                                                            Value(), Value(), Value(), Value(), Value::parse("[]")),
+        std::make_shared<rivetfall::game::board::TileCombo>(Value::parse(R"(["physical", "elemental", "defense"])"),
+                                                            Value(), Value(), Value(), Value(), Value(),
+                                                            Value::parse("[]"))};
     for (std::size_t kind = 0; kind < boards.size(); ++kind) {
-        rivetfall::game::FightContext context(rivetfall::game::FightContext::Seeds{1, 2});
+        rivetfall::game::fight::FightContext context(rivetfall::game::fight::FightContext::Seeds{1, 2});
         auto board = denseBoard(context, boards[kind], owner, enemy);
         constexpr int ROUNDS = 2000;
         long long touches = 0;
         double seconds = 0.0;
         std::vector<double> each;
-        const auto touch = [&](rivetfall::game::TouchPhase phase, std::pair<int, int> cell) {
+        const auto touch = [&](rivetfall::game::board::TouchPhase phase, std::pair<int, int> cell) {
             const auto start = std::chrono::steady_clock::now();
             board->handleTouch(phase, cell.second * 90.0 + 45.0, cell.first * 90.0 + 45.0);
             const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -131,7 +132,8 @@ void denseBoardTouches(BenchRobot& owner, BenchRobot& enemy)
         };
         for (int round = 0; round < ROUNDS; ++round) {
             for (std::size_t i = 0; i < path.size(); ++i)
-                touch(i == 0 ? rivetfall::game::TouchPhase::Began : rivetfall::game::TouchPhase::Moved, path[i]);
+                touch(i == 0 ? rivetfall::game::board::TouchPhase::Began : rivetfall::game::board::TouchPhase::Moved,
+                      path[i]);
             // Dropped, not released: a valid chain would leave the board and block its input.
             board->cancelSelection();
         }
@@ -171,19 +173,19 @@ int main()
     double checksum = 0.0;
     double seconds = 0.0;
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
-        rivetfall::game::FightContext context(rivetfall::game::FightContext::Seeds{seed, seed + 1});
-        rivetfall::game::BoardLayout layout;
+        rivetfall::game::fight::FightContext context(rivetfall::game::fight::FightContext::Seeds{seed, seed + 1});
+        rivetfall::game::board::BoardLayout layout;
         layout.rows = 7;
         layout.columns = 7;
-        auto board = std::make_shared<GameBoard>(context, layout);
+        auto board = std::make_shared<ChainBoard>(context, layout);
         board->setupForPlayer(0, &owner, &enemy, weights, Value());
         const auto start = std::chrono::steady_clock::now();
         Search search{*board, owner, enemy};
         for (const auto& tile : board->tiles()) {
             if (!tile || tile->type() == 4 || tile->type() == 8)
                 continue;
-            GameBoard::TileList chain{tile};
-            search.extend(chain, rivetfall::game::TileCombo::calculateSignature(chain));
+            ChainBoard::TileList chain{tile};
+            search.extend(chain, rivetfall::game::board::TileCombo::calculateSignature(chain));
         }
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         evaluations += search.evaluations;

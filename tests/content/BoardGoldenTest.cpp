@@ -12,19 +12,24 @@
 #include "content/DrawnContent.hpp"
 #include "rivetfall/RulesTestSupport.hpp"
 #include "rivetfall/core/CustomObjectConstructorCore.hpp"
-#include "tindrel/Engine.hpp"
 #include "rivetfall/data/TweakableData.hpp"
-#include "rivetfall/game/BoardTestSupport.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/ScriptedDrag.hpp"
+#include "rivetfall/game/board/BoardTestSupport.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/ScriptedDrag.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/animation/particle/ParticleSystem.hpp"
+#include "tindrel/utils/Random.hpp"
 
 using platform::runtime::Value;
 namespace rules = rivetfall::game;
 using BoardView = rivetfall::ui::screen::game::GameBoard;
 
 namespace {
+
+const std::string CURSOR_IMAGE_SET = "textures/shared/board_FX.atf:selection_cursor_0001";
 
 SDL_Event mouse(Uint32 type, int x, int y)
 {
@@ -48,7 +53,7 @@ class TheBoardDrawn : public content::testing::DrawnContent {
     {
         rivetfall::testing::addBoardTweakables(R"(, "actionEffectThreshold_Big": 15, "actionEffectThreshold_Super": 30,
             "actionEffectThreshold_Mega": 50, "closedTileTextureLocations": [["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"],["0","0","0","0","0","0","0"]])");
-        context = std::make_unique<rules::FightContext>(rules::FightContext::Seeds{5, 6});
+        context = std::make_unique<rules::fight::FightContext>(rules::fight::FightContext::Seeds{5, 6});
         // The board's effects are built from the game's layouts by the game's registry.
         tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorCore>());
     }
@@ -62,16 +67,22 @@ class TheBoardDrawn : public content::testing::DrawnContent {
 
     void show(const std::vector<std::string>& rows)
     {
-        rules::BoardLayout layout;
+        rules::board::BoardLayout layout;
         layout.rows = static_cast<int>(rows.size());
         layout.columns = 7;
-        board = std::make_shared<rules::GameBoard>(*context, layout);
+        board = std::make_shared<rules::board::ChainBoard>(*context, layout);
         rivetfall::testing::script(*context, *board, rows);
         board->setupForPlayer(0, &owner, &enemy, rivetfall::testing::onlyType(0), Value());
         board->onMatchStart();
         view = std::make_shared<BoardView>();
         view->setX(325);
         view->setY(85);
+        // As the board screen's layout gives it: the line's cursor and its scale range.
+        view->setupFromLayout(Value::map({{"rows", layout.rows},
+                                          {"columns", layout.columns},
+                                          {"minScale", 0.6},
+                                          {"maxScale", 1.4},
+                                          {"attackEffectImageSet", CURSOR_IMAGE_SET}}));
         framework.stage()->addChild(view);
         view->init();
         view->bind(*context, board, &owner);
@@ -107,10 +118,10 @@ class TheBoardDrawn : public content::testing::DrawnContent {
         }
     }
 
-    std::unique_ptr<rules::FightContext> context;
+    std::unique_ptr<rules::fight::FightContext> context;
     rivetfall::testing::BoardRobot owner{0};
     rivetfall::testing::BoardRobot enemy{1};
-    std::shared_ptr<rules::GameBoard> board;
+    std::shared_ptr<rules::board::ChainBoard> board;
     std::shared_ptr<BoardView> view;
 };
 
@@ -145,7 +156,7 @@ TEST_F(TheBoardDrawn, TheFrameAfterAReleaseShowsBreakFramesScoresAndAnArrowsBeam
 {
     enemy.armour = 3;
     show({"PPPPPDE", "DDNNEEE", "CNEDNFD", "NNNEEDD", "NNCCEDE", "EDNEFCD", "EDENCEE"});
-    board->tileAt(0, 2)->setChainReactionType(rules::GameTile::REACTION_TYPE_VERTICAL);
+    board->tileAt(0, 2)->setChainReactionType(rules::board::GameTile::REACTION_TYPE_VERTICAL);
     board->setTileScorer([](int index, int, int) { return 10 * (index + 1); });
     step(1.0);
     drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}}, true);
@@ -164,11 +175,11 @@ TEST_F(TheBoardDrawn, AScriptedDragThroughSdlMouseEventsSendsTheRulesChainEvents
     namespace drag = rivetfall::testing;
     drag::addChainTweakables(R"(, "actionEffectThreshold_Big": 15, "actionEffectThreshold_Super": 30,
         "actionEffectThreshold_Mega": 50)");
-    context = std::make_unique<rules::FightContext>(rules::FightContext::Seeds{3, 4});
-    rules::BoardLayout layout;
+    context = std::make_unique<rules::fight::FightContext>(rules::fight::FightContext::Seeds{3, 4});
+    rules::board::BoardLayout layout;
     layout.rows = static_cast<int>(drag::SCRIPTED_DRAG_BOARD.size());
     layout.columns = static_cast<int>(drag::SCRIPTED_DRAG_BOARD[0].size());
-    board = std::make_shared<rules::GameBoard>(*context, layout);
+    board = std::make_shared<rules::board::ChainBoard>(*context, layout);
     drag::script(*context, *board, drag::SCRIPTED_DRAG_BOARD);
     board->setupForPlayer(0, &owner, &enemy, drag::onlyType(0), Value());
     board->onMatchStart();
@@ -187,9 +198,9 @@ TEST_F(TheBoardDrawn, AScriptedDragThroughSdlMouseEventsSendsTheRulesChainEvents
 
     // One mouse event a frame, at sixty frames a second, the button held from press to release.
     for (const auto& touch : drag::SCRIPTED_DRAG_TOUCHES) {
-        const Uint32 type = touch.phase == rules::TouchPhase::Began   ? SDL_MOUSEBUTTONDOWN
-                            : touch.phase == rules::TouchPhase::Ended ? SDL_MOUSEBUTTONUP
-                                                                      : SDL_MOUSEMOTION;
+        const Uint32 type = touch.phase == rules::board::TouchPhase::Began   ? SDL_MOUSEBUTTONDOWN
+                            : touch.phase == rules::board::TouchPhase::Ended ? SDL_MOUSEBUTTONUP
+                                                                             : SDL_MOUSEMOTION;
         deliver(mouse(type, 325 + touch.x, 85 + touch.y));
         step(1.0 / 60.0);
     }
@@ -219,4 +230,23 @@ TEST_F(TheBoardDrawn, BombsShowTheirCountdownsBesideClosedCells)
     board->tileAt(3, 0)->setPowerUpStrength(9);
     step(1.0);
     expectStageMatches("board_bombs.png");
+}
+
+TEST_F(TheBoardDrawn, AFireRobotsElementalChainTrailsEmbersAlongEachSegmentOfItsLine)
+{
+    using tindrel::animation::particle::ParticleSystem;
+    // The embers' scatter comes from a seeded stream, so the frame is the same on every run.
+    ParticleSystem::setDefaultRandom(std::make_shared<tindrel::utils::Random>(11));
+    useBuiltParticles();
+    owner.elementValue = 1;
+    show({"EEEEDDP", "DDNNPPP", "CNPDNFD", "NNNPPDD", "NNCCPDP", "PDNPFCD", "PDPNCPP"});
+    for (int column = 0; column < 4; ++column)
+        board->tileAt(0, column)->changeType(rivetfall::game::board::GameTile::TILE_TYPE_ELEMENTAL,
+                                             rivetfall::game::board::GameTile::ELEMENT_FIRE);
+    step(1.0);
+    drag({{0, 0}, {0, 1}, {0, 2}, {0, 3}}, false);
+    step(0.4);
+    ParticleSystem::setDefaultRandom(nullptr);
+    ASSERT_EQ(board->selection().size(), 4u);
+    expectStageMatches("board_fire_chain_trail.png");
 }

@@ -16,8 +16,8 @@
 #include "app/ScreenDemo.hpp"
 #include "content/StartedGame.hpp"
 #include "platform/display/Screenshot.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 
@@ -26,7 +26,7 @@ namespace {
 using content::testing::StartedGame;
 using tindrel::core::ScreenManager;
 using BoardView = rivetfall::ui::screen::game::GameBoard;
-using TilePtr = std::shared_ptr<rivetfall::game::GameTile>;
+using TilePtr = std::shared_ptr<rivetfall::game::board::GameTile>;
 
 void queueMouse(Uint32 type, double x, double y)
 {
@@ -45,13 +45,13 @@ void queueMouse(Uint32 type, double x, double y)
 }
 
 /// Two side-by-side tiles of one chainable kind (physical, elemental, defense, energy).
-std::optional<std::pair<TilePtr, TilePtr>> neighboursOfOneKind(const rivetfall::game::GameBoard& rules)
+std::optional<std::pair<TilePtr, TilePtr>> neighboursOfOneKind(const rivetfall::game::board::ChainBoard& rules)
 {
     for (int row = 0; row < rules.rows(); ++row)
         for (int column = 0; column + 1 < rules.columns(); ++column) {
             const auto a = rules.tileAt(row, column);
             const auto b = rules.tileAt(row, column + 1);
-            if (a && b && a->type() == b->type() && a->type() <= rivetfall::game::GameTile::TILE_TYPE_ENERGY)
+            if (a && b && a->type() == b->type() && a->type() <= rivetfall::game::board::GameTile::TILE_TYPE_ENERGY)
                 return std::make_pair(a, b);
         }
     return std::nullopt;

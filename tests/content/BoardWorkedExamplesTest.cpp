@@ -19,11 +19,11 @@
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/RulesTestSupport.hpp"
 #include "rivetfall/core/CustomObjectConstructorCore.hpp"
-#include "rivetfall/game/BoardTestSupport.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/BoardTestSupport.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
 #include "rivetfall/ui/screen/game/BoardAssets.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
 #include "rivetfall/ui/screen/game/SelectionLine.hpp"
@@ -43,7 +43,7 @@ using platform::runtime::Value;
 namespace rules = rivetfall::game;
 namespace view = rivetfall::ui::screen::game;
 namespace widget = rivetfall::ui::widget;
-using rules::GameTile;
+using rules::board::GameTile;
 using tindrel::ui::SpriteBase;
 
 namespace {
@@ -57,7 +57,7 @@ class BoardWorkedExamples : public content::testing::DrawnContent {
         rivetfall::testing::addBoardTweakables(R"(, "actionEffectThreshold_Big": 10, "actionEffectThreshold_Super": 20,
             "actionEffectThreshold_Mega": 50, "closedTileTextureLocations": [["0","0","0","0","0","0","0"]])");
         tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorCore>());
-        fight = std::make_unique<rules::FightContext>(rules::FightContext::Seeds{5, 6});
+        fight = std::make_unique<rules::fight::FightContext>(rules::fight::FightContext::Seeds{5, 6});
         root = std::make_shared<SpriteBase>();
         framework.stage()->addChild(root);
         effects = std::make_shared<SpriteBase>();
@@ -115,10 +115,10 @@ class BoardWorkedExamples : public content::testing::DrawnContent {
     /// The drawn board on a scripted grid, bound to the fight, at the stage's (325, 85).
     void showBoard(const std::vector<std::string>& rows)
     {
-        rules::BoardLayout layout;
+        rules::board::BoardLayout layout;
         layout.rows = static_cast<int>(rows.size());
         layout.columns = static_cast<int>(rows[0].size());
-        boardRules = std::make_shared<rules::GameBoard>(context(), layout);
+        boardRules = std::make_shared<rules::board::ChainBoard>(context(), layout);
         rivetfall::testing::script(context(), *boardRules, rows);
         boardRules->setupForPlayer(0, &owner, &enemy, rivetfall::testing::onlyType(0), Value());
         boardRules->onMatchStart();
@@ -149,13 +149,13 @@ class BoardWorkedExamples : public content::testing::DrawnContent {
         run(1.0 / 60.0);
     }
 
-    std::unique_ptr<rules::FightContext> fight;
-    rules::FightContext& context() { return *fight; }
+    std::unique_ptr<rules::fight::FightContext> fight;
+    rules::fight::FightContext& context() { return *fight; }
     std::shared_ptr<SpriteBase> root;
     std::shared_ptr<SpriteBase> effects;
     rivetfall::testing::BoardRobot owner{0};
     rivetfall::testing::BoardRobot enemy{1};
-    std::shared_ptr<rules::GameBoard> boardRules;
+    std::shared_ptr<rules::board::ChainBoard> boardRules;
     std::shared_ptr<view::GameBoard> board;
 };
 
@@ -215,8 +215,8 @@ TEST_F(BoardWorkedExamples, TheSelectionSoundIsTheListEntryOfTheChainLengthOrIts
         int length;
         std::optional<std::string> sound;
     };
-    const auto combo = std::make_shared<rules::TileCombo>(Value::parse(R"(["physical", "defense"])"), Value(), Value(),
-                                                          Value(), Value(), Value(), Value::parse("[]"));
+    const auto combo = std::make_shared<rules::board::TileCombo>(
+        Value::parse(R"(["physical", "defense"])"), Value(), Value(), Value(), Value(), Value(), Value::parse("[]"));
     for (const Case& c : {Case{GameTile::TILE_TYPE_PHYSICAL, false, 1, "g1"},
                          Case{GameTile::TILE_TYPE_PHYSICAL, false, 2, "g2"},
                          Case{GameTile::TILE_TYPE_DEFENSE, false, 4, "g4"},
@@ -256,7 +256,7 @@ TEST_F(BoardWorkedExamples, WithFusionThresholdFiveOnlyTheFifthEnergyTileOfAnOwn
     useTweakables(R"(, "actionEffectThreshold_Big": 10, "actionEffectThreshold_Super": 20,
         "actionEffectThreshold_Mega": 50, "fusionThreshold": 5)");
     // The fight reads its tuning when it is made.
-    fight = std::make_unique<rules::FightContext>(rules::FightContext::Seeds{5, 6});
+    fight = std::make_unique<rules::fight::FightContext>(rules::fight::FightContext::Seeds{5, 6});
     struct Case {
         const char* row;
         int fusions;

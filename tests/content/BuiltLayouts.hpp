@@ -32,7 +32,8 @@ inline const std::vector<std::string> LAYOUT_FILES = {
     "layouts/worlds/base_world_paths.json",   "layouts/worlds/base_world_nodes.json"};
 
 /// The atlases the layouts take their sprites from.
-inline const std::vector<std::string> ATLASES = {"textures/shared/main_menu", "textures/shared/board_FX"};
+inline const std::vector<std::string> ATLASES = {"textures/shared/main_menu", "textures/shared/board_FX",
+                                                 "textures/shared/dialog_graphics"};
 
 inline std::string readFile(const std::string& path)
 {

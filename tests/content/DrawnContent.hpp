@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/display/gl/GLTestSupport.hpp"
+#include "tindrel/animation/particle/ParticleConfig.hpp"
 #include "tindrel/ui/layout/LayoutTestSupport.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
 #include "tindrel/utils/Debugger.hpp"
@@ -58,6 +60,22 @@ class DrawnContent : public ::testing::Test {
             tindrel::ui::widget::TextField::unregisterBitmapFont(face);
         }
         tindrel::utils::Localization::dispose();
+    }
+
+    /// Makes the built particle configs and their textures known, so that emitters draw; a test
+    /// that calls it seeds the emitters' stream (ParticleSystem::setDefaultRandom) to draw the
+    /// same frame each run.
+    void useBuiltParticles()
+    {
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(builtContent("particles"))) {
+            const std::string name = "particles/" + entry.path().filename().string();
+            if (entry.path().extension() == ".pex")
+                env.assets->particleSystems[name] = tindrel::animation::particle::ParticleConfig::parse(readFile(entry.path()));
+            else if (entry.path().extension() == ".png")
+                env.assets->textures[name] = platform::display::GLTexture::fromBitmap(
+                    *framework.context(), platform::display::PngCodec::readFile(entry.path().string()));
+        }
     }
 
     /// Draws the stage and compares the frame with the golden image of that name.

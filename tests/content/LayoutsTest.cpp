@@ -3,6 +3,7 @@
 // hold every item their code reads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,4 +172,40 @@ TEST_F(TheGameLayouts, TheFirstRobotScreenHoldsOneSlotWithItsButtonTheSpeechAndT
     EXPECT_NE(slot->getLayoutItem<ButtonBase>("selectBtn"), nullptr);
     EXPECT_NE(screen->getLayoutItem<SpriteBase>("robotSpeech"), nullptr);
     EXPECT_NE(screen->getLayoutItem<SpriteBase>("tapHint"), nullptr);
+}
+
+TEST_F(TheGameLayouts, EveryCellOfEveryBoardTheLayoutsHoldHasAClosedTileImage)
+{
+    const std::string source = RIVETFALL_SOURCE_CONTENT_DIR;
+    const Value table = Value::parse(content::testing::readFile(source + "/data/tweakables.json"))
+                            .get("tweakables")
+                            .get("closedTileTextureLocations");
+    int boards = 0;
+    std::function<void(const Value&)> walk = [&](const Value& item) {
+        if (item.isList()) {
+            for (std::size_t i = 0; i < item.size(); ++i)
+                walk(item.at(i));
+            return;
+        }
+        if (!item.isMap())
+            return;
+        if (item.get("classType").isString() && item.get("classType").asString().ends_with(".GameBoard")) {
+            ++boards;
+            const auto rows = static_cast<std::size_t>(item.get("rows").toInt());
+            const auto columns = static_cast<std::size_t>(item.get("columns").toInt());
+            SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(columns));
+            ASSERT_GE(table.size(), rows) << "rows of the closed tile table";
+            for (std::size_t row = 0; row < rows; ++row) {
+                ASSERT_GE(table.at(row).size(), columns) << "columns of row " << row;
+                for (std::size_t column = 0; column < columns; ++column)
+                    EXPECT_TRUE(assets->hasTexture("textures/shared/board_FX.atf:tile_blockers_" +
+                                                   table.at(row).at(column).asString()))
+                        << "cell " << row << "," << column;
+            }
+        }
+        for (const auto& [key, value] : item.asMap())
+            walk(value);
+    };
+    walk(Value::parse(content::testing::readFile(source + "/layouts/screen/gameBoards.json")));
+    EXPECT_EQ(boards, 4) << "the battle screen's four board layouts, the largest 8x8";
 }

@@ -897,6 +897,27 @@ void drawNut(cairo_t* cr, int w, int h)
     cairo_stroke(cr);
 }
 
+// The glow behind a newly won item: soft rays of a colour turning about the centre, fading out
+// towards the edge.
+void drawPinWheel(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
+{
+    const Rgb c = rgbOf(paletteColor(text(sprite, "color", "energy")));
+    const int rays = static_cast<int>(number(sprite, "rays", 12));
+    const double cx = w / 2.0, cy = h / 2.0, reach = std::min(w, h) / 2.0;
+    cairo_pattern_t* fade = cairo_pattern_create_radial(cx, cy, reach * 0.1, cx, cy, reach);
+    cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, 0.85);
+    cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, 0);
+    for (int i = 0; i < rays; ++i) {
+        const double a = 2 * kPi * i / rays, half = kPi / rays * 0.55;
+        cairo_move_to(cr, cx, cy);
+        cairo_arc(cr, cx, cy, reach, a - half, a + half);
+        cairo_close_path(cr);
+    }
+    cairo_set_source(cr, fade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fade);
+}
+
 } // namespace
 
 std::uint32_t paletteColor(const std::string& name)
@@ -960,6 +981,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
         drawRing(cr, width, height);
     else if (kind == "nut")
         drawNut(cr, width, height);
+    else if (kind == "pinWheel")
+        drawPinWheel(cr, sprite, width, height);
     else if (kind == "robotHead")
         drawRobotHead(cr, width, height);
     else if (drawRobotSprite(cr, kind, sprite, width, height))

@@ -14,11 +14,11 @@
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/core/CustomObjectConstructorAndroid.hpp"
 #include "rivetfall/data/TweakableData.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/IBoardRobot.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/IBoardRobot.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/data/StaticDataClass.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
@@ -26,9 +26,9 @@
 namespace {
 
 using platform::runtime::Value;
-using rivetfall::game::GameBoard;
-using rivetfall::game::GameTile;
-using rivetfall::game::PowerUpTypes;
+using rivetfall::game::board::ChainBoard;
+using rivetfall::game::board::GameTile;
+using rivetfall::game::meters::PowerUpTypes;
 
 // The tuning of a board when no data folder is given: an even mix of the four attack and
 // defence kinds with a few fusion, coin and power-up tiles.
@@ -40,7 +40,7 @@ const char* const TWEAKABLES = R"({
     "frenzyMeter": {"bonusMultiplier": 1.5}
 })";
 
-struct ToolRobot : rivetfall::game::IBoardRobot {
+struct ToolRobot : rivetfall::game::board::IBoardRobot {
     int playerId() const override { return 0; }
     double strengthForTileType(int) const override { return 2.0; }
     double shieldAmount() const override { return 0.0; }
@@ -48,9 +48,9 @@ struct ToolRobot : rivetfall::game::IBoardRobot {
     int element() const override { return 1; }
     int armourRating() const override { return 3; }
     int maxFusions() const override { return 0; }
-    const std::vector<std::shared_ptr<rivetfall::game::TileCombo>>& combos() const override { return noCombos; }
-    void setGameboard(GameBoard*) override {}
-    std::vector<std::shared_ptr<rivetfall::game::TileCombo>> noCombos;
+    const std::vector<std::shared_ptr<rivetfall::game::board::TileCombo>>& combos() const override { return noCombos; }
+    void setGameboard(ChainBoard*) override {}
+    std::vector<std::shared_ptr<rivetfall::game::board::TileCombo>> noCombos;
 };
 
 Value readJson(const std::string& path, const char* what)
@@ -88,7 +88,7 @@ std::string cellText(const std::shared_ptr<GameTile>& tile)
     return text;
 }
 
-void printBoard(const char* title, const GameBoard& board)
+void printBoard(const char* title, const ChainBoard& board)
 {
     std::printf("%s\n", title);
     for (int row = 0; row < board.rows(); ++row) {
@@ -122,15 +122,15 @@ int runBoardCommand(const BoardOptions& options)
     tindrel::data::StaticDataManager::instance().addParsedStaticData(
         tindrel::data::StaticDataClass::of<rivetfall::data::TweakableData>(), tweakables);
 
-    rivetfall::game::BoardLayout layout;
+    rivetfall::game::board::BoardLayout layout;
     layout.rows = 7;
     layout.columns = 7;
     if (!layoutFile.empty())
-        layout = rivetfall::game::BoardLayout::fromData(readJson(layoutFile, "layout"));
+        layout = rivetfall::game::board::BoardLayout::fromData(readJson(layoutFile, "layout"));
     const Value pattern = patternFile.empty() ? Value() : readJson(patternFile, "pattern");
 
-    rivetfall::game::FightContext context(rivetfall::game::FightContext::Seeds{seed, seed + 1});
-    auto board = std::make_shared<GameBoard>(context, layout);
+    rivetfall::game::fight::FightContext context(rivetfall::game::fight::FightContext::Seeds{seed, seed + 1});
+    auto board = std::make_shared<ChainBoard>(context, layout);
     ToolRobot owner;
     ToolRobot enemy;
     board->setupForPlayer(0, &owner, &enemy, rivetfall::data::TweakableData::getDropWeights(), pattern);

@@ -23,11 +23,11 @@
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
 #include "rivetfall/data/reward/MissionReward.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/RobotInfoRecord.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 #include "rivetfall/game/fight/GameInfoFightRun.hpp"
 #include "rivetfall/game/fight/PlayerInfoHoldings.hpp"
+#include "rivetfall/game/robot/RobotInfoRecord.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
 namespace tools {
@@ -71,7 +71,7 @@ std::shared_ptr<RobotData> playerRobotType()
 /// The board layouts of the content folder's layout files, by name, as the fight command finds them.
 rivetfall::game::fight::BoardLayoutLookup boardLayouts(const std::string& dir)
 {
-    std::map<std::string, rivetfall::game::BoardLayout> found;
+    std::map<std::string, rivetfall::game::board::BoardLayout> found;
     const fs::path root = fs::path(dir) / "layouts";
     std::error_code ec;
     if (fs::is_directory(root, ec))
@@ -86,7 +86,7 @@ rivetfall::game::fight::BoardLayoutLookup boardLayouts(const std::string& dir)
                 const Value item = member.get("layout");
                 const Value type = item.get("classType");
                 if (type.isString() && type.asString().ends_with("GameBoard"))
-                    found[name] = rivetfall::game::BoardLayout::fromData(item);
+                    found[name] = rivetfall::game::board::BoardLayout::fromData(item);
             }
         }
     return [found](const std::string& name) {
@@ -230,7 +230,7 @@ CampaignPlay playCampaignMission(const std::string& dir, const CampaignMission& 
     m.holdings = &holdings;
     CampaignPlay play;
     play.fight = rivetfall::game::fight::playHeadlessMission(
-        m, fightRun, std::make_shared<rivetfall::game::RobotInfoRecord>(player.robot), keepLog);
+        m, fightRun, std::make_shared<rivetfall::game::robot::RobotInfoRecord>(player.robot), keepLog);
     play.score = held->totalScore();
     play.botBucks = held->botBucksEarned();
     auto note = [&](const std::string& what, long amount) {

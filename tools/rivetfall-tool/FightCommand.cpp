@@ -14,18 +14,18 @@
 #include "platform/runtime/LocalFile.hpp"
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/data/AgentData.hpp"
+#include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/MissionData.hpp"
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/MissionStep.hpp"
 #include "rivetfall/data/RobotData.hpp"
-#include "rivetfall/data/player/PlayerInfo.hpp"
-#include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/TweakableData.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/RobotInfoRecord.hpp"
+#include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
 #include "rivetfall/game/fight/GameInfoFightRun.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
 #include "rivetfall/game/fight/PlayerInfoHoldings.hpp"
+#include "rivetfall/game/robot/RobotInfoRecord.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
 // rivetfall-tool fight --content DIR --mission KEY --seed N [--log] [--settings FILE]
@@ -55,7 +55,7 @@ bool isBoardLayout(const platform::runtime::Value& item)
 rivetfall::game::fight::BoardLayoutLookup contentBoardLayouts(const std::string& dir)
 {
     namespace fs = std::filesystem;
-    std::map<std::string, rivetfall::game::BoardLayout> found;
+    std::map<std::string, rivetfall::game::board::BoardLayout> found;
     const fs::path root = fs::path(dir) / "layouts";
     if (fs::is_directory(root))
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -67,7 +67,7 @@ rivetfall::game::fight::BoardLayoutLookup contentBoardLayouts(const std::string&
                 continue;
             for (const auto& [name, member] : file.asMap())
                 if (const platform::runtime::Value item = member.get("layout"); isBoardLayout(item))
-                    found[name] = rivetfall::game::BoardLayout::fromData(item);
+                    found[name] = rivetfall::game::board::BoardLayout::fromData(item);
         }
     return [found](const std::string& name) {
         const auto layout = found.find(name);
@@ -118,7 +118,7 @@ rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const FightOptions& opt
     rivetfall::game::fight::PlayerInfoHoldings holdings(player);
     m.holdings = &holdings;
     auto result = rivetfall::game::fight::playHeadlessMission(
-        m, fightRun, std::make_shared<rivetfall::game::RobotInfoRecord>(robot), options.log);
+        m, fightRun, std::make_shared<rivetfall::game::robot::RobotInfoRecord>(robot), options.log);
     result.score = run.totalScore();
     result.botBucks = run.botBucksEarned();
     return result;

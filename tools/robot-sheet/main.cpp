@@ -33,8 +33,8 @@ struct Pose {
     int frame;
 };
 
-constexpr Pose POSES[] = {{"idle", "idle", 0},          {"contact", "physical_big", 14}, {"shielded", "shield", 12},
-                          {"hit", "hit_fall", 7},       {"victory", "victory", 14},      {"defeat", "defeat", 35}};
+constexpr Pose POSES[] = {{"idle", "idle", 0},    {"contact", "physical_big", 14}, {"shielded", "shield", 12},
+                          {"hit", "hit_fall", 7}, {"victory", "victory", 14},      {"defeat", "defeat", 35}};
 constexpr double SCALE = 0.25, COLUMN = 305, ROW = 245, LEFT = 150, TOP = 44;
 
 std::string readFile(const std::string& path)
@@ -65,8 +65,8 @@ int run(const Options& options)
         robotsheet::BuiltRobots robots(options.content, options.data, context);
         robotsPtr = &robots;
         const std::string fontBase = options.content + "/fonts/dejavu_sans_bold_outline_24";
-        const auto font = std::make_shared<BitmapFont>(GLTexture::fromBitmap(context, PngCodec::readFile(fontBase + ".png")),
-                                                       readFile(fontBase + ".fnt"));
+        const auto font = std::make_shared<BitmapFont>(
+            GLTexture::fromBitmap(context, PngCodec::readFile(fontBase + ".png")), readFile(fontBase + ".fnt"));
         const std::string face = TextField::registerBitmapFont(font);
         const auto label = [&](const std::string& text, double x, double y, double w) {
             auto field = std::make_shared<TextField>(w, 32, text, face, BitmapFont::NATIVE_SIZE, 0xF2F4F8);
@@ -92,7 +92,8 @@ int run(const Options& options)
                     robots.pose(types[column], POSES[row].animation, POSES[row].frame, x, ground, SCALE));
                 if (std::string(POSES[row].animation) == "shield") {
                     // The shield image at its point, at its scale of 2 in a fight.
-                    auto bubble = std::make_shared<Image>(robots.texture("textures/shared/fx_sheet.atf:basicShield_loop_0004"));
+                    auto bubble =
+                        std::make_shared<Image>(robots.texture("textures/shared/fx_sheet.atf:basicShield_loop_0004"));
                     bubble->setPivotX(bubble->width() / 2);
                     bubble->setPivotY(bubble->height() / 2);
                     bubble->setScaleX(2 * SCALE * 2);

@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <bit>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -16,20 +18,38 @@ bool isPowerOfTwo(int v)
     return v > 0 && (v & (v - 1)) == 0;
 }
 
-/// The bitmap's pixels with premultiplied alpha, as RGBA bytes, or BGRA ones when asked.
-std::vector<std::uint8_t> premultiplied(const BitmapData& bitmap, bool bgra)
+/// c * a / 255 rounded to the nearest, as (c * a + 127) / 255 gives it for every byte pair,
+/// without a division, so that the loop below runs on vector lanes.
+inline std::uint32_t timesAlpha(std::uint32_t c, std::uint32_t a)
 {
-    std::vector<std::uint8_t> out(bitmap.data(), bitmap.data() + bitmap.byteSize());
-    for (std::size_t i = 0; i < out.size(); i += 4) {
-        if (bgra)
-            std::swap(out[i], out[i + 2]);
-        const unsigned a = out[i + 3];
-        if (a == 255)
-            continue;
-        for (int c = 0; c < 3; ++c)
-            out[i + c] = static_cast<std::uint8_t>((out[i + c] * a + 127) / 255);
+    const std::uint32_t t = c * a + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+/// The most that the premultiplied copy keeps between uploads (a 1024x1024 texture): a run of
+/// texture loads then touches new memory once, not once a texture.
+constexpr std::size_t KEPT_COPY_BYTES = std::size_t{4} << 20;
+
+/// The bitmap's pixels with premultiplied alpha, as RGBA bytes, or BGRA ones when asked, in
+/// `out` (resized to fit).
+void premultiply(const BitmapData& bitmap, bool bgra, std::vector<std::uint8_t>& out)
+{
+    const std::size_t size = bitmap.byteSize();
+    out.resize(size);
+    const std::uint8_t* in = bitmap.data();
+    std::uint8_t* to = out.data();
+    // A pixel read as a little-endian word: red in the low byte, alpha in the high one.
+    static_assert(std::endian::native == std::endian::little);
+    const unsigned first = bgra ? 16 : 0;
+    const unsigned third = bgra ? 0 : 16;
+    for (std::size_t i = 0; i < size; i += 4) {
+        std::uint32_t p;
+        std::memcpy(&p, in + i, 4);
+        const std::uint32_t a = p >> 24;
+        const std::uint32_t q = timesAlpha(p & 0xFF, a) << first | timesAlpha((p >> 8) & 0xFF, a) << 8 |
+                                timesAlpha((p >> 16) & 0xFF, a) << third | a << 24;
+        std::memcpy(to + i, &q, 4);
     }
-    return out;
 }
 
 /// Premultiplied RGBA bytes packed to 4 bits per channel (GL_UNSIGNED_SHORT_4_4_4_4).
@@ -123,7 +143,16 @@ void GLTexture::uploadBitmap(const BitmapData& bitmap)
         throw runtime::Error("Bitmap size does not match the texture");
     if (_disposed || !_name)
         return;
-    const std::vector<std::uint8_t> rgba = premultiplied(bitmap, _bgra);
+    // Uploads happen on the thread of the GL context, one at a time.
+    static std::vector<std::uint8_t> rgba;
+    premultiply(bitmap, _bgra, rgba);
+    struct Release {
+        ~Release()
+        {
+            if (rgba.capacity() > KEPT_COPY_BYTES)
+                std::vector<std::uint8_t>().swap(rgba);
+        }
+    } release;
     glBindTexture(GL_TEXTURE_2D, _name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (_options.format == TextureFormat::BgraPacked4444) {

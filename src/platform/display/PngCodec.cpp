@@ -1,10 +1,13 @@
 #include "platform/display/PngCodec.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <png.h>
+#include <thread>
 
 #include "platform/runtime/Error.hpp"
 
@@ -37,6 +40,30 @@ BitmapData PngCodec::decode(const std::vector<std::uint8_t>& bytes)
     if (!png_image_finish_read(&image, nullptr, bitmap.data(), 0, nullptr))
         fail(image.message);
     return bitmap;
+}
+
+std::vector<std::optional<BitmapData>> PngCodec::decodeAll(const std::vector<std::vector<std::uint8_t>>& images,
+                                                           int threads)
+{
+    std::vector<std::optional<BitmapData>> out(images.size());
+    std::atomic<std::size_t> next = 0;
+    // Each worker takes the next image not yet taken, so that a large one holds up no other.
+    const auto work = [&] {
+        for (std::size_t i = next++; i < images.size(); i = next++) {
+            try {
+                out[i] = decode(images[i]);
+            } catch (const DataError&) {
+            }
+        }
+    };
+    const std::size_t helpers =
+        threads > 1 ? std::min(images.size(), static_cast<std::size_t>(threads)) - (images.empty() ? 0 : 1) : 0;
+    std::vector<std::jthread> workers;
+    workers.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i)
+        workers.emplace_back(work);
+    work();
+    return out;
 }
 
 BitmapData PngCodec::readFile(const std::string& path)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ public:
     static constexpr std::uint32_t MAX_SIDE = 8192;
 
     static BitmapData decode(const std::vector<std::uint8_t>& bytes);
+    /// Decodes each image as decode does, on up to `threads` threads at once (1 or less: on the
+    /// calling thread); an image that decode would refuse is none. The results are in the order
+    /// of the images.
+    static std::vector<std::optional<BitmapData>> decodeAll(const std::vector<std::vector<std::uint8_t>>& images,
+                                                            int threads);
     static BitmapData readFile(const std::string& path);
     static std::vector<std::uint8_t> encode(const BitmapData& bitmap);
     static void writeFile(const BitmapData& bitmap, const std::string& path);

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/FramePacer.hpp"
@@ -175,14 +174,16 @@ int Application::run()
         }
         if (!_fixedClock) {
             // Sleep until the next frame or timer is due, at most 50 ms (events are polled
-            // at least that often).
+            // at least that often), or until work is posted to the main thread: a file read
+            // that a loader queued (it queues the next one as it ends) runs at once rather
+            // than one a frame, while the frames still come when they are due.
             const std::int64_t nowMicros = steadyMicros();
             std::int64_t wake = _onFrame ? pacer.nextDueMicros() : nowMicros + 50'000;
             if (const auto due = _timers.nextDue())
                 wake = std::min(wake, nowMicros + (*due - _clock->millis()) * 1000);
             wake = std::min(wake, nowMicros + 50'000);
             if (wake > nowMicros)
-                std::this_thread::sleep_until(Steady::time_point(std::chrono::microseconds(wake)));
+                _mainThreadQueue.waitForWorkUntil(Steady::time_point(std::chrono::microseconds(wake)));
         }
     }
     return _exitCode;

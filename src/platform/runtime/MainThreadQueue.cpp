@@ -37,6 +37,12 @@ bool MainThreadQueue::waitForWork(int timeoutMillis)
     return _posted.wait_for(lock, std::chrono::milliseconds(timeoutMillis), [this] { return !_functions.empty(); });
 }
 
+bool MainThreadQueue::waitForWorkUntil(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock lock(_mutex);
+    return _posted.wait_until(lock, deadline, [this] { return !_functions.empty(); });
+}
+
 std::size_t MainThreadQueue::pending() const
 {
     std::lock_guard lock(_mutex);

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -20,6 +21,9 @@ public:
     std::size_t drain();
     /// Blocks up to timeoutMillis until something is waiting; true when something is.
     bool waitForWork(int timeoutMillis);
+    /// Blocks until something is waiting or the steady clock reaches `deadline`; true when
+    /// something is.
+    bool waitForWorkUntil(std::chrono::steady_clock::time_point deadline);
     std::size_t pending() const;
 
     /// The queue of the running application (or of a test); not owned.

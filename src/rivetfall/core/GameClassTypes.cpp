@@ -1,12 +1,30 @@
 #include "rivetfall/core/GameClassTypes.hpp"
 
+#include "rivetfall/core/action/ConvertTilesAction.hpp"
+#include "rivetfall/core/action/HighlightTilesAction.hpp"
+#include "rivetfall/core/action/PauseAgentAction.hpp"
+#include "rivetfall/core/action/PauseGameAction.hpp"
+#include "rivetfall/core/action/QueueAction.hpp"
+#include "rivetfall/core/action/RobotAnimationAction.hpp"
+#include "rivetfall/core/action/SelectionTutorAction.hpp"
+#include "rivetfall/core/action/SetAttachPointStatus.hpp"
+#include "rivetfall/core/action/StartMissionAction.hpp"
+#include "rivetfall/core/action/TallyraActionAction.hpp"
+#include "rivetfall/core/action/TallyraTutorialAction.hpp"
+#include "rivetfall/core/action/TutorialOverrideAction.hpp"
+#include "rivetfall/core/action/WaitForHitAction.hpp"
+#include "rivetfall/core/action/WaitForSelectionCompleteAction.hpp"
+#include "rivetfall/core/action/WaitForShieldAction.hpp"
+#include "rivetfall/data/MissionNode.hpp"
+#include "rivetfall/data/RegionSwitchNode.hpp"
+#include "rivetfall/data/WorldPortalNode.hpp"
+#include "rivetfall/data/condition/AlwaysFalseCondition.hpp"
+#include "rivetfall/data/condition/AttachPointCondition.hpp"
+#include "rivetfall/data/condition/LevelCondition.hpp"
+#include "rivetfall/data/condition/MissionActiveCondition.hpp"
 #include "rivetfall/data/condition/MissionCompleteCondition.hpp"
 #include "rivetfall/data/condition/PowerUpUnlockCondition.hpp"
 #include "rivetfall/data/condition/TutorialStepCompleteCondition.hpp"
-#include "rivetfall/data/condition/AlwaysFalseCondition.hpp"
-#include "rivetfall/data/condition/LevelCondition.hpp"
-#include "rivetfall/data/condition/AttachPointCondition.hpp"
-#include "rivetfall/data/condition/MissionActiveCondition.hpp"
 #include "rivetfall/data/condition/behaviour/AgentHealthCondition.hpp"
 #include "rivetfall/data/condition/behaviour/BombCountCondition.hpp"
 #include "rivetfall/data/reward/MissionBotBuckReward.hpp"
@@ -16,18 +34,19 @@
 #include "rivetfall/data/reward/MissionPremiumReward.hpp"
 #include "rivetfall/data/reward/MissionRewardSelector.hpp"
 #include "rivetfall/data/reward/MissionXPReward.hpp"
-#include "rivetfall/data/MissionNode.hpp"
-#include "rivetfall/data/RegionSwitchNode.hpp"
-#include "rivetfall/data/WorldPortalNode.hpp"
-#include "rivetfall/game/BonusShieldDamage.hpp"
-#include "rivetfall/game/BonusStrength.hpp"
-#include "rivetfall/game/ShieldCombo.hpp"
-#include "rivetfall/game/TileCombo.hpp"
 #include "rivetfall/game/agent/BasicAttackAgentAction.hpp"
 #include "rivetfall/game/agent/ComboAttackAgentAction.hpp"
 #include "rivetfall/game/agent/SpecialAttackAgentAction.hpp"
 #include "rivetfall/game/agent/WaitAgentAction.hpp"
+#include "rivetfall/ui/screen/AnimatedGraphicDialog.hpp"
+#include "rivetfall/game/board/BonusShieldDamage.hpp"
+#include "rivetfall/game/board/BonusStrength.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/game/robot/ShieldCombo.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
+#include "rivetfall/ui/screen/EquipmentUnlockDialog.hpp"
+#include "rivetfall/ui/screen/InternalRatingDialog.hpp"
+#include "rivetfall/ui/screen/SimpleGraphicDialog.hpp"
 #include "rivetfall/ui/screen/HomeScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
@@ -164,6 +183,13 @@ ClassType reward(const std::string& name)
     return ClassType::of<Reward>(Reward::PACKAGE + "::" + name, ClassType::constructor<Reward, Value, Value>());
 }
 
+// A scripted action of the game, under "com.quorvane.rivetfall.core.action." and its class name.
+template <class Kind, class... Params>
+ClassType scripted(const std::string& name, platform::runtime::ValueList defaults = {})
+{
+    return ClassType::of<Kind>(Kind::PACKAGE + "::" + name, ClassType::constructor<Kind, Params...>(std::move(defaults)));
+}
+
 template <class Condition>
 ClassType behaviourCondition(const std::string& name)
 {
@@ -184,7 +210,7 @@ std::vector<ClassType> GameClassTypes::all()
     using data::MissionNode;
     using data::RegionSwitchNode;
     using data::WorldPortalNode;
-    using game::TileCombo;
+    using game::board::TileCombo;
     return {
         ClassType::of<MissionNode>(MissionNode::PACKAGE + "::MissionNode",
                                    ClassType::constructor<MissionNode, std::string, Value>({Value()})),
@@ -192,39 +218,44 @@ std::vector<ClassType> GameClassTypes::all()
                                        ClassType::constructor<WorldPortalNode>()),
         ClassType::of<RegionSwitchNode>(RegionSwitchNode::PACKAGE + "::RegionSwitchNode",
                                         ClassType::constructor<RegionSwitchNode, std::string, Value>({Value()})),
-        ClassType::of<TileCombo>(
-            TileCombo::PACKAGE + "::TileCombo",
-            ClassType::constructor<TileCombo, Value, Value, Value, Value, Value, Value, Value>(
-                {Value(), Value(), Value(), Value(), Value(), Value()}),
-            PropertyTable<TileCombo>()
-                .field("bonusEffectsEnabled", &TileCombo::bonusEffectsEnabled)
-                .field("attachmentPoint", &TileCombo::attachmentPoint)),
-        ClassType::of<game::ShieldCombo>(
+        ClassType::of<TileCombo>(TileCombo::PACKAGE + "::TileCombo",
+                                 ClassType::constructor<TileCombo, Value, Value, Value, Value, Value, Value, Value>(
+                                     {Value(), Value(), Value(), Value(), Value(), Value()}),
+                                 PropertyTable<TileCombo>()
+                                     .field("bonusEffectsEnabled", &TileCombo::bonusEffectsEnabled)
+                                     .field("attachmentPoint", &TileCombo::attachmentPoint)),
+        ClassType::of<game::robot::ShieldCombo>(
             TileCombo::PACKAGE + "::ShieldCombo",
-            ClassType::constructor<game::ShieldCombo, Value, Value, Value, Value, Value>(
+            ClassType::constructor<game::robot::ShieldCombo, Value, Value, Value, Value, Value>(
                 {Value(), Value(), Value(), Value()}),
-            PropertyTable<game::ShieldCombo>()
-                .field("bonusEffectsEnabled", &game::ShieldCombo::bonusEffectsEnabled)
-                .field("attachmentPoint", &game::ShieldCombo::attachmentPoint)),
-        ClassType::of<game::BonusStrength>(
-            game::BonusStrength::PACKAGE + "::BonusStrength",
-            ClassType::constructor<game::BonusStrength, Value, Value, Value, Value>({Value(), Value()})),
-        ClassType::of<game::BonusShieldDamage>(
-            game::BonusShieldDamage::PACKAGE + "::BonusShieldDamage",
-            ClassType::constructor<game::BonusShieldDamage, Value, Value, Value, Value, Value>(
+            PropertyTable<game::robot::ShieldCombo>()
+                .field("bonusEffectsEnabled", &game::robot::ShieldCombo::bonusEffectsEnabled)
+                .field("attachmentPoint", &game::robot::ShieldCombo::attachmentPoint)),
+        ClassType::of<game::board::BonusStrength>(
+            game::board::BonusStrength::PACKAGE + "::BonusStrength",
+            ClassType::constructor<game::board::BonusStrength, Value, Value, Value, Value>({Value(), Value()})),
+        ClassType::of<game::board::BonusShieldDamage>(
+            game::board::BonusShieldDamage::PACKAGE + "::BonusShieldDamage",
+            ClassType::constructor<game::board::BonusShieldDamage, Value, Value, Value, Value, Value>(
                 {Value(), Value()})),
-        ClassType::of<data::condition::MissionCompleteCondition>(data::condition::MissionCompleteCondition::PACKAGE + "::MissionCompleteCondition",
-                                              ClassType::constructor<data::condition::MissionCompleteCondition, Value>()),
-        ClassType::of<data::condition::PowerUpUnlockCondition>(data::condition::PowerUpUnlockCondition::PACKAGE + "::PowerUpUnlockCondition",
-                                              ClassType::constructor<data::condition::PowerUpUnlockCondition, Value>()),
-        ClassType::of<data::condition::TutorialStepCompleteCondition>(data::condition::TutorialStepCompleteCondition::PACKAGE + "::TutorialStepCompleteCondition",
-                                              ClassType::constructor<data::condition::TutorialStepCompleteCondition, Value>()),
-        ClassType::of<data::condition::AlwaysFalseCondition>(data::condition::AlwaysFalseCondition::PACKAGE + "::AlwaysFalseCondition",
-                                              ClassType::constructor<data::condition::AlwaysFalseCondition, Value>()),
-        ClassType::of<data::condition::LevelCondition>(data::condition::LevelCondition::PACKAGE + "::LevelCondition",
-                                              ClassType::constructor<data::condition::LevelCondition, Value>()),
-        ClassType::of<data::condition::AttachPointCondition>(data::condition::AttachPointCondition::PACKAGE + "::AttachPointCondition",
-                                              ClassType::constructor<data::condition::AttachPointCondition, Value>()),
+        ClassType::of<data::condition::MissionCompleteCondition>(
+            data::condition::MissionCompleteCondition::PACKAGE + "::MissionCompleteCondition",
+            ClassType::constructor<data::condition::MissionCompleteCondition, Value>()),
+        ClassType::of<data::condition::PowerUpUnlockCondition>(
+            data::condition::PowerUpUnlockCondition::PACKAGE + "::PowerUpUnlockCondition",
+            ClassType::constructor<data::condition::PowerUpUnlockCondition, Value>()),
+        ClassType::of<data::condition::TutorialStepCompleteCondition>(
+            data::condition::TutorialStepCompleteCondition::PACKAGE + "::TutorialStepCompleteCondition",
+            ClassType::constructor<data::condition::TutorialStepCompleteCondition, Value>()),
+        ClassType::of<data::condition::AlwaysFalseCondition>(
+            data::condition::AlwaysFalseCondition::PACKAGE + "::AlwaysFalseCondition",
+            ClassType::constructor<data::condition::AlwaysFalseCondition, Value>()),
+        ClassType::of<data::condition::LevelCondition>(
+            data::condition::LevelCondition::PACKAGE + "::LevelCondition",
+            ClassType::constructor<data::condition::LevelCondition, Value>()),
+        ClassType::of<data::condition::AttachPointCondition>(
+            data::condition::AttachPointCondition::PACKAGE + "::AttachPointCondition",
+            ClassType::constructor<data::condition::AttachPointCondition, Value>()),
         ClassType::of<game::agent::BasicAttackAgentAction>(
             game::agent::AgentAction::PACKAGE + "::BasicAttackAgentAction",
             ClassType::constructor<game::agent::BasicAttackAgentAction, Value, double, double, double>()),
@@ -237,8 +268,9 @@ std::vector<ClassType> GameClassTypes::all()
         ClassType::of<game::agent::WaitAgentAction>(
             game::agent::AgentAction::PACKAGE + "::WaitAgentAction",
             ClassType::constructor<game::agent::WaitAgentAction, double, Value>({Value()})),
-        ClassType::of<data::condition::MissionActiveCondition>(data::condition::MissionActiveCondition::PACKAGE + "::MissionActiveCondition",
-                                              ClassType::constructor<data::condition::MissionActiveCondition, Value>()),
+        ClassType::of<data::condition::MissionActiveCondition>(
+            data::condition::MissionActiveCondition::PACKAGE + "::MissionActiveCondition",
+            ClassType::constructor<data::condition::MissionActiveCondition, Value>()),
         behaviourCondition<data::condition::behaviour::AgentHealthCondition>("AgentHealthCondition"),
         behaviourCondition<data::condition::behaviour::BombCountCondition>("BombCountCondition"),
         reward<data::reward::MissionBotBuckReward>("MissionBotBuckReward"),
@@ -248,9 +280,36 @@ std::vector<ClassType> GameClassTypes::all()
         reward<data::reward::MissionPremiumReward>("MissionPremiumReward"),
         reward<data::reward::MissionRewardSelector>("MissionRewardSelector"),
         reward<data::reward::MissionXPReward>("MissionXPReward"),
+        scripted<core::action::StartMissionAction, std::string>("StartMissionAction"),
+        scripted<core::action::QueueAction, std::string, Value>("QueueAction"),
+        scripted<core::action::TutorialOverrideAction, std::string, Value, bool>("TutorialOverrideAction"),
+        scripted<core::action::TallyraActionAction, std::string, Value>("TallyraActionAction", {Value()}),
+        scripted<core::action::TallyraTutorialAction, Value, Value>("TallyraTutorialAction", {Value(), Value()}),
+        scripted<core::action::SelectionTutorAction, bool, Value>("SelectionTutorAction"),
+        scripted<core::action::HighlightTilesAction, bool, Value>("HighlightTilesAction"),
+        scripted<core::action::ConvertTilesAction, int, int>("ConvertTilesAction"),
+        scripted<core::action::PauseGameAction, bool>("PauseGameAction"),
+        scripted<core::action::PauseAgentAction, bool>("PauseAgentAction"),
+        scripted<core::action::SetAttachPointStatus, std::string, int>("SetAttachPointStatus"),
+        scripted<core::action::RobotAnimationAction, std::string, std::string, Value>("RobotAnimationAction", {Value()}),
+        scripted<core::action::WaitForHitAction, int>("WaitForHitAction"),
+        scripted<core::action::WaitForShieldActivatedAction, std::string, int>("WaitForShieldActivatedAction"),
+        scripted<core::action::WaitForShieldHitAction, std::string, int>("WaitForShieldHitAction"),
+        scripted<core::action::WaitForSelectionCompleteAction, int, Value>("WaitForSelectionCompleteAction"),
         screen<ui::screen::LoadingScreen>("LoadingScreen"),
         screen<ui::screen::BotSelectionScreen>("BotSelectionScreen"),
         screen<ui::screen::HomeScreen>("HomeScreen"),
+        // The picture dialogs take their leading texts and picture from a layout's "args".
+        ClassType::of<ui::screen::SimpleGraphicDialog>(
+            ui::screen::SimpleGraphicDialog::PACKAGE + "::SimpleGraphicDialog",
+            ClassType::constructor<ui::screen::SimpleGraphicDialog, std::string, std::string, Value, std::string>(
+                {Value(""), Value(""), Value(), Value("")})),
+        ClassType::of<ui::screen::AnimatedGraphicDialog>(
+            ui::screen::SimpleGraphicDialog::PACKAGE + "::AnimatedGraphicDialog",
+            ClassType::constructor<ui::screen::AnimatedGraphicDialog, std::string, std::string, Value, std::string,
+                                   int>({Value(""), Value(""), Value(), Value(""), Value(30)})),
+        screen<ui::screen::EquipmentUnlockDialog>("EquipmentUnlockDialog"),
+        screen<ui::screen::InternalRatingDialog>("InternalRatingDialog"),
         // Widgets are built with no arguments, like screens; their layouts give the rest.
         screen<ui::screen::game::GameBoard>("GameBoard"),
         screen<ui::screen::game::SelectionCursor>("SelectionCursor"),
@@ -258,9 +317,9 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::widget::AttackEffectSprite>("AttackEffectSprite"),
         screen<ui::widget::TextEffect>("TextEffect"),
         screen<ui::widget::ScaleEffect>("ScaleEffect"),
-        ClassType::of<ui::widget::GlowSpinner>(ui::widget::GlowSpinner::PACKAGE + "::GlowSpinner",
-                                               ClassType::constructor<ui::widget::GlowSpinner, double, bool>(
-                                                   {Value(12.0), Value(true)})),
+        ClassType::of<ui::widget::GlowSpinner>(
+            ui::widget::GlowSpinner::PACKAGE + "::GlowSpinner",
+            ClassType::constructor<ui::widget::GlowSpinner, double, bool>({Value(12.0), Value(true)})),
     };
 }
 

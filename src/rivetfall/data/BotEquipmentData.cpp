@@ -5,7 +5,7 @@
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/GameConstants.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
@@ -207,14 +207,14 @@ std::map<std::string, double> BotEquipmentData::getStatDeltas(const BotEquipment
     return deltas;
 }
 
-std::shared_ptr<game::TileCombo> BotEquipmentData::createTileCombo(const std::string& point) const
+std::shared_ptr<game::board::TileCombo> BotEquipmentData::createTileCombo(const std::string& point) const
 {
     if (std::find(ATTACHMENT_POINTS.begin(), ATTACHMENT_POINTS.end(), point) == ATTACHMENT_POINTS.end())
         return nullptr;
     const Value trigger = getAssetDataForAttachmentPoint(point).get("triggerAction");
     if (trigger.isNull())
         return nullptr;
-    auto combo = std::dynamic_pointer_cast<game::TileCombo>(tindrel::Engine::createObject(trigger));
+    auto combo = std::dynamic_pointer_cast<game::board::TileCombo>(tindrel::Engine::createObject(trigger));
     if (!combo)
         throw platform::runtime::Error("Object with classType [" + trigger.get("classType").toString() +
                                        "] is not a tile combo.");

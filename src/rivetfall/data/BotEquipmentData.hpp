@@ -11,7 +11,7 @@
 #include "rivetfall/data/StoreItem.hpp"
 #include "tindrel/data/condition/Condition.hpp"
 
-namespace rivetfall::game {
+namespace rivetfall::game::board {
 class TileCombo;
 }
 
@@ -84,7 +84,7 @@ public:
 
     /// A new combo from the point's "triggerAction", or null when the point is not one of the
     /// eight, has no entry or no trigger.
-    std::shared_ptr<game::TileCombo> createTileCombo(const std::string& point) const;
+    std::shared_ptr<game::board::TileCombo> createTileCombo(const std::string& point) const;
 
     struct ThrownRewardIconData {
         std::optional<std::string> imageName;

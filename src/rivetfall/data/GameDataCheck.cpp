@@ -14,8 +14,8 @@
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/WorldData.hpp"
 #include "rivetfall/data/reward/MissionReward.hpp"
-#include "rivetfall/game/FrenzyMeterModel.hpp"
 #include "rivetfall/game/agent/BehaviourState.hpp"
+#include "rivetfall/game/meters/FrenzyMeterModel.hpp"
 #include "tindrel/data/DataFile.hpp"
 #include "tindrel/data/LocalizationData.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
@@ -142,7 +142,8 @@ private:
             }
         }
         if (complete)
-            reported(TWEAKABLES_FILE, "tweakables.frenzyMeter", [] { game::FrenzyMeterModel::Settings::read(); });
+            reported(TWEAKABLES_FILE, "tweakables.frenzyMeter",
+                     [] { game::meters::FrenzyMeterModel::Settings::read(); });
         reported(TWEAKABLES_FILE, "tweakables.elementalModifiers", [] {
             for (int attacker = 0; attacker < RobotData::NUM_ELEMENTS; ++attacker)
                 for (int defender = 0; defender < RobotData::NUM_ELEMENTS; ++defender)

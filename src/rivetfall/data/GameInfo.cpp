@@ -14,7 +14,7 @@
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
-#include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 
@@ -109,7 +109,7 @@ void GameInfo::startMatch(std::shared_ptr<RobotInfo> player, std::shared_ptr<Rob
     _match->agent = std::move(agent);
 }
 
-std::int32_t GameInfo::addSelectionScore(const std::vector<std::shared_ptr<game::GameTile>>& selection,
+std::int32_t GameInfo::addSelectionScore(const std::vector<std::shared_ptr<game::board::GameTile>>& selection,
                                          double multiplier)
 {
     const std::int32_t score = calculateSelectionScore(selection, multiplier);
@@ -118,14 +118,14 @@ std::int32_t GameInfo::addSelectionScore(const std::vector<std::shared_ptr<game:
     return score;
 }
 
-std::int32_t GameInfo::calculateSelectionScore(const std::vector<std::shared_ptr<game::GameTile>>& selection,
+std::int32_t GameInfo::calculateSelectionScore(const std::vector<std::shared_ptr<game::board::GameTile>>& selection,
                                                double multiplier) const
 {
     std::int32_t total = 0;
     std::int32_t fusionCount = 0;
     for (std::size_t i = 0; i < selection.size(); ++i) {
         const int type = selection[i] ? selection[i]->type() : -1;
-        if (type == game::TileTypes::TILE_TYPE_FUSION)
+        if (type == game::board::TileTypes::TILE_TYPE_FUSION)
             ++fusionCount;
         total = sum(total, cut(getTileScore(static_cast<std::int32_t>(i), type, fusionCount)));
     }
@@ -134,7 +134,7 @@ std::int32_t GameInfo::calculateSelectionScore(const std::vector<std::shared_ptr
 
 double GameInfo::getTileScore(std::int32_t index, std::int32_t type, std::int32_t fusionCount) const
 {
-    if (type == game::TileTypes::TILE_TYPE_FUSION) {
+    if (type == game::board::TileTypes::TILE_TYPE_FUSION) {
         if (fusionCount < 0 || !_fusionScores.isList() || static_cast<std::size_t>(fusionCount) >= _fusionScores.size())
             return 0;
         return cut(DataValues::number(_fusionScores.at(static_cast<std::size_t>(fusionCount))));

@@ -14,7 +14,7 @@
 #include "tindrel/analytics/IAnalyticEvent.hpp"
 #include "tindrel/data/serialization/ISerializable.hpp"
 
-namespace rivetfall::game {
+namespace rivetfall::game::board {
 class GameTile;
 }
 
@@ -97,8 +97,9 @@ class GameInfo {
                     std::shared_ptr<AgentData> agent);
     /// Adds the chain's score to selectionScore and returns it; the chain's length counts
     /// towards the fight's longest chain.
-    std::int32_t addSelectionScore(const std::vector<std::shared_ptr<game::GameTile>>& selection, double multiplier);
-    std::int32_t calculateSelectionScore(const std::vector<std::shared_ptr<game::GameTile>>& selection,
+    std::int32_t addSelectionScore(const std::vector<std::shared_ptr<game::board::GameTile>>& selection,
+                                   double multiplier);
+    std::int32_t calculateSelectionScore(const std::vector<std::shared_ptr<game::board::GameTile>>& selection,
                                          double multiplier) const;
     /// The score of one tile: a fusion tile takes entry fusionCount of the fusion list, any
     /// other the first bracket whose "maxIndex" is at least the index; 0 beyond them.

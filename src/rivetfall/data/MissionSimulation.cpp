@@ -11,7 +11,7 @@
 #include "rivetfall/data/reward/MissionItemReward.hpp"
 #include "rivetfall/data/reward/MissionPowerUpItemReward.hpp"
 #include "rivetfall/data/reward/MissionRewardSelector.hpp"
-#include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/analytics/IAnalyticLogger.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
@@ -124,11 +124,11 @@ MissionSimulation::Result MissionSimulation::run(const std::string& missionKey, 
         auto foe = std::make_shared<RobotInfo>(1000 + result.fights, "", foeType, level);
         run.startMatch(robot, foe, agent);
         for (std::int32_t chain = 0; chain < 3; ++chain) {
-            std::vector<std::shared_ptr<game::GameTile>> tiles;
+            std::vector<std::shared_ptr<game::board::GameTile>> tiles;
             const std::int32_t length = 3 + MissionRandom::index(5);
             for (std::int32_t i = 0; i < length; ++i)
-                tiles.push_back(
-                    std::make_shared<game::GameTile>(nullptr, game::TileTypes::TILE_TYPE_PHYSICAL, i, 0, 10));
+                tiles.push_back(std::make_shared<game::board::GameTile>(
+                    nullptr, game::board::TileTypes::TILE_TYPE_PHYSICAL, i, 0, 10));
             run.addSelectionScore(tiles, 1.0);
             run.recordHitStreak(chain + 1);
             mission->setRemainingMoves(mission->remainingMoves() - 1);

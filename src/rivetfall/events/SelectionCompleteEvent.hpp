@@ -8,10 +8,10 @@
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/events/ChainReactionEntry.hpp"
 
-namespace rivetfall::game {
+namespace rivetfall::game::board {
 class GameTile;
 class TileCombo;
-}
+} // namespace rivetfall::game::board
 
 namespace rivetfall::events {
 
@@ -24,13 +24,13 @@ class SelectionCompleteEvent : public platform::runtime::Object {
 public:
     static inline const std::string SELECTION_COMPLETE = "SELECTION_COMPLETE";
 
-    using TileList = std::vector<std::shared_ptr<game::GameTile>>;
+    using TileList = std::vector<std::shared_ptr<game::board::GameTile>>;
     using ReactionList = std::vector<ChainReactionEntry>;
 
     /// Absent lists leave the fields empty.
     SelectionCompleteEvent(int playerId, const TileList* selection, const ReactionList* chainReactionSelection,
-                           double strength, int tileType, std::shared_ptr<game::TileCombo> combo, bool isValidAttack,
-                           std::optional<std::string> specialAttackName = std::nullopt,
+                           double strength, int tileType, std::shared_ptr<game::board::TileCombo> combo,
+                           bool isValidAttack, std::optional<std::string> specialAttackName = std::nullopt,
                            platform::runtime::Value specialAttackData = {}, bool isBonusSelection = false,
                            int bonusRoundNumber = -1);
 
@@ -40,7 +40,7 @@ public:
     int playerId = 0;
     double strength = 0.0;
     int tileType = -1;
-    std::shared_ptr<game::TileCombo> combo;
+    std::shared_ptr<game::board::TileCombo> combo;
     std::optional<std::string> specialAttackName;
     /// A data record, or null.
     platform::runtime::Value specialAttackData;

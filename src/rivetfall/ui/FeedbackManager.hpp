@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "rivetfall/game/FightEventBus.hpp"
+#include "rivetfall/game/fight/FightEventBus.hpp"
 
 namespace rivetfall::ui {
 
@@ -35,13 +35,13 @@ public:
     bool isActive(const std::string& name) const { return _feedback.count(name) != 0; }
 
     /// The dispatcher of "FEEDBACK_ACTIVE" and "FEEDBACK_INACTIVE".
-    game::FightEventBus& events() { return _events; }
+    game::fight::FightEventBus& events() { return _events; }
 
-private:
+  private:
     Deferral _queueForNextRunLoop;
     int _feedbackCounter = 0;
     std::set<std::string> _feedback;
-    game::FightEventBus _events;
+    game::fight::FightEventBus _events;
     // A check queued for a later run does nothing once the manager has gone.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/data/LayoutData.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
@@ -85,7 +85,7 @@ std::optional<std::string> RewardDisplayBuilder::powerUpIconName(std::int32_t po
     if (const auto* player = data::player::PlayerInfo::current())
         if (const auto robot = player->activeRobot(); robot && robot->data())
             element = robot->data()->element();
-    return game::PowerUpTypes::getIconNameFromType(powerUpType, element);
+    return game::meters::PowerUpTypes::getIconNameFromType(powerUpType, element);
 }
 
 } // namespace rivetfall::ui

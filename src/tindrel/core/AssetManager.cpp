@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "platform/display/BitmapFont.hpp"
 #include "platform/display/Framework.hpp"
@@ -600,21 +601,32 @@ void AssetManager::onLoaderComplete(AssetLoader& completing)
     const std::vector<std::shared_ptr<Asset>> entries(loader->assetsToLoad().begin(), loader->assetsToLoad().end());
     std::vector<std::string> unreadable;
     ZipAsset::UnpackBudget budget(unpackLimitMiB);
-    for (const auto& asset : entries) {
-        if (asset->isBeingLoadedElsewhere())
-            continue;
-        if (const auto* location = asset->staticDataLocation()) {
-            if (asset->name().empty() || _loadedStaticData.contains(location->location))
-                continue;
-        } else if (isAssetLoaded(asset->name())) {
-            continue;
+    const auto toConvert = [&](const Asset& asset) {
+        if (asset.isBeingLoadedElsewhere())
+            return false;
+        if (const auto* location = asset.staticDataLocation()) {
+            if (asset.name().empty() || _loadedStaticData.contains(location->location))
+                return false;
+        } else if (isAssetLoaded(asset.name())) {
+            return false;
         }
         // A file that never arrived has been reported already; there is nothing to convert.
-        if (loader->hasFailed(asset->name()))
-            continue;
-        if (!handleLoadedAsset(*loader, *asset, budget))
+        return !loader->hasFailed(asset.name());
+    };
+    std::vector<const Asset*> pending;
+    for (const auto& asset : entries)
+        if (toConvert(*asset))
+            pending.push_back(asset.get());
+    // A conversion that completes another load inside it comes back with the images it found.
+    auto outerAhead = std::move(_decodedAhead);
+    const IAssetContainer* outerFrom = _decodedFrom;
+    decodeImagesAhead(*loader, pending);
+    // Asked again for each: an earlier entry's conversion may have loaded a later one.
+    for (const Asset* asset : pending)
+        if (toConvert(*asset) && !handleLoadedAsset(*loader, *asset, budget))
             unreadable.push_back(asset->name());
-    }
+    _decodedAhead = std::move(outerAhead);
+    _decodedFrom = outerFrom;
     // A file that arrived but could not be read is a failed item of the bundle, as one that
     // never arrived: the caller hears of it before the completion.
     if (!unreadable.empty())
@@ -627,6 +639,44 @@ void AssetManager::onLoaderComplete(AssetLoader& completing)
     std::erase(_assetLoaders, loader);
     if (callback)
         callback();
+}
+
+namespace {
+
+/// The extensions convert takes as something other than an image.
+bool isImageEntry(const Asset& asset)
+{
+    static const std::set<std::string> others = {"zip", "fnt", "xml", "pex", "mp3", "cmp", "anm", "pup"};
+    return !asset.isStaticData() && !others.contains(asset.extension());
+}
+
+} // namespace
+
+void AssetManager::decodeImagesAhead(const AssetLoader& loader, const std::vector<const Asset*>& entries)
+{
+    _decodedAhead.clear();
+    _decodedFrom = nullptr;
+    std::vector<std::string> names;
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const Asset* asset : entries) {
+        if (!isImageEntry(*asset) || _decodedAhead.contains(asset->name()))
+            continue;
+        const std::string bytes = loader.getContentAsByteArray(asset->name());
+        _decodedAhead[asset->name()]; // no bytes: no picture, as the container would say
+        if (bytes.empty())
+            continue;
+        names.push_back(asset->name());
+        images.emplace_back(bytes.begin(), bytes.end());
+    }
+    // One image gains nothing from a thread of its own.
+    if (images.size() < 2) {
+        _decodedAhead.clear();
+        return;
+    }
+    auto decoded = platform::display::PngCodec::decodeAll(images, imageDecodeThreads);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        _decodedAhead[names[i]] = std::move(decoded[i]);
+    _decodedFrom = &loader;
 }
 
 void AssetManager::updateLoaders(AssetLoader& completed)
@@ -729,6 +779,10 @@ void AssetManager::convert(const IAssetContainer& container, const Asset& asset,
         recordLoaded(name);
     } else if (extension == "atf") {
         // No compressed texture format exists here: the data is read as an image.
+        if (const auto ahead = takeDecodedAhead(container, name)) {
+            convertTexture(asset, std::move(*ahead));
+            return;
+        }
         const std::string bytes = container.getContentAsByteArray(name);
         std::optional<BitmapData> bitmap;
         if (!bytes.empty()) {
@@ -761,18 +815,34 @@ void AssetManager::convert(const IAssetContainer& container, const Asset& asset,
         const auto read = reader->second; // a reader may install readers
         read(*this, asset, container.getContentAsByteArray(name));
         recordLoaded(name);
+    } else if (auto ahead = takeDecodedAhead(container, name)) {
+        convertTexture(asset, std::move(*ahead));
     } else {
         convertTexture(asset, container.getContentAsBitmap(name));
     }
 }
 
-std::shared_ptr<AssetManager::Texture> AssetManager::makeTexture(const BitmapData& bitmap) const
+std::optional<std::optional<BitmapData>> AssetManager::takeDecodedAhead(const IAssetContainer& container,
+                                                                        const std::string& name)
+{
+    if (&container != _decodedFrom)
+        return std::nullopt;
+    const auto it = _decodedAhead.find(name);
+    if (it == _decodedAhead.end())
+        return std::nullopt;
+    std::optional<BitmapData> bitmap = std::move(it->second);
+    _decodedAhead.erase(it);
+    return bitmap;
+}
+
+std::shared_ptr<AssetManager::Texture> AssetManager::makeTexture(BitmapData&& bitmap) const
 {
     const TindrelProperties* properties = Engine::properties();
     const Framework* framework = Framework::current();
     if (framework && framework->context()) {
-        auto texture = platform::display::GLTexture::fromBitmap(*framework->context(), bitmap,
-                                                                {scaleFactor, generateMipmaps});
+        // The pixels are handed over, not copied: the bitmap is the caller's no more.
+        auto texture = platform::display::GLTexture::fromBitmap(
+            *framework->context(), std::make_shared<const BitmapData>(std::move(bitmap)), {scaleFactor, generateMipmaps});
         // The manager reloads the file itself; the framework keeps no copy of the pixels.
         if (!(properties && properties->handleLostContext))
             texture->setRestoreAction([](platform::display::GLTexture&) {});
@@ -801,7 +871,7 @@ void AssetManager::convertTexture(const Asset& asset, std::optional<BitmapData> 
         recordLoaded(name);
         return;
     }
-    auto texture = makeTexture(*bitmap);
+    auto texture = makeTexture(std::move(*bitmap));
     bitmap.reset(); // the pixels live on the GPU from here
     const TindrelProperties* properties = Engine::properties();
     // A duplicate is disposed by addTexture, so only a texture that is kept is recorded.

@@ -174,6 +174,8 @@ public:
     bool generateMipmaps = false;
     /// The most that the archives of one load may unpack to, all of them together, in MiB.
     std::size_t unpackLimitMiB = ZipAsset::MAX_UNPACKED_MIB;
+    /// How many threads decode a load's images at once (1: on the main thread only).
+    int imageDecodeThreads = 4;
 
 private:
     struct PuppetRecord {
@@ -183,6 +185,9 @@ private:
     enum class XmlOutcome { Done, Wait };
 
     void onLoaderComplete(AssetLoader& loader);
+    /// Decodes, all at once on several threads, the images among the entries that the
+    /// conversion of the loader's files will take as textures; convert takes them from there.
+    void decodeImagesAhead(const AssetLoader& loader, const std::vector<const Asset*>& entries);
     void updateLoaders(AssetLoader& loader);
     // The budget is the load's: every archive of it unpacks within the same one.
     /// Converts one fetched file; false when it could not be read (logged).
@@ -190,11 +195,15 @@ private:
     void convert(const IAssetContainer& container, const Asset& asset, ZipAsset::UnpackBudget& budget);
     void convertStaticData(const IAssetContainer& container, const Asset& asset, ZipAsset::UnpackBudget& budget);
     void convertTexture(const Asset& asset, std::optional<platform::display::BitmapData> bitmap);
+    /// The picture decoded ahead for this file of this container, taken out (it may be none:
+    /// the file held no image); nothing when none was decoded ahead.
+    std::optional<std::optional<platform::display::BitmapData>> takeDecodedAhead(const IAssetContainer& container,
+                                                                                 const std::string& name);
     void processXml();
     XmlOutcome processXmlItem(const Asset& asset, const XmlContent& xml);
     void recordLoaded(const std::string& name);
     void forgetLoaded(const std::string& name);
-    std::shared_ptr<Texture> makeTexture(const platform::display::BitmapData& bitmap) const;
+    std::shared_ptr<Texture> makeTexture(platform::display::BitmapData&& bitmap) const;
     void onContextCreated(platform::display::Event& event);
     void putRecord(std::map<std::string, PuppetRecord>& registry, const std::string& name,
                    std::shared_ptr<data::StaticData> record, const data::StaticDataClass& type);
@@ -205,6 +214,10 @@ private:
     bool _listening = false;
     std::vector<std::shared_ptr<AssetLoader>> _assetLoaders; // in start order
     std::deque<std::pair<std::shared_ptr<Asset>, std::shared_ptr<XmlContent>>> _unProcessedXML;
+    /// Images decoded ahead for the conversion running now, by asset name; only the files of
+    /// `_decodedFrom` (the loader being converted) are there.
+    std::map<std::string, std::optional<platform::display::BitmapData>> _decodedAhead;
+    const IAssetContainer* _decodedFrom = nullptr;
     std::vector<std::string> _loadedAssets;
     std::set<std::string> _loadedStaticData; // locations whose records are in the store
     std::map<std::string, std::shared_ptr<Texture>> _textures;

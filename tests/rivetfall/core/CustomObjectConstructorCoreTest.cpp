@@ -10,7 +10,7 @@
 #include "rivetfall/data/MissionNode.hpp"
 #include "rivetfall/data/RegionSwitchNode.hpp"
 #include "rivetfall/data/reward/MissionXPReward.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
 #include "rivetfall/ui/screen/HomeScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
@@ -28,8 +28,9 @@ TEST(CustomObjectConstructorCoreTest, AClassIsFoundUnderItsPackageWithADotOrWith
 {
     const CustomObjectConstructorCore registry;
     for (const char* classType : {"com.quorvane.rivetfall.game.TileCombo", "com.quorvane.rivetfall.game::TileCombo"}) {
-        const auto combo = registry.createAs<rivetfall::game::TileCombo>(tindrel::core::ObjectDescriptor(
-            Value::map({{"classType", classType}, {"args", Value::parse(R"([["energy"]])")},
+        const auto combo = registry.createAs<rivetfall::game::board::TileCombo>(tindrel::core::ObjectDescriptor(
+            Value::map({{"classType", classType},
+                        {"args", Value::parse(R"([["energy"]])")},
                         {"properties", Value::map({{"attachmentPoint", "weaponLeft"}})}})));
         ASSERT_NE(combo, nullptr) << classType;
         EXPECT_EQ(combo->signature(), 8u);
@@ -81,7 +82,7 @@ TEST(CustomObjectConstructorCoreTest, EveryGameClassThatExistsIsRegisteredUnderO
     // The engine's classes that exist so far, then each game class that exists so far.
     const std::size_t games = GameClassTypes::all().size();
     EXPECT_EQ(keys.size(), tindrel::core::EngineClassTypes::all().size() + games);
-    EXPECT_EQ(games, 37u);
+    EXPECT_EQ(games, 57u);
     for (std::size_t i = keys.size() - games; i < keys.size(); ++i)
         EXPECT_NE(std::find(GameClassTypes::KEYS.begin(), GameClassTypes::KEYS.end(), keys[i]), GameClassTypes::KEYS.end())
             << keys[i];

@@ -13,6 +13,7 @@
 #include "rivetfall/data/save/SaveManagerAndroid.hpp"
 #include "rivetfall/social/FacebookManager.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
+#include "rivetfall/tutorial/TutorialStepData.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
@@ -268,19 +269,22 @@ TEST_F(RivetfallTest, MissionQuestsCountTheMissionsOfTheirStoredWorldWhileTheGam
 TEST_F(RivetfallTest, TheTutorialsStartWithAutomaticActivationAndOnePassBeforeTheBusHearsThePlayerIsLoaded)
 {
     setTweakables(R"({"maxLives": 5, "tutorialEnabled": true})");
+    // A step that activates at once, names the start screen and never completes.
+    addRecord<tutorial::TutorialStepData>("tutorial_intro", R"({"activateConditions": [], "completeConditions": [
+        {"classType": "com.quorvane.rivetfall.data.condition.AlwaysFalseCondition", "args": [{}]}], "activateActions": [
+        {"classType": "com.quorvane.rivetfall.core.action.TutorialOverrideAction",
+         "args": ["startScreen", "worldMapScreen", false]}]})");
     auto& tutorials = tutorial::TutorialManager::instance();
     int passes = 0;
-    tutorials.setStepSource([&passes](tutorial::TutorialManager& m) {
-        ++passes;
-        m.addActiveStep("tutorial_intro");
-        m.overrides().setOverride("startScreen", "worldMapScreen");
-    });
+    const auto passHeard = platform::display::EventListener::keyed(this, "pass", [&](platform::display::Event&) { ++passes; });
+    tindrel::events::GlobalEventBus::addEventListener(tutorial::TutorialManager::TUTORIAL_STEP_NEWLY_AVAILABLE, passHeard);
     bool activeWhenAnnounced = false;
     const auto listener = platform::display::EventListener::keyed(
         this, "tutorial", [&](platform::display::Event&) { activeWhenAnnounced = tutorials.isTutorialActive(); });
     tindrel::events::GlobalEventBus::addEventListener("PLAYER_DATA_LOADED", listener);
     start().loadPlayerSave();
     tindrel::events::GlobalEventBus::removeEventListener("PLAYER_DATA_LOADED", listener);
+    tindrel::events::GlobalEventBus::removeEventListener(tutorial::TutorialManager::TUTORIAL_STEP_NEWLY_AVAILABLE, passHeard);
 
     EXPECT_TRUE(tutorials.initialized());
     EXPECT_TRUE(tutorials.autoActivate());

@@ -5,7 +5,7 @@
 #include "rivetfall/RulesTestSupport.hpp"
 #include "rivetfall/data/BotEquipmentData.hpp"
 #include "rivetfall/data/GameConstants.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
 
 using platform::runtime::Error;
@@ -13,7 +13,7 @@ using platform::runtime::Value;
 using rivetfall::data::BotEquipmentData;
 using rivetfall::data::GameConstants;
 using rivetfall::data::StoreItem;
-using rivetfall::game::TileCombo;
+using rivetfall::game::board::TileCombo;
 using rivetfall::testing::FixedCondition;
 using testing::ElementsAre;
 using testing::Pair;

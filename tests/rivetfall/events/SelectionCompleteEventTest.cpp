@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 
 using platform::runtime::Value;
 using rivetfall::events::ChainReactionEntry;
 using rivetfall::events::SelectionCompleteEvent;
-using rivetfall::game::GameTile;
+using rivetfall::game::board::GameTile;
 
 TEST(SelectionCompleteEventTest, WithoutListsBothListsAreEmptyAndTheDefaultsHold)
 {
@@ -32,7 +32,7 @@ TEST(SelectionCompleteEventTest, ListsAreCopiedAndTilesAndComboShared)
     auto arrow = std::make_shared<GameTile>(nullptr, 1, 4, 3, 0);
     std::vector<std::shared_ptr<GameTile>> chain{tile, arrow};
     std::vector<ChainReactionEntry> reactions{{arrow, nullptr, 0.25, true}};
-    auto combo = std::make_shared<rivetfall::game::TileCombo>(Value::parse(R"(["physical", "elemental"])"));
+    auto combo = std::make_shared<rivetfall::game::board::TileCombo>(Value::parse(R"(["physical", "elemental"])"));
     std::weak_ptr<GameTile> watch = tile;
 
     auto event = std::make_unique<SelectionCompleteEvent>(0, &chain, &reactions, 9, -1, combo, false, "freeze",

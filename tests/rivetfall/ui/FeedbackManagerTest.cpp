@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/runtime/Error.hpp"
-#include "rivetfall/game/FightEventBus.hpp"
+#include "rivetfall/game/fight/FightEventBus.hpp"
 #include "rivetfall/ui/FeedbackManager.hpp"
 
-using rivetfall::game::FightEvent;
-using rivetfall::game::FightEventBus;
+using rivetfall::game::fight::FightEvent;
+using rivetfall::game::fight::FightEventBus;
 using rivetfall::ui::FeedbackManager;
 using testing::ElementsAre;
 using testing::IsEmpty;

@@ -221,6 +221,39 @@ TEST_F(AssetManagerTest, ALoadedImageBecomesATextureAndABundleOfLoadedFilesCalls
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(AssetManagerTest, TheImagesOfOneBundleAreDecodedTogetherAndEachBecomesItsOwnTextureWhateverTheThreads)
+{
+    // Decoded ahead of the conversion, on one thread or several: the textures, the refused
+    // file and a font whose page is among the images come out as one at a time would.
+    write("textures/a.png", pngBytes(6, 4, 0xFFFF0000));
+    write("textures/b.png", pngBytes(3, 9, 0x8000FF00));
+    write("textures/c.atf", pngBytes(2, 2, 0xFF0000FF));
+    write("textures/broken.png", "not an image");
+    write("fonts/f.png", pngBytes(16, 16, 0xFFFFFFFF));
+    write("fonts/f.fnt", fontXml("Face", "f.png"));
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        assets().unloadAssets({"textures/a.png", "textures/b.png", "textures/c.atf"}, true);
+        assets().imageDecodeThreads = threads;
+        ASSERT_TRUE(loadAndWait(AssetBundle("textures/a.png", "fonts/f.fnt", "textures/b.png", "textures/broken.png",
+                                            "fonts/f.png", "textures/c.atf")));
+        const auto a = assets().getTexture("textures/a.png");
+        const auto b = assets().getTexture("textures/b.png");
+        const auto c = assets().getTexture("textures/c.atf");
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(a->width(), 6);
+        EXPECT_EQ(a->height(), 4);
+        EXPECT_EQ(b->width(), 3);
+        EXPECT_EQ(b->height(), 9);
+        EXPECT_EQ(c->width(), 2);
+        EXPECT_FALSE(assets().hasTexture("textures/broken.png"));
+        EXPECT_TRUE(logged(warning("Skipping unsupported asset: textures/broken.png")));
+        EXPECT_NE(tindrel::ui::widget::TextField::getBitmapFont("Face"), nullptr);
+    }
+}
+
 TEST_F(AssetManagerTest, TwoLoadsOfOneFileFetchItOnceAndTheWaitingLoadCallsBackFirst)
 {
     write("textures/a.png", pngBytes(4, 4, 0xFF00FF00));

@@ -34,9 +34,15 @@ class FakeAssets : public IAssetLookup {
                 found.push_back(texture);
         return found;
     }
-    std::shared_ptr<platform::runtime::Object> getParticleSystem(const std::string&) override { return nullptr; }
+    std::shared_ptr<platform::runtime::Object> getParticleSystem(const std::string& name) override
+    {
+        const auto it = particleSystems.find(name);
+        return it == particleSystems.end() ? nullptr : it->second;
+    }
 
     std::map<std::string, std::shared_ptr<platform::display::Texture>> textures;
+    /// Particle configs by name; none unless a test adds them.
+    std::map<std::string, std::shared_ptr<platform::runtime::Object>> particleSystems;
 };
 
 /// A fixed screen rectangle and a set of containers that count as screen layers.

@@ -5,12 +5,12 @@
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "rivetfall/ui/RewardDisplayBuilder.hpp"
 #include "tindrel/utils/Localization.hpp"
 
 using platform::runtime::Value;
-using rivetfall::game::PowerUpTypes;
+using rivetfall::game::meters::PowerUpTypes;
 
 namespace rivetfall::data::reward {
 

@@ -2,11 +2,11 @@
 
 #include "rivetfall/data/DataValues.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "rivetfall/ui/RewardDisplayBuilder.hpp"
 
 using platform::runtime::Value;
-using rivetfall::game::PowerUpTypes;
+using rivetfall::game::meters::PowerUpTypes;
 
 namespace rivetfall::data::reward {
 

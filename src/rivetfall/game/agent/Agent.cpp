@@ -7,16 +7,17 @@
 #include "rivetfall/data/AgentData.hpp"
 #include "rivetfall/data/RobotData.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/agent/BehaviourState.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
 namespace rivetfall::game::agent {
 
 using events::RivetfallEvents;
 
-std::shared_ptr<Agent> Agent::create(const std::shared_ptr<GameRobot>& owner, const std::shared_ptr<GameRobot>& enemy,
+std::shared_ptr<Agent> Agent::create(const std::shared_ptr<robot::GameRobot>& owner,
+                                     const std::shared_ptr<robot::GameRobot>& enemy,
                                      std::shared_ptr<const data::AgentData> data)
 {
     auto agent = std::make_shared<Agent>(owner, enemy, std::move(data));
@@ -26,7 +27,7 @@ std::shared_ptr<Agent> Agent::create(const std::shared_ptr<GameRobot>& owner, co
     return agent;
 }
 
-Agent::Agent(const std::shared_ptr<GameRobot>& owner, const std::shared_ptr<GameRobot>& enemy,
+Agent::Agent(const std::shared_ptr<robot::GameRobot>& owner, const std::shared_ptr<robot::GameRobot>& enemy,
              std::shared_ptr<const data::AgentData> data)
     : _owner(owner), _enemy(enemy), _bus(&owner->fight().events()), _data(std::move(data))
 {
@@ -37,9 +38,9 @@ Agent::Agent(const std::shared_ptr<GameRobot>& owner, const std::shared_ptr<Game
     spendAvailablePoints();
 }
 
-FightEventBus::Listener Agent::listener(void (Agent::*method)(const FightEvent&))
+fight::FightEventBus::Listener Agent::listener(void (Agent::*method)(const fight::FightEvent&))
 {
-    return FightEventBus::Listener::member(this, method);
+    return fight::FightEventBus::Listener::member(this, method);
 }
 
 bool Agent::mayAct() const
@@ -92,7 +93,7 @@ void Agent::chooseBehaviour()
 void Agent::spendAvailablePoints()
 {
     const auto owner = _owner.lock();
-    IRobotRecord& record = owner->record();
+    robot::IRobotRecord& record = owner->record();
     const auto robotData = record.robotData();
     const auto points = static_cast<long long>(std::trunc(record.unspentPoints() + _data->extraUnspentPoints()));
     const auto cap = [](double fromAgent, double fromType) {
@@ -162,14 +163,14 @@ void Agent::spendAvailablePoints()
     }
 }
 
-void Agent::onMatchStart(const FightEvent&)
+void Agent::onMatchStart(const fight::FightEvent&)
 {
     _bus->removeEventListener(RivetfallEvents::MATCH_START, listener(&Agent::onMatchStart));
     _active = true;
     _behaviours[_current]->activate();
 }
 
-void Agent::onMatchEnd(const FightEvent&)
+void Agent::onMatchEnd(const fight::FightEvent&)
 {
     _active = false;
 }

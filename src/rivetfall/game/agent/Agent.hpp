@@ -2,13 +2,13 @@
 #include <memory>
 #include <vector>
 
-#include "rivetfall/game/FightEventBus.hpp"
+#include "rivetfall/game/fight/FightEventBus.hpp"
 
 namespace rivetfall::data {
 class AgentData;
 }
 
-namespace rivetfall::game {
+namespace rivetfall::game::robot {
 class GameRobot;
 }
 
@@ -25,11 +25,11 @@ class Agent : public std::enable_shared_from_this<Agent> {
   public:
     /// Builds the behaviours (the data refuses a list without any), spends the points and starts
     /// listening on the owner's fight bus.
-    static std::shared_ptr<Agent> create(const std::shared_ptr<GameRobot>& owner,
-                                         const std::shared_ptr<GameRobot>& enemy,
+    static std::shared_ptr<Agent> create(const std::shared_ptr<robot::GameRobot>& owner,
+                                         const std::shared_ptr<robot::GameRobot>& enemy,
                                          std::shared_ptr<const data::AgentData> data);
 
-    Agent(const std::shared_ptr<GameRobot>& owner, const std::shared_ptr<GameRobot>& enemy,
+    Agent(const std::shared_ptr<robot::GameRobot>& owner, const std::shared_ptr<robot::GameRobot>& enemy,
           std::shared_ptr<const data::AgentData> data);
 
     /// Runs the current behaviour when the agent may act.
@@ -40,8 +40,8 @@ class Agent : public std::enable_shared_from_this<Agent> {
     bool active() const { return _active; }
     bool overrideActive() const { return _overrideActive; }
     void setOverrideActive(bool value) { _overrideActive = value; }
-    std::shared_ptr<GameRobot> enemy() const { return _enemy.lock(); }
-    std::shared_ptr<GameRobot> owner() const { return _owner.lock(); }
+    std::shared_ptr<robot::GameRobot> enemy() const { return _enemy.lock(); }
+    std::shared_ptr<robot::GameRobot> owner() const { return _owner.lock(); }
     const std::shared_ptr<const data::AgentData>& agentData() const { return _data; }
     const std::vector<std::shared_ptr<BehaviourState>>& behaviours() const { return _behaviours; }
     BehaviourState& currentBehaviour() const { return *_behaviours[_current]; }
@@ -54,13 +54,13 @@ class Agent : public std::enable_shared_from_this<Agent> {
     bool mayAct() const;
     void spendAvailablePoints();
     void chooseBehaviour();
-    void onMatchStart(const FightEvent& event);
-    void onMatchEnd(const FightEvent& event);
-    FightEventBus::Listener listener(void (Agent::*method)(const FightEvent&));
+    void onMatchStart(const fight::FightEvent& event);
+    void onMatchEnd(const fight::FightEvent& event);
+    fight::FightEventBus::Listener listener(void (Agent::*method)(const fight::FightEvent&));
 
-    std::weak_ptr<GameRobot> _owner;
-    std::weak_ptr<GameRobot> _enemy;
-    FightEventBus* _bus = nullptr; // not owned: the owner's fight
+    std::weak_ptr<robot::GameRobot> _owner;
+    std::weak_ptr<robot::GameRobot> _enemy;
+    fight::FightEventBus* _bus = nullptr; // not owned: the owner's fight
     std::shared_ptr<const data::AgentData> _data;
     std::vector<std::shared_ptr<BehaviourState>> _behaviours;
     std::vector<bool> _failureLogged;

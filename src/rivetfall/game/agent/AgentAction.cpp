@@ -2,16 +2,16 @@
 
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/agent/Agent.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
 
 namespace rivetfall::game::agent {
 
 using events::RivetfallEvents;
 using platform::runtime::Value;
 
-void AgentAction::initialize(BehaviourState&, const std::shared_ptr<GameRobot>& owner)
+void AgentAction::initialize(BehaviourState&, const std::shared_ptr<robot::GameRobot>& owner)
 {
     _owner = owner;
     _fight = owner ? &owner->fight() : nullptr;

@@ -4,10 +4,13 @@
 
 #include "platform/runtime/Object.hpp"
 
-namespace rivetfall::game {
+namespace rivetfall::game::fight {
 class FightContext;
+}
+
+namespace rivetfall::game::robot {
 class GameRobot;
-} // namespace rivetfall::game
+}
 
 namespace rivetfall::game::agent {
 
@@ -29,7 +32,7 @@ class AgentAction : public platform::runtime::Object {
     /// Drops the owner, releases a held input block and cancels whatever the action waits for.
     virtual void dispose();
     /// Keeps the owner (not the behaviour); the behaviour calls it right after construction.
-    virtual void initialize(BehaviourState& behaviour, const std::shared_ptr<GameRobot>& owner);
+    virtual void initialize(BehaviourState& behaviour, const std::shared_ptr<robot::GameRobot>& owner);
     virtual void activate();
     virtual void update(double millis);
 
@@ -39,13 +42,13 @@ class AgentAction : public platform::runtime::Object {
     /// Ends the action: releases the input block and lets the agent re-choose its behaviour.
     virtual void complete();
     void reset() { _complete = false; }
-    std::shared_ptr<GameRobot> owner() const { return _owner.lock(); }
+    std::shared_ptr<robot::GameRobot> owner() const { return _owner.lock(); }
     /// The owner's fight; null before initialisation. It outlives the action.
-    FightContext* fight() const { return _fight; }
+    fight::FightContext* fight() const { return _fight; }
     void releaseInputBlock();
 
-    std::weak_ptr<GameRobot> _owner;
-    FightContext* _fight = nullptr;
+    std::weak_ptr<robot::GameRobot> _owner;
+    fight::FightContext* _fight = nullptr;
     bool _running = false;
     bool _complete = false;
     bool _blocksInput = false;

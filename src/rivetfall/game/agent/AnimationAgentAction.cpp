@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameRobot.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
 
 namespace rivetfall::game::agent {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "rivetfall/game/FightClock.hpp"
 #include "rivetfall/game/agent/AgentAction.hpp"
+#include "rivetfall/game/fight/FightClock.hpp"
 
 namespace rivetfall::game::agent {
 
@@ -37,8 +37,8 @@ class AnimationAgentAction : public AgentAction {
     double _loopTime;
     bool _forceComplete;
     double _activationDelay;
-    FightClock::CallId _pending = 0;
-    FightClock::CallId _loopEnd = 0;
+    fight::FightClock::CallId _pending = 0;
+    fight::FightClock::CallId _loopEnd = 0;
     // Bumped at every activation and at disposal: a robot-held completion of an older run is ignored.
     std::uint64_t _run = 0;
 };

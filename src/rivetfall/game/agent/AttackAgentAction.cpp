@@ -5,9 +5,9 @@
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/agent/Agent.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
 
 namespace rivetfall::game::agent {
 
@@ -37,9 +37,9 @@ double AttackAgentAction::drawStrength() const
     return strengthAt(_minStrength, _maxStrength, fight() ? fight()->logicRandom().nextDouble() : 0.0);
 }
 
-FightEventBus::Listener AttackAgentAction::turnListener()
+fight::FightEventBus::Listener AttackAgentAction::turnListener()
 {
-    return FightEventBus::Listener::member(this, &AttackAgentAction::onTurnComplete);
+    return fight::FightEventBus::Listener::member(this, &AttackAgentAction::onTurnComplete);
 }
 
 void AttackAgentAction::onAnimationComplete()
@@ -59,7 +59,7 @@ void AttackAgentAction::onAnimationComplete()
     fight()->events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE, Value(selection));
 }
 
-void AttackAgentAction::onTurnComplete(const FightEvent& event)
+void AttackAgentAction::onTurnComplete(const fight::FightEvent& event)
 {
     const auto robot = owner();
     if (!robot || event.data.get("playerId").toInt() != robot->playerId())

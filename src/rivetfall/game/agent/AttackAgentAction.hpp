@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "rivetfall/game/FightEventBus.hpp"
 #include "rivetfall/game/agent/AnimationAgentAction.hpp"
+#include "rivetfall/game/fight/FightEventBus.hpp"
 
 namespace rivetfall::events {
 class SelectionCompleteEvent;
@@ -35,12 +35,12 @@ class AttackAgentAction : public AnimationAgentAction {
     /// strengthAt a draw of the fight's logic stream.
     double drawStrength() const;
     /// The move to send, built when the wind-up ends.
-    virtual std::shared_ptr<events::SelectionCompleteEvent> makeSelection(GameRobot& owner) = 0;
+    virtual std::shared_ptr<events::SelectionCompleteEvent> makeSelection(robot::GameRobot& owner) = 0;
     void onAnimationComplete() override;
-    void onTurnComplete(const FightEvent& event);
+    void onTurnComplete(const fight::FightEvent& event);
 
   private:
-    FightEventBus::Listener turnListener();
+    fight::FightEventBus::Listener turnListener();
 
     double _minStrength;
     double _maxStrength;

@@ -15,7 +15,7 @@ class BasicAttackAgentAction : public AttackAgentAction {
     int tileType() const { return _tileType; }
 
   protected:
-    std::shared_ptr<events::SelectionCompleteEvent> makeSelection(GameRobot& owner) override;
+    std::shared_ptr<events::SelectionCompleteEvent> makeSelection(robot::GameRobot& owner) override;
 
   private:
     int _tileType;

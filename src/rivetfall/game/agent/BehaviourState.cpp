@@ -1,8 +1,8 @@
 #include "rivetfall/game/agent/BehaviourState.hpp"
 
 #include "platform/runtime/Error.hpp"
-#include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/agent/AgentAction.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/data/condition/Condition.hpp"
 
@@ -11,7 +11,7 @@ namespace rivetfall::game::agent {
 using platform::runtime::Error;
 using platform::runtime::Value;
 
-BehaviourState::BehaviourState(const Value& record, const std::shared_ptr<GameRobot>& owner)
+BehaviourState::BehaviourState(const Value& record, const std::shared_ptr<robot::GameRobot>& owner)
 {
     const Value actions = record.get("actions");
     if (!actions.isList() || actions.size() == 0)

@@ -8,7 +8,7 @@ namespace tindrel::data::condition {
 class Condition;
 }
 
-namespace rivetfall::game {
+namespace rivetfall::game::robot {
 class GameRobot;
 }
 
@@ -28,7 +28,7 @@ class BehaviourState {
 
     /// Each action is built and initialised with this behaviour and the owner; each condition's
     /// params (a copy of the descriptor's first argument) get the owner under "owner".
-    BehaviourState(const platform::runtime::Value& record, const std::shared_ptr<GameRobot>& owner);
+    BehaviourState(const platform::runtime::Value& record, const std::shared_ptr<robot::GameRobot>& owner);
 
     void update(double millis);
     /// Whether every condition holds now, asked in order and stopping at the first that does not.

@@ -2,10 +2,10 @@
 
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameRobot.hpp"
-#include "rivetfall/game/TileCombo.hpp"
-#include "rivetfall/game/TileTypes.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/game/board/TileTypes.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
 #include "tindrel/Engine.hpp"
 
 namespace rivetfall::game::agent {
@@ -15,16 +15,16 @@ ComboAttackAgentAction::ComboAttackAgentAction(const platform::runtime::Value& c
     : AttackAgentAction("ComboAttackAgentAction", minStrength, maxStrength, windUpTime)
 {
     auto object = tindrel::Engine::createObject(combo);
-    _combo = std::dynamic_pointer_cast<TileCombo>(object);
+    _combo = std::dynamic_pointer_cast<board::TileCombo>(object);
     if (!_combo)
         throw platform::runtime::Error(NOT_A_COMBO + (object ? object->qualifiedClassName() : std::string("none")));
 }
 
-std::shared_ptr<events::SelectionCompleteEvent> ComboAttackAgentAction::makeSelection(GameRobot& owner)
+std::shared_ptr<events::SelectionCompleteEvent> ComboAttackAgentAction::makeSelection(robot::GameRobot& owner)
 {
-    const auto tiles = FightContext::comboDataTiles(*_combo, owner.element());
+    const auto tiles = fight::FightContext::comboDataTiles(*_combo, owner.element());
     return std::make_shared<events::SelectionCompleteEvent>(owner.playerId(), &tiles, nullptr, drawStrength(),
-                                                            TileTypes::TILE_TYPE_INVALID, _combo, true);
+                                                            board::TileTypes::TILE_TYPE_INVALID, _combo, true);
 }
 
 } // namespace rivetfall::game::agent

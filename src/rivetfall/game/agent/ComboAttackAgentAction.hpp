@@ -2,7 +2,7 @@
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/game/agent/AttackAgentAction.hpp"
 
-namespace rivetfall::game {
+namespace rivetfall::game::board {
 class TileCombo;
 }
 
@@ -18,13 +18,13 @@ class ComboAttackAgentAction : public AttackAgentAction {
                            double windUpTime);
 
     std::string qualifiedClassName() const override { return PACKAGE + "::ComboAttackAgentAction"; }
-    const std::shared_ptr<TileCombo>& combo() const { return _combo; }
+    const std::shared_ptr<board::TileCombo>& combo() const { return _combo; }
 
   protected:
-    std::shared_ptr<events::SelectionCompleteEvent> makeSelection(GameRobot& owner) override;
+    std::shared_ptr<events::SelectionCompleteEvent> makeSelection(robot::GameRobot& owner) override;
 
   private:
-    std::shared_ptr<TileCombo> _combo;
+    std::shared_ptr<board::TileCombo> _combo;
 };
 
 } // namespace rivetfall::game::agent

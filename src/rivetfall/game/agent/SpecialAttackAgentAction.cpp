@@ -2,8 +2,8 @@
 
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
-#include "rivetfall/game/GameRobot.hpp"
-#include "rivetfall/game/TileTypes.hpp"
+#include "rivetfall/game/board/TileTypes.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
 
 namespace rivetfall::game::agent {
 
@@ -19,10 +19,11 @@ SpecialAttackAgentAction::SpecialAttackAgentAction(const platform::runtime::Valu
     _attackData.set("strengthMax", maxStrength);
 }
 
-std::shared_ptr<events::SelectionCompleteEvent> SpecialAttackAgentAction::makeSelection(GameRobot& owner)
+std::shared_ptr<events::SelectionCompleteEvent> SpecialAttackAgentAction::makeSelection(robot::GameRobot& owner)
 {
-    return std::make_shared<events::SelectionCompleteEvent>(
-        owner.playerId(), nullptr, nullptr, 0.0, TileTypes::TILE_TYPE_INVALID, nullptr, true, _attackName, _attackData);
+    return std::make_shared<events::SelectionCompleteEvent>(owner.playerId(), nullptr, nullptr, 0.0,
+                                                            board::TileTypes::TILE_TYPE_INVALID, nullptr, true,
+                                                            _attackName, _attackData);
 }
 
 } // namespace rivetfall::game::agent

@@ -22,7 +22,7 @@ class SpecialAttackAgentAction : public AttackAgentAction {
     const platform::runtime::Value& attackData() const { return _attackData; }
 
   protected:
-    std::shared_ptr<events::SelectionCompleteEvent> makeSelection(GameRobot& owner) override;
+    std::shared_ptr<events::SelectionCompleteEvent> makeSelection(robot::GameRobot& owner) override;
 
   private:
     std::string _attackName;

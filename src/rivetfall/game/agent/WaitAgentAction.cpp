@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "rivetfall/events/RivetfallEvents.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameRobot.hpp"
 #include "rivetfall/game/agent/Agent.hpp"
 #include "rivetfall/game/agent/IWaitCounter.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
 
 namespace rivetfall::game::agent {
 
@@ -30,7 +30,7 @@ void WaitAgentAction::activate()
         _listening = true;
         fight()->events().addEventListener(
             RivetfallEvents::TURN_COMPLETE,
-            FightEventBus::Listener::member(this, &WaitAgentAction::onTurnCompleteEvent));
+            fight::FightEventBus::Listener::member(this, &WaitAgentAction::onTurnCompleteEvent));
     }
 }
 
@@ -58,7 +58,7 @@ void WaitAgentAction::update(double millis)
         complete();
 }
 
-void WaitAgentAction::onTurnCompleteEvent(const FightEvent& event)
+void WaitAgentAction::onTurnCompleteEvent(const fight::FightEvent& event)
 {
     if (!_running)
         return;
@@ -83,7 +83,7 @@ void WaitAgentAction::dispose()
     if (_listening && fight())
         fight()->events().removeEventListener(
             RivetfallEvents::TURN_COMPLETE,
-            FightEventBus::Listener::member(this, &WaitAgentAction::onTurnCompleteEvent));
+            fight::FightEventBus::Listener::member(this, &WaitAgentAction::onTurnCompleteEvent));
     _listening = false;
     AgentAction::dispose();
 }

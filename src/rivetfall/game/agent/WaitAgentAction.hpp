@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/runtime/Value.hpp"
-#include "rivetfall/game/FightEventBus.hpp"
 #include "rivetfall/game/agent/AgentAction.hpp"
+#include "rivetfall/game/fight/FightEventBus.hpp"
 
 namespace rivetfall::game::agent {
 
@@ -37,7 +37,7 @@ class WaitAgentAction : public AgentAction {
     void complete() override;
 
   private:
-    void onTurnCompleteEvent(const FightEvent& event);
+    void onTurnCompleteEvent(const fight::FightEvent& event);
     void showRemaining();
 
     bool _isTime;

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "rivetfall/game/FrenzyMeterModel.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/IBoardRobot.hpp"
-#include "rivetfall/game/PowerUpMeterModel.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
-#include "rivetfall/game/TileCombo.hpp"
-#include "rivetfall/game/TileTypes.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/IBoardRobot.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/game/board/TileTypes.hpp"
+#include "rivetfall/game/meters/FrenzyMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "tindrel/utils/Random.hpp"
 
 namespace rivetfall::game::fight {
 
-FightBot::FightBot(GameBoard& board, const IBoardRobot& owner, const IBoardRobot& enemy,
+FightBot::FightBot(board::ChainBoard& board, const board::IBoardRobot& owner, const board::IBoardRobot& enemy,
                    tindrel::utils::IRandom& random)
     : _board(board), _owner(owner), _enemy(enemy), _random(random)
 {
@@ -24,24 +24,26 @@ double FightBot::score(const TileList& chain) const
 {
     int type = -1;
     for (const auto& tile : chain)
-        if (tile && tile->type() != TileTypes::TILE_TYPE_POWERUP && tile->type() != TileTypes::TILE_TYPE_FUSION) {
+        if (tile && tile->type() != board::TileTypes::TILE_TYPE_POWERUP &&
+            tile->type() != board::TileTypes::TILE_TYPE_FUSION) {
             type = tile->type();
             break;
         }
     const double strength =
         _board.calculateSelectionStrength(chain, nullptr, nullptr, &_owner, &_enemy, _board.frenzyActive());
     switch (type) {
-    case TileTypes::TILE_TYPE_PHYSICAL:
-    case TileTypes::TILE_TYPE_ELEMENTAL:
+    case board::TileTypes::TILE_TYPE_PHYSICAL:
+    case board::TileTypes::TILE_TYPE_ELEMENTAL:
         return strength >= _board.attackThreshold() ? 2.0 * strength : 0.1 * strength;
-    case TileTypes::TILE_TYPE_DEFENSE: {
+    case board::TileTypes::TILE_TYPE_DEFENSE: {
         // Shield beyond what the robot holds is lost.
         const double room = std::max(_shieldCapacity - _owner.shieldAmount(), 0.0);
         return room > 0.0 ? std::min(strength, room) : 0.05 * strength;
     }
-    case TileTypes::TILE_TYPE_ENERGY: {
-        const bool wanted = std::any_of(_meters.begin(), _meters.end(),
-                                        [](const PowerUpMeterModel* meter) { return meter && meter->wantsCharge(); });
+    case board::TileTypes::TILE_TYPE_ENERGY: {
+        const bool wanted = std::any_of(_meters.begin(), _meters.end(), [](const meters::PowerUpMeterModel* meter) {
+            return meter && meter->wantsCharge();
+        });
         return wanted ? 0.5 * strength : 0.05 * strength;
     }
     default:
@@ -51,10 +53,10 @@ double FightBot::score(const TileList& chain) const
 
 bool FightBot::releasable(const TileList& chain) const
 {
-    if (chain.size() < static_cast<std::size_t>(GameBoard::MIN_SELECTION_LENGTH) ||
-        chain.back()->type() == TileTypes::TILE_TYPE_FUSION)
+    if (chain.size() < static_cast<std::size_t>(board::ChainBoard::MIN_SELECTION_LENGTH) ||
+        chain.back()->type() == board::TileTypes::TILE_TYPE_FUSION)
         return false;
-    const ComboSignature signature = TileCombo::calculateSignature(chain);
+    const board::ComboSignature signature = board::TileCombo::calculateSignature(chain);
     for (const auto& combo : _owner.combos())
         if (combo && combo->isCompleteMatch(signature.signature, signature.fusionCount, chain))
             return true;
@@ -62,7 +64,7 @@ bool FightBot::releasable(const TileList& chain) const
     for (const auto& tile : chain)
         if (!tile->isPowerUp())
             type = tile->type();
-    return type != -1 && type != TileTypes::TILE_TYPE_FUSION;
+    return type != -1 && type != board::TileTypes::TILE_TYPE_FUSION;
 }
 
 void FightBot::keep(double value)
@@ -82,9 +84,9 @@ void FightBot::keep(double value)
     }
 }
 
-void FightBot::search(ComboSignature signature, std::size_t& budget)
+void FightBot::search(board::ComboSignature signature, std::size_t& budget)
 {
-    if (_chain.size() >= static_cast<std::size_t>(GameBoard::MIN_SELECTION_LENGTH)) {
+    if (_chain.size() >= static_cast<std::size_t>(board::ChainBoard::MIN_SELECTION_LENGTH)) {
         if (budget == 0)
             return;
         --budget;
@@ -95,13 +97,13 @@ void FightBot::search(ComboSignature signature, std::size_t& budget)
     }
     if (_chain.size() >= MAX_LENGTH)
         return;
-    for (const std::shared_ptr<GameTile>* next : _board.surroundingTiles(*_chain.back())) {
+    for (const std::shared_ptr<board::GameTile>* next : _board.surroundingTiles(*_chain.back())) {
         if (budget == 0)
             return;
         if (!_board.canChain(_chain, signature, *next))
             continue;
-        ComboSignature extended = signature;
-        TileCombo::addToSignature(extended, **next);
+        board::ComboSignature extended = signature;
+        board::TileCombo::addToSignature(extended, **next);
         _path[_chain.size()] = next;
         _chain.push_back(*next);
         search(extended, budget);
@@ -114,12 +116,12 @@ FightBot::TileList FightBot::chooseChain()
     _found.clear();
     std::size_t budget = MAX_EVALUATIONS;
     for (const auto& tile : _board.tiles()) {
-        if (!tile || tile->locked() || tile->forceUnselectable() || tile->type() == TileTypes::TILE_TYPE_CLOSED ||
-            tile->type() == TileTypes::TILE_TYPE_FUSION)
+        if (!tile || tile->locked() || tile->forceUnselectable() ||
+            tile->type() == board::TileTypes::TILE_TYPE_CLOSED || tile->type() == board::TileTypes::TILE_TYPE_FUSION)
             continue;
         _chain.assign(1, tile);
         _path[0] = &tile;
-        search(TileCombo::calculateSignature(_chain), budget);
+        search(board::TileCombo::calculateSignature(_chain), budget);
     }
     _chain.clear();
     if (_found.empty())
@@ -140,12 +142,12 @@ FightBot::TileList FightBot::chooseChain()
     return {};
 }
 
-bool FightBot::usePowerUp(const std::vector<PowerUpMeterModel*>& meters, double ownerHealthFraction)
+bool FightBot::usePowerUp(const std::vector<meters::PowerUpMeterModel*>& meters, double ownerHealthFraction)
 {
-    for (PowerUpMeterModel* meter : meters) {
+    for (meters::PowerUpMeterModel* meter : meters) {
         if (!meter || !meter->readyShown())
             continue;
-        if (meter->type() == PowerUpTypes::HEALTH && ownerHealthFraction >= REPAIR_BELOW)
+        if (meter->type() == meters::PowerUpTypes::HEALTH && ownerHealthFraction >= REPAIR_BELOW)
             continue;
         if (meter->spend())
             return true;
@@ -153,7 +155,7 @@ bool FightBot::usePowerUp(const std::vector<PowerUpMeterModel*>& meters, double 
     return false;
 }
 
-bool FightBot::useKelvo(FrenzyMeterModel& kelvo)
+bool FightBot::useKelvo(meters::FrenzyMeterModel& kelvo)
 {
     return kelvo.active() && !kelvo.frenzyAttackEngaged() && kelvo.touch();
 }
@@ -174,9 +176,10 @@ bool FightBot::play()
     const double half = _board.columnWidth() / 2.0;
     for (std::size_t i = 0; i < chain.size(); ++i) {
         const auto [x, y] = _board.calculateTilePosition(chain[i]->column(), chain[i]->row());
-        _board.handleTouch(i == 0 ? TouchPhase::Began : TouchPhase::Moved, x + half, y + _board.rowHeight() / 2.0);
+        _board.handleTouch(i == 0 ? board::TouchPhase::Began : board::TouchPhase::Moved, x + half,
+                           y + _board.rowHeight() / 2.0);
     }
-    _board.handleTouch(TouchPhase::Ended, 0, 0);
+    _board.handleTouch(board::TouchPhase::Ended, 0, 0);
     return true;
 }
 

@@ -5,19 +5,22 @@
 #include <memory>
 #include <vector>
 
-#include "rivetfall/game/ComboSignature.hpp"
+#include "rivetfall/game/board/ComboSignature.hpp"
 
 namespace tindrel::utils {
 class IRandom;
 }
 
-namespace rivetfall::game {
-class FrenzyMeterModel;
-class GameBoard;
-class PowerUpMeterModel;
+namespace rivetfall::game::board {
+class ChainBoard;
 class GameTile;
 class IBoardRobot;
-} // namespace rivetfall::game
+} // namespace rivetfall::game::board
+
+namespace rivetfall::game::meters {
+class FrenzyMeterModel;
+class PowerUpMeterModel;
+} // namespace rivetfall::game::meters
 
 namespace rivetfall::game::fight {
 
@@ -30,17 +33,18 @@ namespace rivetfall::game::fight {
 /// choice on the board as touches. It owns nothing; board, robots and random stream outlive it.
 class FightBot {
   public:
-    using TileList = std::vector<std::shared_ptr<GameTile>>;
+    using TileList = std::vector<std::shared_ptr<board::GameTile>>;
     static constexpr std::size_t MAX_LENGTH = 5;
     /// The search stops after this many chains scored.
     static constexpr std::size_t MAX_EVALUATIONS = 250;
 
-    FightBot(GameBoard& board, const IBoardRobot& owner, const IBoardRobot& enemy, tindrel::utils::IRandom& random);
+    FightBot(board::ChainBoard& board, const board::IBoardRobot& owner, const board::IBoardRobot& enemy,
+             tindrel::utils::IRandom& random);
 
     /// The most shield the owner holds (unbounded until set).
     void setShieldCapacity(double capacity) { _shieldCapacity = capacity; }
     /// The owner's power-up meters, which its energy chains charge; they must outlive the bot.
-    void setMeters(std::vector<PowerUpMeterModel*> meters) { _meters = std::move(meters); }
+    void setMeters(std::vector<meters::PowerUpMeterModel*> meters) { _meters = std::move(meters); }
 
     /// The chain to draw; empty when the board allows none.
     TileList chooseChain();
@@ -62,9 +66,9 @@ class FightBot {
     /// Spends one ready use of the first meter whose power-up helps now: a repair only while its
     /// robot's health is below REPAIR_BELOW of its maximum, any other power-up at once. True when
     /// one was spent.
-    static bool usePowerUp(const std::vector<PowerUpMeterModel*>& meters, double ownerHealthFraction);
+    static bool usePowerUp(const std::vector<meters::PowerUpMeterModel*>& meters, double ownerHealthFraction);
     /// Starts kelvo mode when the meter is full; true when it started.
-    static bool useKelvo(FrenzyMeterModel& kelvo);
+    static bool useKelvo(meters::FrenzyMeterModel& kelvo);
     /// The answer to the extra-moves offer: the offered moves when the bot has the bucks and the
     /// enemy is below BUY_MOVES_BELOW of its health, on three draws of four from the random
     /// stream; else 0, a decline. No draw is made when the rule already declines.
@@ -80,26 +84,26 @@ class FightBot {
     /// A chain the search keeps, as pointers to the board's cells (which do not move while it runs).
     struct Found {
         double value = 0.0;
-        std::array<const std::shared_ptr<GameTile>*, MAX_LENGTH> cells{};
+        std::array<const std::shared_ptr<board::GameTile>*, MAX_LENGTH> cells{};
         std::size_t length = 0;
     };
 
     /// Extends `_chain` (whose cells are `_path` and whose signature is given) depth first,
     /// scoring each chain long enough.
-    void search(ComboSignature signature, std::size_t& budget);
+    void search(board::ComboSignature signature, std::size_t& budget);
     void keep(double value);
 
-    GameBoard& _board;
-    const IBoardRobot& _owner;
-    const IBoardRobot& _enemy;
+    board::ChainBoard& _board;
+    const board::IBoardRobot& _owner;
+    const board::IBoardRobot& _enemy;
     tindrel::utils::IRandom& _random;
     std::size_t _evaluations = 0;
     double _shieldCapacity = std::numeric_limits<double>::infinity();
-    std::vector<PowerUpMeterModel*> _meters;
+    std::vector<meters::PowerUpMeterModel*> _meters;
     // The search's working lists, kept between searches so that a search allocates nothing
     // once they have grown: the chain being extended, its cells, and the chains kept.
     TileList _chain;
-    std::array<const std::shared_ptr<GameTile>*, MAX_LENGTH> _path{};
+    std::array<const std::shared_ptr<board::GameTile>*, MAX_LENGTH> _path{};
     std::vector<Found> _found;
 };
 

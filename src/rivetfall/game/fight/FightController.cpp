@@ -8,17 +8,17 @@
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/FrenzyMeterModel.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/GameRobot.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/PowerUpMeterModel.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
-#include "rivetfall/game/ShieldCombo.hpp"
-#include "rivetfall/game/TileCombo.hpp"
-#include "rivetfall/game/TileTypes.hpp"
 #include "rivetfall/game/agent/Agent.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/game/board/TileTypes.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
+#include "rivetfall/game/meters/FrenzyMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
+#include "rivetfall/game/robot/ShieldCombo.hpp"
 
 namespace rivetfall::game::fight {
 
@@ -51,7 +51,7 @@ ControllerTuning ControllerTuning::read()
     return tuning;
 }
 
-FightController::FightController(FightContext& fight, std::shared_ptr<GameRobot> player, Ports ports)
+FightController::FightController(FightContext& fight, std::shared_ptr<robot::GameRobot> player, Ports ports)
     : _fight(fight), _player(std::move(player)), _ports(ports)
 {
 }
@@ -66,7 +66,7 @@ void FightController::start()
     if (_started || _disposed)
         return;
     _tuning = ControllerTuning::read();
-    _bonusTuning = BonusRoundTuning::read();
+    _bonusTuning = board::BonusRoundTuning::read();
     _started = true;
     _listened = {SelectionCompleteEvent::SELECTION_COMPLETE,
                  RivetfallEvents::ROBOT_DEFEATED,
@@ -74,9 +74,9 @@ void FightController::start()
                  RivetfallEvents::BLOCK_INPUT,
                  RivetfallEvents::MATCH_START,
                  RivetfallEvents::HEALTH_CHANGED,
-                 PowerUpMeterModel::ACTIVATE_POWERUP,
-                 FrenzyMeterModel::ACTIVATE_FRENZY,
-                 FrenzyMeterModel::DEACTIVATE_FRENZY};
+                 meters::PowerUpMeterModel::ACTIVATE_POWERUP,
+                 meters::FrenzyMeterModel::ACTIVATE_FRENZY,
+                 meters::FrenzyMeterModel::DEACTIVATE_FRENZY};
     for (const auto& name : _listened)
         _fight.events().addEventListener(name, FightEventBus::Listener::member(this, &FightController::onEvent));
     auto self = weak();
@@ -109,7 +109,7 @@ FightClock& FightController::tweens()
     return _fight.clocks().tweens(TWEEN_LIST);
 }
 
-GameRobot* FightController::robot(int playerId) const
+robot::GameRobot* FightController::robot(int playerId) const
 {
     return playerId == PLAYER_1 ? _player.get() : _enemy.get();
 }
@@ -143,7 +143,7 @@ std::shared_ptr<FightController> FightController::live(const std::weak_ptr<Fight
 
 // Opponents and the countdown.
 
-void FightController::showNextOpponent(std::shared_ptr<GameRobot> enemy)
+void FightController::showNextOpponent(std::shared_ptr<robot::GameRobot> enemy)
 {
     if (_enemy && _enemy != enemy)
         _enemy->dispose();
@@ -179,7 +179,7 @@ bool FightController::showNextOpponent()
     std::optional<PickedOpponent> picked = _ports.run->pickOpponent(_fight.logicRandom());
     if (!picked || !picked->record)
         return false;
-    auto enemy = GameRobot::create(PLAYER_2, picked->record, _fight);
+    auto enemy = robot::GameRobot::create(PLAYER_2, picked->record, _fight);
     enemy->setAgent(picked->agent, _player);
     showNextOpponent(std::move(enemy));
     return true;
@@ -227,15 +227,15 @@ void FightController::doCountdownStep()
         return;
     }
     _doCountdown = false;
-    GameBoard* board = _board;
+    board::ChainBoard* board = _board;
     auto matchStart = [self = weak(), board] {
         const auto controller = live(self);
         if (!controller || controller->_board != board)
             return;
         controller->_matchRunning = true;
         controller->_fight.events().dispatchEventWith(RivetfallEvents::MATCH_START);
-        if (board && board->hasTileTypeOnBoard(TileTypes::TILE_TYPE_FUSION))
-            controller->_fight.events().dispatchEventWith(GameBoard::FUSION_CREATED);
+        if (board && board->hasTileTypeOnBoard(board::TileTypes::TILE_TYPE_FUSION))
+            controller->_fight.events().dispatchEventWith(board::ChainBoard::FUSION_CREATED);
     };
     // The last step's image scales in, then fades out for a quarter second before the match starts.
     if (_ports.presenter)
@@ -248,7 +248,7 @@ void FightController::onMatchStart()
 {
     if (_ports.kelvo)
         _ports.kelvo->onMatchStart();
-    for (PowerUpMeterModel* meter : _ports.meters)
+    for (meters::PowerUpMeterModel* meter : _ports.meters)
         meter->onMatchStart();
 }
 
@@ -261,7 +261,7 @@ void FightController::setFrenzy(bool active)
 void FightController::updateTurnOwner()
 {
     const int owner = isPlayersTurn() ? PLAYER_1 : (_matchRunning && _enemyMoveInProgress ? PLAYER_2 : -1);
-    for (PowerUpMeterModel* meter : _ports.meters)
+    for (meters::PowerUpMeterModel* meter : _ports.meters)
         meter->setTurnPlayerId(owner);
 }
 
@@ -288,7 +288,7 @@ void FightController::onEvent(const FightEvent& event)
         if (const auto move = event.data.asObject<SelectionCompleteEvent>())
             onSelectionComplete(*move);
     } else if (event.type == RivetfallEvents::ROBOT_DEFEATED) {
-        for (PowerUpMeterModel* meter : _ports.meters)
+        for (meters::PowerUpMeterModel* meter : _ports.meters)
             meter->onRobotDefeated();
         onRobotDefeated(static_cast<int>(event.data.get("playerId").asNumber()));
     } else if (event.type == RivetfallEvents::BLOCK_INPUT) {
@@ -306,13 +306,13 @@ void FightController::onEvent(const FightEvent& event)
         onMatchStart();
     } else if (event.type == RivetfallEvents::HEALTH_CHANGED) {
         onHealthChanged(static_cast<int>(event.data.get("playerId").asNumber()), event.data.get("delta").asNumber());
-    } else if (event.type == PowerUpMeterModel::ACTIVATE_POWERUP) {
+    } else if (event.type == meters::PowerUpMeterModel::ACTIVATE_POWERUP) {
         if (static_cast<int>(event.data.get("playerId").asNumber()) == PLAYER_1)
             activatePowerUpFromMeter(static_cast<int>(event.data.get("powerUpType").asNumber()),
                                      event.data.get("powerUpStrength").asNumber());
-    } else if (event.type == FrenzyMeterModel::ACTIVATE_FRENZY) {
+    } else if (event.type == meters::FrenzyMeterModel::ACTIVATE_FRENZY) {
         setFrenzy(true);
-    } else if (event.type == FrenzyMeterModel::DEACTIVATE_FRENZY) {
+    } else if (event.type == meters::FrenzyMeterModel::DEACTIVATE_FRENZY) {
         setFrenzy(false);
     }
     updateTurnOwner();
@@ -351,7 +351,7 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
     const int sender = move.playerId;
     if (sender == PLAYER_2)
         _enemyMoveInProgress = true;
-    const auto* shieldCombo = dynamic_cast<const ShieldCombo*>(move.combo.get());
+    const auto* shieldCombo = dynamic_cast<const robot::ShieldCombo*>(move.combo.get());
     if (sender == PLAYER_1) {
         if (move.isValidAttack || move.isBonusSelection || (shieldCombo && shieldCombo->relfectsDamage()))
             _lastScore = updateScoring(move);
@@ -374,15 +374,15 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
         // The run counts every tile of the player's chains, power-ups included.
         if (sender == PLAYER_1 && _ports.run)
             _ports.run->addIconUsed(1, tile->type(), tile->powerUpType());
-        const bool boardBomb =
-            tile->powerUpType() >= PowerUpTypes::BOMB_DEFENSE && tile->powerUpType() <= PowerUpTypes::BOMB_ENERGY;
-        if (tile->type() == TileTypes::TILE_TYPE_POWERUP && boardBomb) {
+        const bool boardBomb = tile->powerUpType() >= meters::PowerUpTypes::BOMB_DEFENSE &&
+                               tile->powerUpType() <= meters::PowerUpTypes::BOMB_ENERGY;
+        if (tile->type() == board::TileTypes::TILE_TYPE_POWERUP && boardBomb) {
             // A bomb still counting down goes off only when the enemy throws it back.
             if (tile->powerUpStrength() <= 0 || sender == PLAYER_2)
                 activateBomb(sender, tile->powerUpType(), bombDamage(*tile));
-        } else if (tile->type() == TileTypes::TILE_TYPE_POWERUP)
+        } else if (tile->type() == board::TileTypes::TILE_TYPE_POWERUP)
             activatePowerUp(sender, tile->powerUpType(), tile->powerUpStrength(), true);
-        else if (tile->type() == TileTypes::TILE_TYPE_COIN)
+        else if (tile->type() == board::TileTypes::TILE_TYPE_COIN)
             coins += coinsPerTile;
     }
     if (sender == PLAYER_1 && coins > 0 && _ports.run)
@@ -393,8 +393,8 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
             completeTurn(PLAYER_1);
             return;
         }
-        GameRobot* owner = robot(sender);
-        GameRobot* target = robot(1 - sender);
+        robot::GameRobot* owner = robot(sender);
+        robot::GameRobot* target = robot(1 - sender);
         if (!owner) {
             completeTurn(sender);
             return;
@@ -407,17 +407,17 @@ void FightController::onSelectionComplete(const SelectionCompleteEvent& move)
         return;
     }
     switch (move.tileType) {
-    case TileTypes::TILE_TYPE_PHYSICAL:
-    case TileTypes::TILE_TYPE_ELEMENTAL:
+    case board::TileTypes::TILE_TYPE_PHYSICAL:
+    case board::TileTypes::TILE_TYPE_ELEMENTAL:
         attackPlayer(sender, move.selection, move.tileType, move.strength, nullptr, move.isValidAttack);
         return;
-    case TileTypes::TILE_TYPE_DEFENSE:
-        if (GameRobot* owner = robot(sender))
-            owner->activateShield(move.strength, GameRobot::SHIELD_TYPE_NORMAL);
+    case board::TileTypes::TILE_TYPE_DEFENSE:
+        if (robot::GameRobot* owner = robot(sender))
+            owner->activateShield(move.strength, robot::GameRobot::SHIELD_TYPE_NORMAL);
         completeTurn(sender);
         return;
-    case TileTypes::TILE_TYPE_ENERGY:
-        for (PowerUpMeterModel* meter : _ports.meters)
+    case board::TileTypes::TILE_TYPE_ENERGY:
+        for (meters::PowerUpMeterModel* meter : _ports.meters)
             if (meter->playerId() == sender)
                 meter->add(move.strength);
         completeTurn(sender);
@@ -450,10 +450,10 @@ int FightController::handleChainReactionTiles(const SelectionCompleteEvent& move
             if (!tile)
                 continue;
             total += coinsPerTile;
-            if (tile->type() == TileTypes::TILE_TYPE_COIN && tile->state() != 1)
+            if (tile->type() == board::TileTypes::TILE_TYPE_COIN && tile->state() != 1)
                 total += coinsPerTile;
-            if (!move.isBonusSelection && tile->type() == TileTypes::TILE_TYPE_POWERUP &&
-                PowerUpTypes::isBombType(tile->powerUpType()) && tile->powerUpStrength() <= 0)
+            if (!move.isBonusSelection && tile->type() == board::TileTypes::TILE_TYPE_POWERUP &&
+                meters::PowerUpTypes::isBombType(tile->powerUpType()) && tile->powerUpStrength() <= 0)
                 activateBomb(PLAYER_1, tile->powerUpType(), bombDamage(*tile));
         }
     if (total > 0 && _ports.run)
@@ -464,14 +464,14 @@ int FightController::handleChainReactionTiles(const SelectionCompleteEvent& move
 void FightController::activatePowerUp(int senderId, int powerUpType, double strength, bool waitForDrop)
 {
     switch (powerUpType) {
-    case PowerUpTypes::HEALTH:
-        if (GameRobot* owner = robot(senderId))
+    case meters::PowerUpTypes::HEALTH:
+        if (robot::GameRobot* owner = robot(senderId))
             owner->handleRepair(senderId, strength);
         break;
-    case PowerUpTypes::BOMB:
+    case meters::PowerUpTypes::BOMB:
         activateBomb(senderId, powerUpType, strength);
         break;
-    case PowerUpTypes::CONVERTER:
+    case meters::PowerUpTypes::CONVERTER:
         if (senderId != PLAYER_1)
             break;
         if (waitForDrop)
@@ -481,9 +481,9 @@ void FightController::activatePowerUp(int senderId, int powerUpType, double stre
             convertTiles();
         }
         break;
-    case PowerUpTypes::BOMB_DEFENSE:
-    case PowerUpTypes::BOMB_PHYSICAL:
-    case PowerUpTypes::BOMB_ENERGY:
+    case meters::PowerUpTypes::BOMB_DEFENSE:
+    case meters::PowerUpTypes::BOMB_PHYSICAL:
+    case meters::PowerUpTypes::BOMB_ENERGY:
         if (strength <= 0 || senderId == PLAYER_2)
             activateBomb(senderId, powerUpType, strength > 0 ? strength : _tuning.powerupBombAmount);
         break;
@@ -495,10 +495,10 @@ void FightController::activatePowerUp(int senderId, int powerUpType, double stre
 void FightController::convertTiles()
 {
     if (_board)
-        _board->convertTiles(TileTypes::TILE_TYPE_ENERGY, TileTypes::TILE_TYPE_ELEMENTAL);
+        _board->convertTiles(board::TileTypes::TILE_TYPE_ENERGY, board::TileTypes::TILE_TYPE_ELEMENTAL);
 }
 
-double FightController::bombDamage(const GameTile& tile) const
+double FightController::bombDamage(const board::GameTile& tile) const
 {
     const double amount = _tuning.powerupBombAmount;
     if (tile.powerUpStrength() > 0 && tile.initialPowerUpStrength() > 0)
@@ -514,12 +514,12 @@ void FightController::activateBomb(int throwerId, int powerUpType, double damage
         const auto controller = live(self);
         if (!controller)
             return;
-        GameRobot* target = controller->robot(1 - throwerId);
-        GameRobot* thrower = controller->robot(throwerId);
+        robot::GameRobot* target = controller->robot(1 - throwerId);
+        robot::GameRobot* thrower = controller->robot(throwerId);
         // A thrower that died while its bomb flew deals nothing; the bomb still ends its turn.
         if (target && thrower && !thrower->isDead()) {
-            auto sender = std::static_pointer_cast<GameRobot>(thrower->shared_from_this());
-            target->handlePowerUpDamage(PowerUpTypes::BOMB, damage, sender);
+            auto sender = std::static_pointer_cast<robot::GameRobot>(thrower->shared_from_this());
+            target->handlePowerUpDamage(meters::PowerUpTypes::BOMB, damage, sender);
         }
         controller->_bombExplosionsPending = std::max(controller->_bombExplosionsPending - 1, 0);
         // The explosion ends the thrower's turn, whoever's turn is being resolved; the last one
@@ -537,19 +537,20 @@ bool FightController::activatePowerUpFromMeter(int powerUpType, double strength)
 {
     if (!isPlayersTurn())
         return false;
-    if (powerUpType == PowerUpTypes::BOMB)
+    if (powerUpType == meters::PowerUpTypes::BOMB)
         activateBomb(PLAYER_1, powerUpType, strength);
     else
         activatePowerUp(PLAYER_1, powerUpType, strength, false);
     return true;
 }
 
-void FightController::attackPlayer(int senderId, const std::vector<std::shared_ptr<GameTile>>& tiles, int tileType,
-                                   double strength, const std::shared_ptr<TileCombo>& combo, bool isValidAttack)
+void FightController::attackPlayer(int senderId, const std::vector<std::shared_ptr<board::GameTile>>& tiles,
+                                   int tileType, double strength, const std::shared_ptr<board::TileCombo>& combo,
+                                   bool isValidAttack)
 {
     (void)tiles;
-    GameRobot* sender = robot(senderId);
-    GameRobot* target = robot(1 - senderId);
+    robot::GameRobot* sender = robot(senderId);
+    robot::GameRobot* target = robot(1 - senderId);
     if (senderId == PLAYER_1 && !isValidAttack) {
         _hitStreak = 0;
         completeTurn(senderId);
@@ -584,17 +585,17 @@ void FightController::attackPlayer(int senderId, const std::vector<std::shared_p
 }
 
 void FightController::onAttackLanded(int senderId, int tileType, double strength,
-                                     const std::shared_ptr<TileCombo>& combo)
+                                     const std::shared_ptr<board::TileCombo>& combo)
 {
     _attackComplete = true;
-    GameRobot* sender = robot(senderId);
-    GameRobot* target = robot(1 - senderId);
+    robot::GameRobot* sender = robot(senderId);
+    robot::GameRobot* target = robot(1 - senderId);
     if (!sender || !target) {
         completeTurn(senderId);
         return;
     }
     auto handled = std::make_shared<bool>(false);
-    auto senderPtr = std::static_pointer_cast<GameRobot>(sender->shared_from_this());
+    auto senderPtr = std::static_pointer_cast<robot::GameRobot>(sender->shared_from_this());
     target->handleAttack(senderPtr, tileType, combo, strength, [self = weak(), senderId, handled] {
         // The attack completes the turn exactly once, whatever calls back.
         if (*handled)
@@ -606,12 +607,12 @@ void FightController::onAttackLanded(int senderId, int tileType, double strength
 }
 
 void FightController::startFinishingBlow(int senderId, int tileType, double strength,
-                                         const std::shared_ptr<TileCombo>& combo)
+                                         const std::shared_ptr<board::TileCombo>& combo)
 {
     _finishingBlow = true;
     if (_ports.kelvo)
         _ports.kelvo->disableTouch();
-    GameBoard* board = _board;
+    board::ChainBoard* board = _board;
     later(tweens(), FINISHING_BLOW_CENTRE, [self = weak(), board] {
         const auto controller = live(self);
         if (!controller)
@@ -637,8 +638,8 @@ void FightController::startFinishingBlow(int senderId, int tileType, double stre
         });
         // The hit is judged again: a shield raised during the timeline may leave the target
         // standing, and then the fight goes on with its agent and the kelvo meter's touches back.
-        GameRobot* sender = controller->robot(senderId);
-        GameRobot* target = controller->robot(1 - senderId);
+        robot::GameRobot* sender = controller->robot(senderId);
+        robot::GameRobot* target = controller->robot(1 - senderId);
         if (sender && target && !target->attackCausesDeath(sender, tileType, combo.get(), strength) &&
             controller->_matchRunning && !controller->_endSequenceInProgress) {
             if (target->agent())
@@ -657,9 +658,9 @@ void FightController::startFinishingBlow(int senderId, int tileType, double stre
 
 void FightController::activateSpecialAttack(int playerId, const std::string& name, const Value& data)
 {
-    GameRobot* sender = robot(playerId);
+    robot::GameRobot* sender = robot(playerId);
     // Only the player's robot owns a board.
-    GameBoard* targetBoard = playerId == PLAYER_2 ? _board : nullptr;
+    board::ChainBoard* targetBoard = playerId == PLAYER_2 ? _board : nullptr;
     bool starts = false;
     std::string fallback = "idle";
     if (name == SPECIAL_FREEZE)
@@ -707,8 +708,8 @@ void FightController::onSpecialAttackLanded(int playerId, const std::string& nam
     } else if (name == SPECIAL_ADD_BOMBS) {
         const Value convert = data.get("tileTypeToConvert");
         const Value kind = data.get("bombType");
-        _board->addBombs(count, TileTypes::nameToType(convert.isString() ? convert.asString() : ""),
-                         PowerUpTypes::getTypeFromName(kind.isString() ? kind.asString() : ""),
+        _board->addBombs(count, board::TileTypes::nameToType(convert.isString() ? convert.asString() : ""),
+                         meters::PowerUpTypes::getTypeFromName(kind.isString() ? kind.asString() : ""),
                          data.get("bombStrength").asNumber());
         completeTurn(playerId);
     } else {
@@ -718,8 +719,8 @@ void FightController::onSpecialAttackLanded(int playerId, const std::string& nam
 
 void FightController::sendBoardBombsToPlayer(int senderId, int count)
 {
-    std::vector<std::shared_ptr<GameTile>> candidates = _board->getBombs(true);
-    std::vector<std::shared_ptr<GameTile>> picked;
+    std::vector<std::shared_ptr<board::GameTile>> candidates = _board->getBombs(true);
+    std::vector<std::shared_ptr<board::GameTile>> picked;
     for (; count > 0 && !candidates.empty(); --count) {
         auto index =
             static_cast<std::size_t>(_fight.logicRandom().nextDouble() * static_cast<double>(candidates.size()));
@@ -733,8 +734,8 @@ void FightController::sendBoardBombsToPlayer(int senderId, int count)
     // The picked bombs come back as the enemy's power-up chain: each flies at the player.
     _fight.events().dispatchEventWith(
         SelectionCompleteEvent::SELECTION_COMPLETE,
-        Value(std::make_shared<SelectionCompleteEvent>(senderId, &picked, nullptr, 0, TileTypes::TILE_TYPE_POWERUP,
-                                                       nullptr, false)));
+        Value(std::make_shared<SelectionCompleteEvent>(senderId, &picked, nullptr, 0,
+                                                       board::TileTypes::TILE_TYPE_POWERUP, nullptr, false)));
 }
 
 void FightController::addEquipmentComboUsed(const std::string& attachmentPoint)
@@ -743,15 +744,15 @@ void FightController::addEquipmentComboUsed(const std::string& attachmentPoint)
         _ports.run->addEquipmentComboUsed(attachmentPoint);
 }
 
-void FightController::doCompletionEffect(IComboRobot& owner)
+void FightController::doCompletionEffect(board::IComboRobot& owner)
 {
     (void)owner;
 }
 
-void FightController::activateShield(IComboRobot& owner, double strength, int shieldType)
+void FightController::activateShield(board::IComboRobot& owner, double strength, int shieldType)
 {
     // Only the shield: the combo that raises it completes the turn itself.
-    if (GameRobot* robotOwner = robot(owner.playerId()))
+    if (robot::GameRobot* robotOwner = robot(owner.playerId()))
         robotOwner->activateShield(strength, shieldType);
 }
 
@@ -775,8 +776,8 @@ void FightController::finishTurn(int playerId)
 {
     if (_board) {
         _board->populateBoard({}, playerId == PLAYER_1);
-        if (_board->hasTileTypeOnBoard(TileTypes::TILE_TYPE_FUSION))
-            _fight.events().dispatchEventWith(GameBoard::FUSION_CREATED);
+        if (_board->hasTileTypeOnBoard(board::TileTypes::TILE_TYPE_FUSION))
+            _fight.events().dispatchEventWith(board::ChainBoard::FUSION_CREATED);
     }
     if (playerId != PLAYER_1) {
         sendTurnComplete(playerId);
@@ -874,7 +875,7 @@ void FightController::doWinSequence()
 {
     _ports.run->finishMatch();
     ++_fightsWon;
-    if (_player->shieldType() != GameRobot::SHIELD_TYPE_INVALID)
+    if (_player->shieldType() != robot::GameRobot::SHIELD_TYPE_INVALID)
         _player->deactivateShield();
     auto afterShow = [self = weak()] {
         const auto controller = live(self);
@@ -883,7 +884,7 @@ void FightController::doWinSequence()
         const IFightRun::NextStep next = controller->_ports.run->advance();
         if (next == IFightRun::NextStep::MissionOver) {
             controller->_bonusRounds =
-                planBonusRounds(controller->_ports.run->remainingMoves(), controller->_bonusTuning);
+                board::planBonusRounds(controller->_ports.run->remainingMoves(), controller->_bonusTuning);
             controller->runBonusRound(0);
         } else {
             controller->checkNextStep(next);
@@ -919,7 +920,7 @@ void FightController::runBonusRound(std::size_t index)
             _ports.presenter->showSummary(1, &*_completion, [] {});
         return;
     }
-    const BonusRound& round = _bonusRounds[index];
+    const board::BonusRound& round = _bonusRounds[index];
     _ports.run->setRemainingMoves(round.movesShown);
     if (_board) {
         _board->placeAndSelectBonusTiles(round.tiles);
@@ -973,7 +974,7 @@ void FightController::bringNextOpponent(bool newStep)
         showNextOpponent();
         return;
     }
-    if (std::shared_ptr<GameRobot> enemy = _ports.nextOpponent(newStep))
+    if (std::shared_ptr<robot::GameRobot> enemy = _ports.nextOpponent(newStep))
         showNextOpponent(std::move(enemy));
 }
 

@@ -6,26 +6,35 @@
 #include <utility>
 #include <vector>
 
-#include "rivetfall/game/FightClock.hpp"
-#include "rivetfall/game/FightClocks.hpp"
-#include "rivetfall/game/FightEventBus.hpp"
-#include "rivetfall/game/IComboController.hpp"
 #include "rivetfall/data/GameInfo.hpp"
-#include "rivetfall/game/BonusRoundPlan.hpp"
-#include "rivetfall/game/IFightPresenter.hpp"
+#include "rivetfall/game/board/BonusRoundPlan.hpp"
+#include "rivetfall/game/board/IComboController.hpp"
+#include "rivetfall/game/fight/FightClock.hpp"
+#include "rivetfall/game/fight/FightClocks.hpp"
+#include "rivetfall/game/fight/FightEventBus.hpp"
 #include "rivetfall/game/fight/FightPorts.hpp"
+#include "rivetfall/game/fight/IFightPresenter.hpp"
 
 namespace rivetfall::events {
 class SelectionCompleteEvent;
 }
 
-namespace rivetfall::game {
+namespace rivetfall::game::board {
+class ChainBoard;
+}
+
+namespace rivetfall::game::fight {
 class FightContext;
+}
+
+namespace rivetfall::game::meters {
 class FrenzyMeterModel;
-class GameBoard;
-class GameRobot;
 class PowerUpMeterModel;
-} // namespace rivetfall::game
+} // namespace rivetfall::game::meters
+
+namespace rivetfall::game::robot {
+class GameRobot;
+}
 
 namespace rivetfall::game::fight {
 
@@ -50,7 +59,7 @@ struct ControllerTuning {
 /// step, and quitting. It listens on the fight's bus from start() until dispose(). It owns
 /// neither the fight, the board, the robots nor its ports, which must outlive it; its delayed
 /// calls hold it weakly. Made with std::make_shared.
-class FightController : public std::enable_shared_from_this<FightController>, public IComboController {
+class FightController : public std::enable_shared_from_this<FightController>, public board::IComboController {
   public:
     static constexpr int PLAYER_1 = 0;
     static constexpr int PLAYER_2 = 1;
@@ -74,15 +83,15 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     struct Ports {
         IFightRun* run = nullptr;
         IFightPresenter* presenter = nullptr;
-        FrenzyMeterModel* kelvo = nullptr; // may be null
+        meters::FrenzyMeterModel* kelvo = nullptr; // may be null
         /// The player's power-up meters; the controller tells them whose turn it is.
-        std::vector<PowerUpMeterModel*> meters;
+        std::vector<meters::PowerUpMeterModel*> meters;
         /// The next opponent of the mission, its agent set (`newStep`: the mission moved to a
         /// new step, whose board the caller rebuilds first); null ends nothing and starts nothing.
-        std::function<std::shared_ptr<GameRobot>(bool newStep)> nextOpponent;
+        std::function<std::shared_ptr<robot::GameRobot>(bool newStep)> nextOpponent;
     };
 
-    FightController(FightContext& fight, std::shared_ptr<GameRobot> player, Ports ports);
+    FightController(FightContext& fight, std::shared_ptr<robot::GameRobot> player, Ports ports);
     ~FightController() override;
 
     /// Starts listening; the bonus-round tuning is checked here. Nothing after dispose().
@@ -90,14 +99,14 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     /// Stops listening and drops every delayed call the controller has pending; a callback that
     /// reaches it afterwards (a presenter's, a combo's) does nothing.
     void dispose();
-    void setBoard(GameBoard* board) { _board = board; }
+    void setBoard(board::ChainBoard* board) { _board = board; }
     /// Called when a won fight moves the run to a step that needs a new board
     /// (IFightRun::stepChangesBoard): it builds the board and hands it in with setBoard, before
     /// the summary or the next opponent. Without one the board stays.
     void setBoardBuilder(std::function<void()> build) { _buildBoard = std::move(build); }
 
     /// A new opponent: its match record opens and the controller waits for both robots.
-    void showNextOpponent(std::shared_ptr<GameRobot> enemy);
+    void showNextOpponent(std::shared_ptr<robot::GameRobot> enemy);
     /// The next opponent drawn from the run's current step (its agent, type, name, base
     /// equipment and level) on the fight's logic random; false when the run has none to draw.
     bool showNextOpponent();
@@ -114,11 +123,11 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     void quitMission();
 
     // IComboController
-    void attackPlayer(int senderId, const std::vector<std::shared_ptr<GameTile>>& tiles, int tileType, double strength,
-                      const std::shared_ptr<TileCombo>& combo, bool isValidAttack) override;
+    void attackPlayer(int senderId, const std::vector<std::shared_ptr<board::GameTile>>& tiles, int tileType,
+                      double strength, const std::shared_ptr<board::TileCombo>& combo, bool isValidAttack) override;
     void addEquipmentComboUsed(const std::string& attachmentPoint) override;
-    void doCompletionEffect(IComboRobot& owner) override;
-    void activateShield(IComboRobot& owner, double strength, int shieldType) override;
+    void doCompletionEffect(board::IComboRobot& owner) override;
+    void activateShield(board::IComboRobot& owner, double strength, int shieldType) override;
     void completeTurn(int playerId) override;
     void delayCall(double delay, std::function<void()> call) override;
 
@@ -138,8 +147,8 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     int fightsWon() const { return _fightsWon; }
     bool missionOver() const { return _missionOver; }
     bool missionWon() const { return _missionWon; }
-    const std::shared_ptr<GameRobot>& enemy() const { return _enemy; }
-    const std::vector<BonusRound>& bonusRounds() const { return _bonusRounds; }
+    const std::shared_ptr<robot::GameRobot>& enemy() const { return _enemy; }
+    const std::vector<board::BonusRound>& bonusRounds() const { return _bonusRounds; }
     /// What the finished mission did to the player, once it has finished.
     const std::optional<data::MissionCompleteInfo>& completion() const { return _completion; }
 
@@ -150,16 +159,17 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     /// A delayed call on one of the fight's clocks that dispose() drops.
     void later(FightClock& clock, double delay, std::function<void()> call);
     FightClock& tweens();
-    GameRobot* robot(int playerId) const;
+    robot::GameRobot* robot(int playerId) const;
     void onEvent(const FightEvent& event);
     void onSelectionComplete(const events::SelectionCompleteEvent& move);
     void activatePowerUp(int senderId, int powerUpType, double strength, bool waitForDrop);
     void activateBomb(int throwerId, int powerUpType, double damage);
     /// The damage of a bomb tile: "powerupBombAmount", scaled by the share of its countdown
     /// left when it still counts down.
-    double bombDamage(const GameTile& tile) const;
-    void onAttackLanded(int senderId, int tileType, double strength, const std::shared_ptr<TileCombo>& combo);
-    void startFinishingBlow(int senderId, int tileType, double strength, const std::shared_ptr<TileCombo>& combo);
+    double bombDamage(const board::GameTile& tile) const;
+    void onAttackLanded(int senderId, int tileType, double strength, const std::shared_ptr<board::TileCombo>& combo);
+    void startFinishingBlow(int senderId, int tileType, double strength,
+                            const std::shared_ptr<board::TileCombo>& combo);
     void activateSpecialAttack(int playerId, const std::string& name, const platform::runtime::Value& data);
     void onSpecialAttackLanded(int playerId, const std::string& name, const platform::runtime::Value& data);
     void sendBoardBombsToPlayer(int senderId, int count);
@@ -187,13 +197,13 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     void onHealthChanged(int playerId, double delta);
 
     FightContext& _fight;
-    std::shared_ptr<GameRobot> _player;
-    std::shared_ptr<GameRobot> _enemy;
-    GameBoard* _board = nullptr; // not owned
+    std::shared_ptr<robot::GameRobot> _player;
+    std::shared_ptr<robot::GameRobot> _enemy;
+    board::ChainBoard* _board = nullptr; // not owned
     std::function<void()> _buildBoard;
     Ports _ports;
     ControllerTuning _tuning;
-    BonusRoundTuning _bonusTuning;
+    board::BonusRoundTuning _bonusTuning;
     std::vector<std::string> _listened;
     FightClocks::ListenerId _updateListener = 0;
     FightClock::CallId _readyTimeOut = 0;
@@ -230,7 +240,7 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     int _fightsWon = 0;
     bool _missionOver = false;
     bool _missionWon = false;
-    std::vector<BonusRound> _bonusRounds;
+    std::vector<board::BonusRound> _bonusRounds;
     std::optional<data::MissionCompleteInfo> _completion;
 };
 

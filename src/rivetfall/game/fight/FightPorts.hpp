@@ -11,7 +11,7 @@ namespace rivetfall::data {
 struct MissionCompleteInfo;
 }
 
-namespace rivetfall::game {
+namespace rivetfall::game::board {
 class GameTile;
 }
 
@@ -31,7 +31,7 @@ class IFightRun {
     virtual int remainingMoves() const = 0;
     virtual void setRemainingMoves(int moves) = 0;
     /// Adds the chain's score under the multiplier; the whole-number score added.
-    virtual int addSelectionScore(const std::vector<std::shared_ptr<GameTile>>& chain, double multiplier) = 0;
+    virtual int addSelectionScore(const std::vector<std::shared_ptr<board::GameTile>>& chain, double multiplier) = 0;
     virtual void recordChain(int length) = 0;
     virtual void recordHitStreak(int streak) = 0;
     virtual void addMatchBotBucks(int amount) = 0;

@@ -6,7 +6,7 @@
 #include "rivetfall/data/MissionStep.hpp"
 #include "rivetfall/data/player/MissionInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
-#include "rivetfall/game/RobotInfoRecord.hpp"
+#include "rivetfall/game/robot/RobotInfoRecord.hpp"
 
 namespace rivetfall::game::fight {
 
@@ -21,7 +21,7 @@ void GameInfoFightRun::setOpponent(std::shared_ptr<data::player::RobotInfo> play
 
 int GameInfoFightRun::remainingMoves() const { return _run.missionInfo().remainingMoves(); }
 void GameInfoFightRun::setRemainingMoves(int moves) { _run.missionInfo().setRemainingMoves(moves); }
-int GameInfoFightRun::addSelectionScore(const std::vector<std::shared_ptr<GameTile>>& chain, double multiplier)
+int GameInfoFightRun::addSelectionScore(const std::vector<std::shared_ptr<board::GameTile>>& chain, double multiplier)
 {
     return _run.addSelectionScore(chain, multiplier);
 }
@@ -88,7 +88,7 @@ std::optional<PickedOpponent> GameInfoFightRun::pickOpponent(tindrel::utils::IRa
     record->setHealth(record->getMaxHealth());
     _opponent = record;
     _agent = choice.agent;
-    return PickedOpponent{.agent = choice.agent, .record = std::make_shared<RobotInfoRecord>(record)};
+    return PickedOpponent{.agent = choice.agent, .record = std::make_shared<robot::RobotInfoRecord>(record)};
 }
 
 void GameInfoFightRun::recordHealthChange(int playerId, double delta)

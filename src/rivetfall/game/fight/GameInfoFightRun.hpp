@@ -28,7 +28,7 @@ class GameInfoFightRun : public IFightRun {
 
     int remainingMoves() const override;
     void setRemainingMoves(int moves) override;
-    int addSelectionScore(const std::vector<std::shared_ptr<GameTile>>& chain, double multiplier) override;
+    int addSelectionScore(const std::vector<std::shared_ptr<board::GameTile>>& chain, double multiplier) override;
     void recordChain(int length) override;
     void recordHitStreak(int streak) override;
     void addMatchBotBucks(int amount) override;

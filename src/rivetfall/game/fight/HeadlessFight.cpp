@@ -8,20 +8,20 @@
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/FrenzyMeterModel.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/GameRobot.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/HeadlessFightPresenter.hpp"
-#include "rivetfall/game/PowerUpMeterModel.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
-#include "rivetfall/game/TileTypes.hpp"
 #include "rivetfall/game/agent/Agent.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/TileTypes.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
+#include "rivetfall/game/fight/HeadlessFightPresenter.hpp"
 #include "rivetfall/game/fight/IPlayerHoldings.hpp"
 #include "rivetfall/game/fight/PlainRobotRecord.hpp"
+#include "rivetfall/game/meters/FrenzyMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
 
 namespace rivetfall::game::fight {
 
@@ -46,7 +46,7 @@ class HeadlessRun : public IFightRun {
     }
     int remainingMoves() const override { return _moves; }
     void setRemainingMoves(int moves) override { _moves = moves; }
-    int addSelectionScore(const std::vector<std::shared_ptr<GameTile>>& chain, double multiplier) override
+    int addSelectionScore(const std::vector<std::shared_ptr<board::GameTile>>& chain, double multiplier) override
     {
         const int added = static_cast<int>(std::lround(10.0 * static_cast<double>(chain.size()) * multiplier));
         score += added;
@@ -81,7 +81,7 @@ class HeadlessRun : public IFightRun {
 };
 
 /// The player's power-ups in plain counts, by type.
-class HeadlessStock : public IPowerUpStock {
+class HeadlessStock : public meters::IPowerUpStock {
   public:
     HeadlessStock(const std::vector<int>& types, int owned)
     {
@@ -146,11 +146,11 @@ StepBoard stepBoard(const Value& record, bool initialLoad, Value defaultWeights)
 
 } // namespace
 
-BoardLayout defaultBoardLayout(const std::string& name)
+board::BoardLayout defaultBoardLayout(const std::string& name)
 {
     if (name != DEFAULT_BOARD_LAYOUT)
         throw platform::runtime::Error(UNKNOWN_BOARD_LAYOUT + "[" + name + "].");
-    BoardLayout layout;
+    board::BoardLayout layout;
     layout.rows = 7;
     layout.columns = 7;
     return layout;
@@ -160,8 +160,8 @@ namespace {
 
 /// Plays the mission on the given run and player record, or, without them, on a run and record
 /// in plain fields with the mission's own opponents.
-HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::shared_ptr<IRobotRecord> outerPlayer,
-                    bool keepLog)
+HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun,
+                    std::shared_ptr<robot::IRobotRecord> outerPlayer, bool keepLog)
 {
     HeadlessResult result;
     FightContext fight({.logic = mission.seed, .cosmetic = mission.seed ^ 0x9e3779b97f4a7c15ULL});
@@ -194,7 +194,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
                 ++result.enemySpecials[*move->specialAttackName];
             else if (move->combo)
                 ++result.enemyCombos;
-            else if (move->tileType == TileTypes::TILE_TYPE_POWERUP)
+            else if (move->tileType == board::TileTypes::TILE_TYPE_POWERUP)
                 result.bombsThrownBack += static_cast<int>(move->selection.size());
             else
                 ++result.enemyBasics[move->tileType];
@@ -203,11 +203,11 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
         "WAIT_AGENT_ACTION_ACTIVATED",
         FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) { ++result.enemyWaits; }));
     fight.events().addEventListener(
-        GameBoard::BOMB_ADDED,
+        board::ChainBoard::BOMB_ADDED,
         FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) { ++result.bombsPlanted; }));
     fight.events().addEventListener(
         "ACTIVATE_POWERUP", FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent& event) {
-            if (event.data.isMap() && event.data.get("powerUpType").toNumber() == PowerUpTypes::BOMB)
+            if (event.data.isMap() && event.data.get("powerUpType").toNumber() == meters::PowerUpTypes::BOMB)
                 ++result.playerBombs;
         }));
     fight.events().addEventListener(
@@ -221,7 +221,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
             matchStartedAt = -1.0;
         }));
 
-    std::shared_ptr<IRobotRecord> playerRecord = outerPlayer;
+    std::shared_ptr<robot::IRobotRecord> playerRecord = outerPlayer;
     if (!playerRecord) {
         auto plain = std::make_shared<PlainRobotRecord>();
         plain->maxHealthValue = mission.playerHealth;
@@ -230,11 +230,11 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
         plain->defense = mission.playerDefense;
         playerRecord = plain;
     }
-    auto player = GameRobot::create(0, playerRecord, fight);
+    auto player = robot::GameRobot::create(0, playerRecord, fight);
 
-    std::vector<std::shared_ptr<GameRobot>> enemies;
+    std::vector<std::shared_ptr<robot::GameRobot>> enemies;
     std::size_t nextIndex = 0;
-    auto makeEnemy = [&]() -> std::shared_ptr<GameRobot> {
+    auto makeEnemy = [&]() -> std::shared_ptr<robot::GameRobot> {
         if (nextIndex >= mission.opponents.size())
             return nullptr;
         const HeadlessOpponent& spec = mission.opponents[nextIndex++];
@@ -243,7 +243,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
         record->physical = spec.physical;
         record->elemental = spec.elemental;
         record->elementValue = static_cast<int>(nextIndex % 4);
-        auto enemy = GameRobot::create(1, record, fight);
+        auto enemy = robot::GameRobot::create(1, record, fight);
         enemy->setAgent(spec.agent, player);
         enemies.push_back(enemy);
         return enemy;
@@ -282,55 +282,56 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
         }
         return moves;
     });
-    std::unique_ptr<FrenzyMeterModel> kelvo;
+    std::unique_ptr<meters::FrenzyMeterModel> kelvo;
     if (mission.kelvoMeter || mission.holdings)
-        kelvo = std::make_unique<FrenzyMeterModel>(FrenzyMeterModel::Settings::read(), fight.events());
+        kelvo = std::make_unique<meters::FrenzyMeterModel>(meters::FrenzyMeterModel::Settings::read(), fight.events());
     const bool kelvoUnlocked = !mission.holdings || mission.holdings->kelvoModeUnlocked();
     HeadlessStock stock(mission.powerUpMeters, mission.powerUpsOwned);
-    std::vector<std::unique_ptr<PowerUpMeterModel>> meterModels;
-    std::vector<PowerUpMeterModel*> meters;
+    std::vector<std::unique_ptr<meters::PowerUpMeterModel>> meterModels;
+    std::vector<meters::PowerUpMeterModel*> meters;
     if (mission.holdings) {
         std::vector<int> assigned = mission.holdings->powerUpAssignments();
         if (assigned.empty())
             assigned = DEFAULT_POWERUP_ASSIGNMENTS;
         const int owned = mission.holdings->powerUpSlotsOwned();
         for (int slot = 0; slot < POWERUP_SLOTS && slot < static_cast<int>(assigned.size()); ++slot) {
-            meterModels.push_back(std::make_unique<PowerUpMeterModel>(slot, fight.events(), *mission.holdings));
+            meterModels.push_back(std::make_unique<meters::PowerUpMeterModel>(slot, fight.events(), *mission.holdings));
             meterModels.back()->setupForPlayer(0, slot < owned, assigned[static_cast<std::size_t>(slot)]);
             meters.push_back(meterModels.back().get());
         }
     } else {
         for (std::size_t i = 0; i < mission.powerUpMeters.size(); ++i) {
-            meterModels.push_back(std::make_unique<PowerUpMeterModel>(static_cast<int>(i), fight.events(), stock));
+            meterModels.push_back(
+                std::make_unique<meters::PowerUpMeterModel>(static_cast<int>(i), fight.events(), stock));
             meterModels.back()->setupForPlayer(0, true, mission.powerUpMeters[i]);
             meters.push_back(meterModels.back().get());
         }
     }
     // A board that a new step replaced stays alive, disposed, to the end: the controller's
     // pending calls may still name it.
-    std::shared_ptr<GameBoard> board;
-    std::vector<std::shared_ptr<GameBoard>> retired;
+    std::shared_ptr<board::ChainBoard> board;
+    std::vector<std::shared_ptr<board::ChainBoard>> retired;
     const BoardLayoutLookup lookup = mission.boardLayouts ? mission.boardLayouts : BoardLayoutLookup(defaultBoardLayout);
     Value defaultWeights = mission.dropWeights;
     if (outerRun && defaultWeights.isNull())
         defaultWeights = data::TweakableData::getDropWeights();
-    auto setupGameBoard = [&](bool initialLoad, GameRobot* enemy) {
+    auto setupGameBoard = [&](bool initialLoad, robot::GameRobot* enemy) {
         const StepBoard set = stepBoard(outerRun ? outerRun->boardSetup() : Value(), initialLoad, defaultWeights);
-        auto made = std::make_shared<GameBoard>(fight, lookup(set.layout));
+        auto made = std::make_shared<board::ChainBoard>(fight, lookup(set.layout));
         if (board) {
             board->blockInput();
-            for (const auto& name : GameBoard::listenedEvents())
+            for (const auto& name : board::ChainBoard::listenedEvents())
                 fight.events().removeEventListener(
-                    name, FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
+                    name, FightEventBus::Listener::member(board.get(), &board::ChainBoard::onFightEvent));
             board->dispose();
             retired.push_back(board);
         }
         board = made;
         controller->setBoard(board.get());
         board->setupForPlayer(0, player.get(), enemy, set.dropWeights, set.startingPattern);
-        for (const auto& name : GameBoard::listenedEvents())
-            fight.events().addEventListener(name,
-                                            FightEventBus::Listener::member(board.get(), &GameBoard::onFightEvent));
+        for (const auto& name : board::ChainBoard::listenedEvents())
+            fight.events().addEventListener(
+                name, FightEventBus::Listener::member(board.get(), &board::ChainBoard::onFightEvent));
         if (kelvo)
             kelvo->setupForPlayer(0, kelvoUnlocked, set.kelvoMax);
         HeadlessBoard record{.layout = set.layout,
@@ -344,7 +345,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
             record.firstFill.push_back(tile ? tile->type() : -1);
         result.boards.push_back(std::move(record));
     };
-    std::function<std::shared_ptr<GameRobot>(bool)> nextOpponent;
+    std::function<std::shared_ptr<robot::GameRobot>(bool)> nextOpponent;
     if (!outerRun)
         nextOpponent = [&](bool) {
             auto enemy = makeEnemy();
@@ -365,7 +366,7 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
     controller->setBoardBuilder([&] { setupGameBoard(false, controller->enemy().get()); });
     controller->start();
 
-    std::shared_ptr<GameRobot> first;
+    std::shared_ptr<robot::GameRobot> first;
     if (outerRun) {
         if (!controller->showNextOpponent())
             throw platform::runtime::Error("The mission run has no opponent to draw.");
@@ -381,10 +382,10 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun, std::sh
 
     double waited = 0.0;
     // Each opponent's behaviour switches, counted while it fights.
-    const GameRobot* countedEnemy = nullptr;
+    const robot::GameRobot* countedEnemy = nullptr;
     int countedSwitches = 0;
-    GameRobot* botEnemy = nullptr;
-    GameBoard* botBoard = nullptr;
+    robot::GameRobot* botEnemy = nullptr;
+    board::ChainBoard* botBoard = nullptr;
     for (; result.ticks < mission.maxTicks && !controller->missionOver(); ++result.ticks) {
         fight.clocks().advance(TICK_SECONDS);
         const auto& enemy = controller->enemy();
@@ -461,7 +462,7 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog)
 }
 
 HeadlessResult playHeadlessMission(const HeadlessMission& mission, IFightRun& run,
-                                   std::shared_ptr<IRobotRecord> playerRecord, bool keepLog)
+                                   std::shared_ptr<robot::IRobotRecord> playerRecord, bool keepLog)
 {
     return play(mission, &run, std::move(playerRecord), keepLog);
 }

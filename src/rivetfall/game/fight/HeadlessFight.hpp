@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "platform/runtime/Value.hpp"
-#include "rivetfall/game/GameBoard.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
 
 namespace rivetfall::data {
 class AgentData;
 }
 
-namespace rivetfall::game {
+namespace rivetfall::game::robot {
 class IRobotRecord;
 }
 
@@ -31,14 +31,14 @@ struct HeadlessOpponent {
 };
 
 /// The board layout of that name; throws Error for a name it does not know.
-using BoardLayoutLookup = std::function<BoardLayout(const std::string& name)>;
+using BoardLayoutLookup = std::function<board::BoardLayout(const std::string& name)>;
 
 /// The layout a mission step that names none plays on.
 inline const std::string DEFAULT_BOARD_LAYOUT = "gameBoardDefault_7x7";
 inline const std::string UNKNOWN_BOARD_LAYOUT = "No board layout of the name ";
 /// The lookup that knows the default layout alone: DEFAULT_BOARD_LAYOUT, 7 by 7. Any other name
 /// throws UNKNOWN_BOARD_LAYOUT with the name in square brackets.
-BoardLayout defaultBoardLayout(const std::string& name);
+board::BoardLayout defaultBoardLayout(const std::string& name);
 
 /// A mission played without a screen: the bot on the player's board against each opponent's
 /// agent, through the fight controller, on a virtual clock of 1000/30 ms ticks.
@@ -146,6 +146,6 @@ HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog 
 /// The mission's opponents, moves and break point are not read, nor its score and bucks filled.
 /// Throws Error when the run has no opponent to draw at the start.
 HeadlessResult playHeadlessMission(const HeadlessMission& mission, IFightRun& run,
-                                   std::shared_ptr<IRobotRecord> playerRecord, bool keepLog = true);
+                                   std::shared_ptr<robot::IRobotRecord> playerRecord, bool keepLog = true);
 
 } // namespace rivetfall::game::fight

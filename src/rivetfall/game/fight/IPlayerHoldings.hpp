@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "rivetfall/game/PowerUpMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpMeterModel.hpp"
 
 namespace rivetfall::game::fight {
 
@@ -9,7 +9,7 @@ namespace rivetfall::game::fight {
 /// power-up slots owned and the type assigned to each, whether kelvo mode is unlocked, and the
 /// premium currency the extra-moves offer is bought with. The game's player record stands
 /// behind it (PlayerInfoHoldings); the rules' tests use plain fields.
-class IPlayerHoldings : public IPowerUpStock {
+class IPlayerHoldings : public meters::IPowerUpStock {
   public:
     /// The power-up type of each slot, by slot; empty when the player has assigned none.
     virtual std::vector<int> powerUpAssignments() const = 0;

@@ -13,7 +13,7 @@ namespace tindrel::utils {
 class IRandom;
 }
 
-namespace rivetfall::game {
+namespace rivetfall::game::robot {
 class IRobotRecord;
 }
 
@@ -41,7 +41,7 @@ inline const std::string NO_ROBOT_TYPE = "The game data holds no robot type to d
 /// type's base equipment) and the agent that drives it.
 struct PickedOpponent {
     std::shared_ptr<data::AgentData> agent;
-    std::shared_ptr<IRobotRecord> record;
+    std::shared_ptr<robot::IRobotRecord> record;
 };
 
 } // namespace rivetfall::game::fight

@@ -2,12 +2,12 @@
 #include <memory>
 #include <vector>
 
-#include "rivetfall/game/IRobotRecord.hpp"
+#include "rivetfall/game/robot/IRobotRecord.hpp"
 
 namespace rivetfall::game::fight {
 
 /// A robot record held in plain fields, for fights without a player's records (headless runs).
-struct PlainRobotRecord : IRobotRecord {
+struct PlainRobotRecord : robot::IRobotRecord {
     double healthValue = 0;
     double shieldValue = 0;
     int shieldTypeValue = -1;

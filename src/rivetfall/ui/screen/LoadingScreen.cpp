@@ -17,7 +17,9 @@
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/tutorial/SequenceData.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
+#include "rivetfall/tutorial/TutorialStepData.hpp"
 #include "rivetfall/ui/LoadErrorDialog.hpp"
 #include "rivetfall/ui/RivetfallDialogUtil.hpp"
 #include "tindrel/Engine.hpp"
@@ -332,11 +334,9 @@ void LoadingScreen::loadDataFiles()
                        json("data/storeItems.json", "kelvoStore", StaticDataClass::of<StoreItem>()),
                        json("data/botEquipment.json", "", StaticDataClass::of<BotEquipmentData>()),
                        json("data/audio.json", "audio", StaticDataClass::of<StaticData>()),
-                       // The tutorial steps and scripted sequences are kept as plain records
-                       // until their own classes exist.
-                       json("data/tutorial.json", "", StaticDataClass::of<StaticData>()),
+                       json("data/tutorial.json", "", StaticDataClass::of<tutorial::TutorialStepData>()),
                        json("data/preloadedParticles.json", "", StaticDataClass::of<tindrel::data::ParticleData>()),
-                       json("data/sequences.json", "", StaticDataClass::of<StaticData>()),
+                       json("data/sequences.json", "", StaticDataClass::of<tutorial::SequenceData>()),
                        json("data/worlds/worlds.json", "", StaticDataClass::of<StaticData>()));
     AssetManager::instance().load(
         this, std::move(bundle), [this] { onAssetsLoaded(); }, [this](double f) { onLoadProgress(f); },

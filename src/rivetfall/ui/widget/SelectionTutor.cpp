@@ -1,8 +1,8 @@
 #include "rivetfall/ui/widget/SelectionTutor.hpp"
 
 #include "platform/runtime/Error.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
 #include "rivetfall/ui/screen/game/BoardAssets.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
 

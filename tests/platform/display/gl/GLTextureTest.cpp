@@ -1,5 +1,6 @@
 #include "platform/display/GLTexture.hpp"
 
+#include <array>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -68,6 +69,27 @@ TEST_F(GLTextureTest, SixteenBitFormatKeepsFourBitsPerChannel)
     const BitmapData packed = draw(*GLTexture::fromBitmap(context, bitmap, {.format = TextureFormat::BgraPacked4444}));
     EXPECT_EQ(full.getPixel(5, 5), 0xFF123456u);
     EXPECT_EQ(packed.getPixel(5, 5), 0xFF113355u); // each channel to the nearest of 16 steps
+}
+
+TEST_F(GLTextureTest, EveryAlphaPremultipliesEachChannelToTheNearestStep)
+{
+    // 16x16 texels, one alpha each from 0 to 255, drawn 2x2 each over black: what shows is the
+    // premultiplied colour itself.
+    BitmapData bitmap(16, 16);
+    const auto channels = [](int a) {
+        return std::array<std::uint32_t, 3>{255u, static_cast<std::uint32_t>(a * 37 % 256), static_cast<std::uint32_t>(255 - a)};
+    };
+    for (int a = 0; a < 256; ++a) {
+        const auto c = channels(a);
+        bitmap.setPixel(a % 16, a / 16, static_cast<std::uint32_t>(a) << 24 | c[0] << 16 | c[1] << 8 | c[2]);
+    }
+    const BitmapData shown = draw(*GLTexture::fromBitmap(context, bitmap));
+    for (int a = 0; a < 256; ++a) {
+        const auto c = channels(a);
+        const auto times = [a](std::uint32_t v) { return (v * static_cast<std::uint32_t>(a) + 127) / 255; };
+        const std::uint32_t expected = 0xFF000000u | times(c[0]) << 16 | times(c[1]) << 8 | times(c[2]);
+        ASSERT_EQ(shown.getPixel(a % 16 * 2, a / 16 * 2) | 0xFF000000u, expected) << "alpha " << a;
+    }
 }
 
 TEST_F(GLTextureTest, RepeatTilesTheTextureAndClampStretchesItsEdge)

@@ -26,6 +26,35 @@ TEST(PngCodecTest, RoundTripKeepsEveryChannelIncludingPartialAlpha)
     EXPECT_EQ(decoded.getPixel(1, 0), 0x8000FF00u);
 }
 
+TEST(PngCodecTest, DecodingManyAtOnceGivesEachImageAsDecodeDoesInOrderWithNoneForOneItRefuses)
+{
+    std::vector<BitmapData> bitmaps;
+    std::vector<std::vector<std::uint8_t>> images;
+    for (int i = 0; i < 9; ++i) {
+        BitmapData bitmap(1 + i * 7, 1 + (i % 3) * 5, 0x00000000);
+        bitmap.setPixel(0, 0, 0x80000000u | static_cast<std::uint32_t>(i * 0x010203));
+        images.push_back(PngCodec::encode(bitmap));
+        bitmaps.push_back(std::move(bitmap));
+    }
+    images[4] = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    images.push_back({});
+    for (const int threads : {0, 1, 3, 16}) {
+        SCOPED_TRACE(threads);
+        const auto decoded = PngCodec::decodeAll(images, threads);
+        ASSERT_EQ(decoded.size(), images.size());
+        for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+            if (i == 4) {
+                EXPECT_FALSE(decoded[i].has_value());
+                continue;
+            }
+            ASSERT_TRUE(decoded[i].has_value()) << i;
+            EXPECT_EQ(*decoded[i], bitmaps[i]) << i;
+        }
+        EXPECT_FALSE(decoded.back().has_value());
+    }
+    EXPECT_TRUE(PngCodec::decodeAll({}, 4).empty());
+}
+
 TEST(PngCodecTest, RejectsWhatIsNoPng)
 {
     EXPECT_THAT([] { PngCodec::decode({}); }, ThrowsMessage<DataError>(StartsWith("Invalid PNG image: ")));

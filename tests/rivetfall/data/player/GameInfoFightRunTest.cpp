@@ -6,16 +6,16 @@
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameRobot.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/IRobotRecord.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
-#include "rivetfall/game/RobotInfoRecord.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
 #include "rivetfall/game/fight/GameInfoFightRun.hpp"
 #include "rivetfall/game/fight/PlainRobotRecord.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
+#include "rivetfall/game/robot/GameRobot.hpp"
+#include "rivetfall/game/robot/IRobotRecord.hpp"
+#include "rivetfall/game/robot/RobotInfoRecord.hpp"
 
 using platform::runtime::Value;
 using rivetfall::data::GameInfo;
@@ -125,10 +125,10 @@ namespace {
 struct RunFight {
     RunFight(GameInfo& game, const std::shared_ptr<rivetfall::data::player::RobotInfo>& playerInfo) : run(game)
     {
-        using rivetfall::game::GameRobot;
         using rivetfall::game::fight::FightController;
+        using rivetfall::game::robot::GameRobot;
         run.setOpponent(playerInfo, nullptr, nullptr);
-        player = GameRobot::create(0, std::make_shared<rivetfall::game::RobotInfoRecord>(playerInfo), fight);
+        player = GameRobot::create(0, std::make_shared<rivetfall::game::robot::RobotInfoRecord>(playerInfo), fight);
         auto enemyRecord = std::make_shared<rivetfall::game::fight::PlainRobotRecord>();
         enemyRecord->maxHealthValue = 100;
         enemy = GameRobot::create(1, enemyRecord, fight);
@@ -153,18 +153,18 @@ struct RunFight {
         for (double t = 0; t < seconds - 1e-9; t += 0.125)
             fight.clocks().advance(0.125);
     }
-    void send(int playerId, std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain, double strength,
-              int tileType, std::shared_ptr<rivetfall::game::TileCombo> combo = nullptr)
+    void send(int playerId, std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> chain, double strength,
+              int tileType, std::shared_ptr<rivetfall::game::board::TileCombo> combo = nullptr)
     {
         fight.events().dispatchEventWith(rivetfall::events::SelectionCompleteEvent::SELECTION_COMPLETE,
                                          Value(std::make_shared<rivetfall::events::SelectionCompleteEvent>(
                                              playerId, &chain, nullptr, strength, tileType, std::move(combo), true)));
     }
 
-    rivetfall::game::FightContext fight{{.logic = 5, .cosmetic = 6}};
+    rivetfall::game::fight::FightContext fight{{.logic = 5, .cosmetic = 6}};
     GameInfoFightRun run;
-    std::shared_ptr<rivetfall::game::GameRobot> player;
-    std::shared_ptr<rivetfall::game::GameRobot> enemy;
+    std::shared_ptr<rivetfall::game::robot::GameRobot> player;
+    std::shared_ptr<rivetfall::game::robot::GameRobot> enemy;
     std::shared_ptr<rivetfall::game::fight::FightController> controller;
 };
 
@@ -180,9 +180,9 @@ class GameInfoFightTest : public GameInfoFightRunTest {
               {"durabilityLossByBotLevel", R"({"0": 3})"}, {"durabilityLossDefeatMultiplier", "1"}})
             tweakables.set(key, Value::parse(value));
     }
-    static std::shared_ptr<rivetfall::game::GameTile> tile(int type, int powerUpType = -1)
+    static std::shared_ptr<rivetfall::game::board::GameTile> tile(int type, int powerUpType = -1)
     {
-        auto made = rivetfall::game::FightContext::makeDataTile(type);
+        auto made = rivetfall::game::fight::FightContext::makeDataTile(type);
         made->setPowerUpType(powerUpType);
         return made;
     }
@@ -207,12 +207,12 @@ TEST_F(GameInfoFightTest, TheKnockOutInKelvoModeAddsTheKoBonusToTheRunsKelvoMode
 
 TEST_F(GameInfoFightTest, ThePlayersTilesAndCombosAreCountedInTheRunAndTheComboWearsItsItemWhenTheMissionEnds)
 {
-    using rivetfall::game::PowerUpTypes;
+    using rivetfall::game::meters::PowerUpTypes;
     MissionInfo mission(fights);
     GameInfo game(mission);
     RunFight fight(game, player->activeRobot());
     fight.send(0, {tile(0), tile(7, PowerUpTypes::HEALTH), tile(0)}, 5, 0);
-    const auto combo = std::make_shared<rivetfall::game::TileCombo>(
+    const auto combo = std::make_shared<rivetfall::game::board::TileCombo>(
         Value::parse(R"(["physical", "elemental"])"), Value(), Value(), Value(), Value(), Value(), Value::list());
     combo->attachmentPoint = "head";
     fight.send(0, {tile(0), tile(4), tile(1)}, 5, -1, combo);

@@ -9,7 +9,7 @@
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/MissionRandom.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
-#include "rivetfall/game/GameTile.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
 
 using platform::runtime::Value;
 using rivetfall::core::Rivetfall;
@@ -20,7 +20,7 @@ using rivetfall::data::player::BotEquipmentInfo;
 using rivetfall::data::player::MissionInfo;
 using rivetfall::data::player::PlayerInfo;
 using rivetfall::data::player::RobotInfo;
-using rivetfall::game::GameTile;
+using rivetfall::game::board::GameTile;
 using testing::ElementsAre;
 using testing::HasSubstr;
 

@@ -3,19 +3,19 @@
 
 #include <map>
 
-#include "rivetfall/game/FightTestSupport.hpp"
 #include "rivetfall/game/agent/Agent.hpp"
 #include "rivetfall/game/agent/AgentAction.hpp"
 #include "rivetfall/game/agent/BehaviourState.hpp"
 #include "rivetfall/game/agent/IWaitCounter.hpp"
+#include "rivetfall/game/fight/FightTestSupport.hpp"
 
 using platform::runtime::Value;
 using rivetfall::events::SelectionCompleteEvent;
-using rivetfall::game::FightContext;
-using rivetfall::game::GameRobot;
 using rivetfall::game::agent::AgentAction;
 using rivetfall::game::agent::AttackAgentAction;
 using rivetfall::game::agent::WaitAgentAction;
+using rivetfall::game::fight::FightContext;
+using rivetfall::game::robot::GameRobot;
 using rivetfall::testing::action;
 using rivetfall::testing::FakeRecord;
 using testing::ElementsAre;

@@ -1,15 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "rivetfall/game/FightTestSupport.hpp"
 #include "rivetfall/game/agent/Agent.hpp"
 #include "rivetfall/game/agent/AgentAction.hpp"
 #include "rivetfall/game/agent/BehaviourState.hpp"
+#include "rivetfall/game/fight/FightTestSupport.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
 using platform::runtime::Value;
-using rivetfall::game::FightContext;
-using rivetfall::game::GameRobot;
+using rivetfall::game::fight::FightContext;
+using rivetfall::game::robot::GameRobot;
 using rivetfall::testing::action;
 using rivetfall::testing::agentData;
 using rivetfall::testing::FakeRecord;

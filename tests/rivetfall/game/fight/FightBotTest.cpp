@@ -3,19 +3,18 @@
 #include <cstdlib>
 #include <new>
 
-#include "rivetfall/game/BoardTestSupport.hpp"
-#include "rivetfall/game/FightEventBus.hpp"
-#include "rivetfall/game/PowerUpMeterModel.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/board/BoardTestSupport.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
+#include "rivetfall/game/fight/FightEventBus.hpp"
+#include "rivetfall/game/meters/PowerUpMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "support/AllocationCount.hpp"
 
-
 using platform::runtime::Value;
-using rivetfall::game::FightContext;
-using rivetfall::game::GameBoard;
-using rivetfall::game::TileCombo;
+using rivetfall::game::board::ChainBoard;
+using rivetfall::game::board::TileCombo;
 using rivetfall::game::fight::FightBot;
+using rivetfall::game::fight::FightContext;
 using rivetfall::testing::BoardRobot;
 
 using testing_support::AllocationCount;
@@ -34,10 +33,10 @@ class FightBotTest : public testing::Test {
         context = std::make_unique<FightContext>(FightContext::Seeds{5, 6});
         owner.elementValue = 1;
         enemy.elementValue = 2;
-        rivetfall::game::BoardLayout layout;
+        rivetfall::game::board::BoardLayout layout;
         layout.rows = 7;
         layout.columns = 7;
-        board = std::make_shared<GameBoard>(*context, layout);
+        board = std::make_shared<ChainBoard>(*context, layout);
         board->setupForPlayer(0, &owner, &enemy, rivetfall::testing::weights({30, 25, 20, 10, 0, 0, 8, 1, 0}), Value());
     }
     void TearDown() override { rivetfall::testing::tearDownEngineState(); }
@@ -45,7 +44,7 @@ class FightBotTest : public testing::Test {
     std::unique_ptr<FightContext> context;
     BoardRobot owner{0};
     BoardRobot enemy{1};
-    std::shared_ptr<GameBoard> board;
+    std::shared_ptr<ChainBoard> board;
 };
 
 } // namespace
@@ -58,7 +57,7 @@ TEST_F(FightBotTest, AWarmSearchAllocatesOnlyTheChainItChooses)
     ASSERT_FALSE(bot.chooseChain().empty());
     const std::size_t evaluations = bot.evaluations();
 
-    GameBoard::TileList chain{board->tileAt(3, 3)};
+    ChainBoard::TileList chain{board->tileAt(3, 3)};
     for (const auto& next : board->getSurroundingTiles(*chain.back()))
         if (board->canChain(chain, next)) {
             chain.push_back(next);
@@ -78,7 +77,7 @@ TEST_F(FightBotTest, AWarmSearchAllocatesOnlyTheChainItChooses)
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(accepted, 0);
 
-    GameBoard::TileList chosen;
+    ChainBoard::TileList chosen;
     {
         const AllocationCount count;
         chosen = bot.chooseChain();
@@ -93,8 +92,8 @@ TEST_F(FightBotTest, AWarmSearchAllocatesOnlyTheChainItChooses)
 // room to spare, the room when it is less, next to nothing on a full shield.
 TEST_F(FightBotTest, ADefenseChainIsWorthOnlyTheShieldItsRobotCanStillHold)
 {
-    const GameBoard::TileList chain{FightContext::makeDataTile(2), FightContext::makeDataTile(2),
-                                    FightContext::makeDataTile(2)};
+    const ChainBoard::TileList chain{FightContext::makeDataTile(2), FightContext::makeDataTile(2),
+                                     FightContext::makeDataTile(2)};
     FightBot bot(*board, owner, enemy, context->logicRandom());
     const double strength = bot.score(chain); // no capacity set: the whole strength
     ASSERT_GT(strength, 2.0);
@@ -113,17 +112,17 @@ TEST_F(FightBotTest, ADefenseChainIsWorthOnlyTheShieldItsRobotCanStillHold)
 // an equipment combo of the owner's, and a power-up after a fusion tile does not make a run of it.
 TEST_F(FightBotTest, AChainTheBoardRefusesOnReleaseIsNeverChosen)
 {
-    using rivetfall::game::GameTile;
+    using rivetfall::game::board::GameTile;
     auto tile = [](int type) { return FightContext::makeDataTile(type); };
     auto bomb = [&] {
         auto t = tile(7);
-        t->setPowerUpType(rivetfall::game::PowerUpTypes::BOMB_PHYSICAL);
+        t->setPowerUpType(rivetfall::game::meters::PowerUpTypes::BOMB_PHYSICAL);
         return t;
     };
     FightBot bot(*board, owner, enemy, context->logicRandom());
     struct Case {
         const char* name;
-        GameBoard::TileList chain;
+        ChainBoard::TileList chain;
         bool withCombo, expected;
     };
     const Case cases[] = {
@@ -146,7 +145,7 @@ TEST_F(FightBotTest, AChainTheBoardRefusesOnReleaseIsNeverChosen)
 
 namespace {
 
-struct CountedStock : rivetfall::game::IPowerUpStock {
+struct CountedStock : rivetfall::game::meters::IPowerUpStock {
     int getNumPowerUps(int) const override { return count; }
     void usePowerUp(int) override { --count; }
     int count = 1;
@@ -158,15 +157,15 @@ struct CountedStock : rivetfall::game::IPowerUpStock {
 // slot the player owns, holding fewer ready uses than it owns power-ups), next to nothing else.
 TEST_F(FightBotTest, AnEnergyChainIsWorthSomethingOnlyWhileAMeterWantsCharging)
 {
-    using rivetfall::game::PowerUpMeterModel;
-    const GameBoard::TileList chain{FightContext::makeDataTile(3), FightContext::makeDataTile(3),
-                                    FightContext::makeDataTile(3)};
-    rivetfall::game::FightEventBus events;
+    using rivetfall::game::meters::PowerUpMeterModel;
+    const ChainBoard::TileList chain{FightContext::makeDataTile(3), FightContext::makeDataTile(3),
+                                     FightContext::makeDataTile(3)};
+    rivetfall::game::fight::FightEventBus events;
     CountedStock stock;
     PowerUpMeterModel owned(0, events, stock);
     PowerUpMeterModel locked(1, events, stock);
-    owned.setupForPlayer(0, true, rivetfall::game::PowerUpTypes::BOMB);
-    locked.setupForPlayer(0, false, rivetfall::game::PowerUpTypes::BOMB);
+    owned.setupForPlayer(0, true, rivetfall::game::meters::PowerUpTypes::BOMB);
+    locked.setupForPlayer(0, false, rivetfall::game::meters::PowerUpTypes::BOMB);
     FightBot bot(*board, owner, enemy, context->logicRandom());
     bot.setMeters({&owned});
     const double wanted = bot.score(chain);

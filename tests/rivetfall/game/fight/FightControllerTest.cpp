@@ -4,24 +4,24 @@
 #include <cmath>
 
 #include "rivetfall/data/GameInfo.hpp"
-#include "rivetfall/game/BoardTestSupport.hpp"
-#include "rivetfall/game/FightTestSupport.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/FrenzyMeterModel.hpp"
-#include "rivetfall/game/HeadlessFightPresenter.hpp"
-#include "rivetfall/game/PowerUpMeterModel.hpp"
 #include "rivetfall/game/agent/Agent.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/board/BoardTestSupport.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
+#include "rivetfall/game/fight/FightTestSupport.hpp"
+#include "rivetfall/game/fight/HeadlessFightPresenter.hpp"
+#include "rivetfall/game/meters/FrenzyMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 
 using platform::runtime::Value;
 using rivetfall::events::SelectionCompleteEvent;
-using rivetfall::game::FightContext;
-using rivetfall::game::GameRobot;
-using rivetfall::game::PowerUpTypes;
+using rivetfall::game::fight::FightContext;
 using rivetfall::game::fight::FightController;
 using rivetfall::game::fight::IFightRun;
-using rivetfall::game::FrenzyMeterModel;
+using rivetfall::game::meters::FrenzyMeterModel;
+using rivetfall::game::meters::PowerUpTypes;
+using rivetfall::game::robot::GameRobot;
 using rivetfall::testing::FakeRecord;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -46,7 +46,7 @@ struct FakeRun : IFightRun {
 
     int remainingMoves() const override { return moves; }
     void setRemainingMoves(int value) override { moves = value; }
-    int addSelectionScore(const std::vector<std::shared_ptr<rivetfall::game::GameTile>>& chain,
+    int addSelectionScore(const std::vector<std::shared_ptr<rivetfall::game::board::GameTile>>& chain,
                           double multiplier) override
     {
         const int added = static_cast<int>(std::lround(10.0 * static_cast<double>(chain.size()) * multiplier));
@@ -102,8 +102,8 @@ struct FakeRun : IFightRun {
 
 /// Presents on the fight's clocks, and notes and keeps for the test to run the completions of
 /// the offer, the bombs' explosions, the end of a fight and the summary.
-struct HeldPresenter : rivetfall::game::HeadlessFightPresenter {
-    explicit HeldPresenter(rivetfall::game::FightClocks& clocks) : HeadlessFightPresenter(clocks, 0.5) {}
+struct HeldPresenter : rivetfall::game::fight::HeadlessFightPresenter {
+    explicit HeldPresenter(rivetfall::game::fight::FightClocks& clocks) : HeadlessFightPresenter(clocks, 0.5) {}
     std::vector<std::string> shown;
     std::function<void(int)> accept;
     Done decline;
@@ -124,7 +124,7 @@ struct HeldPresenter : rivetfall::game::HeadlessFightPresenter {
         decline = std::move(onDecline);
     }
     // Attacks hit at once; the finishing blow keeps its timeline.
-    void playAttack(int, int, const rivetfall::game::AttackPresentation&, Done onHit) override { onHit(); }
+    void playAttack(int, int, const rivetfall::game::fight::AttackPresentation&, Done onHit) override { onHit(); }
     void playSpecialAttack(int, int, const std::string& name, Done onHit) override
     {
         shown.push_back("special " + name);
@@ -191,8 +191,8 @@ class FightControllerTest : public testing::Test, ControllerDataInstalled {
         for (const char* name : {"MATCH_START", "MATCH_END", "SCORE_CHANGED", "SHIELD_CHANGED", "HEALTH_CHANGED",
                                  "ROBOT_DEFEATED", "TURN_COMPLETE"})
             fight.events().addEventListener(
-                name, rivetfall::game::FightEventBus::Listener::keyed(
-                          this, "log", [this](const rivetfall::game::FightEvent& event) {
+                name, rivetfall::game::fight::FightEventBus::Listener::keyed(
+                          this, "log", [this](const rivetfall::game::fight::FightEvent& event) {
                               log.push_back(std::to_string(std::lround(fight.clocks().elapsed() * 1000)) + " " +
                                             rivetfall::testing::describe(event.type, event.data));
                           }));
@@ -231,7 +231,7 @@ class FightControllerTest : public testing::Test, ControllerDataInstalled {
     }
     void send(int playerId, int tileType, double strength, bool valid, std::size_t tiles = 3)
     {
-        std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain;
+        std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> chain;
         for (std::size_t i = 0; i < tiles; ++i)
             chain.push_back(FightContext::makeDataTile(tileType));
         fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
@@ -373,7 +373,7 @@ TEST_F(FightControllerTest, BombsThrownBackByTheEnemyHitByTheirCountdownLeftAndC
 {
     startMatch();
     // Countdown 2 of 4 and 4 of 4 of "powerupBombAmount" 15.
-    std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain{
+    std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> chain{
         fight.makeTile(7, 0, 0, -1, PowerUpTypes::BOMB_PHYSICAL, 4.0),
         fight.makeTile(7, 1, 0, -1, PowerUpTypes::BOMB_ENERGY, 4.0)};
     chain[0]->setPowerUpStrength(2.0);
@@ -393,7 +393,7 @@ TEST_F(FightControllerTest, BombsThrownBackByTheEnemyHitByTheirCountdownLeftAndC
 TEST_F(FightControllerTest, ABombChainedAtCountdownZeroHitsForTheWholeAmountAndOneWhoseThrowerDiedForNothing)
 {
     startMatch();
-    std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain{
+    std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> chain{
         fight.makeTile(7, 0, 0, -1, PowerUpTypes::BOMB_DEFENSE, 4.0), FightContext::makeDataTile(3)};
     chain[0]->setPowerUpStrength(0.0);
     fight.events().dispatchEventWith(
@@ -483,7 +483,7 @@ TEST_F(FightControllerTest, ALossWithTheRobotStandingIsOutOfMovesInTheSummarysRe
 TEST_F(FightControllerTest, CoinTilesPayPerTileAndTwiceWhenABeamHitsThemOffTheChainAndMoreInKelvoMode)
 {
     startMatch();
-    std::vector<std::shared_ptr<rivetfall::game::GameTile>> coins{
+    std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> coins{
         FightContext::makeDataTile(6), FightContext::makeDataTile(6), FightContext::makeDataTile(6)};
     std::vector<rivetfall::events::ChainReactionEntry> beams{
         {.tileA = FightContext::makeDataTile(6), .tileB = FightContext::makeDataTile(0)}};
@@ -505,7 +505,7 @@ TEST_F(FightControllerTest, CoinTilesPayPerTileAndTwiceWhenABeamHitsThemOffTheCh
 TEST_F(FightControllerTest, ABonusHitScoresWithEightForRoundOneAndCompletesNoTurn)
 {
     startMatch();
-    std::vector<std::shared_ptr<rivetfall::game::GameTile>> tiles{
+    std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> tiles{
         FightContext::makeDataTile(0), FightContext::makeDataTile(1), FightContext::makeDataTile(2)};
     fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
                                      Value(std::make_shared<SelectionCompleteEvent>(
@@ -519,7 +519,7 @@ TEST_F(FightControllerTest, ABonusHitScoresWithEightForRoundOneAndCompletesNoTur
 TEST_F(FightControllerTest, AConverterInAChainWaitsForThePlayersNextChainAndOneFromAMeterActsAtOnce)
 {
     startMatch();
-    std::vector<std::shared_ptr<rivetfall::game::GameTile>> chain{
+    std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> chain{
         fight.makeTile(7, 0, 0, -1, PowerUpTypes::CONVERTER, 4.0), FightContext::makeDataTile(3)};
     fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
                                      Value(std::make_shared<SelectionCompleteEvent>(0, &chain, nullptr, 2, 3, nullptr,
@@ -535,7 +535,7 @@ TEST_F(FightControllerTest, AConverterInAChainWaitsForThePlayersNextChainAndOneF
 
 namespace {
 
-struct Stock : rivetfall::game::IPowerUpStock {
+struct Stock : rivetfall::game::meters::IPowerUpStock {
     int owned = 2;
     int getNumPowerUps(int) const override { return owned; }
     void usePowerUp(int) override { --owned; }
@@ -546,7 +546,7 @@ struct Stock : rivetfall::game::IPowerUpStock {
 TEST_F(FightControllerTest, EnergyChargesThePlayersMeterWhichSpendsOnlyOnThePlayersTurnAndItsBombReachesTheEnemy)
 {
     Stock stock;
-    rivetfall::game::PowerUpMeterModel meter(0, fight.events(), stock);
+    rivetfall::game::meters::PowerUpMeterModel meter(0, fight.events(), stock);
     meter.setupForPlayer(0, true, PowerUpTypes::BOMB);
     controller->dispose();
     controller = std::make_shared<FightController>(
@@ -576,7 +576,7 @@ TEST_F(FightControllerTest, KelvoModeFromTheMeterPaysTheRaisedCoinRateUntilItsTu
     kelvo.fill();
     ASSERT_TRUE(kelvo.touch()); // ACTIVATE_FRENZY for two of the player's turns
     EXPECT_TRUE(player->frenzyActive());
-    std::vector<std::shared_ptr<rivetfall::game::GameTile>> coins{
+    std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> coins{
         FightContext::makeDataTile(6), FightContext::makeDataTile(6), FightContext::makeDataTile(6)};
     for (int turn = 0; turn < 3; ++turn)
         fight.events().dispatchEventWith(SelectionCompleteEvent::SELECTION_COMPLETE,
@@ -704,9 +704,9 @@ std::shared_ptr<const rivetfall::data::AgentData> waitThenAttack(const std::stri
 }
 
 /// A chain of data tiles of the types given.
-std::vector<std::shared_ptr<rivetfall::game::GameTile>> dataTiles(const std::vector<int>& types)
+std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> dataTiles(const std::vector<int>& types)
 {
-    std::vector<std::shared_ptr<rivetfall::game::GameTile>> tiles;
+    std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> tiles;
     for (const int type : types)
         tiles.push_back(FightContext::makeDataTile(type));
     return tiles;
@@ -739,8 +739,8 @@ TEST_F(FightControllerTest, AnEnemyOnATimerWhoseAttackLandsWhileThePlayersBombFl
 TEST_F(FightControllerTest, AShieldComboCompletesItsTurnOnceSpendingOneMoveAndOnTheLastMoveOpensOneOffer)
 {
     startMatch();
-    const auto combo = std::make_shared<rivetfall::game::ShieldCombo>(Value::parse(R"(["defense", "defense"])"),
-                                                                      Value(), Value(), Value("normal"), Value::list());
+    const auto combo = std::make_shared<rivetfall::game::robot::ShieldCombo>(
+        Value::parse(R"(["defense", "defense"])"), Value(), Value(), Value("normal"), Value::list());
     auto chain = dataTiles({2, 4, 2});
     auto sendCombo = [&] {
         fight.events().dispatchEventWith(
@@ -829,8 +829,8 @@ TEST_F(FightControllerTest, ADisposedControllerStartsNoMatchAndRaisesNoShieldFro
         fight, player,
         FightController::Ports{.run = &run, .presenter = &presenter, .kelvo = &kelvo, .meters = {}, .nextOpponent = {}});
     controller->start();
-    const auto combo = std::make_shared<rivetfall::game::ShieldCombo>(Value::parse(R"(["defense", "defense"])"),
-                                                                      Value(), Value(), Value("normal"), Value::list());
+    const auto combo = std::make_shared<rivetfall::game::robot::ShieldCombo>(
+        Value::parse(R"(["defense", "defense"])"), Value(), Value(), Value("normal"), Value::list());
     auto chain = dataTiles({2, 4, 2});
     fight.events().dispatchEventWith(
         SelectionCompleteEvent::SELECTION_COMPLETE,
@@ -879,10 +879,10 @@ class FightSpecialsTest : public FightControllerTest {
     void SetUp() override
     {
         FightControllerTest::SetUp();
-        rivetfall::game::BoardLayout layout;
+        rivetfall::game::board::BoardLayout layout;
         layout.rows = 7;
         layout.columns = 7;
-        board = std::make_shared<rivetfall::game::GameBoard>(fight, layout);
+        board = std::make_shared<rivetfall::game::board::ChainBoard>(fight, layout);
         board->setupForPlayer(0, player.get(), enemy.get(), rivetfall::testing::weights({1, 1, 1, 1, 0, 0, 0, 0, 0}),
                               Value());
         controller->setBoard(board.get());
@@ -896,13 +896,13 @@ class FightSpecialsTest : public FightControllerTest {
     }
     void special(const std::string& name, const std::string& data)
     {
-        std::vector<std::shared_ptr<rivetfall::game::GameTile>> none;
+        std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> none;
         fight.events().dispatchEventWith(
             SelectionCompleteEvent::SELECTION_COMPLETE,
             Value(std::make_shared<SelectionCompleteEvent>(1, &none, nullptr, 0, -1, nullptr, false, name,
                                                            Value::parse(data))));
     }
-    std::shared_ptr<rivetfall::game::GameBoard> board;
+    std::shared_ptr<rivetfall::game::board::ChainBoard> board;
 };
 
 } // namespace

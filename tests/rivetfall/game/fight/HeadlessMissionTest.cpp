@@ -9,18 +9,18 @@
 #include <utility>
 
 #include "platform/runtime/Error.hpp"
-#include "rivetfall/game/BoardTestSupport.hpp"
-#include "rivetfall/game/FightTestSupport.hpp"
-#include "rivetfall/game/FrenzyMeterModel.hpp"
-#include "rivetfall/game/PowerUpMeterModel.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
 #include "rivetfall/data/BotEquipmentData.hpp"
 #include "rivetfall/data/GameInfo.hpp"
+#include "rivetfall/game/board/BoardTestSupport.hpp"
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/FightPorts.hpp"
+#include "rivetfall/game/fight/FightTestSupport.hpp"
 #include "rivetfall/game/fight/HeadlessFight.hpp"
 #include "rivetfall/game/fight/IPlayerHoldings.hpp"
 #include "rivetfall/game/fight/PlainRobotRecord.hpp"
+#include "rivetfall/game/meters/FrenzyMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpMeterModel.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "support/Sanitizers.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
@@ -100,7 +100,10 @@ class SteppedRun : public IFightRun {
     }
     int remainingMoves() const override { return moves; }
     void setRemainingMoves(int value) override { moves = value; }
-    int addSelectionScore(const std::vector<std::shared_ptr<rivetfall::game::GameTile>>&, double) override { return 0; }
+    int addSelectionScore(const std::vector<std::shared_ptr<rivetfall::game::board::GameTile>>&, double) override
+    {
+        return 0;
+    }
     void recordChain(int) override {}
     void recordHitStreak(int) override {}
     void addMatchBotBucks(int) override {}
@@ -165,9 +168,9 @@ std::shared_ptr<rivetfall::game::fight::PlainRobotRecord> steppedPlayer()
     return record;
 }
 
-rivetfall::game::BoardLayout narrowLayout()
+rivetfall::game::board::BoardLayout narrowLayout()
 {
-    rivetfall::game::BoardLayout layout;
+    rivetfall::game::board::BoardLayout layout;
     layout.rows = 5;
     layout.columns = 6;
     return layout;
@@ -247,7 +250,7 @@ TEST_F(HeadlessMissionTest, TheBotSpendsItsMetersAndStartsKelvoModeWhenTheyAreRe
 {
     HeadlessMission m = mission(11);
     m.kelvoMeter = true;
-    m.powerUpMeters = {rivetfall::game::PowerUpTypes::BOMB, rivetfall::game::PowerUpTypes::HEALTH};
+    m.powerUpMeters = {rivetfall::game::meters::PowerUpTypes::BOMB, rivetfall::game::meters::PowerUpTypes::HEALTH};
     // A board of mostly energy tiles, so that the bot charges its meters between its attacks.
     m.dropWeights = rivetfall::testing::weights({10, 10, 5, 60, 0, 0, 5, 0, 0});
     const HeadlessResult first = playHeadlessMission(m);
@@ -274,7 +277,7 @@ TEST_F(HeadlessMissionTest, FightsAgainstEnemiesOnTimersAllEndWhileThePlayerThro
         HeadlessMission m = mission(seed);
         m.opponents = {{120, 0, 0, agent}};
         m.moves = 12;
-        m.powerUpMeters = {rivetfall::game::PowerUpTypes::BOMB};
+        m.powerUpMeters = {rivetfall::game::meters::PowerUpTypes::BOMB};
         m.powerUpsOwned = 6;
         m.dropWeights = rivetfall::testing::weights({20, 10, 5, 60, 0, 0, 5, 0, 0});
         const HeadlessResult result = playHeadlessMission(m, false);
@@ -323,7 +326,7 @@ TEST(FightBotAnswerTest, TheBotBuysMovesWhenItHasTheBucksAndTheEnemyIsLowOnThree
 
 namespace {
 
-struct Stock : rivetfall::game::IPowerUpStock {
+struct Stock : rivetfall::game::meters::IPowerUpStock {
     int getNumPowerUps(int) const override { return 2; }
     void usePowerUp(int) override {}
 };
@@ -332,10 +335,10 @@ struct Stock : rivetfall::game::IPowerUpStock {
 
 TEST_F(HeadlessMissionTest, TheBotSpendsARepairOnlyWhenItsRobotIsLowAndAFullKelvoMeterAtOnce)
 {
-    using rivetfall::game::PowerUpMeterModel;
-    using rivetfall::game::PowerUpTypes;
     using rivetfall::game::fight::FightBot;
-    rivetfall::game::FightEventBus events;
+    using rivetfall::game::meters::PowerUpMeterModel;
+    using rivetfall::game::meters::PowerUpTypes;
+    rivetfall::game::fight::FightEventBus events;
     Stock stock;
     PowerUpMeterModel health(0, events, stock);
     PowerUpMeterModel bomb(1, events, stock);
@@ -354,7 +357,8 @@ TEST_F(HeadlessMissionTest, TheBotSpendsARepairOnlyWhenItsRobotIsLowAndAFullKelv
     EXPECT_TRUE(FightBot::usePowerUp(meters, 0.3));
     EXPECT_EQ(health.activeCount(), 0);
 
-    rivetfall::game::FrenzyMeterModel kelvo(rivetfall::game::FrenzyMeterModel::Settings::read(), events);
+    rivetfall::game::meters::FrenzyMeterModel kelvo(rivetfall::game::meters::FrenzyMeterModel::Settings::read(),
+                                                    events);
     kelvo.setupForPlayer(0, true);
     EXPECT_FALSE(FightBot::useKelvo(kelvo));
     kelvo.fill();
@@ -556,7 +560,7 @@ struct SoakMission {
     {
         run.moves = 22 + static_cast<int>(seed % 4) * 3;
         run.enemyHealth = 70 + static_cast<double>(seed % 3) * 15;
-        using rivetfall::game::PowerUpTypes;
+        using rivetfall::game::meters::PowerUpTypes;
         holdings.owned = {{PowerUpTypes::BOMB, 3}, {PowerUpTypes::HEALTH, 3}};
         holdings.assigned = {PowerUpTypes::BOMB, PowerUpTypes::HEALTH, PowerUpTypes::CONVERTER};
         holdings.slots = 2;
@@ -592,7 +596,7 @@ struct SoakMission {
 // specials, the player's combos, bombs and repairs, the second step's board and the bonus rounds.
 TEST_F(HeadlessMissionTest, AThousandSeededMissionsOfTheWholeContentEndRepeatThemselvesAndShowEveryKindOfEvent)
 {
-    using rivetfall::game::PowerUpTypes;
+    using rivetfall::game::meters::PowerUpTypes;
     const std::vector<std::string> kinds{
         "MATCH_START",    "MATCH_END",     "SELECTION_COMPLETE", "HEALTH_CHANGED",  "SHIELD_CHANGED",
         "ROBOT_DEFEATED", "TURN_COMPLETE", "ACTIVATE_POWERUP",   "ACTIVATE_FRENZY", "DEACTIVATE_FRENZY"};
@@ -664,7 +668,7 @@ TEST_F(HeadlessMissionTest, AThousandSeededMissionsOfTheWholeContentEndRepeatThe
 // currency enough for the price, which is spent.
 TEST_F(HeadlessMissionTest, TheHeadlessRunPlaysWithThePlayersOwnMetersKelvoLockAndBalance)
 {
-    using rivetfall::game::PowerUpTypes;
+    using rivetfall::game::meters::PowerUpTypes;
     struct Case {
         const char* name;
         bool kelvo;

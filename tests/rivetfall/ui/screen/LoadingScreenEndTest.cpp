@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "rivetfall/core/CustomObjectConstructorCore.hpp"
+#include "rivetfall/RulesTestSupport.hpp"
+#include "rivetfall/tutorial/TutorialStepData.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
@@ -93,8 +95,13 @@ class LoadingScreenEndTest : public tindrel::ui::testing::ScreenWorld, public ::
     void tutorialActive(const std::string& startScreen)
     {
         tutorialsEnabled(true);
+        // A step that activates at once and never completes.
+        rivetfall::testing::addRecord<tutorial::TutorialStepData>(
+            "tutorial_intro", R"({"activateConditions": [], "completeConditions": [
+                {"classType": "com.quorvane.rivetfall.data.condition.AlwaysFalseCondition", "args": [{}]}]})");
         auto& tutorials = TutorialManager::instance();
-        tutorials.addActiveStep("tutorial_intro");
+        tutorials.init(true);
+        tutorials.activateTutorialSteps();
         if (!startScreen.empty())
             tutorials.overrides().setOverride(TutorialManager::START_SCREEN, startScreen);
     }

@@ -10,12 +10,12 @@
 #include "platform/display/Tween.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/events/SelectionCompleteEvent.hpp"
-#include "rivetfall/game/FightContext.hpp"
-#include "rivetfall/game/GameBoard.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/IBoardRobot.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/IBoardRobot.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/game/fight/FightContext.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "rivetfall/ui/screen/game/BoardAssets.hpp"
 #include "rivetfall/ui/screen/game/SelectionLine.hpp"
 #include "rivetfall/ui/screen/game/StandInRobot.hpp"
@@ -43,7 +43,7 @@ namespace {
 
 const std::vector<std::string>& heardEvents()
 {
-    static const std::vector<std::string> names{rules::GameBoard::TEXT_EFFECT,
+    static const std::vector<std::string> names{rules::board::ChainBoard::TEXT_EFFECT,
                                                 events::SelectionCompleteEvent::SELECTION_COMPLETE};
     return names;
 }
@@ -82,8 +82,8 @@ void GameBoard::buildLayers()
     if (_tileLayer)
         return;
     // Touches anywhere over the grid, and a grace strip around it, reach the board.
-    const double cell = rules::GameBoard::COLUMN_WIDTH;
-    const double grace = rules::GameBoard::TOUCH_GRACE;
+    const double cell = rules::board::ChainBoard::COLUMN_WIDTH;
+    const double grace = rules::board::ChainBoard::TOUCH_GRACE;
     auto hitArea = std::make_shared<platform::display::Quad>(_columns * cell + 2 * grace, _rows * cell + 2 * grace,
                                                              0x000000);
     hitArea->setX(-grace);
@@ -118,7 +118,7 @@ void GameBoard::buildLook()
     }
     _lookBuilt = true;
     _wellLayer->removeChildren(0, -1, true);
-    const double cell = rules::GameBoard::COLUMN_WIDTH;
+    const double cell = rules::board::ChainBoard::COLUMN_WIDTH;
     for (int row = 0; row < _rows; ++row)
         for (int column = 0; column < _columns; ++column) {
             auto well = std::make_shared<SpriteBase>();
@@ -142,17 +142,17 @@ void GameBoard::startStandInFight()
 {
     const auto& fight = _standInFight;
     const auto seed = static_cast<std::uint64_t>(fight.get("seed").isNull() ? 7 : fight.get("seed").toInt());
-    _ownContext = std::make_unique<rules::FightContext>(rules::FightContext::Seeds{seed, seed + 1});
+    _ownContext = std::make_unique<rules::fight::FightContext>(rules::fight::FightContext::Seeds{seed, seed + 1});
     _standInOwner = std::make_unique<StandInRobot>(0, static_cast<int>(fight.get("element").toInt()), 0,
                                                    fight.get("fusions").isNull() ? 3 : static_cast<int>(fight.get("fusions").toInt()));
     _standInEnemy = std::make_unique<StandInRobot>(1, 0, static_cast<int>(fight.get("enemyArmour").toInt()), 0);
-    rules::BoardLayout layout;
+    rules::board::BoardLayout layout;
     layout.rows = _rows;
     layout.columns = _columns;
     layout.minScale = _minScale;
     layout.maxScale = _maxScale;
     layout.attackEffectImageSet = _attackEffectImageSet;
-    auto board = std::make_shared<rules::GameBoard>(*_ownContext, layout);
+    auto board = std::make_shared<rules::board::ChainBoard>(*_ownContext, layout);
     bind(*_ownContext, board, _standInOwner.get());
     Value weights = fight.get("dropWeights");
     if (weights.isNull())
@@ -189,8 +189,8 @@ void GameBoard::placeStandInRobots()
         }
 }
 
-void GameBoard::bind(rules::FightContext& context, std::shared_ptr<rules::GameBoard> board,
-                     const rules::IBoardRobot* owner)
+void GameBoard::bind(rules::fight::FightContext& context, std::shared_ptr<rules::board::ChainBoard> board,
+                     const rules::board::IBoardRobot* owner)
 {
     unbind();
     buildLayers();
@@ -221,7 +221,7 @@ void GameBoard::listen(bool on)
     if (!_context || on == _listening)
         return;
     _listening = on;
-    const auto listener = rules::FightEventBus::Listener::member(this, &GameBoard::onFightEvent);
+    const auto listener = rules::fight::FightEventBus::Listener::member(this, &GameBoard::onFightEvent);
     for (const auto& name : heardEvents()) {
         if (on)
             _context->events().addEventListener(name, listener);
@@ -238,13 +238,13 @@ void GameBoard::dispose()
     SpriteBase::dispose();
 }
 
-std::shared_ptr<TileSprite> GameBoard::spriteOf(const rules::GameTile* tile) const
+std::shared_ptr<TileSprite> GameBoard::spriteOf(const rules::board::GameTile* tile) const
 {
     const auto it = _sprites.find(tile);
     return it == _sprites.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<TileSprite> GameBoard::ensureSprite(const std::shared_ptr<rules::GameTile>& tile)
+std::shared_ptr<TileSprite> GameBoard::ensureSprite(const std::shared_ptr<rules::board::GameTile>& tile)
 {
     if (auto found = spriteOf(tile.get()))
         return found;
@@ -254,7 +254,7 @@ std::shared_ptr<TileSprite> GameBoard::ensureSprite(const std::shared_ptr<rules:
     return sprite;
 }
 
-void GameBoard::showFill(const rules::FillReport& report)
+void GameBoard::showFill(const rules::board::FillReport& report)
 {
     for (const auto& drop : report.drops) {
         auto sprite = ensureSprite(drop.tile);
@@ -262,7 +262,7 @@ void GameBoard::showFill(const rules::FillReport& report)
     }
     for (const double at : report.dropSoundTimes)
         delayCall(at, Function::keyed(this, "dropSound" + std::to_string(at),
-                                      [this] { playSound(rules::GameBoard::DROP_SOUND); }));
+                                      [this] { playSound(rules::board::ChainBoard::DROP_SOUND); }));
 }
 
 void GameBoard::onUpdateBeforeChildren(double deltaTime)
@@ -296,26 +296,26 @@ void GameBoard::onTouch(Event& event)
     }
     const Point at = touch->getLocation(_tileLayer.get());
     const std::string& phase = touch->phase();
-    rules::TouchPhase rulesPhase = rules::TouchPhase::Other;
+    rules::board::TouchPhase rulesPhase = rules::board::TouchPhase::Other;
     if (phase == TouchPhase::BEGAN)
-        rulesPhase = rules::TouchPhase::Began;
+        rulesPhase = rules::board::TouchPhase::Began;
     else if (phase == TouchPhase::MOVED)
-        rulesPhase = rules::TouchPhase::Moved;
+        rulesPhase = rules::board::TouchPhase::Moved;
     else if (phase == TouchPhase::ENDED)
-        rulesPhase = rules::TouchPhase::Ended;
+        rulesPhase = rules::board::TouchPhase::Ended;
     else
         return;
     _rules->handleTouch(rulesPhase, at.x, at.y);
     sync();
 }
 
-void GameBoard::onFightEvent(const rules::FightEvent& event)
+void GameBoard::onFightEvent(const rules::fight::FightEvent& event)
 {
-    if (event.type == rules::GameBoard::TEXT_EFFECT) {
+    if (event.type == rules::board::ChainBoard::TEXT_EFFECT) {
         const std::string name = event.data.get("name").toString();
         const Point at{event.data.get("x").toNumber(), event.data.get("y").toNumber()};
         const bool sound = event.data.get("sound").toBool();
-        if (name == rules::GameBoard::SELECTION_TEXT)
+        if (name == rules::board::ChainBoard::SELECTION_TEXT)
             doSelectionTextEffect(static_cast<int>(event.data.get("type").toInt()),
                                   _rules ? _rules->selectedCombo().get() : nullptr,
                                   event.data.get("strength").toNumber(), at, sound);
@@ -334,7 +334,7 @@ void GameBoard::sync()
         return;
     playRemovals();
     // Sprites of tiles that left the grid without a removal of their own break plainly.
-    std::vector<const rules::GameTile*> gone;
+    std::vector<const rules::board::GameTile*> gone;
     for (const auto& [tile, sprite] : _sprites) {
         const auto onGrid = _rules->tileAt(tile->row(), tile->column());
         if (onGrid.get() != tile)
@@ -421,7 +421,7 @@ void GameBoard::syncSelection()
     } else if (common == _shownSelection.size() && now.size() > common) {
         // Grown by one tile or more: the line takes each with the strength before it.
         for (std::size_t i = common; i < now.size(); ++i) {
-            const rules::GameBoard::TileList prefix(now.begin(), now.begin() + static_cast<long>(i) + 1);
+            const rules::board::ChainBoard::TileList prefix(now.begin(), now.begin() + static_cast<long>(i) + 1);
             _selectionLine->addPoint(prefix, ownerElement(), i == 0 ? 1.0 : _shownStrength);
         }
         playSelectedTileEffect(now.back(), true, becameValid, becameInvalid, attackBecameValid, attackBecameInvalid);
@@ -439,7 +439,7 @@ void GameBoard::syncSelection()
     } else {
         _selectionLine->clearLine();
         for (std::size_t i = 0; i < now.size(); ++i) {
-            const rules::GameBoard::TileList prefix(now.begin(), now.begin() + static_cast<long>(i) + 1);
+            const rules::board::ChainBoard::TileList prefix(now.begin(), now.begin() + static_cast<long>(i) + 1);
             _selectionLine->addPoint(prefix, ownerElement(), strength);
         }
     }
@@ -449,7 +449,7 @@ void GameBoard::syncSelection()
     _wasAttackValid = attackValid;
 }
 
-void GameBoard::playSelectedTileEffect(const std::shared_ptr<rules::GameTile>& tile, bool grew, bool becameValid,
+void GameBoard::playSelectedTileEffect(const std::shared_ptr<rules::board::GameTile>& tile, bool grew, bool becameValid,
                                        bool becameInvalid, bool attackBecameValid, bool attackBecameInvalid)
 {
     const auto& chain = _rules->selection();
@@ -460,7 +460,7 @@ void GameBoard::playSelectedTileEffect(const std::shared_ptr<rules::GameTile>& t
     const auto sprite = spriteOf(tile.get());
     const double r = tile->radius();
     switch (tile->type()) {
-    case rules::GameTile::TILE_TYPE_ENERGY:
+    case rules::board::GameTile::TILE_TYPE_ENERGY:
         if (grew && static_cast<int>(chain.size()) == _rules->fusionThreshold() && _owner && _owner->maxFusions() > 0)
             if (auto burst = BoardAssets::createLayout<widget::ScaleEffect>(FUSION_BURST)) {
                 burst->setX(tile->x() + r);
@@ -470,7 +470,7 @@ void GameBoard::playSelectedTileEffect(const std::shared_ptr<rules::GameTile>& t
                 burst->activate(*_tileLayer);
             }
         break;
-    case rules::GameTile::TILE_TYPE_FUSION: {
+    case rules::board::GameTile::TILE_TYPE_FUSION: {
         auto sparkle = std::make_shared<tindrel::animation::particle::ParticleSystem>(FUSION_SPARKLE);
         const Point at = boardToLayer(Point{tile->x() + r, tile->y() + r});
         sparkle->setX(at.x);
@@ -480,19 +480,20 @@ void GameBoard::playSelectedTileEffect(const std::shared_ptr<rules::GameTile>& t
         stopAllPulses();
         break;
     }
-    case rules::GameTile::TILE_TYPE_POWERUP:
-        cascade = !rules::PowerUpTypes::isBombType(tile->powerUpType());
+    case rules::board::GameTile::TILE_TYPE_POWERUP:
+        cascade = !rules::meters::PowerUpTypes::isBombType(tile->powerUpType());
         break;
     default:
         break;
     }
     const bool fast = attackValid;
     if (grew && cascade) {
-        cascadeTileEffect(((!isAttack && becameValid) || attackValid) && tile->type() != rules::GameTile::TILE_TYPE_FUSION,
+        cascadeTileEffect(((!isAttack && becameValid) || attackValid) &&
+                              tile->type() != rules::board::GameTile::TILE_TYPE_FUSION,
                           isAttack);
     } else if (grew && ((!isAttack && chain.size() > 2) || attackValid)) {
         const auto& before = chain[chain.size() - 2];
-        if (before->type() == rules::GameTile::TILE_TYPE_FUSION) {
+        if (before->type() == rules::board::GameTile::TILE_TYPE_FUSION) {
             pulseAll(fast, true);
         } else if (sprite) {
             const auto previous = spriteOf(before.get());
@@ -541,9 +542,8 @@ void GameBoard::cascadeTileEffect(bool doPulse, bool fastPulse)
     clearActiveCascadeEffect();
     double delay = 0.0;
     for (const auto& tile : _rules->selection()) {
-        const std::string texture =
-            rules::GameTile::getTextureName(tile->type(), ownerElement(), tile->powerUpType(),
-                                                                     true, tile->column(), tile->row());
+        const std::string texture = rules::board::GameTile::getTextureName(
+            tile->type(), ownerElement(), tile->powerUpType(), true, tile->column(), tile->row());
         if (!BoardAssets::hasTexture(texture))
             continue;
         auto copy = std::make_shared<SpriteBase>();
@@ -559,7 +559,7 @@ void GameBoard::cascadeTileEffect(bool doPulse, bool fastPulse)
         grow->setDelay(delay);
         grow->scaleTo(2);
         grow->fadeTo(0);
-        const std::weak_ptr<rules::GameTile> weakTile = tile;
+        const std::weak_ptr<rules::board::GameTile> weakTile = tile;
         const std::weak_ptr<SpriteBase> weakCopy = copy;
         grow->setOnComplete(Function::keyed(copy.get(), "cascade", [this, weakTile, weakCopy, doPulse, fastPulse] {
             if (const auto c = weakCopy.lock())
@@ -606,14 +606,15 @@ void GameBoard::stopAllPulses()
             s->stopPulse();
 }
 
-std::optional<std::string> GameBoard::getSelectionSound(int tileType, const rules::TileCombo* combo, int chainLength)
+std::optional<std::string> GameBoard::getSelectionSound(int tileType, const rules::board::TileCombo* combo,
+                                                        int chainLength)
 {
     std::string listName = "generic";
     if (combo) {
         listName = "combo";
-    } else if (tileType == rules::GameTile::TILE_TYPE_FUSION) {
+    } else if (tileType == rules::board::GameTile::TILE_TYPE_FUSION) {
         return FUSION_SOUND;
-    } else if (tileType == rules::GameTile::TILE_TYPE_POWERUP) {
+    } else if (tileType == rules::board::GameTile::TILE_TYPE_POWERUP) {
         return POWERUP_SOUND;
     }
     auto& store = tindrel::data::StaticDataManager::instance();
@@ -628,23 +629,23 @@ std::optional<std::string> GameBoard::getSelectionSound(int tileType, const rule
     return list.at(index).toString();
 }
 
-std::string GameBoard::selectionTextName(int selectionType, const rules::TileCombo* combo, double strength)
+std::string GameBoard::selectionTextName(int selectionType, const rules::board::TileCombo* combo, double strength)
 {
     std::string name;
     if (combo && combo->textEffectName()) {
         name = "textEffect_" + *combo->textEffectName();
     } else {
         switch (selectionType) {
-        case rules::GameTile::TILE_TYPE_PHYSICAL:
+        case rules::board::GameTile::TILE_TYPE_PHYSICAL:
             name = "textEffect_physical";
             break;
-        case rules::GameTile::TILE_TYPE_ELEMENTAL:
+        case rules::board::GameTile::TILE_TYPE_ELEMENTAL:
             name = "textEffect_elemental";
             break;
-        case rules::GameTile::TILE_TYPE_DEFENSE:
+        case rules::board::GameTile::TILE_TYPE_DEFENSE:
             name = "textEffect_shield";
             break;
-        case rules::GameTile::TILE_TYPE_ENERGY:
+        case rules::board::GameTile::TILE_TYPE_ENERGY:
             name = "textEffect_energy";
             break;
         default:
@@ -654,7 +655,7 @@ std::string GameBoard::selectionTextName(int selectionType, const rules::TileCom
     return name + widget::EffectSprite::getSizeNameForStrength(strength);
 }
 
-void GameBoard::doSelectionTextEffect(int selectionType, const rules::TileCombo* combo, double strength,
+void GameBoard::doSelectionTextEffect(int selectionType, const rules::board::TileCombo* combo, double strength,
                                       const Point& effectPos, bool playSound)
 {
     const std::string name = selectionTextName(selectionType, combo, strength);

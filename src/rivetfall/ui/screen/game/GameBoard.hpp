@@ -7,17 +7,20 @@
 
 #include "platform/display/Event.hpp"
 #include "platform/runtime/Value.hpp"
-#include "rivetfall/game/FightEventBus.hpp"
+#include "rivetfall/game/fight/FightEventBus.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
 
-namespace rivetfall::game {
-class FightContext;
-class GameBoard;
+namespace rivetfall::game::board {
+class ChainBoard;
+struct FillReport;
 class GameTile;
 class IBoardRobot;
 class TileCombo;
-struct FillReport;
-} // namespace rivetfall::game
+} // namespace rivetfall::game::board
+
+namespace rivetfall::game::fight {
+class FightContext;
+}
 
 namespace rivetfall::ui::screen::game {
 
@@ -66,32 +69,33 @@ class GameBoard : public tindrel::ui::SpriteBase {
 
     /// Shows a rules' board of a fight; the board and fight must outlive the binding. The owner
     /// robot gives the element of the chain's line and the fusion burst.
-    void bind(rivetfall::game::FightContext& context, std::shared_ptr<rivetfall::game::GameBoard> rules,
-              const rivetfall::game::IBoardRobot* owner);
+    void bind(rivetfall::game::fight::FightContext& context, std::shared_ptr<rivetfall::game::board::ChainBoard> rules,
+              const rivetfall::game::board::IBoardRobot* owner);
     void unbind();
     /// Animates a fill or refill the rules' board has made.
-    void showFill(const rivetfall::game::FillReport& report);
+    void showFill(const rivetfall::game::board::FillReport& report);
 
     /// The sound of a change of the chain: the "iconSelection" record's combo list with a combo,
     /// otherwise the fusion or power-up sound, otherwise its generic list; the entry at
     /// min(chainLength, size - 1); none for an empty list.
-    static std::optional<std::string> getSelectionSound(int tileType, const rivetfall::game::TileCombo* combo,
+    static std::optional<std::string> getSelectionSound(int tileType, const rivetfall::game::board::TileCombo* combo,
                                                         int chainLength);
     /// The chain text's layout name for a run type (or combo) and strength; "" for none.
-    static std::string selectionTextName(int selectionType, const rivetfall::game::TileCombo* combo, double strength);
-    void doSelectionTextEffect(int selectionType, const rivetfall::game::TileCombo* combo, double strength,
+    static std::string selectionTextName(int selectionType, const rivetfall::game::board::TileCombo* combo,
+                                         double strength);
+    void doSelectionTextEffect(int selectionType, const rivetfall::game::board::TileCombo* combo, double strength,
                                const Point& effectPos, bool playSound);
     void doTextEffect(const std::string& effectName, const Point& effectPos, bool playSound, bool isKelvo);
     void fadeIn(std::function<void()> done = {});
     void fadeOut(std::function<void()> done = {});
 
-    const std::shared_ptr<rivetfall::game::GameBoard>& rules() const { return _rules; }
-    rivetfall::game::FightContext* context() const { return _context; }
+    const std::shared_ptr<rivetfall::game::board::ChainBoard>& rules() const { return _rules; }
+    rivetfall::game::fight::FightContext* context() const { return _context; }
     const std::shared_ptr<SelectionLine>& selectionLine() const { return _selectionLine; }
     const std::shared_ptr<SpriteBase>& effectsLayer() const { return _effectsLayer; }
     const std::shared_ptr<SpriteBase>& tileLayer() const { return _tileLayer; }
     /// The sprite of a tile on the board, or null.
-    std::shared_ptr<TileSprite> spriteOf(const rivetfall::game::GameTile* tile) const;
+    std::shared_ptr<TileSprite> spriteOf(const rivetfall::game::board::GameTile* tile) const;
     int cascadeCopies() const { return static_cast<int>(_cascade.size()); }
     /// The sounds the board has asked for, oldest first (kept for tests and the log).
     const std::vector<std::string>& soundLog() const { return _soundLog; }
@@ -103,7 +107,7 @@ class GameBoard : public tindrel::ui::SpriteBase {
     void placeStandInRobots();
     void startStandInFight();
     void onTouch(platform::display::Event& event);
-    void onFightEvent(const rivetfall::game::FightEvent& event);
+    void onFightEvent(const rivetfall::game::fight::FightEvent& event);
     void listen(bool on);
     /// Brings sprites, chain look and line in line with the rules' board.
     void sync();
@@ -111,23 +115,22 @@ class GameBoard : public tindrel::ui::SpriteBase {
     /// Broken ice on the frozen tiles that the chain would thaw, whole ice again on the others.
     void syncUnlockPreviews();
     void playRemovals();
-    void playSelectedTileEffect(const std::shared_ptr<rivetfall::game::GameTile>& tile, bool grew,
-                                bool becameValid, bool becameInvalid, bool attackBecameValid,
-                                bool attackBecameInvalid);
+    void playSelectedTileEffect(const std::shared_ptr<rivetfall::game::board::GameTile>& tile, bool grew,
+                                bool becameValid, bool becameInvalid, bool attackBecameValid, bool attackBecameInvalid);
     void cascadeTileEffect(bool doPulse, bool fastPulse);
     void clearActiveCascadeEffect();
     void pulseAll(bool fast, bool stagger);
     void stopAllPulses();
     void playSound(const std::string& path);
-    std::shared_ptr<TileSprite> ensureSprite(const std::shared_ptr<rivetfall::game::GameTile>& tile);
+    std::shared_ptr<TileSprite> ensureSprite(const std::shared_ptr<rivetfall::game::board::GameTile>& tile);
     int ownerElement() const;
     Point boardToLayer(const Point& boardPoint) const;
 
-    rivetfall::game::FightContext* _context = nullptr;
-    std::shared_ptr<rivetfall::game::GameBoard> _rules;
-    const rivetfall::game::IBoardRobot* _owner = nullptr;
+    rivetfall::game::fight::FightContext* _context = nullptr;
+    std::shared_ptr<rivetfall::game::board::ChainBoard> _rules;
+    const rivetfall::game::board::IBoardRobot* _owner = nullptr;
     // A stand-in fight's own parts.
-    std::unique_ptr<rivetfall::game::FightContext> _ownContext;
+    std::unique_ptr<rivetfall::game::fight::FightContext> _ownContext;
     std::unique_ptr<StandInRobot> _standInOwner;
     std::unique_ptr<StandInRobot> _standInEnemy;
     Value _standInFight;
@@ -144,9 +147,9 @@ class GameBoard : public tindrel::ui::SpriteBase {
     std::shared_ptr<SpriteBase> _tileLayer;
     std::shared_ptr<SelectionLine> _selectionLine;
     std::shared_ptr<SpriteBase> _effectsLayer;
-    std::unordered_map<const rivetfall::game::GameTile*, std::shared_ptr<TileSprite>> _sprites;
-    std::vector<std::shared_ptr<rivetfall::game::GameTile>> _shownSelection;
-    std::vector<std::shared_ptr<rivetfall::game::GameTile>> _shownUnlockPreviews;
+    std::unordered_map<const rivetfall::game::board::GameTile*, std::shared_ptr<TileSprite>> _sprites;
+    std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> _shownSelection;
+    std::vector<std::shared_ptr<rivetfall::game::board::GameTile>> _shownUnlockPreviews;
     double _shownStrength = 0.0;
     bool _wasValid = false;
     bool _wasAttackValid = false;

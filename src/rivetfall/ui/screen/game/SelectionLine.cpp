@@ -5,8 +5,8 @@
 
 #include "platform/display/Tween.hpp"
 #include "rivetfall/data/TweakableData.hpp"
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 #include "rivetfall/ui/screen/game/BoardAssets.hpp"
 #include "tindrel/animation/particle/ParticleSystem.hpp"
 #include "tindrel/ui/widget/AnimatedSprite.hpp"
@@ -15,8 +15,8 @@ namespace rivetfall::ui::screen::game {
 
 using platform::display::Tween;
 using platform::runtime::Function;
-using rivetfall::game::GameTile;
-using rivetfall::game::TileCombo;
+using rivetfall::game::board::GameTile;
+using rivetfall::game::board::TileCombo;
 using tindrel::animation::particle::ParticleSystem;
 using tindrel::ui::widget::AnimatedSprite;
 

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "rivetfall/game/ComboSignature.hpp"
+#include "rivetfall/game/board/ComboSignature.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
 
-namespace rivetfall::game {
+namespace rivetfall::game::board {
 class GameTile;
 }
+
 namespace tindrel::ui::widget {
 class AnimatedSprite;
 }
+
 namespace tindrel::animation::particle {
 class ParticleSystem;
 }
@@ -30,7 +32,7 @@ class SelectionLine : public tindrel::ui::SpriteBase {
     static inline const std::string PACKAGE = "com.quorvane.rivetfall.ui.screen.game";
     static inline const std::string SEGMENT_LAYOUT = "lineSegment";
     static inline const std::string SPARKLE = "particles/fusion_general.pex";
-    using TileList = std::vector<std::shared_ptr<rivetfall::game::GameTile>>;
+    using TileList = std::vector<std::shared_ptr<rivetfall::game::board::GameTile>>;
 
     SelectionLine();
     std::string qualifiedClassName() const override { return PACKAGE + "::SelectionLine"; }
@@ -74,7 +76,7 @@ class SelectionLine : public tindrel::ui::SpriteBase {
     std::optional<Point> _lastActivePoint;
     std::shared_ptr<tindrel::ui::widget::AnimatedSprite> _cursorSprite;
     std::shared_ptr<tindrel::animation::particle::ParticleSystem> _cursorParticles;
-    rivetfall::game::ComboSignature _tileSignature{};
+    rivetfall::game::board::ComboSignature _tileSignature{};
     int _element = -1;
     double _minScale = 0.0;
     double _scaleRange = 0.0;

@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "rivetfall/game/IBoardRobot.hpp"
+#include "rivetfall/game/board/IBoardRobot.hpp"
 
 namespace rivetfall::ui::screen::game {
 
 /// A robot record for a board shown without a battle (the board's screen demo): fixed tile
 /// strengths, an element, an armour rating and fusions, and no combos.
-class StandInRobot : public rivetfall::game::IBoardRobot {
+class StandInRobot : public rivetfall::game::board::IBoardRobot {
   public:
     StandInRobot(int playerId, int element, int armourRating, int maxFusions)
         : _playerId(playerId), _element(element), _armour(armourRating), _fusions(maxFusions)
@@ -23,15 +23,15 @@ class StandInRobot : public rivetfall::game::IBoardRobot {
     int element() const override { return _element; }
     int armourRating() const override { return _armour; }
     int maxFusions() const override { return _fusions; }
-    const std::vector<std::shared_ptr<rivetfall::game::TileCombo>>& combos() const override { return _combos; }
-    void setGameboard(rivetfall::game::GameBoard*) override {}
+    const std::vector<std::shared_ptr<rivetfall::game::board::TileCombo>>& combos() const override { return _combos; }
+    void setGameboard(rivetfall::game::board::ChainBoard*) override {}
 
   private:
     int _playerId;
     int _element;
     int _armour;
     int _fusions;
-    std::vector<std::shared_ptr<rivetfall::game::TileCombo>> _combos;
+    std::vector<std::shared_ptr<rivetfall::game::board::TileCombo>> _combos;
 };
 
 } // namespace rivetfall::ui::screen::game

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "rivetfall/game/GameTile.hpp"
-#include "rivetfall/game/PowerUpTypes.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "rivetfall/ui/screen/game/BoardAssets.hpp"
 #include "rivetfall/ui/widget/TextEffect.hpp"
 #include "tindrel/animation/particle/ParticleSystem.hpp"
@@ -15,8 +15,8 @@ namespace rivetfall::ui::screen::game {
 
 using platform::display::Tween;
 using platform::runtime::Function;
-using rivetfall::game::GameTile;
-using rivetfall::game::PowerUpTypes;
+using rivetfall::game::board::GameTile;
+using rivetfall::game::meters::PowerUpTypes;
 using tindrel::animation::particle::ParticleSystem;
 using tindrel::ui::widget::AnimatedSprite;
 

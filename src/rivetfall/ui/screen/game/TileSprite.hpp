@@ -6,13 +6,15 @@
 #include "platform/display/Tween.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
 
-namespace rivetfall::game {
+namespace rivetfall::game::board {
 class GameTile;
 }
+
 namespace tindrel::ui::widget {
 class AnimatedSprite;
 class TextField;
 } // namespace tindrel::ui::widget
+
 namespace tindrel::animation::particle {
 class ParticleSystem;
 }
@@ -57,11 +59,11 @@ class TileSprite : public tindrel::ui::SpriteBase {
     static constexpr double REMOVE_TIME = 0.25;
     static constexpr double BLAST_DISTANCE = 1024.0;
 
-    TileSprite(std::shared_ptr<rivetfall::game::GameTile> tile, const std::shared_ptr<SpriteBase>& effectsLayer,
+    TileSprite(std::shared_ptr<rivetfall::game::board::GameTile> tile, const std::shared_ptr<SpriteBase>& effectsLayer,
                std::uint32_t scoreColor = 0xFFFFFF);
     std::string qualifiedClassName() const override { return PACKAGE + "::TileSprite"; }
 
-    const std::shared_ptr<rivetfall::game::GameTile>& tile() const { return _tile; }
+    const std::shared_ptr<rivetfall::game::board::GameTile>& tile() const { return _tile; }
     double radius() const { return _radius; }
 
     /// Brings the look in line with the tile: kind, display state, ice, arrow and countdown.
@@ -130,7 +132,7 @@ class TileSprite : public tindrel::ui::SpriteBase {
     std::shared_ptr<platform::display::Tween> tween(const std::shared_ptr<platform::runtime::Object>& target,
                                                     double time, const std::string& transition = "linear");
 
-    std::shared_ptr<rivetfall::game::GameTile> _tile;
+    std::shared_ptr<rivetfall::game::board::GameTile> _tile;
     std::weak_ptr<SpriteBase> _effectsLayer;
     std::uint32_t _scoreColor;
     double _radius;

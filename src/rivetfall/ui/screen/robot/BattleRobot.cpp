@@ -9,7 +9,7 @@
 #include "platform/display/Transitions.hpp"
 #include "platform/display/Tween.hpp"
 #include "rivetfall/data/RobotData.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 #include "tindrel/animation/particle/ParticleSystem.hpp"
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/LayoutManager.hpp"
@@ -369,7 +369,7 @@ std::shared_ptr<platform::display::DisplayObject> BattleRobot::hitTextField(doub
     return text;
 }
 
-void BattleRobot::showHit(double delta, int tileType, const game::TileCombo* combo, int senderElement, bool big)
+void BattleRobot::showHit(double delta, int tileType, const game::board::TileCombo* combo, int senderElement, bool big)
 {
     const std::string elementText = elementName(senderElement);
     const std::string size = big ? "big" : "small";

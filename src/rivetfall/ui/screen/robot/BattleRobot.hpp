@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/display/Point.hpp"
-#include "rivetfall/game/IRobotView.hpp"
+#include "rivetfall/game/robot/IRobotView.hpp"
 #include "rivetfall/ui/screen/robot/Robot.hpp"
 
 namespace tindrel::ui::widget {
@@ -31,7 +31,7 @@ struct AttackAnimation {
 ///
 /// Ownership: as Robot; it owns its shield image, projectiles, particles and texts (children).
 /// Input blocked by a kelvo start is released when "shield" ends or, at the latest, on dispose.
-class BattleRobot : public Robot, public game::IRobotView {
+class BattleRobot : public Robot, public game::robot::IRobotView {
   public:
     static inline const std::string FX_ATLAS = "textures/shared/fx_sheet.atf:";
     static inline const std::string FX_SHAKE_BIG = "FX_SHAKE_BIG";
@@ -104,7 +104,7 @@ class BattleRobot : public Robot, public game::IRobotView {
     void playSound(const std::string& path) override;
     void showShieldImage(ShieldImage stage, int shieldType) override;
     void launchReflection(double amount, int reflectType, double flightSeconds) override;
-    void showHit(double delta, int tileType, const game::TileCombo* combo, int senderElement, bool big) override;
+    void showHit(double delta, int tileType, const game::board::TileCombo* combo, int senderElement, bool big) override;
 
     void dispose() override;
 

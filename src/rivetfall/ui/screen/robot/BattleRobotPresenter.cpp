@@ -1,11 +1,13 @@
 #include "rivetfall/ui/screen/robot/BattleRobotPresenter.hpp"
 
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
 #include "rivetfall/ui/screen/robot/BattleRobot.hpp"
 
 namespace rivetfall::ui::screen::robot {
 
-BattleRobotPresenter::BattleRobotPresenter(game::IFightPresenter& inner) : _inner(inner) {}
+BattleRobotPresenter::BattleRobotPresenter(game::fight::IFightPresenter& inner) : _inner(inner)
+{
+}
 
 void BattleRobotPresenter::setRobot(int playerId, const std::shared_ptr<BattleRobot>& robot)
 {
@@ -21,13 +23,12 @@ std::shared_ptr<BattleRobot> BattleRobotPresenter::readyRobot(int playerId) cons
     return robot && !robot->disposed() && robot->puppet() ? robot : nullptr;
 }
 
-void BattleRobotPresenter::playAttackOn(BattleRobot& robot, const game::AttackPresentation& attack, Done onHit)
+void BattleRobotPresenter::playAttackOn(BattleRobot& robot, const game::fight::AttackPresentation& attack, Done onHit)
 {
-    const game::TileCombo* combo = attack.combo.get();
-    robot.playAttackAnim(attack.tileType, combo != nullptr,
-                         combo ? combo->activateAnimName().value_or("") : std::string(),
-                         combo ? combo->activateSoundName().value_or("") : std::string(), attack.strength,
-                         std::move(onHit));
+    const game::board::TileCombo* combo = attack.combo.get();
+    robot.playAttackAnim(
+        attack.tileType, combo != nullptr, combo ? combo->activateAnimName().value_or("") : std::string(),
+        combo ? combo->activateSoundName().value_or("") : std::string(), attack.strength, std::move(onHit));
 }
 
 void BattleRobotPresenter::showCountdownStep(int step, bool last, Done done)
@@ -35,13 +36,23 @@ void BattleRobotPresenter::showCountdownStep(int step, bool last, Done done)
     _inner.showCountdownStep(step, last, std::move(done));
 }
 
-void BattleRobotPresenter::fadeInBoard(Done done) { _inner.fadeInBoard(std::move(done)); }
+void BattleRobotPresenter::fadeInBoard(Done done)
+{
+    _inner.fadeInBoard(std::move(done));
+}
 
-void BattleRobotPresenter::fadeOutBoard(Done done) { _inner.fadeOutBoard(std::move(done)); }
+void BattleRobotPresenter::fadeOutBoard(Done done)
+{
+    _inner.fadeOutBoard(std::move(done));
+}
 
-void BattleRobotPresenter::populateBoard(Done done) { _inner.populateBoard(std::move(done)); }
+void BattleRobotPresenter::populateBoard(Done done)
+{
+    _inner.populateBoard(std::move(done));
+}
 
-void BattleRobotPresenter::playAttack(int senderId, int targetId, const game::AttackPresentation& attack, Done onHit)
+void BattleRobotPresenter::playAttack(int senderId, int targetId, const game::fight::AttackPresentation& attack,
+                                      Done onHit)
 {
     if (const auto robot = readyRobot(senderId)) {
         playAttackOn(*robot, attack, std::move(onHit));
@@ -59,7 +70,7 @@ void BattleRobotPresenter::playSpecialAttack(int senderId, int targetId, const s
     _inner.playSpecialAttack(senderId, targetId, name, std::move(onHit));
 }
 
-void BattleRobotPresenter::playFinishingBlow(int senderId, int targetId, const game::AttackPresentation& attack,
+void BattleRobotPresenter::playFinishingBlow(int senderId, int targetId, const game::fight::AttackPresentation& attack,
                                              Done onHit)
 {
     // The blow's hit keeps its fixed time on the screen's clock; the robot slides to the centre
@@ -86,7 +97,10 @@ void BattleRobotPresenter::returnRobotToOrigin(Done done)
     _inner.returnRobotToOrigin(std::move(done));
 }
 
-void BattleRobotPresenter::flyMovesElement(Done done) { _inner.flyMovesElement(std::move(done)); }
+void BattleRobotPresenter::flyMovesElement(Done done)
+{
+    _inner.flyMovesElement(std::move(done));
+}
 
 void BattleRobotPresenter::showBonusStats(int score, int coins, Done onShown)
 {
@@ -98,9 +112,15 @@ void BattleRobotPresenter::showTextEffect(const std::string& layout, Done done)
     _inner.showTextEffect(layout, std::move(done));
 }
 
-void BattleRobotPresenter::wait(double seconds, Done done) { _inner.wait(seconds, std::move(done)); }
+void BattleRobotPresenter::wait(double seconds, Done done)
+{
+    _inner.wait(seconds, std::move(done));
+}
 
-void BattleRobotPresenter::waitForNextOpponent(Done done) { _inner.waitForNextOpponent(std::move(done)); }
+void BattleRobotPresenter::waitForNextOpponent(Done done)
+{
+    _inner.waitForNextOpponent(std::move(done));
+}
 
 void BattleRobotPresenter::offerExtraMoves(std::function<void(int)> accept, Done decline)
 {
@@ -128,6 +148,9 @@ void BattleRobotPresenter::showSummary(int status, const data::MissionCompleteIn
     _inner.showSummary(status, record, std::move(continued));
 }
 
-void BattleRobotPresenter::showLowHealthWarning(bool shown) { _inner.showLowHealthWarning(shown); }
+void BattleRobotPresenter::showLowHealthWarning(bool shown)
+{
+    _inner.showLowHealthWarning(shown);
+}
 
 } // namespace rivetfall::ui::screen::robot

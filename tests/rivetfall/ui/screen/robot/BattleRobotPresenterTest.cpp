@@ -2,16 +2,16 @@
 // anything else keeps the wrapped presenter's timing, so the fight goes on either way.
 #include "rivetfall/ui/screen/robot/BattleRobotPresenter.hpp"
 
-#include "rivetfall/game/FightClocks.hpp"
-#include "rivetfall/game/HeadlessFightPresenter.hpp"
-#include "rivetfall/game/TileCombo.hpp"
+#include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/game/fight/FightClocks.hpp"
+#include "rivetfall/game/fight/HeadlessFightPresenter.hpp"
 #include "rivetfall/ui/screen/robot/BattleRobot.hpp"
 #include "rivetfall/ui/screen/robot/RobotTestSupport.hpp"
 
-using rivetfall::game::AttackPresentation;
-using rivetfall::game::FightClocks;
-using rivetfall::game::HeadlessFightPresenter;
-using rivetfall::game::TileCombo;
+using rivetfall::game::board::TileCombo;
+using rivetfall::game::fight::AttackPresentation;
+using rivetfall::game::fight::FightClocks;
+using rivetfall::game::fight::HeadlessFightPresenter;
 using rivetfall::ui::screen::robot::BattleRobot;
 using rivetfall::ui::screen::robot::BattleRobotPresenter;
 
