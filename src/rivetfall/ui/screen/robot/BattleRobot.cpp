@@ -20,6 +20,7 @@
 #include "tindrel/ui/widget/AnimatedSprite.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/ui/FeedbackManager.hpp"
 #include "rivetfall/ui/widget/EffectSprite.hpp"
 
 namespace rivetfall::ui::screen::robot {
@@ -385,6 +386,9 @@ void BattleRobot::showHit(double delta, int tileType, const game::board::TileCom
     // The flying number: sideways to the health text point, a hop at the end, then a fade.
     const auto text = hitTextField(delta);
     addChild(text);
+    ++_flyingTexts;
+    if (_feedback)
+        _feedback->activate(FeedbackManager::DAMAGE);
     const Point end{_playerId == 0 ? 60.0 : -60.0, -250.0};
     auto across = std::make_shared<Tween>(text, 0.75);
     across->animate("x", end.x);
@@ -392,9 +396,12 @@ void BattleRobot::showHit(double delta, int tileType, const game::board::TileCom
     fade->setDelay(0.4);
     fade->fadeTo(0);
     const std::weak_ptr<platform::display::DisplayObject> weakText = text;
-    fade->setOnComplete(Function::keyed(this, "hitTextFaded", [weakText] {
+    fade->setOnComplete(Function::keyed(this, "hitTextFaded", [this, weakText] {
         if (const auto t = weakText.lock())
             t->removeFromParent(true);
+        --_flyingTexts;
+        if (_feedback)
+            _feedback->deactivate(FeedbackManager::DAMAGE);
     }));
     across->setNextTween(fade);
     auto up = std::make_shared<Tween>(text, 0.55, Transitions::EASE_IN_BACK);
@@ -420,6 +427,8 @@ void BattleRobot::showHit(double delta, int tileType, const game::board::TileCom
 void BattleRobot::startKelvoMode(double kelvoScale)
 {
     _kelvo = true;
+    if (_feedback)
+        _feedback->activate(FeedbackManager::FRENZY);
     _inputBlocked = true;
     if (_inputBlock)
         _inputBlock(true, true);
@@ -487,6 +496,8 @@ void BattleRobot::endKelvoMode()
     if (!_kelvo)
         return;
     _kelvo = false;
+    if (_feedback)
+        _feedback->deactivate(FeedbackManager::FRENZY);
     auto shrink = std::make_shared<Tween>(std::static_pointer_cast<BattleRobot>(shared_from_this()), 0.75);
     shrink->animate("scaleX", 1);
     shrink->animate("scaleY", 1);
@@ -497,8 +508,14 @@ void BattleRobot::dispose()
 {
     if (disposed())
         return;
-    // A kelvo start whose "shield" never ends would leave the board blocked for ever.
+    // A kelvo start whose "shield" never ends would leave the board blocked for ever, and a number
+    // or a kelvo mode that never ends would hold the fight's feedback on.
     releaseInput();
+    if (_feedback && _flyingTexts > 0)
+        _feedback->deactivate(FeedbackManager::DAMAGE);
+    if (_feedback && _kelvo)
+        _feedback->deactivate(FeedbackManager::FRENZY);
+    _flyingTexts = 0;
     _shieldImage.reset();
     Robot::dispose();
 }

@@ -11,6 +11,10 @@ namespace tindrel::ui::widget {
 class AnimatedSprite;
 }
 
+namespace rivetfall::ui {
+class FeedbackManager;
+}
+
 namespace rivetfall::ui::screen::robot {
 
 /// What an attack animation is made of: the animation, the wind-up sound and the player's voice
@@ -70,6 +74,9 @@ class BattleRobot : public Robot, public game::robot::IRobotView {
 
     void setSuperThreshold(double threshold) { _superThreshold = threshold; }
     void setInputBlock(InputBlock block) { _inputBlock = std::move(block); }
+    /// The game's feedback counter: "DAMAGE" while a number flies, "FRENZY" in kelvo mode. Not
+    /// owned; it must outlive the robot (null: none).
+    void setFeedback(FeedbackManager* feedback) { _feedback = feedback; }
     /// Called when a kelvo start's "shield" has played: the battle screen swaps its full-screen
     /// effects ("finishFullscreenEffect" above the board for "frenzyFullscreenEffect" below).
     void setOnKelvoShown(std::function<void()> shown) { _kelvoShown = std::move(shown); }
@@ -125,6 +132,8 @@ class BattleRobot : public Robot, public game::robot::IRobotView {
     bool _inputBlocked = false;
     int _shieldType = -1;
     InputBlock _inputBlock;
+    FeedbackManager* _feedback = nullptr;
+    int _flyingTexts = 0;
     std::function<void()> _kelvoShown;
     std::shared_ptr<tindrel::ui::widget::AnimatedSprite> _shieldImage; // a child while shown
     bool _arrivalMarkerSeen = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "rivetfall/ui/screen/robot/RobotTestSupport.hpp"
+#include "rivetfall/ui/FeedbackManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 
 using rivetfall::ui::screen::robot::AttackAnimation;
@@ -175,4 +176,33 @@ TEST_F(BattleRobotTest, AKelvoStartCentresGrowsAndAfterShieldReturnsFreesInputAn
     robot->update(800);
     EXPECT_DOUBLE_EQ(robot->scaleX(), 1.0);
     robot->dispose();
+}
+
+TEST_F(BattleRobotTest, AFlyingNumberAndKelvoModeHoldTheirFeedbackUntilTheyEndOrTheRobotGoesAway)
+{
+    rivetfall::ui::FeedbackManager feedback([](std::function<void()> f) { f(); });
+    auto robot = listening(1);
+    becomeReady(*robot);
+    robot->setFeedback(&feedback);
+    robot->showHit(-7.9, 0, nullptr, 0, false);
+    EXPECT_TRUE(feedback.isActive(rivetfall::ui::FeedbackManager::DAMAGE));
+    // Across for 0.75 s, then 0.4 s on and a 0.5 s fade.
+    const auto run = [&](double ms) {
+        for (double t = 0; t < ms; t += 50)
+            robot->update(50);
+    };
+    run(1550);
+    EXPECT_TRUE(feedback.isActive(rivetfall::ui::FeedbackManager::DAMAGE)) << "still fading";
+    run(200);
+    EXPECT_FALSE(feedback.isActive(rivetfall::ui::FeedbackManager::DAMAGE));
+
+    robot->startKelvoMode(1.2);
+    EXPECT_TRUE(feedback.isActive(rivetfall::ui::FeedbackManager::FRENZY));
+    robot->endKelvoMode();
+    EXPECT_FALSE(feedback.isActive(rivetfall::ui::FeedbackManager::FRENZY));
+
+    robot->startKelvoMode(1.2);
+    robot->showHit(-3, 1, nullptr, 2, true);
+    robot->dispose();
+    EXPECT_FALSE(feedback.active()) << "a robot that goes away leaves no feedback running";
 }
