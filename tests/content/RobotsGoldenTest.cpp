@@ -32,20 +32,21 @@ constexpr double FRAME = 1000.0 / 24;
 
 class TheRobotsDrawn : public content::testing::DrawnContent {
   protected:
-    explicit TheRobotsDrawn(platform::display::Rectangle bounds = {0, 0, 1720, 1200})
-        : DrawnContent(bounds, 0x2B3145)
+    explicit TheRobotsDrawn(platform::display::Rectangle bounds = {0, 0, 1720, 1200}) : DrawnContent(bounds, 0x2B3145)
     {
         tindrel::Engine::setGameLoop(&loop);
         using namespace platform::display;
         auto& context = *framework.context();
         for (const std::string stem : {"textures/shared/robots", "textures/shared/fx_sheet"}) {
-            TextureAtlas atlas(GLTexture::fromBitmap(context, PngCodec::readFile(content::testing::builtContent(stem + ".png"))),
-                               content::testing::readFile(content::testing::builtContent(stem + ".xml")));
+            TextureAtlas atlas(
+                GLTexture::fromBitmap(context, PngCodec::readFile(content::testing::builtContent(stem + ".png"))),
+                content::testing::readFile(content::testing::builtContent(stem + ".xml")));
             for (const auto& sprite : atlas.getNames())
                 env.assets->textures[stem + ".atf:" + sprite] = atlas.getTexture(sprite);
         }
-        robots = Value::parse(content::testing::readFile(std::string(RIVETFALL_SOURCE_CONTENT_DIR) + "/data/robots.json"))
-                     .get("robots");
+        robots =
+            Value::parse(content::testing::readFile(std::string(RIVETFALL_SOURCE_CONTENT_DIR) + "/data/robots.json"))
+                .get("robots");
         equipment = Value::parse(
             content::testing::readFile(std::string(RIVETFALL_SOURCE_CONTENT_DIR) + "/data/botEquipment.json"));
     }
@@ -109,8 +110,8 @@ class TheRobotsDrawn : public content::testing::DrawnContent {
     platform::display::Rectangle shownBounds(const Puppet& puppet) const
     {
         double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-        for (const char* key : {"head", "body", "armRight", "armLeft", "fistRight", "fistLeft", "weaponRight",
-                                "weaponLeft", "charge"}) {
+        for (const char* key :
+             {"head", "body", "armRight", "armLeft", "fistRight", "fistLeft", "weaponRight", "weaponLeft", "charge"}) {
             const auto component = puppet.getComponent(key);
             if (!component)
                 continue;
@@ -162,8 +163,8 @@ TEST_F(TheRobotsDrawn, EveryRobotTypeInIdleAtContactShieldedHitInVictoryAndInDef
         const char* animation;
         int frame;
     };
-    const Row rows[] = {{"idle", 0}, {"physical_big", 14}, {"shield", 12}, {"hit_fall", 7}, {"victory", 14},
-                        {"defeat", 35}};
+    const Row rows[] = {{"idle", 0},     {"physical_big", 14}, {"shield", 12},
+                        {"hit_fall", 7}, {"victory", 14},      {"defeat", 35}};
     // At two fifths of a fight's size, each robot in a cell of its own.
     constexpr double SCALE = 0.2, COLUMN = 244, ROW = 196;
     for (std::size_t column = 0; column < TYPES.size(); ++column) {

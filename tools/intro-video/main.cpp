@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ArtDrawing.hpp"
 #include "IntroVideoCommandLine.hpp"
@@ -35,7 +35,10 @@ constexpr int kSampleRate = 48000;
 
 /// When the robots slide in and how long, and when each tile starts to fall (0.35 s each).
 constexpr double ROBOT_ARRIVAL = 0.1, ROBOT_SLIDE = 0.45, TILE_FALL = 0.35;
-double tileStart(int row, int rows, int column) { return 0.15 + 0.07 * column + 0.12 * (rows - 1 - row); }
+double tileStart(int row, int rows, int column)
+{
+    return 0.15 + 0.07 * column + 0.12 * (rows - 1 - row);
+}
 
 void setColor(cairo_t* cr, std::uint32_t argb)
 {
@@ -167,10 +170,10 @@ void drawFrame(cairo_t* cr, const json& source, double time)
         cairo_rectangle(cr, 0, groundY, width, 6);
         cairo_fill(cr);
         const double playerX = width * 0.11, enemyX = width * 0.89;
-        drawRobot(cr, robots, robots.at("player").get<std::string>(), playerX - (1 - slide) * width * 0.4,
-                  groundY, scale, false, bob);
-        drawRobot(cr, robots, robots.at("enemy").get<std::string>(), enemyX + (1 - slide) * width * 0.4, groundY,
-                  scale, true, -bob);
+        drawRobot(cr, robots, robots.at("player").get<std::string>(), playerX - (1 - slide) * width * 0.4, groundY,
+                  scale, false, bob);
+        drawRobot(cr, robots, robots.at("enemy").get<std::string>(), enemyX + (1 - slide) * width * 0.4, groundY, scale,
+                  true, -bob);
     }
 
     const json& tiles = source.at("tiles");
@@ -246,8 +249,8 @@ void addNote(std::vector<double>& samples, double at, double frequency, double d
     for (std::size_t i = 0; i < length && start + i < samples.size(); ++i) {
         const double t = static_cast<double>(i) / kSampleRate;
         const double envelope = std::min(1.0, t / 0.005) * std::exp(-t / decay);
-        samples[start + i] += level * envelope *
-                              (std::sin(2 * kPi * frequency * t) + 0.3 * std::sin(4 * kPi * frequency * t));
+        samples[start + i] +=
+            level * envelope * (std::sin(2 * kPi * frequency * t) + 0.3 * std::sin(4 * kPi * frequency * t));
     }
 }
 
@@ -310,7 +313,8 @@ int run(const introvideo::IntroVideoCommandLine& cl)
     // The robots' art and rig sources are named relative to the clip's source.
     if (source.contains("robots"))
         for (const char* key : {"art", "rig"})
-            source["robots"][key] = (fs::path(sourcePath).parent_path() / source["robots"][key].get<std::string>()).string();
+            source["robots"][key] =
+                (fs::path(sourcePath).parent_path() / source["robots"][key].get<std::string>()).string();
 
     fs::remove_all(work);
     fs::create_directories(work);
@@ -339,7 +343,8 @@ int run(const introvideo::IntroVideoCommandLine& cl)
     fs::create_directories(video.parent_path());
     // One encoding thread and bit-exact muxing, so that the same frames give the same file.
     const std::string command = "ffmpeg -nostdin -v error -y -framerate " + std::to_string(fps) + " -i " +
-                                quoted(fs::path(work) / "frame_%04d.png") + " -i " + quoted(meta) + " -i " + quoted(sound) +
+                                quoted(fs::path(work) / "frame_%04d.png") + " -i " + quoted(meta) + " -i " +
+                                quoted(sound) +
                                 " -map 0:v -map 2:a -map_metadata 1 -map_chapters 1 -c:v libx264 -preset medium -crf 23"
                                 " -threads 1 -pix_fmt yuv420p -c:a flac -fflags +bitexact -flags:v +bitexact"
                                 " -flags:a +bitexact"

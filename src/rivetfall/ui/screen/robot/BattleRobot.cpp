@@ -9,7 +9,10 @@
 #include "platform/display/Transitions.hpp"
 #include "platform/display/Tween.hpp"
 #include "rivetfall/data/RobotData.hpp"
+#include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/game/board/TileCombo.hpp"
+#include "rivetfall/ui/FeedbackManager.hpp"
+#include "rivetfall/ui/widget/EffectSprite.hpp"
 #include "tindrel/animation/particle/ParticleSystem.hpp"
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/LayoutManager.hpp"
@@ -19,9 +22,6 @@
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/ui/widget/AnimatedSprite.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
-#include "rivetfall/events/RivetfallEvents.hpp"
-#include "rivetfall/ui/FeedbackManager.hpp"
-#include "rivetfall/ui/widget/EffectSprite.hpp"
 
 namespace rivetfall::ui::screen::robot {
 
@@ -189,11 +189,10 @@ void BattleRobot::playAttackAnim(int selectionType, bool hasCombo, const std::st
     const AttackAnimation attack = attackAnimationFor(selectionType, comboAnimation, comboSound, hasCombo, strength,
                                                       _kelvo, element(), _superThreshold);
     const std::weak_ptr<BattleRobot> weak = std::static_pointer_cast<BattleRobot>(shared_from_this());
-    const auto arm = setCallbackOnStart(
-        "contact", [landed = std::move(onAttackLanded)](const std::vector<Value>&) {
-            if (landed)
-                landed();
-        });
+    const auto arm = setCallbackOnStart("contact", [landed = std::move(onAttackLanded)](const std::vector<Value>&) {
+        if (landed)
+            landed();
+    });
     Robot::playAnimation(attack.animation, {.onStart = arm, .onComplete = [weak] {
                                                 if (const auto self = weak.lock())
                                                     self->doAnimationCallback();
@@ -443,23 +442,23 @@ void BattleRobot::startKelvoMode(double kelvoScale)
         addAnimatable(grow);
     });
     delayCall(0.5, Function::keyed(this, "kelvoShield", [this] {
-        if (disposed())
-            return;
-        Robot::queueAnimation(ROBOT_ANIMATION_SHIELD, {.onComplete = [this] {
-                                  if (disposed())
-                                      return;
-                                  if (_kelvoShown)
-                                      _kelvoShown();
-                                  delayCall(0.25, Function::keyed(this, "kelvoReturn", [this] {
-                                      playReturnToOriginAnim(KELVO_RETURN_TIME, [this] {
-                                          releaseInput();
-                                          tindrel::events::GlobalEventBus::dispatchEventWith(
-                                              rivetfall::events::RivetfallEvents::FRENZY_ACTIVATED);
-                                      });
-                                  }));
-                              }});
-        Robot::queueAnimation(ROBOT_ANIMATION_IDLE);
-    }));
+                  if (disposed())
+                      return;
+                  Robot::queueAnimation(ROBOT_ANIMATION_SHIELD, {.onComplete = [this] {
+                                            if (disposed())
+                                                return;
+                                            if (_kelvoShown)
+                                                _kelvoShown();
+                                            delayCall(0.25, Function::keyed(this, "kelvoReturn", [this] {
+                                                          playReturnToOriginAnim(KELVO_RETURN_TIME, [this] {
+                                                              releaseInput();
+                                                              tindrel::events::GlobalEventBus::dispatchEventWith(
+                                                                  rivetfall::events::RivetfallEvents::FRENZY_ACTIVATED);
+                                                          });
+                                                      }));
+                                        }});
+                  Robot::queueAnimation(ROBOT_ANIMATION_IDLE);
+              }));
 }
 
 void BattleRobot::showKelvoText()

@@ -64,8 +64,8 @@ class BattleRobot : public Robot, public game::robot::IRobotView {
     /// The attack of a chain (tile type 0 physical, 1 elemental) or a combo (its animation and
     /// sound, no voice): big above `superThreshold` or in kelvo mode.
     static AttackAnimation attackAnimationFor(int tileType, const std::string& comboAnimation,
-                                              const std::string& comboSound, bool hasCombo, double strength,
-                                              bool kelvo, int element, double superThreshold);
+                                              const std::string& comboSound, bool hasCombo, double strength, bool kelvo,
+                                              int element, double superThreshold);
     /// The flying number of a health change: the whole number towards zero, with its sign.
     static std::string hitText(double delta);
     /// The frames of a shield stage ("open", "loop", "hit", "reflect") for the type and element;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "rivetfall/ui/screen/robot/RobotTestSupport.hpp"
 #include "rivetfall/ui/FeedbackManager.hpp"
+#include "rivetfall/ui/screen/robot/RobotTestSupport.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 
 using rivetfall::ui::screen::robot::AttackAnimation;
@@ -57,14 +57,15 @@ TEST(BattleRobotAttack, ThePlainAttackIsChosenByTileTypeStrengthKelvoModeAndElem
                   c.expected)
             << c.tileType << " " << c.strength << " " << c.kelvo << " " << c.element;
     // A combo brings its own animation and sound and no voice, whatever the strength.
-    EXPECT_EQ(BattleRobot::attackAnimationFor(0, "combo_double_punch", "sounds/Combo_stinger_02.mp3", true, 99, true,
-                                              0, SUPER),
+    EXPECT_EQ(BattleRobot::attackAnimationFor(0, "combo_double_punch", "sounds/Combo_stinger_02.mp3", true, 99, true, 0,
+                                              SUPER),
               (AttackAnimation{"combo_double_punch", "sounds/Combo_stinger_02.mp3", ""}));
 }
 
 TEST(BattleRobotHitText, TheFlyingNumberIsTheWholeNumberTowardsZero)
 {
-    const std::pair<double, const char*> cases[] = {{-7.9, "-7"}, {-12.6, "-12"}, {12.6, "+12"}, {-0.4, "0"}, {5, "+5"}};
+    const std::pair<double, const char*> cases[] = {
+        {-7.9, "-7"}, {-12.6, "-12"}, {12.6, "+12"}, {-0.4, "0"}, {5, "+5"}};
     for (const auto& [delta, text] : cases)
         EXPECT_EQ(BattleRobot::hitText(delta), text) << delta;
 }
@@ -101,10 +102,9 @@ TEST_F(BattleRobotTest, AnAttackLandsOnceAtContactOrWhenAnotherAnimationInterrup
 
 TEST_F(BattleRobotTest, TheEnemyNeverPlaysThePlayerOnlySounds)
 {
-    const std::vector<std::string> playerOnly = {"sounds/sfx_botfight_attack_windup.mp3",
-                                                 "sounds/sfx_botfight_attack_punchbig.mp3",
-                                                 "sounds/sfx_botfight_attack_elemental.mp3",
-                                                 "sounds/sfx_botfight_fistpump.mp3"};
+    const std::vector<std::string> playerOnly = {
+        "sounds/sfx_botfight_attack_windup.mp3", "sounds/sfx_botfight_attack_punchbig.mp3",
+        "sounds/sfx_botfight_attack_elemental.mp3", "sounds/sfx_botfight_fistpump.mp3"};
     std::vector<std::vector<std::string>> heard;
     for (int playerId : {0, 1}) {
         auto robot = listening(playerId);
@@ -123,8 +123,8 @@ TEST_F(BattleRobotTest, TheEnemyNeverPlaysThePlayerOnlySounds)
     }
     // Both play the attack wind-ups and the hit.
     for (const auto& sounds : heard)
-        for (const std::string sound :
-             {"sounds/windup_big_attack.mp3", "sounds/windup_elemental_attack.mp3", "sounds/element_water_hit_small.mp3"})
+        for (const std::string sound : {"sounds/windup_big_attack.mp3", "sounds/windup_elemental_attack.mp3",
+                                        "sounds/element_water_hit_small.mp3"})
             EXPECT_NE(std::ranges::find(sounds, sound), sounds.end()) << sound;
 }
 
