@@ -1,5 +1,6 @@
 #include "ArtDrawing.hpp"
 
+#include "CairoPaint.hpp"
 #include "RobotDrawing.hpp"
 
 #include <algorithm>
@@ -12,44 +13,10 @@ namespace arttool {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-struct Rgb {
-    double r, g, b;
-};
-
-Rgb rgbOf(std::uint32_t argb)
-{
-    return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0};
-}
-
-// Towards white (amount > 0) or black (amount < 0).
-Rgb shade(Rgb c, double amount)
-{
-    const double t = std::abs(amount), to = amount > 0 ? 1.0 : 0.0;
-    return {c.r + (to - c.r) * t, c.g + (to - c.g) * t, c.b + (to - c.b) * t};
-}
-
 Rgb desaturate(Rgb c, double amount)
 {
     const double grey = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
     return {c.r + (grey - c.r) * amount, c.g + (grey - c.g) * amount, c.b + (grey - c.b) * amount};
-}
-
-void setColor(cairo_t* cr, Rgb c, double alpha = 1)
-{
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
 }
 
 // A vertical gradient from a lighter top to a darker bottom of one colour.

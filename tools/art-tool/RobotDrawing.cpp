@@ -5,48 +5,20 @@
 #include <numbers>
 
 #include "ArtDrawing.hpp"
+#include "CairoPaint.hpp"
 
 namespace arttool {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-struct Rgb {
-    double r, g, b;
-};
-
 Rgb rgb(const std::string& name)
 {
-    const std::uint32_t argb = paletteColor(name);
-    return {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0};
-}
-
-Rgb shade(Rgb c, double amount)
-{
-    const double t = std::abs(amount), to = amount > 0 ? 1.0 : 0.0;
-    return {c.r + (to - c.r) * t, c.g + (to - c.g) * t, c.b + (to - c.b) * t};
+    return rgbOf(paletteColor(name));
 }
 
 Rgb mix(Rgb a, Rgb b, double t)
 {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-void set(cairo_t* cr, Rgb c, double alpha = 1)
-{
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
 }
 
 /// Fills the current path with a lit top and a shaded bottom, then outlines it in ink.
@@ -60,7 +32,7 @@ void metal(cairo_t* cr, Rgb c, double y0, double y1, double line)
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
-    set(cr, rgb("ink"));
+    setColor(cr, rgb("ink"));
     cairo_set_line_width(cr, line);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
@@ -69,7 +41,7 @@ void metal(cairo_t* cr, Rgb c, double y0, double y1, double line)
 /// One soft highlight strip along the top of a box.
 void highlight(cairo_t* cr, double x, double y, double w, double h)
 {
-    rounded(cr, x, y, w, h, h / 2);
+    roundedRect(cr, x, y, w, h, h / 2);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
     cairo_fill(cr);
 }
@@ -101,7 +73,7 @@ struct Part {
 
 void visor(cairo_t* cr, const Part& p, double x, double y, double w, double h, int eyes, bool angry)
 {
-    rounded(cr, x, y, w, h, h * 0.45);
+    roundedRect(cr, x, y, w, h, h * 0.45);
     metal(cr, rgb("night"), y, y + h, p.line);
     const Rgb eye = mix(rgb("premium"), p.accent, 0.55);
     for (int i = 0; i < eyes; ++i) {
@@ -117,7 +89,7 @@ void visor(cairo_t* cr, const Part& p, double x, double y, double w, double h, i
         } else {
             cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
         }
-        set(cr, shade(eye, 0.35));
+        setColor(cr, shade(eye, 0.35));
         cairo_fill(cr);
         cairo_arc(cr, cx - r * 0.35, cy - r * 0.35, r * 0.3, 0, 2 * kPi);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
@@ -133,7 +105,7 @@ void drawHead(cairo_t* cr, const Part& p, double w, double h)
         if (s == "base") {
             cairo_move_to(cr, w * 0.5, h * 0.22);
             cairo_line_to(cr, w * 0.5, h * 0.08);
-            set(cr, rgb("ink"));
+            setColor(cr, rgb("ink"));
             cairo_set_line_width(cr, l * 2.2);
             cairo_stroke(cr);
             cairo_arc(cr, w * 0.5, h * 0.075, w * 0.055, 0, 2 * kPi);
@@ -148,32 +120,32 @@ void drawHead(cairo_t* cr, const Part& p, double w, double h)
                 metal(cr, shade(p.accent, 0.45), 0, h * 0.26, l);
             }
         }
-        rounded(cr, w * 0.08, h * 0.22, w * 0.84, h * 0.7, w * 0.2);
+        roundedRect(cr, w * 0.08, h * 0.22, w * 0.84, h * 0.7, w * 0.2);
         metal(cr, p.body, h * 0.22, h * 0.92, l);
         highlight(cr, w * 0.18, h * 0.26, w * 0.5, h * 0.06);
         visor(cr, p, w * 0.2, h * 0.38, w * 0.72, h * 0.3, 2, false);
         for (const double x : {0.17, 0.83})
             bolt(cr, w * x, h * 0.8, w * 0.035, l);
     } else if (s == "rust") { // a flat dented cap over a wide jaw
-        rounded(cr, w * 0.06, h * 0.2, w * 0.88, h * 0.72, w * 0.08);
+        roundedRect(cr, w * 0.06, h * 0.2, w * 0.88, h * 0.72, w * 0.08);
         metal(cr, p.body, h * 0.2, h * 0.92, l);
-        rounded(cr, 0, h * 0.06, w, h * 0.24, w * 0.06);
+        roundedRect(cr, 0, h * 0.06, w, h * 0.24, w * 0.06);
         metal(cr, shade(p.accent, -0.25), h * 0.06, h * 0.3, l);
         cairo_move_to(cr, w * 0.62, h * 0.1);
         cairo_line_to(cr, w * 0.7, h * 0.18);
         cairo_line_to(cr, w * 0.78, h * 0.12);
-        set(cr, rgb("ink"));
+        setColor(cr, rgb("ink"));
         cairo_set_line_width(cr, l * 0.8);
         cairo_stroke(cr);
         visor(cr, p, w * 0.3, h * 0.38, w * 0.6, h * 0.24, 1, true);
         for (int i = 0; i < 4; ++i) {
-            rounded(cr, w * (0.36 + 0.13 * i), h * 0.7, w * 0.09, h * 0.12, 2);
+            roundedRect(cr, w * (0.36 + 0.13 * i), h * 0.7, w * 0.09, h * 0.12, 2);
             metal(cr, shade(rgb("light"), -0.1), h * 0.7, h * 0.82, l * 0.6);
         }
     } else if (s == "spark") { // a wedge with a spark plug on top
         cairo_move_to(cr, w * 0.45, h * 0.02);
         cairo_line_to(cr, w * 0.45, h * 0.24);
-        set(cr, rgb("ink"));
+        setColor(cr, rgb("ink"));
         cairo_set_line_width(cr, l * 2.4);
         cairo_stroke(cr);
         glow(cr, w * 0.45, h * 0.06, w * 0.2, rgb("energy"), 0.8);
@@ -183,11 +155,11 @@ void drawHead(cairo_t* cr, const Part& p, double w, double h)
         cairo_line_to(cr, w * 0.9, h * 0.92);
         cairo_close_path(cr);
         metal(cr, p.body, h * 0.16, h * 0.92, l);
-        rounded(cr, w * 0.12, h * 0.78, w * 0.8, h * 0.1, h * 0.04);
+        roundedRect(cr, w * 0.12, h * 0.78, w * 0.8, h * 0.1, h * 0.04);
         metal(cr, p.accent, h * 0.78, h * 0.88, l * 0.7);
         visor(cr, p, w * 0.36, h * 0.42, w * 0.5, h * 0.22, 1, true);
     } else if (s == "tide") { // a round glass dome on a collar
-        rounded(cr, w * 0.1, h * 0.66, w * 0.8, h * 0.28, h * 0.1);
+        roundedRect(cr, w * 0.1, h * 0.66, w * 0.8, h * 0.28, h * 0.1);
         metal(cr, p.body, h * 0.66, h * 0.94, l);
         cairo_arc(cr, w * 0.5, h * 0.5, std::min(w * 0.4, h * 0.44), kPi * 0.92, kPi * 2.08);
         cairo_close_path(cr);
@@ -198,7 +170,7 @@ void drawHead(cairo_t* cr, const Part& p, double w, double h)
         cairo_set_source(cr, glass);
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(glass);
-        set(cr, rgb("ink"));
+        setColor(cr, rgb("ink"));
         cairo_set_line_width(cr, l);
         cairo_stroke(cr);
         visor(cr, p, w * 0.26, h * 0.3, w * 0.56, h * 0.26, 2, false);
@@ -230,9 +202,9 @@ void drawHead(cairo_t* cr, const Part& p, double w, double h)
             cairo_close_path(cr);
             metal(cr, shade(rgb("light"), -0.15), 0, h * 0.32, l);
         }
-        rounded(cr, w * 0.04, h * 0.18, w * 0.92, h * 0.52, w * 0.12);
+        roundedRect(cr, w * 0.04, h * 0.18, w * 0.92, h * 0.52, w * 0.12);
         metal(cr, p.body, h * 0.18, h * 0.7, l);
-        rounded(cr, w * 0.12, h * 0.62, w * 0.8, h * 0.32, w * 0.06);
+        roundedRect(cr, w * 0.12, h * 0.62, w * 0.8, h * 0.32, w * 0.06);
         metal(cr, shade(p.body, -0.2), h * 0.62, h * 0.94, l);
         for (int i = 0; i < 5; ++i) {
             cairo_move_to(cr, w * (0.2 + 0.14 * i), h * 0.62);
@@ -254,7 +226,7 @@ void drawBody(cairo_t* cr, const Part& p, double w, double h)
     // Legs or treads at the bottom, then the torso over them.
     if (s == "rust" || s == "boss" || s == "tide") {
         const double th = h * (s == "tide" ? 0.22 : 0.26);
-        rounded(cr, w * 0.06, h - th - l, w * 0.88, th, th / 2);
+        roundedRect(cr, w * 0.06, h - th - l, w * 0.88, th, th / 2);
         metal(cr, rgb("night"), h - th, h, l);
         for (int i = 0; i < 5; ++i) {
             const double cx = w * (0.18 + 0.16 * i);
@@ -264,9 +236,9 @@ void drawBody(cairo_t* cr, const Part& p, double w, double h)
     } else {
         const double legW = w * (s == "spark" || s == "moss" ? 0.16 : 0.22);
         for (const double x : {0.3, 0.7}) {
-            rounded(cr, w * x - legW / 2, h * 0.62, legW, h * 0.3, legW * 0.3);
+            roundedRect(cr, w * x - legW / 2, h * 0.62, legW, h * 0.3, legW * 0.3);
             metal(cr, dark, h * 0.62, h * 0.92, l);
-            rounded(cr, w * x - legW * 0.85, h * 0.86, legW * 1.9, h * 0.13 - l / 2, h * 0.05);
+            roundedRect(cr, w * x - legW * 0.85, h * 0.86, legW * 1.9, h * 0.13 - l / 2, h * 0.05);
             metal(cr, shade(p.body, -0.1), h * 0.86, h, l);
         }
     }
@@ -280,31 +252,31 @@ void drawBody(cairo_t* cr, const Part& p, double w, double h)
     } else if (s == "boss") {
         th = h * 0.68, r = w * 0.12;
     }
-    rounded(cr, tx, ty, tw, th, r);
+    roundedRect(cr, tx, ty, tw, th, r);
     metal(cr, p.body, ty, ty + th, l);
     highlight(cr, tx + tw * 0.14, ty + th * 0.06, tw * 0.56, th * 0.06);
     // The chest: a plate with the element's core light.
     const double cx = tx + tw * 0.56, cy = ty + th * 0.45, cr2 = std::min(tw, th) * (s == "boss" ? 0.24 : 0.17);
     if (s == "boss") {
-        rounded(cr, cx - cr2 * 1.3, cy - cr2, cr2 * 2.6, cr2 * 2, cr2 * 0.4);
+        roundedRect(cr, cx - cr2 * 1.3, cy - cr2, cr2 * 2.6, cr2 * 2, cr2 * 0.4);
         metal(cr, rgb("night"), cy - cr2, cy + cr2, l);
         glow(cr, cx, cy, cr2 * 1.6, rgb("fire"), 0.9);
         for (int i = 0; i < 3; ++i) {
             cairo_move_to(cr, cx - cr2 * 1.1, cy - cr2 * 0.5 + i * cr2 * 0.5);
             cairo_line_to(cr, cx + cr2 * 1.1, cy - cr2 * 0.5 + i * cr2 * 0.5);
         }
-        set(cr, rgb("ink"));
+        setColor(cr, rgb("ink"));
         cairo_set_line_width(cr, l * 0.8);
         cairo_stroke(cr);
     } else {
-        rounded(cr, cx - cr2 * 1.5, cy - cr2 * 1.3, cr2 * 3, cr2 * 2.6, cr2 * 0.6);
+        roundedRect(cr, cx - cr2 * 1.5, cy - cr2 * 1.3, cr2 * 3, cr2 * 2.6, cr2 * 0.6);
         metal(cr, shade(p.body, -0.15), cy - cr2 * 1.3, cy + cr2 * 1.3, l * 0.8);
         glow(cr, cx, cy, cr2 * 1.5, p.accent, 0.7);
         cairo_arc(cr, cx, cy, cr2 * 0.75, 0, 2 * kPi);
         metal(cr, shade(p.accent, 0.2), cy - cr2, cy + cr2, l * 0.8);
     }
     // The belt stripe in the accent and the bolts at the corners.
-    rounded(cr, tx + l, ty + th * 0.8, tw - 2 * l, th * 0.09, th * 0.03);
+    roundedRect(cr, tx + l, ty + th * 0.8, tw - 2 * l, th * 0.09, th * 0.03);
     metal(cr, shade(p.accent, -0.1), ty + th * 0.8, ty + th * 0.89, l * 0.7);
     for (const double fx : {0.12, 0.88})
         bolt(cr, tx + tw * fx, ty + th * 0.14, std::max(3.0, w * 0.028), l);
@@ -315,14 +287,14 @@ void drawArm(cairo_t* cr, const Part& p, double w, double h)
     const double l = p.line;
     const Rgb c = p.back ? shade(p.body, -0.25) : p.body;
     const double aw = w * (p.style == "tide" || p.style == "boss" ? 0.78 : 0.66);
-    rounded(cr, (w - aw) / 2, h * 0.1, aw, h * 0.84, aw / 2);
+    roundedRect(cr, (w - aw) / 2, h * 0.1, aw, h * 0.84, aw / 2);
     metal(cr, c, h * 0.1, h * 0.94, l);
     if (p.style == "rust" || p.style == "boss") { // plated: rings down the arm
         for (int i = 1; i < 4; ++i) {
             cairo_move_to(cr, (w - aw) / 2 + l, h * (0.1 + 0.2 * i));
             cairo_line_to(cr, (w + aw) / 2 - l, h * (0.1 + 0.2 * i));
         }
-        set(cr, rgb("ink"), 0.6);
+        setColor(cr, rgb("ink"), 0.6);
         cairo_set_line_width(cr, l * 0.7);
         cairo_stroke(cr);
     }
@@ -331,7 +303,7 @@ void drawArm(cairo_t* cr, const Part& p, double w, double h)
     cairo_arc(cr, w / 2, jy, w * 0.4, 0, 2 * kPi);
     metal(cr, p.back ? shade(p.accent, -0.35) : p.accent, jy - w * 0.4, jy + w * 0.4, l);
     cairo_arc(cr, w / 2, jy, w * 0.13, 0, 2 * kPi);
-    set(cr, rgb("ink"));
+    setColor(cr, rgb("ink"));
     cairo_fill(cr);
     cairo_arc(cr, w / 2, h * 0.55, w * 0.24, 0, 2 * kPi);
     metal(cr, shade(rgb("steel"), p.back ? -0.1 : 0.3), h * 0.55 - w * 0.24, h * 0.55 + w * 0.24, l * 0.8);
@@ -341,16 +313,16 @@ void drawFist(cairo_t* cr, const Part& p, double w, double h)
 {
     const double l = p.line;
     const Rgb c = p.back ? shade(p.body, -0.22) : shade(p.body, 0.08);
-    rounded(cr, l, h * 0.12, w - 2 * l, h * 0.8, w * 0.3);
+    roundedRect(cr, l, h * 0.12, w - 2 * l, h * 0.8, w * 0.3);
     metal(cr, c, h * 0.12, h * 0.92, l);
     // Knuckles along the front and a thumb.
     for (int i = 0; i < 3; ++i) {
-        rounded(cr, w * 0.62, h * (0.18 + 0.24 * i), w * 0.3, h * 0.22, h * 0.08);
+        roundedRect(cr, w * 0.62, h * (0.18 + 0.24 * i), w * 0.3, h * 0.22, h * 0.08);
         metal(cr, shade(c, 0.15), h * (0.18 + 0.24 * i), h * (0.4 + 0.24 * i), l * 0.7);
     }
-    rounded(cr, w * 0.14, h * 0.3, w * 0.34, h * 0.28, h * 0.1);
+    roundedRect(cr, w * 0.14, h * 0.3, w * 0.34, h * 0.28, h * 0.1);
     metal(cr, shade(c, -0.1), h * 0.3, h * 0.58, l * 0.7);
-    rounded(cr, w * 0.08, h * 0.78, w * 0.84, h * 0.12, h * 0.05);
+    roundedRect(cr, w * 0.08, h * 0.78, w * 0.84, h * 0.12, h * 0.05);
     metal(cr, p.back ? shade(p.accent, -0.35) : p.accent, h * 0.78, h * 0.9, l * 0.7);
 }
 
@@ -361,24 +333,24 @@ void drawWeapon(cairo_t* cr, const Part& p, double w, double h)
     const Rgb c = p.back ? shade(p.body, -0.25) : p.body;
     if (s == "torch" || s == "cannon") { // a barrel pointing along the arm with its muzzle glow
         const double bw = w * (s == "cannon" ? 0.7 : 0.5);
-        rounded(cr, (w - bw) / 2, h * 0.04, bw, h * 0.8, bw * 0.3);
+        roundedRect(cr, (w - bw) / 2, h * 0.04, bw, h * 0.8, bw * 0.3);
         metal(cr, c, h * 0.04, h * 0.84, l);
-        rounded(cr, (w - bw) / 2 - w * 0.1, h * 0.72, bw + w * 0.2, h * 0.16, h * 0.05);
+        roundedRect(cr, (w - bw) / 2 - w * 0.1, h * 0.72, bw + w * 0.2, h * 0.16, h * 0.05);
         metal(cr, rgb("night"), h * 0.72, h * 0.88, l);
         glow(cr, w / 2, h * 0.9, w * 0.5, p.accent, 0.85);
         for (int i = 0; i < 3; ++i) {
-            rounded(cr, (w - bw) / 2 + l, h * (0.2 + 0.14 * i), bw - 2 * l, h * 0.05, 2);
-            set(cr, p.accent);
+            roundedRect(cr, (w - bw) / 2 + l, h * (0.2 + 0.14 * i), bw - 2 * l, h * 0.05, 2);
+            setColor(cr, p.accent);
             cairo_fill(cr);
         }
     } else if (s == "whip") { // a thorny vine hanging from the grip
         cairo_move_to(cr, w * 0.5, h * 0.04);
         cairo_curve_to(cr, w * 0.9, h * 0.35, w * 0.1, h * 0.6, w * 0.5, h * 0.95);
-        set(cr, rgb("ink"));
+        setColor(cr, rgb("ink"));
         cairo_set_line_width(cr, w * 0.34);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke_preserve(cr);
-        set(cr, p.back ? shade(p.accent, -0.3) : p.accent);
+        setColor(cr, p.back ? shade(p.accent, -0.3) : p.accent);
         cairo_set_line_width(cr, w * 0.34 - 2 * l);
         cairo_stroke(cr);
         for (int i = 0; i < 5; ++i) {
@@ -397,10 +369,10 @@ void drawWeapon(cairo_t* cr, const Part& p, double w, double h)
         cairo_line_to(cr, w * 0.36, h * 0.86);
         cairo_close_path(cr);
         metal(cr, shade(rgb("light"), p.back ? -0.35 : -0.05), h * 0.14, h, l);
-        rounded(cr, w * 0.06, h * 0.08, w * 0.88, h * 0.08, h * 0.03);
+        roundedRect(cr, w * 0.06, h * 0.08, w * 0.88, h * 0.08, h * 0.03);
         metal(cr, p.accent, h * 0.08, h * 0.16, l * 0.8);
     }
-    rounded(cr, w * 0.32, 0, w * 0.36, h * 0.12, h * 0.04); // the grip
+    roundedRect(cr, w * 0.32, 0, w * 0.36, h * 0.12, h * 0.04); // the grip
     metal(cr, rgb("night"), 0, h * 0.12, l * 0.7);
 }
 
@@ -451,13 +423,13 @@ void drawShield(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
             cairo_close_path(cr);
         }
         cairo_restore(cr);
-        set(cr, shade(c, 0.3));
+        setColor(cr, shade(c, 0.3));
         cairo_fill_preserve(cr);
-        set(cr, ink);
+        setColor(cr, ink);
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
         cairo_arc(cr, w / 2, h / 2, r * 0.32, 0, 2 * kPi);
-        set(cr, {1, 1, 1});
+        setColor(cr, {1, 1, 1});
         cairo_fill(cr);
         return;
     }
@@ -493,10 +465,10 @@ void drawShield(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
     cairo_scale(cr, rx, ry);
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_restore(cr);
-    set(cr, ink, 0.8);
+    setColor(cr, ink, 0.8);
     cairo_set_line_width(cr, 3);
     cairo_stroke_preserve(cr);
-    set(cr, shade(c, 0.6), 0.9);
+    setColor(cr, shade(c, 0.6), 0.9);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     const double a0 = -kPi * 0.85 + (stage == "loop" ? t * kPi * 0.5 : 0);
@@ -518,7 +490,7 @@ void drawShield(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
                 cairo_line_to(cr, cx + std::cos(k * kPi / 3) * rx * 0.18, cy + std::sin(k * kPi / 3) * rx * 0.18);
             cairo_close_path(cr);
         }
-        set(cr, shade(c, 0.5), alpha * 0.9);
+        setColor(cr, shade(c, 0.5), alpha * 0.9);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     }
