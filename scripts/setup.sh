@@ -11,7 +11,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libmpg123-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   fonts-dejavu-core fonts-liberation2
   libpng-dev libfreetype-dev zlib1g-dev libzip-dev libcairo2-dev libstb-dev

@@ -68,6 +68,18 @@ public:
         return _sounds.size();
     }
 
+    /// Records the names of each call, then loads them one by one.
+    std::vector<BytesLoad> loadSoundsFromBytes(const std::vector<BytesFile>& files, unsigned threads) override
+    {
+        std::vector<std::string> names;
+        for (const auto& file : files)
+            names.push_back(file.name);
+        _batches.push_back(std::move(names));
+        return ISoundBackend::loadSoundsFromBytes(files, threads);
+    }
+    /// The names of each loadSoundsFromBytes call, in call order.
+    const std::vector<std::vector<std::string>>& batches() const { return _batches; }
+
     double soundLength(SoundId sound) const override { return known(sound) ? _sounds[sound - 1].length : 0; }
 
     ChannelId play(SoundId sound, double startMillis, double volume, double pan,
@@ -134,6 +146,7 @@ private:
     std::vector<File> _sounds; // SoundId - 1
     std::map<ChannelId, Live> _live;
     std::vector<Pass> _started;
+    std::vector<std::vector<std::string>> _batches;
     std::vector<std::string> _loads;
     std::size_t _maxChannels = 32;
     ChannelId _nextChannel = 1;

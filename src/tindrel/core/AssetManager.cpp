@@ -772,10 +772,13 @@ void AssetManager::convert(const IAssetContainer& container, const Asset& asset,
     if (extension == "zip") {
         const std::string folder = getPath(name);
         const ZipAsset archive(container.getContentAsByteArray(name), folder, budget);
+        decodeSoundsAhead(archive, folder);
         for (const ZipAsset::File& file : archive.files()) {
             const Asset entry(Asset::AssetData(folder + file.name));
             handleLoadedAsset(archive, entry, budget);
         }
+        _soundsAhead.clear();
+        _soundsFrom = nullptr;
         recordLoaded(name);
     } else if (extension == "atf") {
         // No compressed texture format exists here: the data is read as an image.
@@ -799,9 +802,11 @@ void AssetManager::convert(const IAssetContainer& container, const Asset& asset,
         addParticleSystem(name, container.getContentAsXML(name));
         recordLoaded(name);
     } else if (extension == "mp3") {
-        const std::string bytes = container.getContentAsByteArray(name);
-        auto& audio = AudioManager::instance();
-        auto sound = sound::Sound::fromBytes(audio.sharedBackend(), bytes, name);
+        auto sound = takeSoundAhead(container, name);
+        if (!sound) {
+            const std::string bytes = container.getContentAsByteArray(name);
+            sound = sound::Sound::fromBytes(AudioManager::instance().sharedBackend(), bytes, name);
+        }
         if (sound->loadError())
             Debugger::logWarning(this, "Could not decode sound " + name + ": " + *sound->loadError());
         addSound(name, std::move(sound));
@@ -820,6 +825,44 @@ void AssetManager::convert(const IAssetContainer& container, const Asset& asset,
     } else {
         convertTexture(asset, container.getContentAsBitmap(name));
     }
+}
+
+void AssetManager::decodeSoundsAhead(const ZipAsset& archive, const std::string& folder)
+{
+    _soundsAhead.clear();
+    _soundsFrom = nullptr;
+    std::vector<std::string> names;
+    std::vector<std::string> contents;
+    for (const ZipAsset::File& file : archive.files()) {
+        const Asset entry(Asset::AssetData(folder + file.name));
+        if (entry.isStaticData() || entry.extension() != "mp3" ||
+            std::ranges::find(names, entry.name()) != names.end())
+            continue;
+        names.push_back(entry.name());
+        contents.push_back(archive.getContentAsByteArray(entry.name()));
+    }
+    if (names.size() < 2)
+        return;
+    std::vector<std::pair<const std::string*, std::string>> files;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        files.emplace_back(&contents[i], names[i]);
+    auto sounds = sound::Sound::fromBytesAll(AudioManager::instance().sharedBackend(), files,
+                                             static_cast<unsigned>(std::max(1, imageDecodeThreads)));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        _soundsAhead[names[i]] = std::move(sounds[i]);
+    _soundsFrom = &archive;
+}
+
+std::shared_ptr<sound::Sound> AssetManager::takeSoundAhead(const IAssetContainer& container, const std::string& name)
+{
+    if (&container != _soundsFrom)
+        return nullptr;
+    const auto it = _soundsAhead.find(name);
+    if (it == _soundsAhead.end())
+        return nullptr;
+    auto sound = std::move(it->second);
+    _soundsAhead.erase(it);
+    return sound;
 }
 
 std::optional<std::optional<BitmapData>> AssetManager::takeDecodedAhead(const IAssetContainer& container,

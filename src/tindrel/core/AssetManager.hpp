@@ -174,7 +174,8 @@ public:
     bool generateMipmaps = false;
     /// The most that the archives of one load may unpack to, all of them together, in MiB.
     std::size_t unpackLimitMiB = ZipAsset::MAX_UNPACKED_MIB;
-    /// How many threads decode a load's images at once (1: on the main thread only).
+    /// How many threads decode a load's images, or an archive's sounds, at once (1: on the main
+    /// thread only).
     int imageDecodeThreads = 4;
 
 private:
@@ -209,6 +210,8 @@ private:
                    std::shared_ptr<data::StaticData> record, const data::StaticDataClass& type);
     void dropRecord(std::map<std::string, PuppetRecord>& registry, const std::string& name);
     std::shared_ptr<Texture> findTexture(const std::string& cleanedName) const;
+    void decodeSoundsAhead(const ZipAsset& archive, const std::string& folder);
+    std::shared_ptr<sound::Sound> takeSoundAhead(const IAssetContainer& container, const std::string& name);
 
     bool _initialized = false;
     bool _listening = false;
@@ -218,6 +221,10 @@ private:
     /// `_decodedFrom` (the loader being converted) are there.
     std::map<std::string, std::optional<platform::display::BitmapData>> _decodedAhead;
     const IAssetContainer* _decodedFrom = nullptr;
+    /// Sounds decoded ahead for the archive being converted now, by asset name; only the files
+    /// of `_soundsFrom` are there.
+    std::map<std::string, std::shared_ptr<sound::Sound>> _soundsAhead;
+    const IAssetContainer* _soundsFrom = nullptr;
     std::vector<std::string> _loadedAssets;
     std::set<std::string> _loadedStaticData; // locations whose records are in the store
     std::map<std::string, std::shared_ptr<Texture>> _textures;

@@ -369,6 +369,24 @@ TEST_F(AssetManagerTest, AZipEntryWhoseNameWouldLeaveItsFolderIsRefused)
         EXPECT_EQ(tindrel::core::ZipAsset::isSafeEntryName(name), safe) << name;
 }
 
+TEST_F(AssetManagerTest, AnArchivesSoundsAreDecodedInOneCallAndEachIsRegisteredInItsTurn)
+{
+    writeZip(folder / "content/sounds/game_audio.zip",
+             {{"a.mp3", "abc"}, {"broken.mp3", ""}, {"notes.json", "{}"}, {"music/b.mp3", "abcde"}});
+    ASSERT_TRUE(loadAndWait(AssetBundle("sounds/game_audio.zip")));
+
+    EXPECT_THAT(sounds->batches(),
+                ElementsAre(ElementsAre("sounds/a.mp3", "sounds/broken.mp3", "sounds/music/b.mp3")));
+    for (const auto& [name, length] :
+         std::vector<std::pair<std::string, double>>{{"sounds/a.mp3", 3}, {"sounds/music/b.mp3", 5}}) {
+        ASSERT_NE(assets().getSound(name), nullptr) << name;
+        EXPECT_EQ(assets().getSound(name)->length(), length) << name;
+    }
+    EXPECT_TRUE(logged(warning("Could not decode sound sounds/broken.mp3: No sound data: sounds/broken.mp3")));
+    EXPECT_THAT(assets().loadedAssets(),
+                ElementsAre("sounds/a.mp3", "sounds/broken.mp3", "sounds/music/b.mp3", "sounds/game_audio.zip"));
+}
+
 TEST_F(AssetManagerTest, ABrokenArchiveIsLoggedAndTheLoadStillCallsBack)
 {
     write("sounds/broken.zip", "not a zip");

@@ -9,4 +9,17 @@ SoundId ISoundBackend::loadSoundFromBytes(const std::string&, const std::string&
     throw DataError(name + ": this sound output decodes only files");
 }
 
+std::vector<ISoundBackend::BytesLoad> ISoundBackend::loadSoundsFromBytes(const std::vector<BytesFile>& files, unsigned)
+{
+    std::vector<BytesLoad> loads(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            loads[i].id = loadSoundFromBytes(*files[i].bytes, files[i].name);
+        } catch (const DataError& e) {
+            loads[i].error = e.what();
+        }
+    }
+    return loads;
+}
+
 } // namespace platform::runtime::sound

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::runtime::sound {
 
@@ -27,6 +28,22 @@ public:
     /// platform::runtime::DataError with the reason when it cannot; an output that decodes only
     /// files always cannot.
     virtual SoundId loadSoundFromBytes(const std::string& bytes, const std::string& name);
+
+    /// One file of loadSoundsFromBytes: the bytes (kept alive by the caller during the call) and
+    /// the name for error texts.
+    struct BytesFile {
+        const std::string* bytes = nullptr;
+        std::string name;
+    };
+    /// One result of loadSoundsFromBytes: the sound, or 0 and the reason it could not be decoded.
+    struct BytesLoad {
+        SoundId id = 0;
+        std::string error;
+    };
+    /// Decodes many sound files held in memory, each as loadSoundFromBytes would, on up to
+    /// `threads` threads where the output can decode off the main thread; one result per file,
+    /// in order. The sounds are the same as one loadSoundFromBytes each would give.
+    virtual std::vector<BytesLoad> loadSoundsFromBytes(const std::vector<BytesFile>& files, unsigned threads);
     /// The length of a loaded sound in milliseconds (0 for an unknown id).
     virtual double soundLength(SoundId sound) const = 0;
 

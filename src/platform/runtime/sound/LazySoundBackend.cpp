@@ -37,6 +37,14 @@ SoundId LazySoundBackend::loadSoundFromBytes(const std::string& bytes, const std
     return output().loadSoundFromBytes(bytes, name);
 }
 
+std::vector<ISoundBackend::BytesLoad> LazySoundBackend::loadSoundsFromBytes(const std::vector<BytesFile>& files,
+                                                                            unsigned threads)
+{
+    if (files.empty())
+        return {};
+    return output().loadSoundsFromBytes(files, threads);
+}
+
 // Sounds and passes exist only once a sound was loaded, so until then every id is unknown.
 
 double LazySoundBackend::soundLength(SoundId sound) const

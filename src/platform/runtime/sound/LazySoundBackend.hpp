@@ -25,6 +25,7 @@ public:
 
     SoundId loadSound(const std::string& path) override;
     SoundId loadSoundFromBytes(const std::string& bytes, const std::string& name) override;
+    std::vector<BytesLoad> loadSoundsFromBytes(const std::vector<BytesFile>& files, unsigned threads) override;
     double soundLength(SoundId sound) const override;
     ChannelId play(SoundId sound, double startMillis, double volume, double pan,
                    std::function<void()> onEnd) override;

@@ -4,7 +4,13 @@
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <mpg123.h>
+#include <mutex>
+#include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "platform/runtime/Error.hpp"
@@ -17,6 +23,189 @@ namespace {
 // The mixer's finished hook is a plain function: it reaches the live instance's counters here.
 std::atomic<std::atomic<std::uint64_t>*> g_finishCounts{nullptr};
 std::atomic<bool> g_instanceExists{false};
+
+/// The output's sample format, as the mixer converts decoded sounds to it.
+struct OutputSpec {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    int bufferFrames = 0;
+};
+
+/// Samples allocated with SDL's allocator, so the mixer frees them with the chunk.
+struct SdlSamples {
+    Uint8* data = nullptr;
+    Uint32 length = 0;
+    SdlSamples() = default;
+    SdlSamples(SdlSamples&& other) noexcept : data(std::exchange(other.data, nullptr)), length(other.length) {}
+    SdlSamples& operator=(SdlSamples&& other) noexcept
+    {
+        std::swap(data, other.data);
+        std::swap(length, other.length);
+        return *this;
+    }
+    ~SdlSamples() { SDL_free(data); }
+};
+
+bool contains(std::string_view bytes, std::string_view what)
+{
+    return bytes.find(what) != std::string_view::npos;
+}
+
+/// A bare MPEG audio stream: a frame header first, and none of the tags the mixer's MP3 reader
+/// cuts off before decoding (ID3v2 or APE in front; ID3v1, Lyrics3, APE or MusicMatch behind).
+bool isBareMpegStream(std::string_view bytes)
+{
+    if (bytes.size() < 1024)
+        return false;
+    const auto first = static_cast<unsigned char>(bytes[0]);
+    const auto second = static_cast<unsigned char>(bytes[1]);
+    if (first != 0xFF || (second & 0xFE) != 0xFA)
+        return false;
+    const std::string_view tail = bytes.substr(bytes.size() - 512);
+    return bytes.substr(bytes.size() - 128, 3) != "TAG" && !contains(tail, "APETAGEX") && !contains(tail, "LYRICS") &&
+           !contains(tail, "Brava Software");
+}
+
+/// The MP3 bytes as mpg123 reads them, with the mixer's reader's seek rules (clamped to the end).
+struct MemoryStream {
+    std::string_view bytes;
+    std::size_t position = 0;
+
+    static ssize_t read(void* self, void* to, std::size_t count)
+    {
+        auto& stream = *static_cast<MemoryStream*>(self);
+        const std::size_t n = std::min(count, stream.bytes.size() - stream.position);
+        std::memcpy(to, stream.bytes.data() + stream.position, n);
+        stream.position += n;
+        return static_cast<ssize_t>(n);
+    }
+    static off_t seek(void* self, off_t offset, int whence)
+    {
+        auto& stream = *static_cast<MemoryStream*>(self);
+        auto target = static_cast<std::int64_t>(offset);
+        if (whence == SEEK_CUR)
+            target += static_cast<std::int64_t>(stream.position);
+        else if (whence == SEEK_END)
+            target += static_cast<std::int64_t>(stream.bytes.size());
+        if (target < 0)
+            return -1;
+        stream.position = std::min(static_cast<std::size_t>(target), stream.bytes.size());
+        return static_cast<off_t>(stream.position);
+    }
+    static void cleanup(void*) {}
+};
+
+int sdlFormatOf(int encoding)
+{
+    switch (encoding) {
+    case MPG123_ENC_SIGNED_8:
+        return AUDIO_S8;
+    case MPG123_ENC_UNSIGNED_8:
+        return AUDIO_U8;
+    case MPG123_ENC_SIGNED_16:
+        return AUDIO_S16SYS;
+    case MPG123_ENC_UNSIGNED_16:
+        return AUDIO_U16SYS;
+    case MPG123_ENC_SIGNED_32:
+        return AUDIO_S32SYS;
+    case MPG123_ENC_FLOAT_32:
+        return AUDIO_F32SYS;
+    default:
+        return -1;
+    }
+}
+
+/// Decodes a bare MPEG stream at the output's rate into the output's format, the way the mixer
+/// does when it loads an MP3 as a chunk: every rate and encoding offered to mpg123, the stream
+/// rewound, each decoded block through an SDL audio stream to the output's format. Nothing when
+/// the stream changes to another rate (the resampler's blocks would have to match the mixer's)
+/// or anything fails: the caller then has the mixer load it. Safe on any thread.
+std::optional<SdlSamples> decodeMpeg(std::string_view bytes, const OutputSpec& output)
+{
+    static std::once_flag initialised;
+    static bool available = false;
+    std::call_once(initialised, [] { available = mpg123_init() == MPG123_OK; });
+    if (!available)
+        return std::nullopt;
+
+    MemoryStream source{bytes};
+    int result = MPG123_OK;
+    const std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &result),
+                                                                          [](mpg123_handle* h) {
+                                                                              mpg123_close(h);
+                                                                              mpg123_delete(h);
+                                                                          });
+    if (!handle || result != MPG123_OK)
+        return std::nullopt;
+    if (mpg123_replace_reader_handle(handle.get(), &MemoryStream::read, &MemoryStream::seek, &MemoryStream::cleanup) !=
+            MPG123_OK ||
+        mpg123_format_none(handle.get()) != MPG123_OK)
+        return std::nullopt;
+    const long* rates = nullptr;
+    std::size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (std::size_t i = 0; i < rateCount; ++i)
+        mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO,
+                      MPG123_ENC_SIGNED_8 | MPG123_ENC_UNSIGNED_8 | MPG123_ENC_SIGNED_16 | MPG123_ENC_UNSIGNED_16 |
+                          MPG123_ENC_SIGNED_32 | MPG123_ENC_FLOAT_32);
+    if (mpg123_open_handle(handle.get(), &source) != MPG123_OK)
+        return std::nullopt;
+
+    std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)> stream(nullptr, &SDL_FreeAudioStream);
+    auto openStream = [&]() {
+        long rate = 0;
+        int channels = 0;
+        int encoding = 0;
+        if (mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK || rate != output.frequency)
+            return false;
+        const int format = sdlFormatOf(encoding);
+        if (format < 0)
+            return false;
+        stream.reset(SDL_NewAudioStream(static_cast<SDL_AudioFormat>(format), static_cast<Uint8>(channels),
+                                        static_cast<int>(rate), output.format, static_cast<Uint8>(output.channels),
+                                        output.frequency));
+        return static_cast<bool>(stream);
+    };
+    // The mixer asks for the length before it rewinds; the scan leaves the decoder where the
+    // mixer's is.
+    if (!openStream() || mpg123_length(handle.get()) == MPG123_ERR || mpg123_seek(handle.get(), 0, SEEK_SET) < 0)
+        return std::nullopt;
+
+    std::vector<unsigned char> block(static_cast<std::size_t>(output.bufferFrames) * sizeof(Sint16) * 2);
+    std::string pcm;
+    std::vector<Uint8> out(64 * 1024);
+    for (bool draining = false;;) {
+        for (int got; (got = SDL_AudioStreamGet(stream.get(), out.data(), static_cast<int>(out.size()))) > 0;)
+            pcm.append(reinterpret_cast<const char*>(out.data()), static_cast<std::size_t>(got));
+        if (draining)
+            break;
+        std::size_t amount = 0;
+        result = mpg123_read(handle.get(), block.data(), block.size(), &amount);
+        // The last block of a stream may come with the end: it is kept, and the end comes again.
+        if (result == MPG123_OK || (result == MPG123_DONE && amount > 0)) {
+            if (SDL_AudioStreamPut(stream.get(), block.data(), static_cast<int>(amount)) < 0)
+                return std::nullopt;
+        } else if (result == MPG123_NEW_FORMAT) {
+            if (!openStream())
+                return std::nullopt;
+        } else if (result == MPG123_DONE) {
+            SDL_AudioStreamFlush(stream.get());
+            draining = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (pcm.empty())
+        return std::nullopt;
+    SdlSamples samples;
+    samples.data = static_cast<Uint8*>(SDL_malloc(pcm.size()));
+    if (!samples.data)
+        return std::nullopt;
+    std::memcpy(samples.data, pcm.data(), pcm.size());
+    samples.length = static_cast<Uint32>(pcm.size());
+    return samples;
+}
 
 } // namespace
 
@@ -55,6 +244,9 @@ SdlMixerSoundBackend::SdlMixerSoundBackend(const Clock* clock) : _clock(clock)
     Uint16 format = AUDIO_S16SYS;
     int channels = OUTPUT_CHANNELS;
     Mix_QuerySpec(&_frequency, &format, &channels);
+    _format = format;
+    _channels = channels;
+    _bufferFrames = bufferFrames;
     _frameBytes = std::max(1, channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8));
 
     Mix_AllocateChannels(MIXER_CHANNELS);
@@ -82,14 +274,19 @@ SdlMixerSoundBackend::~SdlMixerSoundBackend()
     g_instanceExists = false;
 }
 
+SoundId SdlMixerSoundBackend::keep(Mix_Chunk* chunk)
+{
+    const SoundId id = _nextSound++;
+    _sounds.emplace(id, chunk);
+    return id;
+}
+
 SoundId SdlMixerSoundBackend::loadSound(const std::string& path)
 {
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk)
         throw DataError(Mix_GetError());
-    const SoundId id = _nextSound++;
-    _sounds.emplace(id, chunk);
-    return id;
+    return keep(chunk);
 }
 
 SoundId SdlMixerSoundBackend::loadSoundFromBytes(const std::string& bytes, const std::string& name)
@@ -101,9 +298,63 @@ SoundId SdlMixerSoundBackend::loadSoundFromBytes(const std::string& bytes, const
         SDL_RWclose(source);
     if (!chunk)
         throw DataError(name + ": " + Mix_GetError());
-    const SoundId id = _nextSound++;
-    _sounds.emplace(id, chunk);
-    return id;
+    return keep(chunk);
+}
+
+std::vector<ISoundBackend::BytesLoad> SdlMixerSoundBackend::loadSoundsFromBytes(const std::vector<BytesFile>& files,
+                                                                                unsigned threads)
+{
+    // The mixer decodes a sound with its audio lock held and shares its decoders' state, so it
+    // loads only on this thread; mpg123 and SDL's audio streams are safe per handle anywhere.
+    const OutputSpec output{_frequency, _format, _channels, _bufferFrames};
+    std::vector<std::size_t> bare;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (isBareMpegStream(*files[i].bytes))
+            bare.push_back(i);
+    // The longest first, so that a long track does not start last and leave the others idle.
+    std::ranges::stable_sort(bare, std::greater<>{}, [&](std::size_t i) { return files[i].bytes->size(); });
+    std::vector<std::optional<SdlSamples>> decoded(files.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < bare.size();)
+            decoded[bare[k]] = decodeMpeg(*files[bare[k]].bytes, output);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t helperCount = std::min<std::size_t>(std::max(1U, threads), bare.size());
+        for (std::size_t t = 1; t < helperCount; ++t)
+            helpers.emplace_back(work);
+        work();
+    }
+
+    std::vector<BytesLoad> loads(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (decoded[i]) {
+            auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+            if (chunk) {
+                chunk->allocated = 1;
+                chunk->abuf = std::exchange(decoded[i]->data, nullptr);
+                chunk->alen = decoded[i]->length;
+                chunk->volume = MIX_MAX_VOLUME;
+                loads[i].id = keep(chunk);
+                continue;
+            }
+        }
+        try {
+            loads[i].id = loadSoundFromBytes(*files[i].bytes, files[i].name);
+        } catch (const DataError& e) {
+            loads[i].error = e.what();
+        }
+    }
+    return loads;
+}
+
+std::string_view SdlMixerSoundBackend::samples(SoundId sound) const
+{
+    const auto it = _sounds.find(sound);
+    if (it == _sounds.end())
+        return {};
+    return {reinterpret_cast<const char*>(it->second->abuf), it->second->alen};
 }
 
 double SdlMixerSoundBackend::millisPerByte() const

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/Clock.hpp"
@@ -41,6 +42,10 @@ public:
 
     SoundId loadSound(const std::string& path) override;
     SoundId loadSoundFromBytes(const std::string& bytes, const std::string& name) override;
+    /// Plain MP3 streams at the output's rate (no tags, which the mixer's own reader strips) are
+    /// decoded on the threads with the library and the steps the mixer itself uses, into the
+    /// same samples; every other file is loaded on the calling thread as loadSoundFromBytes does.
+    std::vector<BytesLoad> loadSoundsFromBytes(const std::vector<BytesFile>& files, unsigned threads) override;
     double soundLength(SoundId sound) const override;
     ChannelId play(SoundId sound, double startMillis, double volume, double pan,
                    std::function<void()> onEnd) override;
@@ -48,6 +53,9 @@ public:
     void setVolume(ChannelId channel, double volume, double pan) override;
     void stop(ChannelId channel) override;
     void pump() override;
+
+    /// The decoded samples of a loaded sound in the output's format (empty for an unknown id).
+    std::string_view samples(SoundId sound) const;
 
     /// Passes started and neither stopped nor reported as ended yet.
     std::size_t activeChannels() const { return _passes.size(); }
@@ -67,11 +75,15 @@ private:
     bool hasEnded(const Pass& pass) const;
     void release(Pass& pass);
     void applyVolume(int mixerChannel, double volume, double pan);
+    SoundId keep(Mix_Chunk* chunk);
     double millisPerByte() const;
 
     std::unique_ptr<Clock> _ownClock;
     const Clock* _clock;
     int _frequency = FREQUENCY;
+    std::uint16_t _format = 0;
+    int _channels = OUTPUT_CHANNELS;
+    int _bufferFrames = BUFFER_FRAMES;
     int _frameBytes = 4;
     std::map<SoundId, Mix_Chunk*> _sounds; // owned
     std::map<ChannelId, Pass> _passes; // ordered by id, so by start

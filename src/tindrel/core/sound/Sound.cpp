@@ -33,6 +33,26 @@ std::shared_ptr<Sound> Sound::fromBytes(std::shared_ptr<ISoundBackend> backend, 
     return sound;
 }
 
+std::vector<std::shared_ptr<Sound>>
+Sound::fromBytesAll(const std::shared_ptr<ISoundBackend>& backend,
+                    const std::vector<std::pair<const std::string*, std::string>>& files, unsigned threads)
+{
+    std::vector<ISoundBackend::BytesFile> request;
+    request.reserve(files.size());
+    for (const auto& [bytes, url] : files)
+        request.push_back({bytes, url});
+    const auto loads = backend->loadSoundsFromBytes(request, threads);
+    std::vector<std::shared_ptr<Sound>> sounds;
+    sounds.reserve(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        auto sound = std::make_shared<Sound>(backend, loads[i].id, files[i].second);
+        if (loads[i].id == 0)
+            sound->_loadError = loads[i].error;
+        sounds.push_back(std::move(sound));
+    }
+    return sounds;
+}
+
 double Sound::length() const
 {
     return _id == 0 ? 0 : _backend->soundLength(_id);

@@ -2,6 +2,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/Object.hpp"
 #include "platform/runtime/sound/ISoundBackend.hpp"
@@ -30,6 +32,11 @@ public:
     /// archive); a failure is kept in loadError() as for load().
     static std::shared_ptr<Sound> fromBytes(std::shared_ptr<ISoundBackend> backend, const std::string& bytes,
                                             const std::string& url);
+    /// fromBytes for many files at once, decoded on up to `threads` threads where the output
+    /// can; one sound per file, in order. Each pair is the bytes and the url.
+    static std::vector<std::shared_ptr<Sound>>
+    fromBytesAll(const std::shared_ptr<ISoundBackend>& backend,
+                 const std::vector<std::pair<const std::string*, std::string>>& files, unsigned threads);
 
     const std::string& url() const { return _url; }
     /// Milliseconds; 0 for a sound that failed to load.

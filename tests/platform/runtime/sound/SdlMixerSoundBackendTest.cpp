@@ -13,6 +13,7 @@
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/sound/LazySoundBackend.hpp"
+#include "support/VideoClips.hpp"
 
 using platform::runtime::DataError;
 using platform::runtime::Error;
@@ -178,6 +179,78 @@ TEST_F(SdlMixerSoundBackendTest, ASoundHeldInMemoryDecodesLikeItsFileAndBadBytes
     } catch (const DataError& e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("sounds/broken.mp3: ")) << e.what();
     }
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// An MP3 made by the ffmpeg command: a tone of `seconds` at `rate` with `channels`, encoded
+/// with `options` after the input.
+std::string makeMp3(const std::string& name, int rate, int channels, double seconds, const std::string& options)
+{
+    return readAll(support::makeVideoClip(
+        name,
+        "-f lavfi -i 'sine=frequency=330:sample_rate=" + std::to_string(rate) + ":duration=" + std::to_string(seconds) +
+            "' -ac " + std::to_string(channels) +
+            " -c:a libmp3lame -b:a 128k -fflags +bitexact -flags:a +bitexact -map_metadata -1 " + options,
+        ""));
+}
+
+TEST_F(SdlMixerSoundBackendTest, SoundsDecodedTogetherHaveTheSamplesAndErrorsOfOneLoadEach)
+{
+    const std::string bare = "-id3v2_version 0 -write_id3v1 0";
+    const std::string mono = makeMp3("tone-mono.mp3", 44100, 1, 1.3, bare);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"bare mono", mono},
+        {"bare stereo", makeMp3("tone-stereo.mp3", 44100, 2, 0.7, bare)},
+        {"another rate", makeMp3("tone-22050.mp3", 22050, 1, 0.5, bare)},
+        {"ID3v2 and ID3v1 tags", makeMp3("tone-tagged.mp3", 44100, 1, 0.4,
+                                         "-id3v2_version 3 -write_id3v1 1 "
+                                         "-metadata title=Tone")},
+        {"ID3v1 tag only", makeMp3("tone-id3v1.mp3", 44100, 2, 0.4, "-id3v2_version 0 -write_id3v1 1")},
+        {"cut short", mono.substr(0, mono.size() / 3)},
+        {"cut inside a frame", mono.substr(0, 1500)},
+        {"junk after a frame header", std::string("\xFF\xFB\x90\xC0") + std::string(4000, 'x')},
+        {"no sound", "not a sound"},
+        {"empty", ""},
+    };
+    std::vector<SdlMixerSoundBackend::BytesFile> files;
+    for (const Case& c : cases)
+        files.push_back({&c.bytes, std::string("sounds/") + c.name + ".mp3"});
+
+    SdlMixerSoundBackend backend(&clock);
+    const auto together = backend.loadSoundsFromBytes(files, 4);
+    ASSERT_EQ(together.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        std::string oneError;
+        platform::runtime::sound::SoundId one = 0;
+        try {
+            one = backend.loadSoundFromBytes(cases[i].bytes, files[i].name);
+        } catch (const DataError& e) {
+            oneError = e.what();
+        }
+        EXPECT_EQ(together[i].error, oneError);
+        EXPECT_EQ(together[i].id == 0, one == 0);
+        if (one == 0 || together[i].id == 0)
+            continue;
+        const std::string_view expected = backend.samples(one);
+        const std::string_view got = backend.samples(together[i].id);
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected) << "the samples differ";
+        EXPECT_EQ(backend.soundLength(together[i].id), backend.soundLength(one));
+        // The sound plays, and from inside it, as a sound loaded alone does.
+        EXPECT_NE(backend.play(together[i].id, 100, 1, 0, {}), 0u);
+    }
+    EXPECT_GT(backend.samples(together[0].id).size(), 0u);
+    EXPECT_TRUE(backend.loadSoundsFromBytes({}, 4).empty());
 }
 
 TEST_F(SdlMixerSoundBackendTest, OneOutputAtATime)
