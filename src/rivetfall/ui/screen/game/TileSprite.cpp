@@ -394,7 +394,7 @@ void TileSprite::showScore(double delay, int score, bool coin)
         layer->delayCall(delay, Function::keyed(layer.get(), "score" + std::to_string(reinterpret_cast<std::uintptr_t>(this)), show));
 }
 
-void TileSprite::breakApart(double delay)
+void TileSprite::startRemovalTween(double delay)
 {
     setPivotX(_radius);
     setPivotY(_radius);
@@ -403,6 +403,11 @@ void TileSprite::breakApart(double delay)
     stopMove();
     _moveTween = tween(shared_from_this(), REMOVE_TIME, "easeInBack");
     _moveTween->setDelay(delay);
+}
+
+void TileSprite::breakApart(double delay)
+{
+    startRemovalTween(delay);
     _moveTween->scaleTo(0.5);
     _moveTween->fadeTo(0);
     _moveTween->setOnStart(Function::keyed(this, "breakStart", [this] {
@@ -431,13 +436,7 @@ void TileSprite::coinRemoval(double delay)
 
 void TileSprite::failRemoval(double delay)
 {
-    setPivotX(_radius);
-    setPivotY(_radius);
-    setX(x() + _radius);
-    setY(y() + _radius);
-    stopMove();
-    _moveTween = tween(shared_from_this(), REMOVE_TIME, "easeInBack");
-    _moveTween->setDelay(delay);
+    startRemovalTween(delay);
     _moveTween->setOnStart(Function::keyed(this, "failStart", [this] {
         for (const auto& image : {_selectedTileImage, _deselectedTileImage})
             if (image)

@@ -120,6 +120,8 @@ class TileSprite : public tindrel::ui::SpriteBase {
     void bounce();
     void onDropComplete();
     void stopMove();
+    /// The removal's tween, about the tile's middle, starting after the delay.
+    void startRemovalTween(double delay);
     void breakApart(double delay);
     void coinRemoval(double delay);
     void failRemoval(double delay);
