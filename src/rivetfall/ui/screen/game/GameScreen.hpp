@@ -1,0 +1,123 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rivetfall/core/action/IBattleScreen.hpp"
+#include "tindrel/ui/screen/ScreenBase.hpp"
+
+namespace rivetfall::game::board {
+class ChainBoard;
+}
+
+namespace rivetfall::game::fight {
+class FightContext;
+class FightController;
+} // namespace rivetfall::game::fight
+
+namespace rivetfall::game::meters {
+class FrenzyMeterModel;
+class PowerUpMeterModel;
+} // namespace rivetfall::game::meters
+
+namespace rivetfall::game::robot {
+class GameRobot;
+}
+
+namespace rivetfall::ui::screen::game {
+
+class FrenzyMeter;
+class GameBoard;
+class PowerUpMeter;
+class RobotDisplay;
+
+/// The screen of a fight, "gameScreen" on the game layer: one screen serves a whole mission. It
+/// owns the fight (its clocks, random streams and event bus), the rules' board with its view, the
+/// two robot slots, the HUD, the two full-screen effect layers and the fight controller, which
+/// alone decides; the screen shows what the controller decides through the presenter seam and
+/// turns the player's touches into the rules' touches. Built by the layout manager when a mission
+/// starts, after the game holds the mission's run.
+class GameScreen : public tindrel::ui::screen::ScreenBase, public core::action::IBattleScreen {
+  public:
+    static inline const std::string PACKAGE = "com.quorvane.rivetfall.ui.screen.game";
+    static constexpr int PLAYER_1 = 0;
+    static constexpr int PLAYER_2 = 1;
+    static constexpr int MISSION_CONTINUE = -1;
+    static constexpr int MISSION_WON = 1;
+    static constexpr int MISSION_LOST = 0;
+    static inline const std::string MUSIC_MAIN = "sounds/music/Rivetfall_Battle_Music_Intensity_04.mp3";
+    static inline const std::string MUSIC_FRENZY = "sounds/music/Rivetfall_Battle_Music_Intensity_07.mp3";
+    static inline const std::string MUSIC_WIN = "sounds/mus_endgame_win.mp3";
+    static inline const std::string MUSIC_LOSE = "sounds/mus_endgame_lose.mp3";
+
+    /// What tools and tests may watch of every battle screen: the fight made at its set-up
+    /// (before its first event) and the end of its mission, won or lost, at the summary's
+    /// hand-off.
+    struct Observer {
+        std::function<void(GameScreen&)> fightCreated;
+        std::function<void(GameScreen&, bool won)> missionEnded;
+    };
+    static void setObserver(Observer observer);
+    /// The logic seed of the next battle screens' fights; unset draws one from the clock.
+    static void setFightSeed(std::optional<std::uint64_t> seed);
+
+    GameScreen();
+    ~GameScreen() override;
+    std::string qualifiedClassName() const override { return PACKAGE + "::GameScreen"; }
+
+    static int getOtherId(int playerId) { return playerId == PLAYER_1 ? PLAYER_2 : PLAYER_1; }
+
+    void setupFromLayout(const Value& itemDescriptor) override;
+    void init() override;
+    void onStartIn(platform::display::DisplayObjectContainer& parent) override;
+    void dispose() override;
+    void onUpdateAfterChildren(double deltaTime) override;
+
+    /// The fight and its parts, for the fight's tools (the bot, the decision log). Null before
+    /// init and after dispose.
+    rivetfall::game::fight::FightContext* fight() const;
+    rivetfall::game::fight::FightController* controller() const;
+    /// The board view and the rules' board it shows.
+    std::shared_ptr<GameBoard> gameboard() const;
+    rivetfall::game::board::ChainBoard* rulesBoard() const;
+    rivetfall::game::robot::GameRobot* getRobot(int playerId) const;
+    std::shared_ptr<RobotDisplay> robotDisplay(int playerId) const;
+    std::shared_ptr<FrenzyMeter> frenzyMeter() const;
+    rivetfall::game::meters::FrenzyMeterModel* frenzyModel() const;
+    const std::vector<std::shared_ptr<PowerUpMeter>>& powerUpMeters() const;
+    std::vector<rivetfall::game::meters::PowerUpMeterModel*> powerUpModels() const;
+    /// The above-board or below-board effect layer.
+    std::shared_ptr<tindrel::ui::SpriteBase> getEffectsLayer(bool aboveBoard) const;
+
+    /// Shows the count in the bot-bucks counter; -1 shows the run's bot bucks earned.
+    void updateBotBucksDisplay(int count = -1);
+    /// The player abandons the mission: it is lost and the player saved at once.
+    void quitMission();
+
+    void addFullScreenEffect(const std::string& effectLayout, bool aboveBoard);
+    bool hasActiveFullScreenEffect(const std::string& effectLayout, bool aboveBoard) const;
+    void removeFullScreenEffect(const std::string& effectLayout, bool aboveBoard);
+    void shakeScreenBig();
+    void shakeScreenSmall();
+    /// Intensity in pixels, duration in seconds; replaces a running shake.
+    void shakeScreen(double intensity, double duration);
+    /// A text effect layout at the stage's centre; `done` when it has run out.
+    void createTextEffect(const std::string& layout, std::function<void()> done = {});
+    /// A particle system "particles/<name>.pex" at a point of the screen for the seconds.
+    void playParticleSystem(const std::string& name, const platform::display::Point& position, double duration = 1);
+
+    // IBattleScreen
+    void highlightTilesByType(bool highlight, const std::vector<int>& tileTypes) override;
+    void convertTiles(int fromType, int toType) override;
+    void setBattlePaused(bool paused) override;
+    void setEnemyAgentOverrideActive(bool active) override;
+
+  private:
+    struct Fight;
+    std::unique_ptr<Fight> _fight;
+};
+
+} // namespace rivetfall::ui::screen::game
