@@ -20,6 +20,7 @@
 #include "platform/display/TextField.hpp"
 #include "platform/display/gl/GLTestSupport.hpp"
 #include "tindrel/animation/particle/ParticleConfig.hpp"
+#include "tindrel/data/FontData.hpp"
 #include "tindrel/ui/layout/LayoutTestSupport.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
 #include "tindrel/utils/Debugger.hpp"
@@ -60,6 +61,25 @@ class DrawnContent : public ::testing::Test {
             tindrel::ui::widget::TextField::unregisterBitmapFont(face);
         }
         tindrel::utils::Localization::dispose();
+    }
+
+    /// Registers every bitmap font of the game's font file with its size ranges, as the loading
+    /// screen does, so that a layout's font family and size pick the face the game would draw.
+    void useTheGameFonts()
+    {
+        using namespace platform::display;
+        const auto file = platform::runtime::Value::parse(
+            readFile(std::string(RIVETFALL_SOURCE_CONTENT_DIR) + "/data/fontData.json"));
+        const tindrel::data::FontData ranges("fontData", file.get("fontData"));
+        for (const auto& [family, list] : file.get("fontData").asMap())
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const auto font = std::make_shared<BitmapFont>(
+                    GLTexture::fromBitmap(*framework.context(),
+                                          PngCodec::readFile(builtContent(list.at(i).get("textureAsset").toString()))),
+                    readFile(builtContent(list.at(i).get("fntFile").toString())));
+                faces.push_back(tindrel::ui::widget::TextField::registerBitmapFont(font));
+                TextField::registerBitmapFont(font);
+            }
     }
 
     /// Makes the built particle configs and their textures known, so that emitters draw; a test

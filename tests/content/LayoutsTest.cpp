@@ -75,10 +75,20 @@ TEST_F(TheGameLayouts, TheFourteenFilesDefineThePreloadedLayoutsTheDialogsAndThe
 
 TEST_F(TheGameLayouts, EveryLayoutMadeOfEngineClassesBuilds)
 {
+    // Every class of the layout's tree, not only its root's, must be one of the engine's.
+    const std::function<bool(const Value&)> engineOnly = [&](const Value& item) {
+        if (item.has("classType") &&
+            !tindrel::Engine::objectConstructor().isRegistered(item.get("classType").toString()))
+            return false;
+        const Value items = item.get("items");
+        for (std::size_t i = 0; items.isList() && i < items.size(); ++i)
+            if (!engineOnly(items.at(i)))
+                return false;
+        return true;
+    };
     std::vector<std::string> built;
     for (const auto& name : names) {
-        const Value root = tindrel::data::LayoutData::getLayoutData(name)->data().get("layout");
-        if (!tindrel::Engine::objectConstructor().isRegistered(root.get("classType").toString()))
+        if (!engineOnly(tindrel::data::LayoutData::getLayoutData(name)->data().get("layout")))
             continue;
         EXPECT_NE(LayoutManager::instance().createLayout(name), nullptr) << name;
         built.push_back(name);

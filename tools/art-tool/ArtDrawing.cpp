@@ -1,5 +1,6 @@
 #include "ArtDrawing.hpp"
 
+#include "BattleFxDrawing.hpp"
 #include "CairoPaint.hpp"
 #include "RobotDrawing.hpp"
 
@@ -953,6 +954,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
     else if (kind == "robotHead")
         drawRobotHead(cr, width, height);
     else if (drawRobotSprite(cr, kind, sprite, width, height))
+        ;
+    else if (drawBattleFxSprite(cr, kind, sprite, width, height))
         ;
     else
         throw std::runtime_error("unknown drawing: " + kind);

@@ -49,9 +49,10 @@
 // rivetfall-tool content check DIR [--settings FILE]
 // Loads every data file of the content folder DIR through its reader and every layout file under
 // DIR/layouts through the layout manager, then checks that every texture, atlas sprite, font,
-// sound, particle config, text id and layout the files name exists, that the tweakables hold
-// every value the game reads, and that every bitmap font has a glyph for every character of the
-// game's texts (GlyphCheck.hpp). Every image, atlas description, bitmap font, particle config and
+// sound, particle config, text id and layout the files name exists (and those the start-up and
+// the battle ask for by name, the battle's overlays with the two children it stretches), that
+// the tweakables hold every value the game reads, and that every bitmap font has a glyph for
+// every character of the game's texts (GlyphCheck.hpp). Every image, atlas description, bitmap font, particle config and
 // video the content names is read through the game's own reader (a particle config with its
 // values checked, a video up to its first picture), and a file that does not read is a problem
 // of that file, once. Prints one line per problem, "FILE: KEY.PATH: what is wrong", then the
@@ -161,6 +162,17 @@ const char* const START_UP_FILES[] = {"layouts/screen/loadingScreen.json", "soun
                                       "textures/shared/info_graphics_sheet.atf",
                                       "textures/shared/info_graphics_sheet.xml"};
 
+/// The countdown's images, which the battle asks for by name.
+const char* const BATTLE_IMAGES[] = {"textures/shared/board_FX.atf:3", "textures/shared/board_FX.atf:2",
+                                     "textures/shared/board_FX.atf:1", "textures/shared/board_FX.atf:fight"};
+/// The full-screen overlays the battle puts on by name; each holds the quad "bgQuad" and the
+/// sprite "effectSprite", which the battle stretches over the screen.
+const char* const BATTLE_OVERLAYS[] = {"fullScreenDarken", "fullScreenSpinner", "fullScreenLowHealthWarning",
+                                       "finishFullscreenEffect", "frenzyFullscreenEffect"};
+/// The texts the battle builds by name at the end of a fight and for a scored chain.
+const char* const BATTLE_TEXT_LAYOUTS[] = {"textEffect_victory", "textEffect_defeat", "textEffect_outOfMoves",
+                                           "textEffect_bonus",   "koTextEffect",      "frenzyScoreTextEffect"};
+
 /// Members of data records whose value is a text id.
 const std::set<std::string> TEXT_ID_KEYS = {"nameLocId",     "classificationLocId", "locId",
                                             "descriptionId", "descriptionLocId",    "botName"};
@@ -233,13 +245,20 @@ class ContentCheck {
         checkTextIds();
         checkFonts();
         checkParticles();
+        for (const char* name : BATTLE_TEXT_LAYOUTS)
+            _layoutUses.push_back({"battle", "", name});
+        for (const char* name : BATTLE_OVERLAYS)
+            _layoutUses.push_back({"battle", "", name});
         checkLayouts();
+        checkOverlays();
         checkFontFamilies();
         for (const auto& p : tools::checkGlyphs([this](const std::string& f) { return fileData(f); },
                                                 [this](const std::string& f) { return readFontText(f); }))
             problem(p.file, p.path, p.what);
         for (const char* name : START_UP_FILES)
             checkAssetName("start-up", "", name);
+        for (const char* name : BATTLE_IMAGES)
+            checkAssetName("battle", "", name);
         // The campaign as a fight builds and plays it, once the data loaded.
         if (_problems.empty())
             for (const auto& line : tools::checkCampaign(_dir))
@@ -715,8 +734,11 @@ class ContentCheck {
             }
             for (const auto& name : names)
                 layouts.emplace_back(relative, name);
-            if (auto data = plainJson(relative))
+            if (auto data = plainJson(relative)) {
                 walk(relative, "", *data);
+                for (const auto& name : names)
+                    _layoutRecords.emplace(name, std::make_pair(relative, data->get(name)));
+            }
         }
         std::set<std::string> defined;
         for (const auto& [file, name] : layouts)
@@ -734,6 +756,32 @@ class ContentCheck {
                 problem(use.file, use.path, "unknown layout [" + use.name + "]");
     }
 
+    /// Each overlay the battle puts on has the two children it stretches, and a pulse gives its
+    /// alpha range as two numbers.
+    void checkOverlays()
+    {
+        for (const char* name : BATTLE_OVERLAYS) {
+            const auto found = _layoutRecords.find(name);
+            if (found == _layoutRecords.end())
+                continue; // reported as an unknown layout
+            const auto& [file, record] = found->second;
+            const Value root = record.get("layout");
+            const Value items = root.get("items");
+            for (const char* child : {"bgQuad", "effectSprite"}) {
+                bool present = false;
+                for (std::size_t i = 0; items.isList() && i < items.size(); ++i)
+                    present = present || items.at(i).get("id").toString() == child;
+                if (!present)
+                    problem(file, std::string(name) + ".layout.items",
+                            std::string("the overlay has no child [") + child + "]");
+            }
+            const Value pulse = root.get("animationEffect");
+            if (pulse.isMap() && pulse.get("name").toString() == "pulse" &&
+                !(pulse.get("min").isNumber() && pulse.get("max").isNumber()))
+                problem(file, std::string(name) + ".layout.animationEffect", "a pulse needs a number min and max");
+        }
+    }
+
     struct Use {
         std::string file;
         std::string path;
@@ -746,6 +794,7 @@ class ContentCheck {
     std::vector<Use> _textIdUses;
     std::vector<Use> _layoutUses;
     std::vector<Use> _fontUses;
+    std::map<std::string, std::pair<std::string, Value>> _layoutRecords; // file and record by layout name
     std::map<std::string, std::optional<std::set<std::string>>> _atlases;
     std::set<std::string> _unreadAtlases; // atlases whose description or image does not read
     std::map<std::string, bool> _reads;   // whether each file read, by its path in the folder
