@@ -25,11 +25,12 @@ namespace content::testing {
 inline const std::vector<std::string> LAYOUT_FILES = {
     "layouts/screen/gameScreen.json",         "layouts/screen/homeScreen.json",
     "layouts/screen/botLabScreen.json",       "layouts/screen/missionSummaryScreen.json",
-    "layouts/screen/settingsScreen.json",     "layouts/screen/storeScreen.json",
-    "layouts/screen/genericDialogs.json",     "layouts/screen/needMoreDialog.json",
-    "layouts/screen/widgets.json",            "layouts/screen/botSelectionScreen.json",
-    "layouts/screen/worldMapScreen.json",     "layouts/worlds/base_world_layout.json",
-    "layouts/worlds/base_world_paths.json",   "layouts/worlds/base_world_nodes.json"};
+    "layouts/screen/settingsScreen.json",     "layouts/screen/pauseScreen.json",
+    "layouts/screen/storeScreen.json",        "layouts/screen/genericDialogs.json",
+    "layouts/screen/needMoreDialog.json",     "layouts/screen/widgets.json",
+    "layouts/screen/botSelectionScreen.json", "layouts/screen/worldMapScreen.json",
+    "layouts/worlds/base_world_layout.json",  "layouts/worlds/base_world_paths.json",
+    "layouts/worlds/base_world_nodes.json"};
 
 /// The atlases the layouts take their sprites from.
 inline const std::vector<std::string> ATLASES = {"textures/shared/main_menu", "textures/shared/board_FX",
