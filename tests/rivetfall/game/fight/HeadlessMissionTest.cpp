@@ -288,11 +288,11 @@ TEST_F(HeadlessMissionTest, TheDecisionLinesOfAMissionRepeatThemselvesAndEndWith
     std::map<std::pair<int, std::string>, int> lastTurn;
     std::set<int> fightsEndedByTheEnemysDefeat;
     for (std::size_t i = 0; i + 1 < first.decisions.size(); ++i) {
-        std::smatch parts;
-        ASSERT_TRUE(std::regex_match(first.decisions[i], parts, form)) << first.decisions[i];
-        const int fight = std::stoi(parts[1]);
-        EXPECT_EQ(std::stoi(parts[2]), ++lastTurn[std::make_pair(fight, parts[3].str())]) << first.decisions[i];
-        if (parts[10] == "enemy")
+        std::smatch fields;
+        ASSERT_TRUE(std::regex_match(first.decisions[i], fields, form)) << first.decisions[i];
+        const int fight = std::stoi(fields[1]);
+        EXPECT_EQ(std::stoi(fields[2]), ++lastTurn[std::make_pair(fight, fields[3].str())]) << first.decisions[i];
+        if (fields[10] == "enemy")
             fightsEndedByTheEnemysDefeat.insert(fight);
     }
     EXPECT_EQ(static_cast<int>(fightsEndedByTheEnemysDefeat.size()), first.fightsWon);
