@@ -22,6 +22,7 @@ std::int64_t wholeNumber(const std::string& flag, const std::string& v)
 const char* const RUNNING = "Running";
 const char* const FILES = "Files";
 const char* const OUTPUT = "Output";
+const char* const BATTLE = "Battle";
 
 } // namespace
 
@@ -56,6 +57,18 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
         ->type_name("FILE")
         ->group(RUNNING);
 
+    a.add_option_function<std::string>(
+         "--mission", [&into](const std::string& v) { into.mission = v; },
+         "Once the first screen is up, start the mission of KEY for the player's active robot (the starter robot "
+         "first for a player without one); a KEY the game has no mission of ends the run with status 1")
+        ->type_name("KEY")
+        ->group(BATTLE);
+    a.add_option_function<std::string>(
+         "--seed", [&into](const std::string& v) { into.seed = static_cast<std::uint64_t>(wholeNumber("--seed", v)); },
+         "Draw every battle's fight from the seed N, so that the same moves play the same fight")
+        ->type_name("N")
+        ->group(BATTLE);
+
     a.add_option("--content", into.contentDir,
                  "Read the game's files from DIR (default: the build's, beside the executable, or the installed one)")
         ->type_name("DIR")
@@ -66,7 +79,10 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
         ->type_name("FILE")
         ->group(FILES);
 
-    a.add_flag("--log", into.log, "Write the engine's log lines to standard error")->group(OUTPUT);
+    a.add_flag("--log", into.log,
+               "Write the engine's log lines to standard error; in a battle also a line per decision of the fight "
+               "(\"DECISION ...\", the form rivetfall-tool fight --log prints) and \"MISSION_RESULT won\" or \"lost\"")
+        ->group(OUTPUT);
     a.add_flag("--log-file", into.logFile,
                "Also write the log to rivetfall.log in the storage folder (replaced each run)")
         ->group(OUTPUT);

@@ -35,6 +35,10 @@ struct CommandLine {
     std::vector<ScreenshotRequest> screenshots;
     /// An input script (see app::InputScript) played into the game as the mouse's input.
     std::optional<std::string> inputScript;
+    /// A mission started once the start-up has shown its first screen.
+    std::optional<std::string> mission;
+    /// The logic seed of the battles' fights.
+    std::optional<std::uint64_t> seed;
 
     /// The parser of these flags (with --help and --version), filling `into`, which must
     /// outlive it.

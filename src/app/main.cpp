@@ -6,33 +6,40 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "app/BattleDecisions.hpp"
+#include "app/BattleScreenOptions.hpp"
 #include "app/CommandLine.hpp"
 #include "app/ContentFolder.hpp"
 #include "app/CoreEngine.hpp"
 #include "app/InputScriptPlayer.hpp"
 #include "app/LogFile.hpp"
+#include "app/MissionStart.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
+#include "app/ScreenDemo.hpp"
 #include "app/SettingsFile.hpp"
 #include "app/WindowIcon.hpp"
 #include "platform/display/Framework.hpp"
 #include "platform/display/GLContext.hpp"
 #include "platform/display/RenderSupport.hpp"
 #include "platform/display/Screenshot.hpp"
-#include "platform/display/Stage.hpp"
 #include "platform/display/SdlInput.hpp"
+#include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/sound/LazySoundBackend.hpp"
 #include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
-#include "tindrel/PlatformProperties.hpp"
+#include "rivetfall/core/Rivetfall.hpp"
+#include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "tindrel/Engine.hpp"
+#include "tindrel/PlatformProperties.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/analytics/tallyra/AnalyticSQLCacher.hpp"
@@ -40,11 +47,8 @@
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/ObjectConstructor.hpp"
-#include "tindrel/ui/widget/NativeVideoPlayer.hpp"
-#include "app/ScreenDemo.hpp"
-#include "rivetfall/core/Rivetfall.hpp"
-#include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "tindrel/core/ScreenManager.hpp"
+#include "tindrel/ui/widget/NativeVideoPlayer.hpp"
 #include "tindrel/utils/Debugger.hpp"
 #include "tindrel/utils/LocalUUID.hpp"
 
@@ -73,6 +77,18 @@ private:
     std::int64_t _ticks = 0;
     double _elapsed = 0;
 };
+
+/// Whether the start-up has loaded the game and shown its first screen: the player's save is
+/// loaded and the loading screen has left the game layer.
+bool firstScreenShown()
+{
+    using rivetfall::core::Rivetfall;
+    if (!Rivetfall::exists() || !Rivetfall::instance().playerInfoLoaded())
+        return false;
+    const auto onGame =
+        tindrel::core::ScreenManager::instance().getCurrentScreen(tindrel::core::ScreenManager::SCREEN_LAYER_GAME);
+    return !std::dynamic_pointer_cast<rivetfall::ui::screen::LoadingScreen>(onGame);
+}
 
 int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 {
@@ -252,14 +268,24 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     std::shared_ptr<app::ScreenDemo> screenDemo;
     const int demoHold = cl.headless || cl.ticks ? app::ScreenDemo::DEFAULT_HOLD_TICKS : app::ScreenDemo::HOLD_UNTIL_CLOSED;
     if (cl.screenDemo)
-        screenDemo = app::ScreenDemo::runWhenReady(loop, *cl.screenDemo, [] {
-            using rivetfall::core::Rivetfall;
-            if (!Rivetfall::exists() || !Rivetfall::instance().playerInfoLoaded())
-                return false;
-            const auto onGame =
-                tindrel::core::ScreenManager::instance().getCurrentScreen(tindrel::core::ScreenManager::SCREEN_LAYER_GAME);
-            return !std::dynamic_pointer_cast<rivetfall::ui::screen::LoadingScreen>(onGame);
-        }, demoHold);
+        screenDemo = app::ScreenDemo::runWhenReady(loop, *cl.screenDemo, firstScreenShown, demoHold);
+
+    // --seed and the log reach every battle screen: the seed of its fight's random streams and,
+    // with the log, a line per decision of its fight.
+    app::BattleDecisions decisions;
+    const bool battles =
+        app::BattleScreenOptions::apply({.seed = cl.seed, .decisions = cl.log || cl.logFile ? &decisions : nullptr});
+    struct BattleShutdown {
+        ~BattleShutdown() { app::BattleScreenOptions::apply({}); }
+    } battleShutdown;
+    if (!battles && (cl.seed || cl.mission))
+        Debugger::logWarning(&properties,
+                             "No battle screen in this program: --seed and the decision lines reach no fight");
+    // --mission: once the first screen is up, that mission for the player's active robot.
+    std::shared_ptr<app::MissionStart> missionStart;
+    if (cl.mission)
+        missionStart = app::MissionStart::runWhenReady(loop, *cl.mission, firstScreenShown,
+                                                       cl.seed.value_or(std::random_device{}()));
 
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));
@@ -269,6 +295,8 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         std::fprintf(stderr, "rivetfall: %s\n", inputPlayer->error().c_str());
     if (screenDemo && !screenDemo->error().empty())
         std::fprintf(stderr, "rivetfall: %s\n", screenDemo->error().c_str());
+    if (missionStart && !missionStart->error().empty())
+        std::fprintf(stderr, "rivetfall: %s\n", missionStart->error().c_str());
     if (cl.headless)
         std::printf("rivetfall: headless run, %lld ticks, %.1f ms of game time, viewport %gx%g, storage %s\n",
                     static_cast<long long>(counter.ticks()), counter.elapsed(), vp.width, vp.height,

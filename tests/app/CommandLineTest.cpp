@@ -76,3 +76,26 @@ TEST(CommandLineTest, HelpAndVersionAreTheParsersAndTheUsageNamesThem)
     EXPECT_THAT(CommandLine::usage(), HasSubstr("\n  --version                       Print the version and exit\n"));
     EXPECT_THAT(CommandLine::usage(), HasSubstr("\n  --screen-demo LAYOUT   "));
 }
+
+TEST(CommandLineTest, TheMissionAndTheSeedOfTheBattlesAreReadAndTheUsageNamesThem)
+{
+    const auto cl = CommandLine::parse({"--mission", "world_01_0_1", "--seed", "42"});
+    EXPECT_EQ(cl.mission, "world_01_0_1");
+    EXPECT_EQ(cl.seed, std::optional<std::uint64_t>(42));
+    const auto none = CommandLine::parse({});
+    EXPECT_FALSE(none.mission);
+    EXPECT_FALSE(none.seed);
+    EXPECT_EQ(CommandLine::parse({"--seed", "0"}).seed, std::optional<std::uint64_t>(0));
+    for (const auto& bad :
+         std::vector<std::vector<std::string>>{{"--mission"}, {"--seed"}, {"--seed", "-1"}, {"--seed", "x"}})
+        EXPECT_THROW(CommandLine::parse(bad), std::invalid_argument) << bad[0] << " " << bad.size();
+    EXPECT_THAT(
+        [] {
+            CommandLine::parse({"--seed", "4.5"});
+        },
+        ThrowsMessage<std::invalid_argument>(StrEq("--seed needs a whole number, not \"4.5\"")));
+    const std::string usage = CommandLine::usage();
+    EXPECT_THAT(usage, HasSubstr("\nBattle:\n  --mission KEY "));
+    EXPECT_THAT(usage, HasSubstr("\n  --seed N "));
+    EXPECT_THAT(usage, HasSubstr("MISSION_RESULT"));
+}

@@ -23,13 +23,14 @@ namespace content::testing {
 
 /// The layout files the loading screen loads, in its order.
 inline const std::vector<std::string> LAYOUT_FILES = {
-    "layouts/screen/gameScreen.json",        "layouts/screen/homeScreen.json",
-    "layouts/screen/botLabScreen.json",      "layouts/screen/missionSummaryScreen.json",
-    "layouts/screen/settingsScreen.json",    "layouts/screen/storeScreen.json",
-    "layouts/screen/genericDialogs.json",    "layouts/screen/needMoreDialog.json",
-    "layouts/screen/widgets.json",           "layouts/screen/botSelectionScreen.json",
-    "layouts/screen/worldMapScreen.json",    "layouts/screen/battleEffects.json",
-    "layouts/worlds/base_world_layout.json", "layouts/worlds/base_world_paths.json",
+    "layouts/screen/gameScreen.json",         "layouts/screen/homeScreen.json",
+    "layouts/screen/botLabScreen.json",       "layouts/screen/missionSummaryScreen.json",
+    "layouts/screen/settingsScreen.json",     "layouts/screen/pauseScreen.json",
+    "layouts/screen/storeScreen.json",        "layouts/screen/genericDialogs.json",
+    "layouts/screen/needMoreDialog.json",     "layouts/screen/widgets.json",
+    "layouts/screen/botSelectionScreen.json", "layouts/screen/worldMapScreen.json",
+    "layouts/screen/battleEffects.json",      "layouts/worlds/base_world_layout.json",
+    "layouts/worlds/base_world_paths.json",
     "layouts/worlds/base_world_nodes.json"};
 
 /// The atlases the layouts take their sprites from.

@@ -82,13 +82,16 @@ struct MissionOptions {
 };
 int runMissionCommand(const MissionOptions& options);
 
-/// fight --content DIR --mission KEY --seed N [--log] [--settings FILE]
+/// fight --content DIR --mission KEY --seed N [--log] [--events] [--settings FILE]
 struct FightOptions {
     std::string dir;
     std::optional<std::string> settingsFile;
     std::string mission;
     std::uint64_t seed = 0;
+    /// The decision lines and the boards played on.
     bool log = false;
+    /// Every event of the fight with its time.
+    bool events = false;
 };
 int runFightCommand(const FightOptions& options);
 

@@ -28,14 +28,15 @@
 #include "rivetfall/game/robot/RobotInfoRecord.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 
-// rivetfall-tool fight --content DIR --mission KEY --seed N [--log] [--settings FILE]
+// rivetfall-tool fight --content DIR --mission KEY --seed N [--log] [--events] [--settings FILE]
 // Loads the game's data files from the content folder DIR and plays MISSION headless on a fresh
 // player's mission run: each opponent drawn from the seed out of the run's current step, the bot
 // on the board against their agents, ticking 1000/30 ms. Each step's board is built from the
 // layout it names, found among the board layout items of the content's layout files
-// (DIR/layouts), or the default 7 by 7 board. Prints the event log and the boards played on (with
-// --log) and the mission's result; the same seed gives the same output. Exit status 1 when the
-// data has errors or the run fails, 2 for bad arguments.
+// (DIR/layouts), or the default 7 by 7 board. Prints every event with its time (with --events),
+// the decision lines of FightDecisionLog, "MISSION_RESULT" and the boards played on (with --log),
+// and the mission's result; the same seed gives the same output. Exit status 1 when the data has
+// errors or the run fails, 2 for bad arguments.
 
 namespace {
 
@@ -118,7 +119,7 @@ rivetfall::game::fight::HeadlessResult playOnFreshPlayer(const FightOptions& opt
     rivetfall::game::fight::PlayerInfoHoldings holdings(player);
     m.holdings = &holdings;
     auto result = rivetfall::game::fight::playHeadlessMission(
-        m, fightRun, std::make_shared<rivetfall::game::robot::RobotInfoRecord>(robot), options.log);
+        m, fightRun, std::make_shared<rivetfall::game::robot::RobotInfoRecord>(robot), options.log || options.events);
     result.score = run.totalScore();
     result.botBucks = run.botBucksEarned();
     return result;
@@ -133,12 +134,16 @@ int runFightCommand(const FightOptions& options)
         return 1;
     try {
         const auto result = playOnFreshPlayer(options);
-        for (const auto& line : result.log)
-            std::printf("%s\n", line.c_str());
-        if (options.log)
+        if (options.events)
+            for (const auto& line : result.log)
+                std::printf("%s\n", line.c_str());
+        if (options.log) {
+            for (const auto& line : result.decisions)
+                std::printf("%s\n", line.c_str());
             for (const auto& board : result.boards)
                 std::printf("board %s %dx%d after %d fights won\n", board.layout.c_str(), board.rows, board.columns,
                             board.fightsWonBefore);
+        }
         std::printf("mission %s seed %llu %s: fights won %d, moves left %d, score %d, bot bucks %d, ticks %d\n",
                     options.mission.c_str(), static_cast<unsigned long long>(options.seed),
                     !result.ended ? "unfinished" : result.won ? "won" : "lost", result.fightsWon, result.movesLeft,

@@ -282,7 +282,10 @@ void addFight(CLI::App& tool, ToolCommandLine& into)
     ToolArguments::addWholeNumber(*c, "--seed", o.seed, "The seed the opponents are drawn from")
         ->type_name("N")
         ->required();
-    c->add_flag("--log", o.log, "Also print the event log and the boards played on");
+    c->add_flag("--log", o.log,
+                "Also print a line per decision of either side (the game's --log writes the same lines), the "
+                "mission's result and the boards played on");
+    c->add_flag("--events", o.events, "Also print every event of the fight with its milliseconds");
     addSettings(*c, o.settingsFile);
 }
 

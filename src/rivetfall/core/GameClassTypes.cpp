@@ -50,6 +50,7 @@
 #include "rivetfall/ui/screen/HomeScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
+#include "rivetfall/ui/screen/game/PauseScreen.hpp"
 #include "rivetfall/ui/screen/game/SelectionCursor.hpp"
 #include "rivetfall/ui/widget/AttackEffectSprite.hpp"
 #include "rivetfall/ui/widget/EffectSprite.hpp"
@@ -299,6 +300,7 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::screen::LoadingScreen>("LoadingScreen"),
         screen<ui::screen::BotSelectionScreen>("BotSelectionScreen"),
         screen<ui::screen::HomeScreen>("HomeScreen"),
+        screen<ui::screen::game::PauseScreen>("PauseScreen"),
         // The picture dialogs take their leading texts and picture from a layout's "args".
         ClassType::of<ui::screen::SimpleGraphicDialog>(
             ui::screen::SimpleGraphicDialog::PACKAGE + "::SimpleGraphicDialog",

@@ -3,8 +3,9 @@
 
 namespace rivetfall::core::action {
 
-/// What the game-control actions ask of the battle screen: the board's highlight and
-/// conversion, the screen's pause and the enemy agent's switch. The battle screen implements
+/// What the game-control actions and the pause screen ask of the battle screen: the board's
+/// highlight and conversion, the screen's pause, the enemy agent's switch and quitting the
+/// mission. The battle screen implements
 /// it; `find` answers the top-most one on the game layer, or null when no battle is shown, in
 /// which case those actions do nothing and complete.
 class IBattleScreen {
@@ -16,6 +17,8 @@ class IBattleScreen {
     virtual void setBattlePaused(bool paused) = 0;
     /// `overrideActive` of the agent of robot 1 (the enemy).
     virtual void setEnemyAgentOverrideActive(bool active) = 0;
+    /// The player abandons the mission: it is lost and the player saved at once.
+    virtual void quitMission() = 0;
 
     /// The top-most battle screen on "SCREEN_LAYER_GAME", or null. Not owned.
     static IBattleScreen* find();

@@ -37,12 +37,43 @@ bool FightEventBus::hasEventListener(const std::string& type) const
                                                     [](const auto& r) { return !r->listener.expired(); });
 }
 
+void FightEventBus::addWatcher(Watcher watcher)
+{
+    std::erase_if(_watchers, [](const auto& r) { return r->watcher.expired(); });
+    for (const auto& r : _watchers)
+        if (r->watcher == watcher)
+            return;
+    _watchers.push_back(std::make_shared<WatcherRegistration>(WatcherRegistration{std::move(watcher)}));
+}
+
+void FightEventBus::removeWatcher(const Watcher& watcher)
+{
+    for (auto it = _watchers.begin(); it != _watchers.end(); ++it) {
+        if ((*it)->watcher == watcher) {
+            (*it)->removed = true;
+            _watchers.erase(it);
+            return;
+        }
+    }
+}
+
 void FightEventBus::dispatchEventWith(const std::string& type, const platform::runtime::Value& data)
 {
     // Copies: a listener may dispatch, and its registration may go while it runs.
     const std::string name = type;
     const platform::runtime::Value payload = data;
     const FightEvent event{name, payload};
+    // The same watchers see the event's start and its end.
+    const auto watchers = _watchers;
+    auto watch = [&](bool done) {
+        for (const auto& registration : watchers) {
+            if (registration->removed || registration->watcher.expired())
+                continue;
+            const Watcher watcher = registration->watcher;
+            watcher(event, done);
+        }
+    };
+    watch(false);
     const auto found = _listeners.find(name);
     if (found != _listeners.end()) {
         const auto snapshot = found->second;
@@ -53,6 +84,7 @@ void FightEventBus::dispatchEventWith(const std::string& type, const platform::r
             listener(event);
         }
     }
+    watch(true);
     if (_relay)
         _relay(name, payload);
 }

@@ -23,9 +23,14 @@ struct FightEvent {
 /// listener whose owner has gone is skipped. A relay, when set, receives every event after the
 /// listeners (the game forwards them to the application's bus this way). The bus holds its
 /// listeners' owners weakly, as every engine callback does.
+///
+/// A watcher sees every event twice: before any of its listeners (`done` false) and after the
+/// last of them (`done` true), so it notes an event ahead of everything the event causes and
+/// knows when that has run, whenever it joined the bus. Watchers are kept as listeners are.
 class FightEventBus {
   public:
     using Listener = platform::runtime::Callback<const FightEvent&>;
+    using Watcher = platform::runtime::Callback<const FightEvent&, bool>;
     using Relay = std::function<void(const std::string& type, const platform::runtime::Value& data)>;
 
     void addEventListener(const std::string& type, Listener listener);
@@ -34,13 +39,21 @@ class FightEventBus {
     bool hasEventListener(const std::string& type) const;
     void dispatchEventWith(const std::string& type, const platform::runtime::Value& data = {});
     void setRelay(Relay relay) { _relay = std::move(relay); }
+    void addWatcher(Watcher watcher);
+    /// Removing a watcher that is not registered does nothing.
+    void removeWatcher(const Watcher& watcher);
 
   private:
     struct Registration {
         Listener listener;
         bool removed = false;
     };
+    struct WatcherRegistration {
+        Watcher watcher;
+        bool removed = false;
+    };
     std::unordered_map<std::string, std::vector<std::shared_ptr<Registration>>> _listeners;
+    std::vector<std::shared_ptr<WatcherRegistration>> _watchers;
     Relay _relay;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/runtime/Error.hpp"
@@ -15,6 +16,7 @@
 #include "rivetfall/game/fight/FightBot.hpp"
 #include "rivetfall/game/fight/FightContext.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
+#include "rivetfall/game/fight/FightDecisionLog.hpp"
 #include "rivetfall/game/fight/HeadlessFightPresenter.hpp"
 #include "rivetfall/game/fight/IPlayerHoldings.hpp"
 #include "rivetfall/game/fight/PlainRobotRecord.hpp"
@@ -364,6 +366,15 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun,
                                                                           .meters = meters,
                                                                           .nextOpponent = nextOpponent});
     controller->setBoardBuilder([&] { setupGameBoard(false, controller->enemy().get()); });
+    std::shared_ptr<FightDecisionLog> decisions;
+    if (keepLog)
+        decisions = FightDecisionLog::attach(
+            fight.events(),
+            [&](int playerId) -> std::optional<double> {
+                const robot::GameRobot* robot = playerId == 0 ? player.get() : controller->enemy().get();
+                return robot ? std::optional<double>(robot->health()) : std::nullopt;
+            },
+            [&result](const std::string& line) { result.decisions.push_back(line); });
     controller->start();
 
     std::shared_ptr<robot::GameRobot> first;
@@ -441,6 +452,8 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun,
     result.movesLeft = activeRun.remainingMoves();
     result.score = run.score;
     result.botBucks = run.botBucks;
+    if (decisions && result.ended)
+        decisions->missionEnded(result.won);
 
     controller->dispose();
     board->dispose();

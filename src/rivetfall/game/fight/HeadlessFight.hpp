@@ -133,9 +133,12 @@ struct HeadlessResult {
     std::vector<HeadlessBoard> boards;
     /// One line per event: milliseconds, name and its main data.
     std::vector<std::string> log;
+    /// The fight's decisions as FightDecisionLog writes them, with the mission's result last
+    /// when it ended.
+    std::vector<std::string> decisions;
 };
 
-/// Plays the mission; with `keepLog` false the log stays empty. The fight's tweakables and an
+/// Plays the mission; with `keepLog` false the log and the decisions stay empty. The fight's tweakables and an
 /// object constructor for the agents' actions must be installed.
 HeadlessResult playHeadlessMission(const HeadlessMission& mission, bool keepLog = true);
 /// Plays the mission on a mission run of the game's with the player's robot record: each

@@ -82,13 +82,14 @@ std::vector<std::string> names(const std::vector<const platform::runtime::BulkIt
 }
 
 const std::vector<std::string> FIXED_LAYOUT_FILES = {
-    "layouts/screen/gameScreen.json",        "layouts/screen/homeScreen.json",
-    "layouts/screen/botLabScreen.json",      "layouts/screen/missionSummaryScreen.json",
-    "layouts/screen/settingsScreen.json",    "layouts/screen/storeScreen.json",
-    "layouts/screen/genericDialogs.json",    "layouts/screen/needMoreDialog.json",
-    "layouts/screen/widgets.json",           "layouts/screen/botSelectionScreen.json",
-    "layouts/screen/worldMapScreen.json",    "layouts/screen/battleEffects.json",
-    "layouts/worlds/base_world_layout.json", "layouts/worlds/base_world_paths.json",
+    "layouts/screen/gameScreen.json",         "layouts/screen/homeScreen.json",
+    "layouts/screen/botLabScreen.json",       "layouts/screen/missionSummaryScreen.json",
+    "layouts/screen/settingsScreen.json",     "layouts/screen/pauseScreen.json",
+    "layouts/screen/storeScreen.json",        "layouts/screen/genericDialogs.json",
+    "layouts/screen/needMoreDialog.json",     "layouts/screen/widgets.json",
+    "layouts/screen/botSelectionScreen.json", "layouts/screen/worldMapScreen.json",
+    "layouts/screen/battleEffects.json",      "layouts/worlds/base_world_layout.json",
+    "layouts/worlds/base_world_paths.json",
     "layouts/worlds/base_world_nodes.json",
 };
 const std::string SCREEN_LAYOUT_FOLDER = "layouts/screen/";

@@ -156,6 +156,42 @@ TEST_F(FightContextTest, EventsAreDeliveredInRegistrationOrderOnceEachAsTheEngin
     EXPECT_THAT(relayed, ElementsAre("TURN_COMPLETE", "TURN_COMPLETE"));
 }
 
+TEST_F(FightContextTest, AWatcherSeesEachEventBeforeAndAfterItsListenersWheneverItJoined)
+{
+    FightContext fight({});
+    auto& bus = fight.events();
+    std::vector<std::string> log;
+    auto listener = std::make_shared<int>(0);
+    // A listener registered first answers the move with a turn at once.
+    bus.addEventListener("SELECTION_COMPLETE",
+                         FightEventBus::Listener::keyed(listener.get(), "answer", [&](const FightEvent&) {
+                             log.push_back("listener");
+                             bus.dispatchEventWith("TURN_COMPLETE");
+                         }));
+    struct Owner : std::enable_shared_from_this<Owner> {};
+    auto watcher = std::make_shared<Owner>();
+    const auto watch = FightEventBus::Watcher::keyed(watcher.get(), "watch", [&](const FightEvent& e, bool done) {
+        log.push_back((done ? "after " : "before ") + e.type);
+    });
+    bus.addWatcher(watch);
+    bus.addWatcher(watch);
+    std::vector<std::string> relayed;
+    bus.setRelay([&](const std::string& type, const Value&) { relayed.push_back(type); });
+
+    bus.dispatchEventWith("SELECTION_COMPLETE");
+    EXPECT_THAT(log, ElementsAre("before SELECTION_COMPLETE", "listener", "before TURN_COMPLETE", "after TURN_COMPLETE",
+                                 "after SELECTION_COMPLETE"));
+    EXPECT_THAT(relayed, ElementsAre("TURN_COMPLETE", "SELECTION_COMPLETE"));
+
+    log.clear();
+    bus.removeWatcher(watch);
+    bus.dispatchEventWith("MATCH_START");
+    bus.addWatcher(watch);
+    watcher.reset();
+    bus.dispatchEventWith("MATCH_START");
+    EXPECT_THAT(log, testing::IsEmpty());
+}
+
 TEST_F(FightContextTest, ASelectionEventTravelsOnTheBusAsAnObject)
 {
     FightContext fight({});

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <utility>
 
@@ -261,6 +262,43 @@ TEST_F(HeadlessMissionTest, TheBotSpendsItsMetersAndStartsKelvoModeWhenTheyAreRe
     EXPECT_GT(first.kelvoModes, 0);
     EXPECT_THAT(first.log, testing::Contains(testing::HasSubstr("ACTIVATE_POWERUP")));
     EXPECT_THAT(first.log, testing::Contains(testing::HasSubstr("ACTIVATE_FRENZY")));
+}
+
+// The decision lines of a mission with meters and kelvo mode: the same seed gives the same
+// lines; each side's turns count up from 1 in every fight; a fight won ends on a line that
+// defeated the enemy; the mission's result comes last.
+TEST_F(HeadlessMissionTest, TheDecisionLinesOfAMissionRepeatThemselvesAndEndWithItsResult)
+{
+    HeadlessMission m = mission(11);
+    m.kelvoMeter = true;
+    m.powerUpMeters = {rivetfall::game::meters::PowerUpTypes::BOMB, rivetfall::game::meters::PowerUpTypes::HEALTH};
+    m.dropWeights = rivetfall::testing::weights({10, 10, 5, 60, 0, 0, 5, 0, 0});
+    const HeadlessResult first = playHeadlessMission(m);
+    const HeadlessResult second = playHeadlessMission(m);
+    ASSERT_TRUE(first.ended);
+    ASSERT_FALSE(first.decisions.empty());
+    EXPECT_EQ(first.decisions, second.decisions);
+    EXPECT_EQ(first.decisions.back(), first.won ? "MISSION_RESULT won" : "MISSION_RESULT lost");
+    EXPECT_TRUE(playHeadlessMission(m, false).decisions.empty());
+
+    const std::regex form(
+        R"(DECISION fight=(\d+) turn=(\d+) side=(player|enemy) (chain type=-?\d+ strength=[-0-9.e]+ )"
+        R"(tiles=\d+( combo)?( special=\w+)?( powerups=\d+)?|powerup=[A-Z_]+ strength=[-0-9.e]+))"
+        R"(( kelvo)? damage=[-0-9.e]+ playerHealth=[-0-9.e]+ enemyHealth=[-0-9.e]+( defeated=(player|enemy))?)");
+    std::map<std::pair<int, std::string>, int> lastTurn;
+    std::set<int> fightsEndedByTheEnemysDefeat;
+    for (std::size_t i = 0; i + 1 < first.decisions.size(); ++i) {
+        std::smatch fields;
+        ASSERT_TRUE(std::regex_match(first.decisions[i], fields, form)) << first.decisions[i];
+        const int fight = std::stoi(fields[1]);
+        EXPECT_EQ(std::stoi(fields[2]), ++lastTurn[std::make_pair(fight, fields[3].str())]) << first.decisions[i];
+        if (fields[10] == "enemy")
+            fightsEndedByTheEnemysDefeat.insert(fight);
+    }
+    EXPECT_EQ(static_cast<int>(fightsEndedByTheEnemysDefeat.size()), first.fightsWon);
+    EXPECT_THAT(first.decisions, testing::Contains(testing::HasSubstr("side=enemy chain")));
+    EXPECT_THAT(first.decisions, testing::Contains(testing::HasSubstr("side=player powerup=")));
+    EXPECT_THAT(first.decisions, testing::Contains(testing::HasSubstr(" kelvo ")));
 }
 
 // Enemies on short timers act between the player's moves, also while the player's bombs fly:

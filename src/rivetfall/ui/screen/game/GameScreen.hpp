@@ -95,7 +95,7 @@ class GameScreen : public tindrel::ui::screen::ScreenBase, public core::action::
     /// Shows the count in the bot-bucks counter; -1 shows the run's bot bucks earned.
     void updateBotBucksDisplay(int count = -1);
     /// The player abandons the mission: it is lost and the player saved at once.
-    void quitMission();
+    void quitMission() override;
 
     void addFullScreenEffect(const std::string& effectLayout, bool aboveBoard);
     bool hasActiveFullScreenEffect(const std::string& effectLayout, bool aboveBoard) const;
