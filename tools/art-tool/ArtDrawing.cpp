@@ -1,6 +1,7 @@
 #include "ArtDrawing.hpp"
 
 #include "CairoPaint.hpp"
+#include "HudDrawing.hpp"
 #include "RobotDrawing.hpp"
 
 #include <algorithm>
@@ -953,6 +954,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
     else if (kind == "robotHead")
         drawRobotHead(cr, width, height);
     else if (drawRobotSprite(cr, kind, sprite, width, height))
+        ;
+    else if (drawHudSprite(cr, kind, sprite, width, height))
         ;
     else
         throw std::runtime_error("unknown drawing: " + kind);

@@ -16,8 +16,9 @@ std::uint32_t paletteColor(const std::string& name);
 /// origin, as its "draw" member says: "button" (with "color" and "state" up, hover, down or
 /// disabled), "panel", "barCapLeft", "barFill", "barCapRight" (with "layer" fill or back),
 /// "tile" (with "color", "glyph", "on" and "shape"), "glyph", the white particle shapes "dot",
-/// "spark" and "ring", and "robotHead", the game's mark (its icon). Throws std::runtime_error
-/// "unknown drawing: " and the name for another.
+/// "spark" and "ring", "robotHead", the game's mark (its icon), and the robots' and the battle
+/// HUD's drawings (RobotDrawing.hpp, HudDrawing.hpp). Throws std::runtime_error "unknown
+/// drawing: " and the name for another.
 void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height);
 
 } // namespace arttool
