@@ -35,7 +35,8 @@ inline const std::vector<std::string> LAYOUT_FILES = {
 
 /// The atlases the layouts take their sprites from.
 inline const std::vector<std::string> ATLASES = {"textures/shared/main_menu", "textures/shared/board_FX",
-                                                 "textures/shared/dialog_graphics", "textures/shared/battle_fx"};
+                                                 "textures/shared/dialog_graphics", "textures/shared/battle_fx",
+                                                 "textures/shared/hud"};
 
 inline std::string readFile(const std::string& path)
 {

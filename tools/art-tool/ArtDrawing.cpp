@@ -2,6 +2,7 @@
 
 #include "BattleFxDrawing.hpp"
 #include "CairoPaint.hpp"
+#include "HudDrawing.hpp"
 #include "RobotDrawing.hpp"
 
 #include <algorithm>
@@ -956,6 +957,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
     else if (drawRobotSprite(cr, kind, sprite, width, height))
         ;
     else if (drawBattleFxSprite(cr, kind, sprite, width, height))
+        ;
+    else if (drawHudSprite(cr, kind, sprite, width, height))
         ;
     else
         throw std::runtime_error("unknown drawing: " + kind);

@@ -145,7 +145,7 @@ const std::pair<const char*, Kind> TWEAKABLES[] = {
 
 /// The texts the program shows by id without a data or layout file naming them: the start-up
 /// screens', the notifications', the rewards', the currencies', the Bot Lab's slots', the battle's
-/// armour and the world map's portal notice.
+/// armour, robot title, wait counter and empty power-up meter, and the world map's portal notice.
 const char* const START_UP_TEXT_IDS[] = {
     "FORCE_UPDATE_MESSAGE", "AVAILABLE_UPDATE_MESSAGE", "BUTTON_UPDATE", "PLAYER_FEEDBACK_SKIP",
     "NOTIFICATION_APP NAME", "NOTIFICATION_LIFE_REGENERATED", "NOTIFICATION_RETENTION_1DAY",
@@ -154,7 +154,8 @@ const char* const START_UP_TEXT_IDS[] = {
     "BOT_LAB_ITEM_SLOT_HEAD", "BOT_LAB_ITEM_SLOT_BODY", "BOT_LAB_ITEM_SLOT_ARM_LEFT", "BOT_LAB_ITEM_SLOT_ARM_RIGHT",
     "BOT_LAB_ITEM_SLOT_FIST_LEFT", "BOT_LAB_ITEM_SLOT_FIST_RIGHT", "BOT_LAB_ITEM_SLOT_WEAPON_LEFT",
     "BOT_LAB_ITEM_SLOT_WEAPON_RIGHT", "HUD_ARMOUR_RATING", "MAP_WORLD_PORTAL_DIALOG_DESC",
-    "MAP_WORLD_PORTAL_DIALOG_BUTTON"};
+    "MAP_WORLD_PORTAL_DIALOG_BUTTON", "GAME_SCREEN_ROBOT_TITLE", "HUD_MOVE_COUNTER_TITLE_MOVES",
+    "HUD_MOVE_COUNTER_TITLE_TIME", "POWERUP_EMPTY"};
 
 /// Files the start-up asks for by name, not through a data file.
 const char* const START_UP_FILES[] = {"layouts/screen/loadingScreen.json", "sounds/game_audio.zip",

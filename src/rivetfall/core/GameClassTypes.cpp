@@ -49,13 +49,21 @@
 #include "rivetfall/ui/screen/SimpleGraphicDialog.hpp"
 #include "rivetfall/ui/screen/HomeScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
+#include "rivetfall/ui/screen/game/FrenzyMeter.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
 #include "rivetfall/ui/screen/game/PauseScreen.hpp"
+#include "rivetfall/ui/screen/game/KeyMeter.hpp"
+#include "rivetfall/ui/screen/game/MoveCounter.hpp"
+#include "rivetfall/ui/screen/game/PowerUpMeter.hpp"
+#include "rivetfall/ui/screen/game/RobotDisplay.hpp"
 #include "rivetfall/ui/screen/game/SelectionCursor.hpp"
+#include "rivetfall/ui/screen/game/TotalMovesCounter.hpp"
 #include "rivetfall/ui/widget/AttackEffectSprite.hpp"
 #include "rivetfall/ui/widget/EffectSprite.hpp"
 #include "rivetfall/ui/widget/GlowSpinner.hpp"
+#include "rivetfall/ui/widget/HealthMeter.hpp"
 #include "rivetfall/ui/widget/ScaleEffect.hpp"
+#include "rivetfall/ui/widget/ShieldMeter.hpp"
 #include "rivetfall/ui/widget/TextEffect.hpp"
 
 namespace rivetfall::core {
@@ -322,6 +330,20 @@ std::vector<ClassType> GameClassTypes::all()
         ClassType::of<ui::widget::GlowSpinner>(
             ui::widget::GlowSpinner::PACKAGE + "::GlowSpinner",
             ClassType::constructor<ui::widget::GlowSpinner, double, bool>({Value(12.0), Value(true)})),
+        // The battle screen's HUD.
+        screen<ui::screen::game::RobotDisplay>("RobotDisplay"),
+        screen<ui::screen::game::FrenzyMeter>("FrenzyMeter"),
+        screen<ui::screen::game::PowerUpMeter>("PowerUpMeter"),
+        screen<ui::screen::game::KeyMeter>("KeyMeter"),
+        // The counters take an optional image of their own.
+        ClassType::of<ui::screen::game::TotalMovesCounter>(
+            ui::screen::game::TotalMovesCounter::PACKAGE + "::TotalMovesCounter",
+            ClassType::constructor<ui::screen::game::TotalMovesCounter, std::string>({Value("")})),
+        ClassType::of<ui::screen::game::MoveCounter>(
+            ui::screen::game::MoveCounter::PACKAGE + "::MoveCounter",
+            ClassType::constructor<ui::screen::game::MoveCounter, std::string>({Value("")})),
+        screen<ui::widget::HealthMeter>("HealthMeter"),
+        screen<ui::widget::ShieldMeter>("ShieldMeter"),
     };
 }
 

@@ -35,7 +35,7 @@ struct AttackAnimation {
 ///
 /// Ownership: as Robot; it owns its shield image, projectiles, particles and texts (children).
 /// Input blocked by a kelvo start is released when "shield" ends or, at the latest, on dispose.
-class BattleRobot : public Robot, public game::robot::IRobotView {
+class BattleRobot : public Robot, public rivetfall::game::robot::IRobotView {
   public:
     static inline const std::string FX_ATLAS = "textures/shared/fx_sheet.atf:";
     static inline const std::string FX_SHAKE_BIG = "FX_SHAKE_BIG";
@@ -111,7 +111,8 @@ class BattleRobot : public Robot, public game::robot::IRobotView {
     void playSound(const std::string& path) override;
     void showShieldImage(ShieldImage stage, int shieldType) override;
     void launchReflection(double amount, int reflectType, double flightSeconds) override;
-    void showHit(double delta, int tileType, const game::board::TileCombo* combo, int senderElement, bool big) override;
+    void showHit(double delta, int tileType, const rivetfall::game::board::TileCombo* combo, int senderElement,
+                 bool big) override;
 
     void dispose() override;
 

@@ -18,13 +18,13 @@ class BattleRobot;
 ///
 /// Ownership: the wrapped presenter must outlive this one; the robots are watched, not kept (a robot
 /// that has gone away leaves its calls to the wrapped presenter).
-class BattleRobotPresenter : public game::fight::IFightPresenter {
+class BattleRobotPresenter : public rivetfall::game::fight::IFightPresenter {
   public:
     /// The centring slide of the finishing blow and the return after it (seconds).
     static constexpr double CENTRING_TIME = 0.5;
     static constexpr double RETURN_TIME = 0.5;
 
-    explicit BattleRobotPresenter(game::fight::IFightPresenter& inner);
+    explicit BattleRobotPresenter(rivetfall::game::fight::IFightPresenter& inner);
 
     /// The battle robot of player id 0 or 1 (null: none).
     void setRobot(int playerId, const std::shared_ptr<BattleRobot>& robot);
@@ -35,9 +35,10 @@ class BattleRobotPresenter : public game::fight::IFightPresenter {
     void fadeInBoard(Done done) override;
     void fadeOutBoard(Done done) override;
     void populateBoard(Done done) override;
-    void playAttack(int senderId, int targetId, const game::fight::AttackPresentation& attack, Done onHit) override;
+    void playAttack(int senderId, int targetId, const rivetfall::game::fight::AttackPresentation& attack,
+                    Done onHit) override;
     void playSpecialAttack(int senderId, int targetId, const std::string& name, Done onHit) override;
-    void playFinishingBlow(int senderId, int targetId, const game::fight::AttackPresentation& attack,
+    void playFinishingBlow(int senderId, int targetId, const rivetfall::game::fight::AttackPresentation& attack,
                            Done onHit) override;
     void throwBomb(int targetId, Done onLanded, Done onExploded) override;
     void returnRobotToOrigin(Done done) override;
@@ -53,9 +54,9 @@ class BattleRobotPresenter : public game::fight::IFightPresenter {
     void showLowHealthWarning(bool shown) override;
 
   private:
-    static void playAttackOn(BattleRobot& robot, const game::fight::AttackPresentation& attack, Done onHit);
+    static void playAttackOn(BattleRobot& robot, const rivetfall::game::fight::AttackPresentation& attack, Done onHit);
 
-    game::fight::IFightPresenter& _inner;
+    rivetfall::game::fight::IFightPresenter& _inner;
     std::array<std::weak_ptr<BattleRobot>, 2> _robots;
 };
 
