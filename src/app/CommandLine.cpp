@@ -68,6 +68,10 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
          "Draw every battle's fight from the seed N, so that the same moves play the same fight")
         ->type_name("N")
         ->group(BATTLE);
+    a.add_flag("--bot", into.bot,
+               "The fight bot plays the player's side of every battle through the mouse, as the headless fight's "
+               "bot decides; with --mission the run ends when that mission has")
+        ->group(BATTLE);
 
     a.add_option("--content", into.contentDir,
                  "Read the game's files from DIR (default: the build's, beside the executable, or the installed one)")

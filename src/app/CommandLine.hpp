@@ -39,6 +39,8 @@ struct CommandLine {
     std::optional<std::string> mission;
     /// The logic seed of the battles' fights.
     std::optional<std::uint64_t> seed;
+    /// The fight bot plays the player's side of the battles.
+    bool bot = false;
 
     /// The parser of these flags (with --help and --version), filling `into`, which must
     /// outlive it.

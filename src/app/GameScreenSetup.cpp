@@ -29,9 +29,9 @@ void applyToGameScreens(const BattleScreenOptions& options)
         if (!fight)
             return;
         // The screen is read only while it is there.
-        const std::weak_ptr<platform::display::DisplayObject> shown = screen.self();
+        const std::weak_ptr<GameScreen> shown = std::static_pointer_cast<GameScreen>(screen.shared_from_this());
         decisions->fightCreated(fight->events(), [shown](int playerId) -> std::optional<double> {
-            const auto held = std::dynamic_pointer_cast<GameScreen>(shown.lock());
+            const auto held = shown.lock();
             const auto* robot = held ? held->getRobot(playerId) : nullptr;
             return robot ? std::optional<double>(robot->health()) : std::nullopt;
         });

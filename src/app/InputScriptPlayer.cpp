@@ -11,9 +11,9 @@
 #include "platform/display/SdlInput.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
-#include "tindrel/utils/Debugger.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
+#include "tindrel/utils/Debugger.hpp"
 
 namespace app {
 
@@ -144,12 +144,36 @@ std::optional<Point> InputScriptPlayer::windowPointOf(const InputScript::Target&
             return std::nullopt;
         onStage = *located;
     }
-    // The inverse of the input's window-to-stage mapping.
-    const auto& viewPort = _framework.sdlInput().viewPort();
-    const auto& stage = *_framework.stage();
+    return windowPoint(_framework, onStage);
+}
+
+Point InputScriptPlayer::windowPoint(platform::display::Framework& framework, const Point& onStage)
+{
+    const auto& viewPort = framework.sdlInput().viewPort();
+    const auto& stage = *framework.stage();
     const double sx = stage.stageWidth() > 0 ? viewPort.width / stage.stageWidth() : 1.0;
     const double sy = stage.stageHeight() > 0 ? viewPort.height / stage.stageHeight() : 1.0;
     return Point{viewPort.x + onStage.x * sx, viewPort.y + onStage.y * sy};
+}
+
+void InputScriptPlayer::pushMouse(const Point& window, Press press)
+{
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = static_cast<Sint32>(std::lround(window.x));
+    move.motion.y = static_cast<Sint32>(std::lround(window.y));
+    move.motion.state = press == Press::Held || press == Press::Up ? SDL_BUTTON_LMASK : 0;
+    SDL_PushEvent(&move);
+    if (press == Press::Down || press == Press::Up) {
+        SDL_Event button{};
+        button.type = press == Press::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        button.button.button = SDL_BUTTON_LEFT;
+        button.button.state = press == Press::Down ? SDL_PRESSED : SDL_RELEASED;
+        button.button.clicks = 1;
+        button.button.x = move.motion.x;
+        button.button.y = move.motion.y;
+        SDL_PushEvent(&button);
+    }
 }
 
 void InputScriptPlayer::queue(const Event& event)
@@ -166,31 +190,15 @@ void InputScriptPlayer::queue(const Event& event)
         _application.exit(1);
         return;
     }
-    const double x = std::lround(from->x + (to->x - from->x) * event.fraction);
-    const double y = std::lround(from->y + (to->y - from->y) * event.fraction);
-
-    SDL_Event move{};
-    move.type = SDL_MOUSEMOTION;
-    move.motion.x = static_cast<Sint32>(x);
-    move.motion.y = static_cast<Sint32>(y);
-    move.motion.state = event.press == Press::Held || event.press == Press::Up ? SDL_BUTTON_LMASK : 0;
-    SDL_PushEvent(&move);
-    if (event.press == Press::Down || event.press == Press::Up) {
-        SDL_Event button{};
-        button.type = event.press == Press::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        button.button.button = SDL_BUTTON_LEFT;
-        button.button.state = event.press == Press::Down ? SDL_PRESSED : SDL_RELEASED;
-        button.button.clicks = 1;
-        button.button.x = move.motion.x;
-        button.button.y = move.motion.y;
-        SDL_PushEvent(&button);
-    }
+    const long x = std::lround(from->x + (to->x - from->x) * event.fraction);
+    const long y = std::lround(from->y + (to->y - from->y) * event.fraction);
+    pushMouse(Point{static_cast<double>(x), static_cast<double>(y)}, event.press);
     Debugger::log(this, "Input line " + std::to_string(action.line) + " on tick " + std::to_string(event.tick) + ": " +
                             (event.press == Press::Down   ? "press"
                              : event.press == Press::Up   ? "release"
                              : event.press == Press::Held ? "drag"
                                                           : "move") +
-                            " at " + std::to_string(move.motion.x) + "," + std::to_string(move.motion.y));
+                            " at " + std::to_string(x) + "," + std::to_string(y));
 }
 
 void InputScriptPlayer::update(double)

@@ -44,8 +44,17 @@ class InputScriptPlayer : public tindrel::core::IUpdateable {
     /// a widget inside the one before. Widgets are found by id at any depth, nearest first.
     static std::optional<platform::display::Point> locate(const std::string& path);
 
-  private:
+    /// What the left button does with a pointer event: nothing (a move), goes down, stays held
+    /// (a drag) or is let go.
     enum class Press { None, Down, Held, Up };
+    /// A stage point in the window's pixels: the inverse of the input's window-to-stage mapping.
+    static platform::display::Point windowPoint(platform::display::Framework& framework,
+                                                const platform::display::Point& onStage);
+    /// Queues the SDL events of one pointer event at a window point: a motion, and the button's
+    /// press or release.
+    static void pushMouse(const platform::display::Point& window, Press press);
+
+  private:
     /// One SDL event to queue: the pointer at a point between two targets of an action.
     struct Event {
         std::int64_t tick = 0;

@@ -22,6 +22,7 @@
 #include "app/MissionStart.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
+#include "app/ScreenBot.hpp"
 #include "app/ScreenDemo.hpp"
 #include "app/SettingsFile.hpp"
 #include "app/WindowIcon.hpp"
@@ -59,7 +60,7 @@ using tindrel::utils::Debugger;
 
 /// Counts the game loop's ticks and ends the run after the last one.
 class TickCounter : public tindrel::core::IUpdateable {
-public:
+  public:
     TickCounter(platform::runtime::Application& app, std::optional<std::int64_t> limit) : _app(app), _limit(limit) {}
     void update(double millis) override
     {
@@ -71,7 +72,7 @@ public:
     std::int64_t ticks() const { return _ticks; }
     double elapsed() const { return _elapsed; }
 
-private:
+  private:
     platform::runtime::Application& _app;
     std::optional<std::int64_t> _limit;
     std::int64_t _ticks = 0;
@@ -134,13 +135,16 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     application.setSoundBackend(soundBackend);
     // Clips play on the game's clock, so a fixed-step run shows them at the game's pace; the
     // factory refers to the application, so it goes before the application does.
-    tindrel::ui::widget::NativeVideoPlayer::setBackendFactory([&application] {
-        return std::make_shared<platform::runtime::video::FfmpegVideoBackend>(application.clock());
-    });
+    tindrel::ui::widget::NativeVideoPlayer::setBackendFactory(
+        [&application] { return std::make_shared<platform::runtime::video::FfmpegVideoBackend>(application.clock()); });
     struct VideoShutdown {
         ~VideoShutdown() { tindrel::ui::widget::NativeVideoPlayer::setBackendFactory({}); }
     } videoShutdown;
-    tindrel::core::AudioManager::createInstance(tindrel::core::AudioManager::Setup::fromProperties(properties, soundBackend));
+    // Streamed sounds (the music) are read from their files in the content folder.
+    auto audioSetup = tindrel::core::AudioManager::Setup::fromProperties(properties, soundBackend);
+    if (audioSetup.assetBaseUrl.empty())
+        audioSetup.assetBaseUrl = contentDirectory + "/";
+    tindrel::core::AudioManager::createInstance(std::move(audioSetup));
     // The manager and its output go before SDL shuts down with the application.
     struct AudioShutdown {
         ~AudioShutdown() { tindrel::core::AudioManager::destroyInstance(); }
@@ -165,7 +169,8 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         tindrel::analytics::AnalyticsManager::instance().addLogger(
             std::make_shared<tindrel::analytics::tallyra::TallyraLogger>(
                 std::make_shared<tindrel::analytics::tallyra::AnalyticSQLCacher>(
-                    app::RivetfallAndroid::eventKeyMappings(), 200, tindrel::analytics::tallyra::AnalyticSQLCacher::DEFAULT_FILE_NAME,
+                    app::RivetfallAndroid::eventKeyMappings(), 200,
+                    tindrel::analytics::tallyra::AnalyticSQLCacher::DEFAULT_FILE_NAME,
                     application.storageDirectory())));
     struct AnalyticsShutdown {
         ~AnalyticsShutdown() { tindrel::analytics::AnalyticsManager::dispose(); }
@@ -173,9 +178,9 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
 
     Debugger::log(&properties, "Content from " + contentDirectory);
     const auto& vp = *properties.viewPort();
-    Debugger::log(&properties, fmt::format("Viewport {} {} {} {}, content scale {} \"{}\", install {}", vp.x, vp.y,
-                                           vp.width, vp.height, properties.scaleFactor(),
-                                           *properties.assetPlatformPath, installId));
+    Debugger::log(&properties,
+                  fmt::format("Viewport {} {} {} {}, content scale {} \"{}\", install {}", vp.x, vp.y, vp.width,
+                              vp.height, properties.scaleFactor(), *properties.assetPlatformPath, installId));
     Debugger::log(&properties, properties.isMobile ? "Behaving as a mobile device: no hover, no mouse wheel"
                                                    : "Behaving as a desktop: hover on buttons, mouse-wheel scrolling");
     auto& framework = engine.displayFramework();
@@ -190,9 +195,9 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     if (!root || !root->gameLoop())
         throw platform::runtime::Error("The game's root did not start");
     auto& loop = *root->gameLoop();
-    Debugger::log(&properties, fmt::format("Object constructor \"{}\" with {} classes",
-                                           properties.objectConstructorClass,
-                                           tindrel::Engine::objectConstructor().registeredClassTypes().size()));
+    Debugger::log(&properties,
+                  fmt::format("Object constructor \"{}\" with {} classes", properties.objectConstructorClass,
+                              tindrel::Engine::objectConstructor().registeredClassTypes().size()));
 
     TickCounter counter(application, cl.ticks);
     loop.addUpdateable(counter);
@@ -266,7 +271,8 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     // screen pushed on the root's layers; a run with a tick limit or without a window pops it
     // again, a run in a window for a person keeps it until the window is closed.
     std::shared_ptr<app::ScreenDemo> screenDemo;
-    const int demoHold = cl.headless || cl.ticks ? app::ScreenDemo::DEFAULT_HOLD_TICKS : app::ScreenDemo::HOLD_UNTIL_CLOSED;
+    const int demoHold =
+        cl.headless || cl.ticks ? app::ScreenDemo::DEFAULT_HOLD_TICKS : app::ScreenDemo::HOLD_UNTIL_CLOSED;
     if (cl.screenDemo)
         screenDemo = app::ScreenDemo::runWhenReady(loop, *cl.screenDemo, firstScreenShown, demoHold);
 
@@ -281,6 +287,24 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     if (!battles && (cl.seed || cl.mission))
         Debugger::logWarning(&properties,
                              "No battle screen in this program: --seed and the decision lines reach no fight");
+    // --bot: the fight bot plays the battles through the mouse.
+    std::unique_ptr<app::ScreenBot> screenBot;
+    if (cl.bot) {
+        screenBot = std::make_unique<app::ScreenBot>(framework);
+        // A mission started by the flag is the run: it ends with it.
+        if (cl.mission)
+            screenBot->exitWhenMissionEnds(application);
+        loop.addUpdateable(*screenBot);
+    }
+    struct BotShutdown {
+        tindrel::core::GameLoop& loop;
+        std::unique_ptr<app::ScreenBot>& bot;
+        ~BotShutdown()
+        {
+            if (bot)
+                loop.removeUpdateable(*bot);
+        }
+    } botShutdown{loop, screenBot};
     // --mission: once the first screen is up, that mission for the player's active robot.
     std::shared_ptr<app::MissionStart> missionStart;
     if (cl.mission)

@@ -258,7 +258,20 @@ TEST_F(TheGameScreenDrawn, TheHudFramesTheBoardAndTheRobotsWithTheMetersAtSample
                                {"PEDNFCP", "DDNNPPE", "CPEDNFD", "PPPEEDD", "NNCCPPE", "EDNPFCD", "PDENCPP"});
     board->setupForPlayer(0, player.get(), enemy.get(), rivetfall::testing::onlyType(0), Value());
     board->onMatchStart();
-    const auto view = item<GameBoard>("gameBoardContainer.gameBoard");
+    // The board is built from its own layout into the container at the screen's board position,
+    // as the battle screen builds it.
+    env.storeRoot("hudBoard", Value::parse(content::testing::readFile(
+                                               content::testing::builtContent("layouts/screen/gameBoards.json")))
+                                  .get("gameBoardDefault_7x7")
+                                  .get("layout")
+                                  .toJson()
+                                  .dump());
+    const auto view =
+        std::dynamic_pointer_cast<GameBoard>(tindrel::core::LayoutManager::instance().createLayout("hudBoard"));
+    ASSERT_NE(view, nullptr);
+    view->setX(325);
+    view->setY(85);
+    item<tindrel::ui::SpriteBase>("gameBoardContainer")->addChild(view);
     view->bind(*fight, board, player.get());
 
     // Sample values: the player hurt with some shield, the enemy low without shield and an

@@ -83,11 +83,11 @@ class StartedGame {
     StartedGame& operator=(const StartedGame&) = delete;
 
     /// Plays the steps once the start-up has shown the first-robot screen; false when it never did.
-    bool playOnTheFirstScreen(std::vector<testing_support::Script::Step> steps)
+    bool playOnTheFirstScreen(std::vector<testing_support::Script::Step> steps, int tickLimit = 1500)
     {
         steps.insert(steps.begin(), {[this] { return selectButton() != nullptr; }, [] {}});
         const std::size_t count = steps.size();
-        testing_support::Script script(*application, std::move(steps), 1500);
+        testing_support::Script script(*application, std::move(steps), tickLimit);
         auto& loop = *engine->root()->gameLoop();
         loop.addUpdateable(script);
         application->run();

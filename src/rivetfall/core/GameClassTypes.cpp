@@ -56,6 +56,7 @@
 #include "rivetfall/ui/screen/game/MoveCounter.hpp"
 #include "rivetfall/ui/screen/game/PowerUpMeter.hpp"
 #include "rivetfall/ui/screen/game/RobotDisplay.hpp"
+#include "rivetfall/ui/screen/game/GameScreen.hpp"
 #include "rivetfall/ui/screen/game/SelectionCursor.hpp"
 #include "rivetfall/ui/screen/game/TotalMovesCounter.hpp"
 #include "rivetfall/ui/widget/AttackEffectSprite.hpp"
@@ -321,6 +322,7 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::screen::EquipmentUnlockDialog>("EquipmentUnlockDialog"),
         screen<ui::screen::InternalRatingDialog>("InternalRatingDialog"),
         // Widgets are built with no arguments, like screens; their layouts give the rest.
+        screen<ui::screen::game::GameScreen>("GameScreen"),
         screen<ui::screen::game::GameBoard>("GameBoard"),
         screen<ui::screen::game::SelectionCursor>("SelectionCursor"),
         screen<ui::widget::EffectSprite>("EffectSprite"),

@@ -109,6 +109,7 @@ class Rivetfall : public tindrel::core::IUpdateable {
     data::player::PlayerInfo* playerInfo() const { return _playerHold.get(); }
     data::player::GameSettings& gameSettings() const { return *_gameSettings; }
     data::save::SaveManager& saveManager() const { return *_saveManager; }
+    bool hasSaveManager() const { return _saveManager != nullptr; }
     /// Null until `init` has made it, and for good without a remote store.
     tindrel::remote::VersionManager* versionManager() const { return _versionManager.get(); }
     /// Puts a version check that has already answered in place of the start-up one.

@@ -333,6 +333,9 @@ class ChainBoard : public platform::runtime::Object {
     /// The score text of a removed tile of a valid attack: (chain position, tile type, fusion
     /// tiles up to it). None: no score texts.
     void setTileScorer(std::function<int(int, int, int)> scorer) { _tileScorer = std::move(scorer); }
+    /// Told of every fill and refill as it is made, before its completion can run (a screen
+    /// animates the falls). None: nobody is told.
+    void setOnFill(std::function<void(const FillReport&)> onFill) { _onFill = std::move(onFill); }
     /// The tile under a point in board coordinates, with the grace strip around the grid:
     /// squares while no chain is drawn, inscribed circles during one.
     TilePtr hitTest(double x, double y) const;
@@ -492,6 +495,7 @@ class ChainBoard : public platform::runtime::Object {
     double _y = 0.0;
     std::function<bool()> _tutorialBlocksInput;
     std::function<int(int, int, int)> _tileScorer;
+    std::function<void(const FillReport&)> _onFill;
     int _chainTileCount = 0;
     std::shared_ptr<TileCombo> _selectedCombo;
     int _selectionType = -1;

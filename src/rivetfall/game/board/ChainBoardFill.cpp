@@ -328,6 +328,8 @@ FillReport ChainBoard::populateBoard(std::function<void()> onCompleteCallback, b
     }
 
     report.completionTime = latest;
+    if (_onFill)
+        _onFill(report);
     auto complete = [callback = std::move(onCompleteCallback)](ChainBoard& board) {
         if (callback)
             callback();

@@ -160,6 +160,8 @@ void FightController::showNextOpponent(std::shared_ptr<robot::GameRobot> enemy)
         _board->setEnemyBot(_enemy.get());
     if (_ports.run)
         _ports.run->startMatch();
+    if (_opponentShown && _enemy)
+        _opponentShown(_enemy);
     // A puppet that never becomes ready must not leave the fight waiting for ever.
     _fight.clocks().loop().removeCall(_readyTimeOut);
     _readyTimeOut = _fight.clocks().loop().delayCall(READY_TIME_OUT, [self = weak()] {

@@ -104,6 +104,12 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     /// (IFightRun::stepChangesBoard): it builds the board and hands it in with setBoard, before
     /// the summary or the next opponent. Without one the board stays.
     void setBoardBuilder(std::function<void()> build) { _buildBoard = std::move(build); }
+    /// Told of each new opponent once its fight's record is open (a screen puts it in its slot);
+    /// none: nobody is told.
+    void setOnOpponentShown(std::function<void(const std::shared_ptr<robot::GameRobot>& enemy)> shown)
+    {
+        _opponentShown = std::move(shown);
+    }
 
     /// A new opponent: its match record opens and the controller waits for both robots.
     void showNextOpponent(std::shared_ptr<robot::GameRobot> enemy);
@@ -201,6 +207,7 @@ class FightController : public std::enable_shared_from_this<FightController>, pu
     std::shared_ptr<robot::GameRobot> _enemy;
     board::ChainBoard* _board = nullptr; // not owned
     std::function<void()> _buildBoard;
+    std::function<void(const std::shared_ptr<robot::GameRobot>&)> _opponentShown;
     Ports _ports;
     ControllerTuning _tuning;
     board::BonusRoundTuning _bonusTuning;

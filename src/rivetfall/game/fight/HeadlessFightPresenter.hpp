@@ -72,9 +72,14 @@ class HeadlessFightPresenter : public IFightPresenter {
     /// One line per call, in the order of the calls, with the clock's time in seconds.
     const std::vector<std::string>& log() const { return _log; }
 
+    double countdownStepTime() const { return _countdownStepTime; }
+
+  protected:
+    /// Adds a line to the log.
+    void note(const std::string& line);
+
   private:
     void schedule(FightClock& clock, double delay, Done done);
-    void note(const std::string& line);
 
     FightClocks& _clocks;
     double _countdownStepTime;

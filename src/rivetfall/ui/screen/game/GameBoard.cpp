@@ -157,9 +157,7 @@ void GameBoard::startStandInFight()
     Value weights = fight.get("dropWeights");
     if (weights.isNull())
         weights = data::TweakableData::getArray("dropWeights");
-    const auto report = board->setupForPlayer(0, _standInOwner.get(), _standInEnemy.get(), weights,
-                                              fight.get("startingPattern"));
-    showFill(report);
+    board->setupForPlayer(0, _standInOwner.get(), _standInEnemy.get(), weights, fight.get("startingPattern"));
     board->onMatchStart();
     placeStandInRobots();
 }
@@ -197,6 +195,8 @@ void GameBoard::bind(rules::fight::FightContext& context, std::shared_ptr<rules:
     _context = &context;
     _rules = std::move(board);
     _owner = owner;
+    // Every fill the rules make, whoever asks for it, falls on screen.
+    _rules->setOnFill([this](const rules::board::FillReport& report) { showFill(report); });
     _selectionLine->setup(_minScale, _maxScale, _attackEffectImageSet);
     listen(true);
     sync();
@@ -205,6 +205,8 @@ void GameBoard::bind(rules::fight::FightContext& context, std::shared_ptr<rules:
 void GameBoard::unbind()
 {
     listen(false);
+    if (_rules)
+        _rules->setOnFill({});
     for (auto& [tile, sprite] : _sprites)
         sprite->removeFromParent(true);
     _sprites.clear();
@@ -275,7 +277,7 @@ void GameBoard::onUpdateBeforeChildren(double deltaTime)
         _refillIn -= deltaTime / 1000.0;
         if (_refillIn <= 0) {
             _refillPending = false;
-            showFill(_rules->populateBoard());
+            _rules->populateBoard();
         }
     }
     if (_rules)

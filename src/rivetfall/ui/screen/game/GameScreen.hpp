@@ -9,13 +9,19 @@
 #include "rivetfall/core/action/IBattleScreen.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
 
+namespace rivetfall::data {
+struct MissionCompleteInfo;
+}
+
 namespace rivetfall::game::board {
 class ChainBoard;
-}
+class TileCombo;
+} // namespace rivetfall::game::board
 
 namespace rivetfall::game::fight {
 class FightContext;
 class FightController;
+struct FightEvent;
 } // namespace rivetfall::game::fight
 
 namespace rivetfall::game::meters {
@@ -109,6 +115,38 @@ class GameScreen : public tindrel::ui::screen::ScreenBase, public core::action::
     /// A particle system "particles/<name>.pex" at a point of the screen for the seconds.
     void playParticleSystem(const std::string& name, const platform::display::Point& position, double duration = 1);
 
+    /// A layout centred on the stage that stays until the screen goes.
+    std::shared_ptr<platform::display::DisplayObject> showSprite(const std::string& layout);
+    /// The board of the run's current step (the first board of the screen: `initialLoad`).
+    void setupGameBoard(bool initialLoad);
+    void updateScoreDisplay();
+
+    // What the screen's presenter shows of the controller's decisions.
+    /// The countdown's image for the step (3, 2, 1; 0 "fight") scales in over the seconds, the
+    /// last one fading out after; its sound plays.
+    void showCountdownImage(int step, bool last, double seconds);
+    void fadeBoard(bool in);
+    /// The finishing blow's overlays, music and input block along its timeline.
+    void startFinishingBlowEffects(const std::shared_ptr<const rivetfall::game::board::TileCombo>& combo);
+    /// A bomb flies from the board to the target's robot, blinks and explodes.
+    void launchBombSprite(int targetId, int indexInTurn);
+    void showBonusStatsForHit(int score, int coins);
+    void showFightEndEffects(bool playerWon, bool outOfMoves);
+    void showBonusRoundEffects();
+    /// What the screen does 2 s after a won fight before the next opponent comes.
+    void prepareNextOpponent();
+    void showLowHealthWarning(bool shown);
+    /// The summary's hand-off: `continued` when the player goes on from it.
+    void showSummary(int status, const rivetfall::data::MissionCompleteInfo* record, std::function<void()> continued);
+    void setStatsButtonVisible(bool visible);
+    /// The summary's hand-off is shown and waits for the player to go on.
+    bool summaryOpen() const;
+    /// Who answers the extra-moves offer instead of the player's dialog (a tool's bot); none:
+    /// the dialog. The handler calls exactly one of the two answers.
+    using OfferHandler = std::function<void(std::function<void(int extraMoves)> accept, std::function<void()> decline)>;
+    void setExtraMovesOfferHandler(OfferHandler handler);
+    void setBotBucksCounting(bool counting);
+
     // IBattleScreen
     void highlightTilesByType(bool highlight, const std::vector<int>& tileTypes) override;
     void convertTiles(int fromType, int toType) override;
@@ -116,6 +154,30 @@ class GameScreen : public tindrel::ui::screen::ScreenBase, public core::action::
     void setEnemyAgentOverrideActive(bool active) override;
 
   private:
+    static void onRobotReady(const std::weak_ptr<GameScreen>& screen, int playerId);
+    void buildFight();
+    void bindBattleRobot(int playerId);
+    void showOpponent(const std::shared_ptr<rivetfall::game::robot::GameRobot>& enemy);
+    void listenToBus(bool on);
+    void onBotBucksCollected(platform::display::Event& event);
+    void onScoreChanged(platform::display::Event& event);
+    void onHealthChanged(platform::display::Event& event);
+    void onShakeBig(platform::display::Event& event);
+    void onFeedbackChanged(const rivetfall::game::fight::FightEvent& event);
+    void onFrenzyActivated(platform::display::Event& event);
+    void onFrenzyDeactivated(platform::display::Event& event);
+    void onViewStatsPressed(platform::display::Event& event);
+    void deactivateFrenzy();
+    void clearFrenzyEffects();
+    void notifyMissionEnded(bool won);
+    void goToMenus();
+    /// A tween's or delayed call's callback held by the screen: it does nothing once the screen
+    /// has gone.
+    template <class F> platform::runtime::Function later(std::string key, F&& call)
+    {
+        return platform::runtime::Function::keyed(this, std::move(key), std::forward<F>(call));
+    }
+
     struct Fight;
     std::unique_ptr<Fight> _fight;
 };

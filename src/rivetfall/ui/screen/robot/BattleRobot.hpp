@@ -111,8 +111,7 @@ class BattleRobot : public Robot, public rivetfall::game::robot::IRobotView {
     void playSound(const std::string& path) override;
     void showShieldImage(ShieldImage stage, int shieldType) override;
     void launchReflection(double amount, int reflectType, double flightSeconds) override;
-    void showHit(double delta, int tileType, const rivetfall::game::board::TileCombo* combo, int senderElement,
-                 bool big) override;
+    void showHit(double delta, int tileType, const rivetfall::game::board::TileCombo* combo, int senderElement, bool big) override;
 
     void dispose() override;
 

@@ -35,8 +35,7 @@ class BattleRobotPresenter : public rivetfall::game::fight::IFightPresenter {
     void fadeInBoard(Done done) override;
     void fadeOutBoard(Done done) override;
     void populateBoard(Done done) override;
-    void playAttack(int senderId, int targetId, const rivetfall::game::fight::AttackPresentation& attack,
-                    Done onHit) override;
+    void playAttack(int senderId, int targetId, const rivetfall::game::fight::AttackPresentation& attack, Done onHit) override;
     void playSpecialAttack(int senderId, int targetId, const std::string& name, Done onHit) override;
     void playFinishingBlow(int senderId, int targetId, const rivetfall::game::fight::AttackPresentation& attack,
                            Done onHit) override;
