@@ -309,7 +309,7 @@ void drawKey(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
 {
     const bool earned = sprite.value("earned", false);
     const Rgb rim = earned ? ink() : shade(rgb("steel"), -0.1);
-    // The outline goes round the pieces together: stroked wide first, the fill laid over it.
+    // The outline goes round the bow, shaft and teeth together: stroked wide first, the fill laid over it.
     keyPath(cr, w, h);
     outline(cr, rim, 2 * LINE);
     keyPath(cr, w, h);

@@ -10,6 +10,7 @@
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/game/meters/FrenzyMeterModel.hpp"
 #include "rivetfall/ui/screen/game/BoardAssets.hpp"
+#include "rivetfall/ui/screen/game/TouchRelease.hpp"
 #include "rivetfall/ui/widget/RequiredChild.hpp"
 #include "tindrel/animation/particle/ParticleSystem.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
@@ -274,11 +275,7 @@ void FrenzyMeter::glowTo(double alpha, double seconds, double from)
 
 void FrenzyMeter::onTouch(Event& event)
 {
-    auto& touchEvent = static_cast<TouchEvent&>(event);
-    const auto touch = touchEvent.getTouch(this, TouchPhase::ENDED);
-    if (!touch || !_model)
-        return;
-    if (!hitTest(touch->getLocation(this), true))
+    if (!_model || !touchReleasedOver(event, *this))
         return;
     if (_model->touch()) {
         BoardAssets::playSound(ACTIVATE_SOUND);

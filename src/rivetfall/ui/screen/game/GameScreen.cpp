@@ -991,6 +991,7 @@ void GameScreen::showFightEndEffects(bool playerWon, bool outOfMoves)
             enemy->doWinEffect();
         }
         showSprite(outOfMoves ? "textEffect_outOfMoves" : "textEffect_defeat");
+        fadeBoard(false);
         playMusic(MUSIC_LOSE, false);
         AudioManager::instance().playSound(AudioManager::GROUP_SFX, "sounds/sting_endgame_lose.mp3");
         return;

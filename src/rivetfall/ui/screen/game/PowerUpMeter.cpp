@@ -10,6 +10,7 @@
 #include "rivetfall/game/meters/PowerUpMeterModel.hpp"
 #include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "rivetfall/ui/screen/game/BoardAssets.hpp"
+#include "rivetfall/ui/screen/game/TouchRelease.hpp"
 #include "rivetfall/ui/widget/GlowSpinner.hpp"
 #include "rivetfall/ui/widget/RequiredChild.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
@@ -207,12 +208,8 @@ void PowerUpMeter::redraw()
 
 void PowerUpMeter::onTouch(Event& event)
 {
-    auto& touchEvent = static_cast<TouchEvent&>(event);
-    const auto touch = touchEvent.getTouch(this, TouchPhase::ENDED);
-    if (!touch || !_model)
-        return;
     // Only a finger lifted over the meter spends.
-    if (!hitTest(touch->getLocation(this), true))
+    if (!_model || !touchReleasedOver(event, *this))
         return;
     if (_model->spend()) {
         BoardAssets::playSound(SPEND_SOUND);
