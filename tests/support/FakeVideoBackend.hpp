@@ -15,9 +15,10 @@ namespace support {
 /// A video backend for tests: files are registered with a length, a picture size, a picture
 /// rate and cue points, and play on the given clock the way the real backend plays them (Start,
 /// each cue point as the stream passes it, Stop once at the end; NotFound for a path never
-/// registered). Picture k is a solid colour, pictureColor(k). Statuses and cue points can also
-/// be scripted outright, and every call is logged. Reports wait for update(), as on the real
-/// backend. The clock must outlive the backend.
+/// registered). Picture k is a solid colour, pictureColor(k); a file's sound track is the bytes
+/// it was registered with. Statuses and cue points can also be scripted outright, and every call
+/// is logged. Reports wait for update(), as on the real backend. The clock must outlive the
+/// backend.
 class FakeVideoBackend : public platform::runtime::video::IVideoBackend {
 public:
     using CuePoint = platform::runtime::video::CuePoint;
@@ -30,6 +31,8 @@ public:
         int height = 4;
         double framesPerSecond = 10;
         std::vector<CuePoint> cuePoints;
+        /// What soundTrack() hands over while the file plays; empty: no sound track.
+        std::string soundTrack = {};
     };
 
     explicit FakeVideoBackend(const platform::runtime::Clock& clock) : _playhead(clock) {}
@@ -136,6 +139,7 @@ public:
     int videoWidth() const override { return _file ? _file->width : 0; }
     int videoHeight() const override { return _file ? _file->height : 0; }
     const std::vector<CuePoint>& cuePoints() const override { return _file ? _file->cuePoints : _none; }
+    const std::string& soundTrack() const override { return _file ? _file->soundTrack : _noSound; }
     const VideoFrame* currentFrame() const override { return _hasFrame ? &_frame : nullptr; }
     std::uint64_t frameSerial() const override { return _serial; }
     void setShowsPictures(bool value) override { _showsPictures = value; }
@@ -185,6 +189,7 @@ private:
     std::map<std::string, File> _files;
     const File* _file = nullptr; // the file playing, in _files
     std::vector<CuePoint> _none;
+    std::string _noSound;
     std::vector<std::string> _calls;
     VideoFrame _frame;
     bool _hasFrame = false;

@@ -14,6 +14,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/runtime/video/SoundTrackDecoder.hpp"
+
 namespace platform::runtime::video {
 
 namespace {
@@ -339,6 +341,7 @@ void FfmpegVideoBackend::play(const std::string& path)
     _decoder = std::move(decoder);
     _decoderPath = path;
     _cuePoints = readChapters(*_decoder->format);
+    _soundTrack = SoundTrackDecoder::decode(path);
     _playhead.start(0);
     _reports.playback(VideoStatus::Start);
 }
@@ -389,6 +392,7 @@ void FfmpegVideoBackend::close()
     _decoder.reset();
     _decoderPath.clear();
     _cuePoints.clear();
+    _soundTrack.clear();
     _nextCue = 0;
     _frame = {};
     _hasFrame = false;

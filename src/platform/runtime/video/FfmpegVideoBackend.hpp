@@ -14,8 +14,9 @@ namespace platform::runtime::video {
 /// update() decodes the pictures that have fallen due since the last call and converts the last
 /// of them to RGBA (unless it shows no pictures), so a frame costs the decoding of the pictures
 /// it passes and one conversion.
-/// Only the file's best video stream is read; audio and other streams are skipped. Cue points
-/// are the file's chapters, read when it is opened.
+/// Only the file's best video stream is read as it plays; other streams are skipped. When it is
+/// opened, its chapters are read as cue points and its best audio stream is decoded whole as its
+/// sound track (SoundTrackDecoder), before the stream's time starts to run.
 ///
 /// A file that cannot be opened, holds no video stream, or whose decoder cannot be opened gives
 /// NotFound with the reason; damaged data inside a file that opened is skipped, and a file that
@@ -48,6 +49,7 @@ public:
     int videoWidth() const override;
     int videoHeight() const override;
     const std::vector<CuePoint>& cuePoints() const override { return _cuePoints; }
+    const std::string& soundTrack() const override { return _soundTrack; }
     const VideoFrame* currentFrame() const override { return _hasFrame ? &_frame : nullptr; }
     std::uint64_t frameSerial() const override { return _frameSerial; }
     void setShowsPictures(bool value) override { _showsPictures = value; }
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<Decoder> _decoder; // the open file; null when none
     std::string _decoderPath;
     std::vector<CuePoint> _cuePoints;
+    std::string _soundTrack;
     std::size_t _nextCue = 0;
     VideoFrame _frame;
     bool _hasFrame = false;

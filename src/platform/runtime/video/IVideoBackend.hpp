@@ -65,7 +65,8 @@ struct VideoFrame {
 /// points as playback reaches them. The stream's time is the runtime clock the backend was made
 /// with; it is read in update(), which the owner calls once per frame, so frames, cue points and
 /// the end fall due on the game's own clock. The picture due at the stream's time is
-/// currentFrame(). Audio is not played.
+/// currentFrame(). The file's sound track is not played by the backend: it is decoded whole when
+/// the file opens and handed over by soundTrack(), for whoever plays the video to play.
 ///
 /// Every member is called on the main thread. Notices and cue points are queued as they arise
 /// and handed to the handlers by update() only, in the order they arose, each inside the
@@ -120,6 +121,10 @@ public:
     virtual const VideoFrame* currentFrame() const = 0;
     /// Changes each time currentFrame() shows another picture (for those who copy it out).
     virtual std::uint64_t frameSerial() const = 0;
+    /// The open file's sound track, decoded when it was opened: the bytes of a WAV file the sound
+    /// output loads as a sound held in memory. Empty when the file has no sound track (or none
+    /// that decodes) and when no file is open.
+    virtual const std::string& soundTrack() const = 0;
     /// Whether update() makes the due picture into currentFrame() (on from the start). Off,
     /// for a run where nothing shows the video, the stream keeps its time, cue points and end
     /// the same way but currentFrame() stays null and no picture is converted.

@@ -12,6 +12,7 @@
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/core/AssetManager.hpp"
+#include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/events/CuePointEvent.hpp"
 #include "tindrel/events/Events.hpp"
@@ -75,6 +76,7 @@ NativeVideoPlayer::NativeVideoPlayer(std::string path, bool loop, std::int32_t f
 
 NativeVideoPlayer::~NativeVideoPlayer()
 {
+    stopSoundTrack();
     if (_pump)
         _pump->cutOff();
     if (_backend) {
@@ -128,6 +130,7 @@ void NativeVideoPlayer::onStatus(const VideoNotice& notice)
         stop(false);
         break;
     case VideoStatus::Start:
+        startSoundTrack();
         dispatchEventWith(events::Events::VIDEO_STARTED);
         break;
     }
@@ -151,6 +154,7 @@ void NativeVideoPlayer::play()
         _playOnConnected = true;
         return;
     }
+    stopSoundTrack();
     startPlayback();
 }
 
@@ -181,6 +185,7 @@ void NativeVideoPlayer::stop(bool dispose)
         _backend->setStatusHandler(nullptr);
         _backend->close();
     }
+    stopSoundTrack();
     _videoComplete = true;
     // A copy: the function may dispose the player, which forgets it.
     const auto callback = _callback;
@@ -194,12 +199,16 @@ void NativeVideoPlayer::pause()
 {
     if (_hasVideo && _backend)
         _backend->pause();
+    if (const auto group = _soundTrackGroup.lock(); group && _soundTrack)
+        group->pauseSound(_soundTrack);
 }
 
 void NativeVideoPlayer::resume()
 {
     if (_hasVideo && _backend)
         _backend->resume();
+    if (const auto group = _soundTrackGroup.lock(); group && _soundTrack)
+        group->resumeSound(_soundTrack);
 }
 
 void NativeVideoPlayer::resize()
@@ -246,8 +255,41 @@ void NativeVideoPlayer::showPicture()
     }
 }
 
+void NativeVideoPlayer::startSoundTrack()
+{
+    stopSoundTrack();
+    if (!_backend || _backend->soundTrack().empty())
+        return;
+    auto& audio = core::AudioManager::instance();
+    const auto group = audio.getSoundGroup(_soundGroup);
+    if (!group) {
+        utils::Debugger::logWarning(this, "No sound group " + _soundGroup + " plays the sound of video " + _path);
+        return;
+    }
+    auto sound = core::sound::Sound::fromBytes(audio.sharedBackend(), _backend->soundTrack(), playablePath());
+    if (sound->loadError()) {
+        utils::Debugger::logError(this, "Error loading audio: " + *sound->loadError());
+        return;
+    }
+    _soundTrack = std::move(sound);
+    _soundTrackGroup = group;
+    // From where the stream is: the picture and the sound start together.
+    group->playSound(_soundTrack, std::max(0.0, _backend->time() * 1000), 0, nullptr, core::AudioManager::RESTART);
+    if (_backend->paused())
+        group->pauseSound(_soundTrack);
+}
+
+void NativeVideoPlayer::stopSoundTrack()
+{
+    if (const auto group = _soundTrackGroup.lock(); group && _soundTrack)
+        group->stopSound(_soundTrack);
+    _soundTrack.reset();
+    _soundTrackGroup.reset();
+}
+
 void NativeVideoPlayer::dispose()
 {
+    stopSoundTrack();
     if (_pump) {
         _pump->cutOff();
         _pump.reset();
@@ -276,6 +318,8 @@ void NativeVideoPlayer::setupFromLayout(const Value& item)
         throw platform::runtime::Error(NO_VIDEO);
     _loop = LayoutUtil::getBooleanValue(item, "loop", false);
     _fps = static_cast<std::int32_t>(std::trunc(LayoutUtil::getNumberValue(item, "fps", 24)));
+    _soundGroup = LayoutUtil::getStringValue(item, "soundGroup", core::AudioManager::GROUP_SFX)
+                      .value_or(core::AudioManager::GROUP_SFX);
     setWidth(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_WIDTH, 1));
     setHeight(LayoutUtil::getNumberValue(item, LayoutUtil::PROP_HEIGHT, 1));
     SpriteBase::setupFromLayout(withoutBaseImage(item));

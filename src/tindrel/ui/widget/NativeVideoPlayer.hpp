@@ -7,6 +7,9 @@
 #include "platform/display/NativeVideo.hpp"
 #include "platform/display/Quad.hpp"
 #include "platform/runtime/video/IVideoBackend.hpp"
+#include "tindrel/core/AudioManager.hpp"
+#include "tindrel/core/sound/Sound.hpp"
+#include "tindrel/core/sound/SoundGroup.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
 #include "tindrel/ui/widget/IVideoPlayer.hpp"
 
@@ -16,6 +19,13 @@ namespace tindrel::ui::widget {
 /// video object on the native overlay, at the player's position and size; the player itself is
 /// an invisible placeholder in the display tree. It reports "VIDEO_STARTED", "VIDEO_ERROR" and
 /// cue points (CuePointEvent) on itself and calls its completion function at the end.
+///
+/// A clip with a sound track is heard as it plays: when the stream reports its start, the track
+/// the backend decoded is loaded into the audio manager's sound output and played in the
+/// player's sound group ("GROUP_SFX" unless the layout's "soundGroup" names another) from the
+/// stream's time; it pauses and resumes with the stream and stops when the clip stops, plays
+/// again or the player goes. The picture keeps to the game's clock; the sound plays on the
+/// output's own.
 ///
 /// The player owns its video backend (made by the backend factory), the native video object
 /// while it plays, and its placeholder quad. The backend is advanced on every tick of the game
@@ -53,12 +63,17 @@ class NativeVideoPlayer : public SpriteBase, public IVideoPlayer {
     bool loop() const { return _loop; }
     std::int32_t fps() const { return _fps; }
     bool videoComplete() const { return _videoComplete; }
+    /// The audio manager's group the clip's sound track plays in.
+    const std::string& soundGroup() const { return _soundGroup; }
+    void setSoundGroup(const std::string& value) { _soundGroup = value; }
+    /// The clip's sound track while it plays, or null.
+    const std::shared_ptr<core::sound::Sound>& soundTrack() const { return _soundTrack; }
     const std::shared_ptr<Backend>& backend() const { return _backend; }
     const std::shared_ptr<platform::display::NativeVideo>& video() const { return _video; }
 
     void dispose() override;
-    /// Reads "video" (throws runtime::Error NO_VIDEO when empty), "loop", "fps", "width" and
-    /// "height", then the sprite base's keys without an image.
+    /// Reads "video" (throws runtime::Error NO_VIDEO when empty), "loop", "fps", "soundGroup",
+    /// "width" and "height", then the sprite base's keys without an image.
     void setupFromLayout(const Value& itemDescriptor) override;
 
   protected:
@@ -75,6 +90,9 @@ class NativeVideoPlayer : public SpriteBase, public IVideoPlayer {
     /// Starts the stream once connected.
     virtual void startPlayback();
     virtual void showPicture();
+    /// Plays the clip's sound track, if it has one, from the stream's time.
+    void startSoundTrack();
+    void stopSoundTrack();
     void listen();
 
     std::string _path;
@@ -91,6 +109,10 @@ class NativeVideoPlayer : public SpriteBase, public IVideoPlayer {
     /// play() has made the picture's surface: pause and resume act from then on.
     bool _hasVideo = false;
     std::uint64_t _shownSerial = 0;
+    std::string _soundGroup = core::AudioManager::GROUP_SFX;
+    std::shared_ptr<core::sound::Sound> _soundTrack;
+    /// The group _soundTrack plays in; the audio manager owns it.
+    std::weak_ptr<core::sound::SoundGroup> _soundTrackGroup;
 
   private:
     class Pump;

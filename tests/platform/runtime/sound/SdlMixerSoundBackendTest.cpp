@@ -13,6 +13,8 @@
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/sound/LazySoundBackend.hpp"
+#include "platform/runtime/video/FfmpegVideoBackend.hpp"
+#include "platform/runtime/video/SoundTrackDecoder.hpp"
 #include "support/VideoClips.hpp"
 
 using platform::runtime::DataError;
@@ -251,6 +253,24 @@ TEST_F(SdlMixerSoundBackendTest, SoundsDecodedTogetherHaveTheSamplesAndErrorsOfO
     }
     EXPECT_GT(backend.samples(together[0].id).size(), 0u);
     EXPECT_TRUE(backend.loadSoundsFromBytes({}, 4).empty());
+}
+
+TEST_F(SdlMixerSoundBackendTest, AVideoClipsSoundTrackLoadsWithItsSamplesUnchanged)
+{
+    const std::string clip = support::makeVideoClip(
+        "mixer_voiced.mkv", "-f lavfi -i 'color=c=0x3366CC:s=64x48:r=10:d=0.5' -f lavfi -i 'sine=duration=0.5' "
+                            "-map 0:v -map 1:a -c:v libx264 -pix_fmt yuv420p -c:a flac");
+    platform::runtime::video::FfmpegVideoBackend video(clock);
+    video.play(clip);
+    const std::string& track = video.soundTrack();
+    ASSERT_GT(track.size(), platform::runtime::video::SoundTrackDecoder::WAV_HEADER_BYTES);
+
+    SdlMixerSoundBackend backend(&clock);
+    const auto sound = backend.loadSoundFromBytes(track, clip);
+    // Already in the output's format: the mixer keeps the samples as they are.
+    EXPECT_EQ(backend.samples(sound),
+              std::string_view(track).substr(platform::runtime::video::SoundTrackDecoder::WAV_HEADER_BYTES));
+    EXPECT_NEAR(backend.soundLength(sound), 500, 25);
 }
 
 TEST_F(SdlMixerSoundBackendTest, OneOutputAtATime)

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/runtime/video/SoundTrackDecoder.hpp"
 #include "support/VideoClips.hpp"
 
 using namespace platform::runtime;
@@ -74,6 +75,30 @@ const std::string& mp4Clip()
                        "-map_metadata 3 -map_chapters 3 -c:v libx264 -pix_fmt yuv420p -c:a aac",
         kChapters);
     return path;
+}
+
+/// A clip with a sound track: `audio` are the ffmpeg options of its sound (input and codec).
+std::string soundClip(const std::string& name, const std::string& audio)
+{
+    return support::makeVideoClip(name, "-f lavfi -i 'color=c=0x3366CC:s=64x48:r=10:d=1' " + audio +
+                                            " -map 0:v -map 1:a -c:v libx264 -pix_fmt yuv420p");
+}
+
+std::uint32_t littleEndian(const std::string& bytes, std::size_t at, int size)
+{
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+/// The left channel of a WAV file of 16-bit stereo samples.
+std::vector<std::int16_t> leftChannel(const std::string& wav)
+{
+    std::vector<std::int16_t> left;
+    for (std::size_t at = SoundTrackDecoder::WAV_HEADER_BYTES; at + 4 <= wav.size(); at += 4)
+        left.push_back(static_cast<std::int16_t>(littleEndian(wav, at, 2)));
+    return left;
 }
 
 std::string outputPath(const std::string& name)
@@ -325,6 +350,49 @@ TEST_F(FfmpegVideoBackendTest, AnMp4ClipWithSoundAndAChapterTrackPlaysItsPicture
                                                   CuePoint{"cue_hit", "event", 1.2, {}}));
     EXPECT_EQ(runTo(3000).size(), 20u);
     EXPECT_THAT(reports, ElementsAre("start", "cue intro_done", "cue cue_hit", "stop"));
+}
+
+TEST_F(FfmpegVideoBackendTest, AClipsSoundTrackIsDecodedWholeWhenItOpensIntoTheOutputsFormat)
+{
+    // A tone of 440 Hz, whatever the track's codec, rate and channels: 880 crossings of zero a
+    // second in each output channel.
+    const struct {
+        std::string name;
+        std::string path;
+        double seconds;
+    } cases[] = {
+        {"flac in mkv", soundClip("tone.mkv", "-f lavfi -i 'sine=frequency=440:duration=1' -c:a flac"), 1},
+        {"aac in mp4", mp4Clip(), 2},
+        {"mono at 22050 Hz",
+         soundClip("tone-mono.mkv", "-f lavfi -i 'sine=frequency=440:duration=1:sample_rate=22050' -c:a flac"), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend->play(c.path);
+        const std::string& wav = backend->soundTrack();
+        ASSERT_GT(wav.size(), SoundTrackDecoder::WAV_HEADER_BYTES);
+        EXPECT_EQ(wav.substr(0, 4), "RIFF");
+        EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(littleEndian(wav, 22, 2), 2u) << "channels";
+        EXPECT_EQ(littleEndian(wav, 24, 4), 44100u) << "rate";
+        EXPECT_EQ(littleEndian(wav, 34, 2), 16u) << "bits";
+        EXPECT_EQ(littleEndian(wav, 40, 4), wav.size() - SoundTrackDecoder::WAV_HEADER_BYTES);
+        const auto left = leftChannel(wav);
+        EXPECT_NEAR(static_cast<double>(left.size()) / 44100, c.seconds, 0.05);
+        int crossings = 0;
+        for (std::size_t i = 1; i < left.size(); ++i)
+            crossings += (left[i - 1] < 0) != (left[i] < 0);
+        EXPECT_NEAR(crossings / c.seconds, 880, 880 * 0.02);
+        backend->close();
+        EXPECT_TRUE(backend->soundTrack().empty()) << "nothing once closed";
+    }
+}
+
+TEST_F(FfmpegVideoBackendTest, AClipWithoutSoundHasNoSoundTrack)
+{
+    backend->play(chapterClip());
+    ASSERT_TRUE(backend->isOpen());
+    EXPECT_TRUE(backend->soundTrack().empty());
 }
 
 TEST_F(FfmpegVideoBackendTest, ConnectingReportsSuccessOnTheNextUpdate)

@@ -1,14 +1,18 @@
 #include "tindrel/ui/widget/NativeVideoPlayer.hpp"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/sound/NullSoundBackend.hpp"
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
+#include "support/FakeSoundBackend.hpp"
 #include "support/FakeVideoBackend.hpp"
 #include "support/VideoClips.hpp"
 #include "tindrel/Engine.hpp"
+#include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/events/CuePointEvent.hpp"
 #include "tindrel/events/Events.hpp"
@@ -22,6 +26,7 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::StrEq;
 using testing::ThrowsMessage;
+using tindrel::core::AudioManager;
 using tindrel::events::CuePointEvent;
 using tindrel::events::Events;
 using tindrel::ui::testing::LayoutEnvironment;
@@ -32,8 +37,9 @@ using tindrel::ui::widget::NativeVideoPlayer;
 namespace {
 
 /// Players get fake backends on a manual clock; "clips/intro.mkv" lasts 4 s with a cue point
-/// "boom" at 2.5 s. Each frame advances the clock by 100 ms and ticks the game loop, which
-/// plays the videos.
+/// "boom" at 2.5 s, and "clips/voiced.mkv" lasts 4 s with a sound track of 4000 bytes, which the
+/// fake sound output behind the audio manager loads as a sound of 4 s. Each frame advances the
+/// clock by 100 ms and ticks the game loop, which plays the videos.
 class VideoPlayerTest : public testing::Test {
   protected:
     VideoPlayerTest()
@@ -41,13 +47,17 @@ class VideoPlayerTest : public testing::Test {
         NativeVideoPlayer::setBackendFactory([this] {
             auto backend = std::make_shared<support::FakeVideoBackend>(clock);
             backend->addFile("clips/intro.mkv", {.duration = 4, .cuePoints = {{"boom", "event", 2.5, {{"side", "left"}}}}});
+            backend->addFile("clips/voiced.mkv",
+                             {.duration = 4, .cuePoints = {}, .soundTrack = std::string(4000, 's')});
             backends.push_back(backend);
             return backend;
         });
         tindrel::Engine::setGameLoop(&loop);
+        useSoundOutput(sound);
     }
     ~VideoPlayerTest() override
     {
+        AudioManager::destroyInstance();
         tindrel::Engine::setGameLoop(nullptr);
         NativeVideoPlayer::setBackendFactory(nullptr);
     }
@@ -64,6 +74,12 @@ class VideoPlayerTest : public testing::Test {
         made->setOnComplete([this](IVideoPlayer& p) { completions.push_back(&p); });
         return made;
     }
+    static void useSoundOutput(std::shared_ptr<platform::runtime::sound::ISoundBackend> output)
+    {
+        AudioManager::Setup setup;
+        setup.backend = std::move(output);
+        AudioManager::createInstance(setup);
+    }
     void frames(int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -76,6 +92,7 @@ class VideoPlayerTest : public testing::Test {
     platform::runtime::ManualClock clock{0};
     tindrel::core::GameLoop loop{clock, nullptr};
     std::vector<std::shared_ptr<support::FakeVideoBackend>> backends;
+    std::shared_ptr<support::FakeSoundBackend> sound = std::make_shared<support::FakeSoundBackend>();
     std::vector<std::string> heard;
     std::vector<std::pair<std::string, double>> cues;
     std::vector<IVideoPlayer*> completions;
@@ -205,4 +222,111 @@ TEST_F(VideoPlayerTest, AClipMadeByFfmpegPlaysThroughWithItsChaptersAsCuePoints)
     EXPECT_THAT(cues, ElementsAre(std::pair{std::string("intro_done"), 0.5}, std::pair{std::string("cue_hit"), 1.2}));
     EXPECT_THAT(completions, ElementsAre(p.get()));
     EXPECT_TRUE(p->videoComplete());
+}
+
+TEST_F(VideoPlayerTest, AClipsSoundTrackPlaysInTheEffectsGroupFromThePicturesStartUntilTheClipStops)
+{
+    const struct {
+        std::string ending;
+        std::function<void(std::shared_ptr<NativeVideoPlayer>&)> end;
+    } cases[] = {
+        {"stop", [](auto& p) { p->stop(false); }},
+        {"stop and dispose", [](auto& p) { p->stop(); }},
+        {"dispose", [](auto& p) { p->dispose(); }},
+        {"destroyed", [](auto& p) { p.reset(); }},
+        {"the end of the clip", [this](auto&) { frames(45); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ending);
+        sound = std::make_shared<support::FakeSoundBackend>();
+        useSoundOutput(sound);
+        auto p = player<NativeVideoPlayer>("clips/voiced.mkv");
+        frames(1);
+        p->play();
+        EXPECT_THAT(sound->started(), IsEmpty()) << "nothing before the picture starts";
+        frames(1);
+        ASSERT_EQ(sound->playing().size(), 1u);
+        EXPECT_EQ(sound->playing()[0].path, "clips/voiced.mkv");
+        EXPECT_EQ(sound->playing()[0].startMillis, 1000 * backends.back()->time()) << "where the picture is";
+        EXPECT_EQ(AudioManager::instance().getSoundGroup(AudioManager::GROUP_SFX)->numChannelEntries(), 1u);
+        EXPECT_NE(p ? p->soundTrack() : nullptr, nullptr);
+        c.end(p);
+        EXPECT_THAT(sound->playing(), IsEmpty());
+        EXPECT_EQ(AudioManager::instance().getSoundGroup(AudioManager::GROUP_SFX)->numChannelEntries(), 0u);
+        EXPECT_EQ(sound->started().size(), 1u);
+    }
+}
+
+TEST_F(VideoPlayerTest, TheSoundTrackPausesAndResumesWithThePictureAndPlaysInTheGroupTheLayoutNames)
+{
+    env.storeRoot("intro", R"({"classType": "com.quorvane.tindrel.ui.widget.NativeVideoPlayer", "id": "v",
+                               "video": "clips/voiced.mkv", "soundGroup": "GROUP_MUSIC"})");
+    const auto p =
+        std::dynamic_pointer_cast<NativeVideoPlayer>(tindrel::core::LayoutManager::instance().createLayout("intro"));
+    ASSERT_NE(p, nullptr);
+    frames(1);
+    p->play();
+    frames(1);
+    const auto music = AudioManager::instance().getSoundGroup(AudioManager::GROUP_MUSIC);
+    EXPECT_EQ(music->numChannelEntries(), 1u);
+    EXPECT_EQ(AudioManager::instance().getSoundGroup(AudioManager::GROUP_SFX)->numChannelEntries(), 0u);
+    sound->advance(500);
+    p->pause();
+    EXPECT_THAT(sound->playing(), IsEmpty());
+    frames(5);
+    p->resume();
+    ASSERT_EQ(sound->playing().size(), 1u);
+    EXPECT_EQ(sound->playing()[0].startMillis, 600) << "on from where it was paused";
+    p->stop(false);
+    EXPECT_EQ(music->numChannelEntries(), 0u);
+}
+
+TEST_F(VideoPlayerTest, PlayingAgainReplacesTheSoundTrackAndAClipWithoutSoundPlaysNone)
+{
+    const auto p = player<IntegratedVideoPlayer>("clips/voiced.mkv");
+    frames(1);
+    p->play();
+    frames(3);
+    p->play();
+    frames(1);
+    ASSERT_EQ(sound->started().size(), 2u);
+    EXPECT_EQ(sound->playing().size(), 1u) << "the first pass was stopped";
+
+    const auto silent = player<NativeVideoPlayer>("clips/intro.mkv");
+    frames(1);
+    silent->play();
+    frames(50);
+    EXPECT_EQ(sound->started().size(), 2u);
+    EXPECT_EQ(silent->soundTrack(), nullptr);
+    EXPECT_TRUE(silent->videoComplete());
+}
+
+TEST_F(VideoPlayerTest, WithASilentOutputAClipWithSoundPlaysThroughAsBefore)
+{
+    useSoundOutput(std::make_shared<platform::runtime::sound::NullSoundBackend>());
+    const auto p = player<NativeVideoPlayer>("clips/voiced.mkv");
+    frames(1);
+    p->play();
+    frames(50);
+    EXPECT_THAT(heard, ElementsAre(Events::VIDEO_STARTED));
+    EXPECT_THAT(completions, ElementsAre(p.get()));
+}
+
+TEST_F(VideoPlayerTest, AClipMadeByFfmpegWithASoundTrackIsHeardWhileItPlays)
+{
+    const std::string clip = support::makeVideoClip(
+        "player_voiced.mkv", "-f lavfi -i 'color=c=0x3366CC:s=64x48:r=10:d=1' -f lavfi -i 'sine=duration=1' "
+                             "-map 0:v -map 1:a -c:v libx264 -pix_fmt yuv420p -c:a flac");
+    NativeVideoPlayer::setBackendFactory(
+        [this] { return std::make_shared<platform::runtime::video::FfmpegVideoBackend>(clock); });
+    const auto p = player<NativeVideoPlayer>(clip);
+    p->play();
+    frames(2);
+    ASSERT_EQ(sound->playing().size(), 1u);
+    EXPECT_EQ(sound->playing()[0].path, clip);
+    // One second of 16-bit stereo at 44.1 kHz, and the file's header.
+    EXPECT_NEAR(sound->soundLength(1), 44 + 44100 * 4, 44100 * 4 * 0.05);
+    frames(15);
+    EXPECT_THAT(completions, ElementsAre(p.get()));
+    EXPECT_THAT(sound->playing(), IsEmpty());
 }
