@@ -101,6 +101,13 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
         ->trigger_on_parse()
         ->option_text("TICK FILE")
         ->group(OUTPUT);
+    a.add_option_function<std::string>(
+         "--frame-stats", [&into](const std::string& v) { into.frameStats = v; },
+         "A measuring tool: at exit, write to FILE a line per frame shown with a battle screen, the main "
+         "thread's processor time of its update and of its render in ms and its GL draw calls "
+         "(bench/battle-frames.sh reads it)")
+        ->type_name("FILE")
+        ->group(OUTPUT);
     a.footer(InputScript::FORMAT);
     return cl;
 }

@@ -41,6 +41,9 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     /// The fight bot plays the player's side of the battles.
     bool bot = false;
+    /// A file for the processor time and draw calls of each frame shown with a battle screen
+    /// (see app::FrameStats), written at exit.
+    std::optional<std::string> frameStats;
 
     /// The parser of these flags (with --help and --version), filling `into`, which must
     /// outlive it.

@@ -17,6 +17,7 @@
 #include "app/CommandLine.hpp"
 #include "app/ContentFolder.hpp"
 #include "app/CoreEngine.hpp"
+#include "app/FrameStats.hpp"
 #include "app/InputScriptPlayer.hpp"
 #include "app/LogFile.hpp"
 #include "app/MissionStart.hpp"
@@ -39,6 +40,7 @@
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
+#include "rivetfall/ui/screen/game/GameScreen.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/TindrelProperties.hpp"
@@ -89,6 +91,15 @@ bool firstScreenShown()
     const auto onGame =
         tindrel::core::ScreenManager::instance().getCurrentScreen(tindrel::core::ScreenManager::SCREEN_LAYER_GAME);
     return !std::dynamic_pointer_cast<rivetfall::ui::screen::LoadingScreen>(onGame);
+}
+
+/// Whether a battle screen is on the game layer.
+bool battleScreenShown()
+{
+    using tindrel::core::ScreenManager;
+    using rivetfall::ui::screen::game::GameScreen;
+    return ScreenManager::hasInstance() &&
+           !ScreenManager::instance().getAllScreensWithClass<GameScreen>(ScreenManager::SCREEN_LAYER_GAME).empty();
 }
 
 int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
@@ -311,10 +322,17 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         missionStart = app::MissionStart::runWhenReady(loop, *cl.mission, firstScreenShown,
                                                        cl.seed.value_or(std::random_device{}()));
 
+    // --frame-stats: the frames shown while a battle screen is on the game layer.
+    std::optional<app::FrameStats> frameStats;
+    if (cl.frameStats)
+        frameStats.emplace(*cl.frameStats, application, framework, battleScreenShown);
+
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));
 
     const int code = application.run();
+    if (frameStats)
+        frameStats->write();
     if (inputPlayer && !inputPlayer->error().empty())
         std::fprintf(stderr, "rivetfall: %s\n", inputPlayer->error().c_str());
     if (screenDemo && !screenDemo->error().empty())

@@ -69,6 +69,14 @@ TEST(CommandLineTest, TheMobileAndLogFileFlagsAndTheScreenDemoAreRead)
     EXPECT_FALSE(none.screenDemo);
 }
 
+TEST(CommandLineTest, TheFrameStatisticsFileIsReadAndTheUsageNamesIt)
+{
+    EXPECT_EQ(CommandLine::parse({"--frame-stats", "frames.txt"}).frameStats, "frames.txt");
+    EXPECT_FALSE(CommandLine::parse({}).frameStats);
+    EXPECT_THROW(CommandLine::parse({"--frame-stats"}), std::invalid_argument);
+    EXPECT_THAT(CommandLine::usage(), HasSubstr("\n  --frame-stats FILE "));
+}
+
 TEST(CommandLineTest, HelpAndVersionAreTheParsersAndTheUsageNamesThem)
 {
     EXPECT_THROW(CommandLine::parse({"--version"}), CLI::CallForVersion);

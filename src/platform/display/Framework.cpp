@@ -302,8 +302,11 @@ void Framework::nextFrame(double passedSeconds)
     if (_started)
         advanceTime(passedSeconds);
     _statsSeconds += passedSeconds;
-    if (_rendering)
-        render();
+    if (!_rendering)
+        return;
+    if (_onRenderBegin)
+        _onRenderBegin();
+    render();
 }
 
 void Framework::advanceTime(double passedSeconds)

@@ -165,6 +165,9 @@ public:
     /// One frame: the root on the first frame, then, while started, advanceTime; then render
     /// unless rendering is suspended.
     void nextFrame(double passedSeconds);
+    /// Called by nextFrame between the frame's logic and its render (for measuring a frame's
+    /// parts; empty: none).
+    void setRenderBeginHandler(std::function<void()> handler) { _onRenderBegin = std::move(handler); }
     /// The logic of a frame: scripted input, touches, "enterFrame" on the stage, the juggler.
     void advanceTime(double passedSeconds);
     /// Draws the stage and shows the picture.
@@ -204,6 +207,7 @@ private:
     bool _started = false;
     bool _rendering = true;
     bool _rootCreated = false;
+    std::function<void()> _onRenderBegin;
 };
 
 } // namespace platform::display

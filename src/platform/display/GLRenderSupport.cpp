@@ -37,7 +37,7 @@ void GLRenderSupport::present()
 
 void GLRenderSupport::applyClipRect()
 {
-    _renderer.setClipRect(clipRect());
+    _renderer.setClipRect(appliedClipRect());
 }
 
 void GLRenderSupport::clipQuadPushed(const std::array<Point, 4>& corners)

@@ -42,6 +42,7 @@ protected:
     /// else joins them.
     void drawBlended(const BlendedQuads& quads) override;
     void applyClipRect() override;
+    bool cutsClippedQuads() const override { return true; }
     void clipQuadPushed(const std::array<Point, 4>& corners) override;
     void clipQuadPopping(const std::array<Point, 4>& corners) override;
 

@@ -1,5 +1,8 @@
 #include "platform/display/QuadBatch.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/display/DisplayObjectContainer.hpp"
 #include "platform/display/Image.hpp"
 #include "platform/display/Quad.hpp"
@@ -32,6 +35,80 @@ void QuadBatch::reset()
     _untexturedQuads = 0;
     _tinted = false;
     _batchColor = {};
+}
+
+namespace {
+
+// Corners closer than this (in stage points) are taken as lined up.
+constexpr float ALIGNED_EPSILON = 1e-3f;
+
+bool near(float a, float b)
+{
+    return std::abs(a - b) < ALIGNED_EPSILON;
+}
+
+} // namespace
+
+bool QuadBatch::cropQuadsFrom(int first, const Rectangle& stageRect)
+{
+    for (int q = first; q < _numQuads; ++q) {
+        const Vertex* v = &_vertices[static_cast<std::size_t>(q) * 4];
+        const bool across = near(v[0].y, v[1].y) && near(v[2].y, v[3].y) && near(v[0].x, v[2].x) && near(v[1].x, v[3].x);
+        const bool down = near(v[0].x, v[1].x) && near(v[2].x, v[3].x) && near(v[0].y, v[2].y) && near(v[1].y, v[3].y);
+        if (!across && !down)
+            return false;
+    }
+    const auto left = static_cast<float>(stageRect.x), top = static_cast<float>(stageRect.y);
+    const auto right = static_cast<float>(stageRect.x + stageRect.width);
+    const auto bottom = static_cast<float>(stageRect.y + stageRect.height);
+    int kept = first;
+    for (int q = first; q < _numQuads; ++q) {
+        Vertex v[4];
+        std::copy_n(&_vertices[static_cast<std::size_t>(q) * 4], 4, v);
+        const float minX = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), maxX = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+        const float minY = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), maxY = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+        if (minX >= right || maxX <= left || minY >= bottom || maxY <= top)
+            continue; // wholly outside
+        const bool across = near(v[0].y, v[1].y);
+        // The corner's place along the quad's two edges, from the first corner.
+        const float sSpan = across ? v[1].x - v[0].x : v[1].y - v[0].y;
+        const float tSpan = across ? v[2].y - v[0].y : v[2].x - v[0].x;
+        Vertex* out = &_vertices[static_cast<std::size_t>(kept) * 4];
+        for (int i = 0; i < 4; ++i) {
+            Vertex c = v[i];
+            c.x = std::clamp(v[i].x, left, right);
+            c.y = std::clamp(v[i].y, top, bottom);
+            if (c.x != v[i].x || c.y != v[i].y) {
+                const float s = sSpan == 0 ? 0 : ((across ? c.x : c.y) - (across ? v[0].x : v[0].y)) / sSpan;
+                const float t = tSpan == 0 ? 0 : ((across ? c.y : c.x) - (across ? v[0].y : v[0].x)) / tSpan;
+                const float w0 = (1 - s) * (1 - t), w1 = s * (1 - t), w2 = (1 - s) * t, w3 = s * t;
+                auto mix = [&](float Vertex::*field) {
+                    return w0 * v[0].*field + w1 * v[1].*field + w2 * v[2].*field + w3 * v[3].*field;
+                };
+                c.u = mix(&Vertex::u);
+                c.v = mix(&Vertex::v);
+                c.r = mix(&Vertex::r);
+                c.g = mix(&Vertex::g);
+                c.b = mix(&Vertex::b);
+                c.a = mix(&Vertex::a);
+            }
+            out[i] = c;
+        }
+        ++kept;
+    }
+    truncate(kept);
+    return true;
+}
+
+void QuadBatch::truncate(int count)
+{
+    if (count >= _numQuads)
+        return;
+    for (int q = count; q < _numQuads; ++q)
+        if (!_vertices[static_cast<std::size_t>(q) * 4].textured)
+            --_untexturedQuads;
+    _vertices.resize(static_cast<std::size_t>(count) * 4);
+    _numQuads = count;
 }
 
 void QuadBatch::takeState(bool tinted, const std::shared_ptr<Texture>& texture, TextureSmoothing smoothing,

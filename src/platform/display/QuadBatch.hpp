@@ -46,6 +46,13 @@ public:
 
     /// Empties the batch; the render state is taken again from the next quad.
     void reset();
+    /// Cuts the quads from index `first` on to `stageRect`, as a clip to it would draw them: a
+    /// quad's corners move onto the rectangle and its texture coordinates and colours go with
+    /// them; a quad wholly outside it goes. Only axis-aligned quads can be cut so: when one of
+    /// them is not, nothing changes and the answer is false.
+    bool cropQuadsFrom(int first, const Rectangle& stageRect);
+    /// Takes away the quads from index `count` on.
+    void truncate(int count);
 
     /// Adds a quad: its corners through `modelViewMatrix` (the quad's own matrix when null),
     /// its alpha times `parentAlpha`, drawn with `texture` and `smoothing`. The first quad sets

@@ -31,6 +31,7 @@ void RenderSupport::nextFrame()
     _color = {};
     _colorStack.clear();
     _clip.reset();
+    _appliedClip.reset();
     _clipStack.clear();
     _clipQuads.clear();
     // Let go of last frame's textures as well as its vertices.
@@ -92,9 +93,15 @@ void RenderSupport::popColorTransform()
 
 void RenderSupport::pushClipRect(const Rectangle& stageRect)
 {
-    finishQuadBatch();
-    _clipStack.push_back({_clip, false});
+    // Cut quads need no clip of the renderer's; inside a rotated clip they are drawn under it.
+    const bool cut = cutsClippedQuads() && _clipQuads.empty();
+    if (!cut)
+        finishQuadBatch();
+    _clipStack.push_back({_clip, false, _appliedClip});
     _clip = _clip ? _clip->intersection(stageRect) : stageRect;
+    if (cut)
+        return;
+    _appliedClip = _clip;
     applyClipRect();
 }
 
@@ -106,8 +113,9 @@ void RenderSupport::pushClipQuad(const Point (&corners)[4])
         return;
     }
     finishQuadBatch();
-    _clipStack.push_back({_clip, true});
+    _clipStack.push_back({_clip, true, _appliedClip});
     _clip = _clip ? _clip->intersection(box) : box;
+    _appliedClip = _clip;
     applyClipRect();
     _clipQuads.push_back({corners[0], corners[1], corners[2], corners[3]});
     clipQuadPushed(_clipQuads.back());
@@ -117,15 +125,38 @@ void RenderSupport::popClipRect()
 {
     if (_clipStack.empty())
         return;
-    finishQuadBatch();
     const SavedClip saved = _clipStack.back();
     _clipStack.pop_back();
+    const bool renderersClipChanges = !cutsClippedQuads() || saved.quad || _appliedClip != saved.applied;
+    if (renderersClipChanges)
+        finishQuadBatch();
     if (saved.quad && !_clipQuads.empty()) {
         clipQuadPopping(_clipQuads.back());
         _clipQuads.pop_back();
     }
     _clip = saved.rect;
+    if (!renderersClipChanges)
+        return;
+    _appliedClip = saved.applied;
     applyClipRect();
+}
+
+void RenderSupport::applyClipInForce()
+{
+    if (_appliedClip == _clip)
+        return;
+    finishQuadBatch();
+    _appliedClip = _clip;
+    applyClipRect();
+}
+
+bool RenderSupport::cutToClip(int first)
+{
+    if (!_clip || _appliedClip == _clip || currentBatch().cropQuadsFrom(first, *_clip))
+        return true;
+    currentBatch().truncate(first);
+    applyClipInForce();
+    return false;
 }
 
 bool RenderSupport::isAxisAligned(const Point (&c)[4])
@@ -149,7 +180,10 @@ void RenderSupport::batchQuad(const Quad& quad, double parentAlpha, const std::s
     if (currentBatch().isStateChange(quad.tinted(), parentAlpha * quad.alpha(), texture.get(), smoothing, _blendMode,
                                      _color))
         finishQuadBatch();
+    const int first = currentBatch().numQuads();
     currentBatch().addQuad(quad, parentAlpha, texture, smoothing, &_modelView, _blendMode, &_color);
+    if (!cutToClip(first))
+        currentBatch().addQuad(quad, parentAlpha, texture, smoothing, &_modelView, _blendMode, &_color);
 }
 
 void RenderSupport::batchQuadBatch(const QuadBatch& batch, double parentAlpha)
@@ -161,7 +195,10 @@ void RenderSupport::batchQuadBatch(const QuadBatch& batch, double parentAlpha)
     if (currentBatch().isStateChange(batch.tinted(), parentAlpha * batch.alpha(), batch.texture().get(),
                                      batch.smoothing(), blend, color, batch.numQuads()))
         finishQuadBatch();
+    const int first = currentBatch().numQuads();
     currentBatch().addQuadBatch(batch, parentAlpha, &_modelView, blend, &color);
+    if (!cutToClip(first))
+        currentBatch().addQuadBatch(batch, parentAlpha, &_modelView, blend, &color);
 }
 
 void RenderSupport::finishQuadBatch()
@@ -181,6 +218,7 @@ void RenderSupport::drawBlendedQuads(const BlendedQuads& quads)
 {
     if (quads.numQuads <= 0 || !quads.vertices)
         return;
+    applyClipInForce();
     finishQuadBatch();
     drawBlended(quads);
     ++_drawCount;

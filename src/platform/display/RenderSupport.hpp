@@ -114,8 +114,17 @@ protected:
     /// Draws quads with blend factors of their own; vertices in the object's space, to be
     /// taken through modelViewMatrix(). The pending batch has been drawn first.
     virtual void drawBlended(const BlendedQuads& quads) {}
-    /// The clip rectangle in force changed (the pending batch has been drawn first).
+    /// The clip rectangle to draw the next batches under changed (the pending batch has been
+    /// drawn first): clipRect(), or with cutsClippedQuads() the one in force before the clips
+    /// whose quads are cut to them, appliedClipRect().
     virtual void applyClipRect() {}
+    /// Whether quads drawn under a clip rectangle are cut to it rather than drawn under it:
+    /// then an axis-aligned clip draws nothing of its own (the GPU renderer's clips cost a draw
+    /// call each otherwise). Anything that cannot be cut (a rotated quad, blended quads, a rotated
+    /// clip inside) is drawn under the clip as usual.
+    virtual bool cutsClippedQuads() const { return false; }
+    /// The clip rectangle the renderer draws under, within which clipRect() lies.
+    const std::optional<Rectangle>& appliedClipRect() const { return _appliedClip; }
     /// A rotated clip was added to the back of clipQuads(), or its last one is about to be
     /// taken away (the pending batch has been drawn first).
     virtual void clipQuadPushed(const std::array<Point, 4>& corners) {}
@@ -130,9 +139,18 @@ private:
     ColorTransform _color;
     std::vector<ColorTransform> _colorStack;
     std::optional<Rectangle> _clip;
+    /// Draws the pending batch and puts the renderer under clipRect(), unless it is there.
+    void applyClipInForce();
+    /// Cuts the quads of the pending batch from `first` on to clipRect(), or when they cannot be
+    /// cut takes them away, draws the rest under the clip as it stood and puts the renderer under
+    /// clipRect(): false then, and the quads are to be added again.
+    bool cutToClip(int first);
+
+    std::optional<Rectangle> _appliedClip; // the renderer's clip (clipRect() unless cut)
     struct SavedClip {
         std::optional<Rectangle> rect; // the limit in force before the push
         bool quad = false;             // the push added to _clipQuads
+        std::optional<Rectangle> applied; // the renderer's clip before the push
     };
     std::vector<SavedClip> _clipStack;
     std::vector<std::array<Point, 4>> _clipQuads;

@@ -68,6 +68,7 @@ public:
     void setEventHandler(std::function<void(const SDL_Event&)> handler) { _onEvent = std::move(handler); }
     /// Called once per display frame with the seconds since the previous frame.
     void setFrameHandler(std::function<void(double)> handler) { _onFrame = std::move(handler); }
+    const std::function<void(double)>& frameHandler() const { return _onFrame; }
 
     /// The sound output whose end-of-pass notices the main loop delivers; shared with the audio manager.
     void setSoundBackend(std::shared_ptr<sound::ISoundBackend> backend) { _soundBackend = std::move(backend); }

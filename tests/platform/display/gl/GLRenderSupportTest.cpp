@@ -346,3 +346,47 @@ TEST_F(GLRenderSupportTest, ARotatedClipMasksItsChildrenToTheTurnedRectangle)
     // The unclipped square after it.
     EXPECT_LE(gltest::colorDistance(frame.getPixel(52, 52), 0xFF3050F0), 2);
 }
+
+TEST_F(GLRenderSupportTest, ClippedImagesAreCutToTheClipInTheDrawCallOfTheirAtlas)
+{
+    auto atlas = makeAtlas();
+    auto clipped = std::make_shared<DisplayObjectContainer>();
+    auto gradient = imageAt(atlas->getTexture("gradient"), 4, 4);
+    gradient->setScaleX(2);
+    gradient->setScaleY(2);
+    auto flipped = imageAt(atlas->getTexture("gradient"), 60, 4);
+    flipped->setScaleX(-1);
+    flipped->setScaleY(2);
+    clipped->addChild(gradient);
+    clipped->addChild(flipped);
+    stage()->addChild(imageAt(atlas->getTexture("disc"), 0, 44));
+    stage()->addChild(clipped);
+    stage()->addChild(imageAt(atlas->getTexture("square"), 44, 44));
+    const BitmapData whole = renderFrame();
+
+    clipped->setClipRect(Rectangle{0, 10.5, 64, 13});
+    const BitmapData cut = renderFrame();
+    EXPECT_EQ(support->glDrawCount(), 1);
+    for (int x : {6, 20, 34, 46, 58}) {
+        // Inside the clip each row keeps its colour of the gradient; outside, the stage's.
+        for (int y = 11; y < 23; ++y)
+            EXPECT_LE(gltest::colorDistance(cut.getPixel(x, y), whole.getPixel(x, y)), 2) << x << "," << y;
+        for (int y : {5, 9, 25, 34})
+            EXPECT_LE(gltest::colorDistance(cut.getPixel(x, y), 0xFF203040), 2) << x << "," << y;
+    }
+    // Outside the clipped container: drawn whole.
+    EXPECT_LE(gltest::colorDistance(cut.getPixel(8, 52), 0xFFE02020), 2);
+    EXPECT_LE(gltest::colorDistance(cut.getPixel(52, 52), 0xFF3050F0), 2);
+
+    // A turned image cannot be cut: it is drawn under the clip.
+    auto turned = std::make_shared<Quad>(16, 16, 0x40C080);
+    turned->setX(32);
+    turned->setY(4);
+    turned->setRotation(std::numbers::pi / 4);
+    clipped->addChild(turned);
+    const BitmapData underClip = renderFrame();
+    EXPECT_GT(support->glDrawCount(), 1);
+    EXPECT_LE(gltest::colorDistance(underClip.getPixel(32, 8), 0xFF203040), 2);
+    EXPECT_LE(gltest::colorDistance(underClip.getPixel(32, 18), 0xFF40C080), 2);
+    EXPECT_LE(gltest::colorDistance(underClip.getPixel(8, 52), 0xFFE02020), 2);
+}
