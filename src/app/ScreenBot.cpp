@@ -12,7 +12,6 @@
 #include "rivetfall/game/fight/FightController.hpp"
 #include "rivetfall/game/meters/FrenzyMeterModel.hpp"
 #include "rivetfall/game/meters/PowerUpMeterModel.hpp"
-#include "rivetfall/game/meters/PowerUpTypes.hpp"
 #include "rivetfall/game/robot/GameRobot.hpp"
 #include "rivetfall/ui/screen/game/FrenzyMeter.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
@@ -186,7 +185,7 @@ void ScreenBot::act(GameScreen& screen, bool afterKelvo)
         _botBoard = &board;
     }
     auto* kelvo = screen.frenzyModel();
-    if (!afterKelvo && kelvo && kelvo->active() && !kelvo->frenzyAttackEngaged() && screen.frenzyMeter()) {
+    if (!afterKelvo && kelvo && fight::FightBot::kelvoReady(*kelvo) && screen.frenzyMeter()) {
         Debugger::log(this, "Bot taps the kelvo meter");
         tap(*screen.frenzyMeter());
         // Once the tap has gone through, the move goes on after the kelvo step.
@@ -195,16 +194,12 @@ void ScreenBot::act(GameScreen& screen, bool afterKelvo)
     }
     const double maxHealth = player->record().maxHealth();
     const double fraction = maxHealth > 0 ? player->record().health() / maxHealth : 1.0;
-    const auto models = screen.powerUpModels();
+    // The meter the headless bot would spend, tapped as a player would.
     const auto& meters = screen.powerUpMeters();
-    for (std::size_t i = 0; i < models.size() && i < meters.size(); ++i) {
-        auto* meter = models[i];
-        if (!meter || !meter->readyShown())
-            continue;
-        if (meter->type() == rivetfall::game::meters::PowerUpTypes::HEALTH && fraction >= fight::FightBot::REPAIR_BELOW)
-            continue;
-        Debugger::log(this, "Bot taps power-up meter " + std::to_string(i));
-        tap(*meters[i]);
+    if (const int pick = fight::FightBot::powerUpToUse(screen.powerUpModels(), fraction);
+        pick >= 0 && static_cast<std::size_t>(pick) < meters.size()) {
+        Debugger::log(this, "Bot taps power-up meter " + std::to_string(pick));
+        tap(*meters[static_cast<std::size_t>(pick)]);
         return;
     }
     const auto chain = _bot->chooseChain();

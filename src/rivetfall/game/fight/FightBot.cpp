@@ -142,22 +142,41 @@ FightBot::TileList FightBot::chooseChain()
     return {};
 }
 
+namespace {
+
+/// A ready power-up that helps now: a repair only while its robot is below the repair line.
+bool helpsNow(const meters::PowerUpMeterModel* meter, double ownerHealthFraction)
+{
+    return meter && meter->readyShown() &&
+           !(meter->type() == meters::PowerUpTypes::HEALTH && ownerHealthFraction >= FightBot::REPAIR_BELOW);
+}
+
+} // namespace
+
+int FightBot::powerUpToUse(const std::vector<meters::PowerUpMeterModel*>& meters, double ownerHealthFraction)
+{
+    for (std::size_t i = 0; i < meters.size(); ++i)
+        if (helpsNow(meters[i], ownerHealthFraction))
+            return static_cast<int>(i);
+    return -1;
+}
+
 bool FightBot::usePowerUp(const std::vector<meters::PowerUpMeterModel*>& meters, double ownerHealthFraction)
 {
-    for (meters::PowerUpMeterModel* meter : meters) {
-        if (!meter || !meter->readyShown())
-            continue;
-        if (meter->type() == meters::PowerUpTypes::HEALTH && ownerHealthFraction >= REPAIR_BELOW)
-            continue;
-        if (meter->spend())
+    for (meters::PowerUpMeterModel* meter : meters)
+        if (helpsNow(meter, ownerHealthFraction) && meter->spend())
             return true;
-    }
     return false;
+}
+
+bool FightBot::kelvoReady(const meters::FrenzyMeterModel& kelvo)
+{
+    return kelvo.active() && !kelvo.frenzyAttackEngaged();
 }
 
 bool FightBot::useKelvo(meters::FrenzyMeterModel& kelvo)
 {
-    return kelvo.active() && !kelvo.frenzyAttackEngaged() && kelvo.touch();
+    return kelvoReady(kelvo) && kelvo.touch();
 }
 
 int FightBot::answerExtraMoves(tindrel::utils::IRandom& random, int bucks, int cost, double enemyHealthFraction,

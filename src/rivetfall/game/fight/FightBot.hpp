@@ -67,6 +67,10 @@ class FightBot {
     /// robot's health is below REPAIR_BELOW of its maximum, any other power-up at once. True when
     /// one was spent.
     static bool usePowerUp(const std::vector<meters::PowerUpMeterModel*>& meters, double ownerHealthFraction);
+    /// The index of the meter usePowerUp would spend, or -1 for none.
+    static int powerUpToUse(const std::vector<meters::PowerUpMeterModel*>& meters, double ownerHealthFraction);
+    /// Whether kelvo mode may be started now: the meter is full and not yet engaged.
+    static bool kelvoReady(const meters::FrenzyMeterModel& kelvo);
     /// Starts kelvo mode when the meter is full; true when it started.
     static bool useKelvo(meters::FrenzyMeterModel& kelvo);
     /// The answer to the extra-moves offer: the offered moves when the bot has the bucks and the

@@ -119,17 +119,8 @@ std::string describe(const std::string& type, const Value& data)
     return line;
 }
 
-/// What a board is built from: the layout's name, the drop weights, the starting pattern (null:
-/// none) and the kelvo meter's maximum (-1: the meter's own).
-struct StepBoard {
-    std::string layout = DEFAULT_BOARD_LAYOUT;
-    Value dropWeights;
-    Value startingPattern;
-    double kelvoMax = -1.0;
-};
+} // namespace
 
-/// The board for the run's set-up record: the defaults, replaced by what the record holds when
-/// the current step sets any of it or the board is the mission's first.
 StepBoard stepBoard(const Value& record, bool initialLoad, Value defaultWeights)
 {
     StepBoard board;
@@ -145,8 +136,6 @@ StepBoard stepBoard(const Value& record, bool initialLoad, Value defaultWeights)
         board.kelvoMax = max.asNumber();
     return board;
 }
-
-} // namespace
 
 board::BoardLayout defaultBoardLayout(const std::string& name)
 {
@@ -181,26 +170,26 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun,
 
     // The tallies of what happened, kept with or without the log.
     double matchStartedAt = -1.0;
-    fight.events().addEventListener(
-        "SELECTION_COMPLETE", FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent& event) {
-            const auto move = event.data.asObject<events::SelectionCompleteEvent>();
-            if (!move)
-                return;
-            if (move->playerId == 0) {
-                ++result.playerMoves;
-                if (move->combo)
-                    ++result.playerCombos;
-                return;
-            }
-            if (move->specialAttackName)
-                ++result.enemySpecials[*move->specialAttackName];
-            else if (move->combo)
-                ++result.enemyCombos;
-            else if (move->tileType == board::TileTypes::TILE_TYPE_POWERUP)
-                result.bombsThrownBack += static_cast<int>(move->selection.size());
-            else
-                ++result.enemyBasics[move->tileType];
-        }));
+    fight.events().addEventListener("SELECTION_COMPLETE",
+                                    FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent& event) {
+                                        const auto move = event.data.asObject<events::SelectionCompleteEvent>();
+                                        if (!move)
+                                            return;
+                                        if (move->playerId == 0) {
+                                            ++result.playerMoves;
+                                            if (move->combo)
+                                                ++result.playerCombos;
+                                            return;
+                                        }
+                                        if (move->specialAttackName)
+                                            ++result.enemySpecials[*move->specialAttackName];
+                                        else if (move->combo)
+                                            ++result.enemyCombos;
+                                        else if (move->tileType == board::TileTypes::TILE_TYPE_POWERUP)
+                                            result.bombsThrownBack += static_cast<int>(move->selection.size());
+                                        else
+                                            ++result.enemyBasics[move->tileType];
+                                    }));
     fight.events().addEventListener(
         "WAIT_AGENT_ACTION_ACTIVATED",
         FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) { ++result.enemyWaits; }));
@@ -212,16 +201,16 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun,
             if (event.data.isMap() && event.data.get("powerUpType").toNumber() == meters::PowerUpTypes::BOMB)
                 ++result.playerBombs;
         }));
-    fight.events().addEventListener(
-        "MATCH_START", FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) {
-            matchStartedAt = fight.clocks().elapsed();
-        }));
-    fight.events().addEventListener(
-        "MATCH_END", FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) {
-            if (matchStartedAt >= 0.0)
-                result.fightSeconds += fight.clocks().elapsed() - matchStartedAt;
-            matchStartedAt = -1.0;
-        }));
+    fight.events().addEventListener("MATCH_START",
+                                    FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) {
+                                        matchStartedAt = fight.clocks().elapsed();
+                                    }));
+    fight.events().addEventListener("MATCH_END",
+                                    FightEventBus::Listener::keyed(&result, "tally", [&](const FightEvent&) {
+                                        if (matchStartedAt >= 0.0)
+                                            result.fightSeconds += fight.clocks().elapsed() - matchStartedAt;
+                                        matchStartedAt = -1.0;
+                                    }));
 
     std::shared_ptr<robot::IRobotRecord> playerRecord = outerPlayer;
     if (!playerRecord) {
@@ -266,9 +255,8 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun,
         if (mission.holdings) {
             // The player buys with its own premium currency, at the game's price.
             const int cost = data::TweakableData::getIntData("needMoreDialogPurchaseQBitsCost");
-            const int moves =
-                bot->answerExtraMoves(mission.holdings->premiumCurrency(), cost, fraction,
-                                      data::TweakableData::getIntData("needMoreMovesPurchaseReward"));
+            const int moves = bot->answerExtraMoves(mission.holdings->premiumCurrency(), cost, fraction,
+                                                    data::TweakableData::getIntData("needMoreMovesPurchaseReward"));
             if (moves > 0) {
                 mission.holdings->spendPremiumCurrency(cost);
                 ++result.offersAccepted;
@@ -313,7 +301,8 @@ HeadlessResult play(const HeadlessMission& mission, IFightRun* outerRun,
     // pending calls may still name it.
     std::shared_ptr<board::ChainBoard> board;
     std::vector<std::shared_ptr<board::ChainBoard>> retired;
-    const BoardLayoutLookup lookup = mission.boardLayouts ? mission.boardLayouts : BoardLayoutLookup(defaultBoardLayout);
+    const BoardLayoutLookup lookup =
+        mission.boardLayouts ? mission.boardLayouts : BoardLayoutLookup(defaultBoardLayout);
     Value defaultWeights = mission.dropWeights;
     if (outerRun && defaultWeights.isNull())
         defaultWeights = data::TweakableData::getDropWeights();

@@ -40,6 +40,19 @@ inline const std::string UNKNOWN_BOARD_LAYOUT = "No board layout of the name ";
 /// throws UNKNOWN_BOARD_LAYOUT with the name in square brackets.
 board::BoardLayout defaultBoardLayout(const std::string& name);
 
+/// What a board is built from: the layout's name, the drop weights, the starting pattern (null:
+/// none) and the kelvo meter's maximum (-1: the meter's own).
+struct StepBoard {
+    std::string layout = DEFAULT_BOARD_LAYOUT;
+    platform::runtime::Value dropWeights;
+    platform::runtime::Value startingPattern;
+    double kelvoMax = -1.0;
+};
+
+/// The board for a run's set-up record (IFightRun::boardSetup): the defaults, replaced by what
+/// the record holds when the current step sets any of it or the board is the mission's first.
+StepBoard stepBoard(const platform::runtime::Value& record, bool initialLoad, platform::runtime::Value defaultWeights);
+
 /// A mission played without a screen: the bot on the player's board against each opponent's
 /// agent, through the fight controller, on a virtual clock of 1000/30 ms ticks.
 struct HeadlessMission {

@@ -471,20 +471,9 @@ void GameScreen::setupGameBoard(bool initialLoad)
     if (f.board)
         f.board->dispose();
 
-    std::string layoutName = rules::fight::DEFAULT_BOARD_LAYOUT;
-    Value weights = data::TweakableData::getDropWeights();
-    Value pattern;
-    double kelvoMax = -1.0;
-    const Value setup = f.fightRun->boardSetup();
-    if (setup.isMap() && (initialLoad || setup.get("dataForCurrentStep") == Value(true))) {
-        if (const Value layout = setup.get("gameBoardLayout"); layout.isString())
-            layoutName = layout.asString();
-        if (const Value stepWeights = setup.get("dropWeights"); !stepWeights.isNull())
-            weights = stepWeights;
-        pattern = setup.get("startingPattern");
-        if (const Value max = setup.get("frenzyMeterMax"); max.isNumber())
-            kelvoMax = max.asNumber();
-    }
+    const rules::fight::StepBoard set =
+        rules::fight::stepBoard(f.fightRun->boardSetup(), initialLoad, data::TweakableData::getDropWeights());
+    const std::string& layoutName = set.layout;
     const auto layoutData = tindrel::data::LayoutData::getLayoutData(layoutName);
     auto view = std::dynamic_pointer_cast<GameBoard>(tindrel::core::LayoutManager::instance().createLayout(layoutName));
     if (!view)
@@ -498,11 +487,12 @@ void GameScreen::setupGameBoard(bool initialLoad)
     f.boardContainer->addChild(view);
     view->bind(*f.context, f.board, f.player.get());
     f.boardView = view;
-    f.board->setupForPlayer(PLAYER_1, f.player.get(), f.controller->enemy().get(), weights, pattern);
+    f.board->setupForPlayer(PLAYER_1, f.player.get(), f.controller->enemy().get(), set.dropWeights,
+                            set.startingPattern);
     for (const auto& name : rules::board::ChainBoard::listenedEvents())
         f.context->events().addEventListener(name, rules::fight::FightEventBus::Listener::member(
                                                        f.board.get(), &rules::board::ChainBoard::onFightEvent));
-    f.kelvo->setupForPlayer(PLAYER_1, f.holdings->kelvoModeUnlocked(), kelvoMax);
+    f.kelvo->setupForPlayer(PLAYER_1, f.holdings->kelvoModeUnlocked(), set.kelvoMax);
 }
 
 void GameScreen::onStartIn(platform::display::DisplayObjectContainer& parent)
