@@ -2,6 +2,7 @@
 
 #include "app/InputScript.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -40,6 +41,13 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
     a.add_option_function<std::string>(
          "--ticks", [&into](const std::string& v) { into.ticks = wholeNumber("--ticks", v); },
          "Stop after N game-loop ticks")
+        ->type_name("N")
+        ->group(RUNNING);
+    a.add_option_function<std::string>(
+         "--draw-every",
+         [&into](const std::string& v) { into.drawEvery = std::max<std::int64_t>(1, wholeNumber("--draw-every", v)); },
+         "With --fixed-step, draw only one frame in N (a --screenshot-at frame is drawn all the same), for long "
+         "scripted runs on a software rasteriser")
         ->type_name("N")
         ->group(RUNNING);
     a.add_flag("--mobile", into.mobile, "Behave as a mobile device: no hover on buttons, no mouse-wheel scrolling")

@@ -13,6 +13,8 @@ struct CommandLine {
     bool headless = false;
     bool fixedStep = false;
     std::optional<std::int64_t> ticks;
+    /// Under --fixed-step, one frame in this many is drawn (screenshots whatever it is).
+    std::int64_t drawEvery = 1;
     std::string dataDir;
     /// The folder of the game's files (by default the one found from the executable's folder).
     std::string contentDir;

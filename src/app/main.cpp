@@ -202,6 +202,8 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     // The framework has its context already, so the root is made now rather than on the first
     // frame: what follows adds to its loop, and a bad --screen-demo file fails the run here.
     framework.initializeRoot();
+    if (cl.fixedStep)
+        framework.setDrawEvery(static_cast<int>(std::min<std::int64_t>(cl.drawEvery, 1000)));
     auto* root = engine.root();
     if (!root || !root->gameLoop())
         throw platform::runtime::Error("The game's root did not start");

@@ -51,9 +51,12 @@ TEST(CommandLineTest, FlagsAndTheirErrors)
     EXPECT_TRUE(switches.logFile);
     EXPECT_TRUE(switches.mobile);
     EXPECT_FALSE(switches.log) << "the file does not turn standard error on";
+    EXPECT_EQ(CommandLine::parse({}).drawEvery, 1);
+    EXPECT_EQ(CommandLine::parse({"--draw-every", "30"}).drawEvery, 30);
+    EXPECT_EQ(CommandLine::parse({"--draw-every", "0"}).drawEvery, 1) << "every frame, as without the flag";
     for (const auto& bad : std::vector<std::vector<std::string>>{
              {"--ticks"}, {"--ticks", "-1"}, {"--ticks", "12x"}, {"--ticks", "+3"}, {"--ticks", "99999999999999999999"},
-             {"--bogus"}, {"--data-dir"}, {"--content"}, {"--screen-demo"}, {"stray"}})
+             {"--bogus"}, {"--data-dir"}, {"--content"}, {"--screen-demo"}, {"--draw-every", "x"}, {"stray"}})
         EXPECT_THROW(CommandLine::parse(bad), std::invalid_argument) << bad[0];
 }
 

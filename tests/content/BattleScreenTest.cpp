@@ -57,6 +57,8 @@ struct Moment {
 TEST(BattleScreen, TheBotFightsTheFirstMissionOnScreenFromTheCountdownToTheSummary)
 {
     StartedGame game{false, false};
+    // Only the moments' frames are looked at; drawing the others too would only slow the run.
+    game.framework().setDrawEvery(1000);
     tindrel::animation::particle::ParticleSystem::setDefaultRandom(std::make_shared<tindrel::utils::Random>(11));
     GameScreen::setFightSeed(1);
     bool ended = false;

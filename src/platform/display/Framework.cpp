@@ -304,6 +304,8 @@ void Framework::nextFrame(double passedSeconds)
     _statsSeconds += passedSeconds;
     if (!_rendering)
         return;
+    if (_drawEvery > 1 && _framesSinceDrawn++ % _drawEvery != 0)
+        return;
     if (_onRenderBegin)
         _onRenderBegin();
     render();

@@ -165,6 +165,9 @@ public:
     /// One frame: the root on the first frame, then, while started, advanceTime; then render
     /// unless rendering is suspended.
     void nextFrame(double passedSeconds);
+    /// Only one frame in n is drawn by nextFrame (the first, then every n-th); 1, the default,
+    /// draws them all. Frames drawn through drawFrame are not counted.
+    void setDrawEvery(int n) { _drawEvery = n < 1 ? 1 : n; }
     /// Called by nextFrame between the frame's logic and its render (for measuring a frame's
     /// parts; empty: none).
     void setRenderBeginHandler(std::function<void()> handler) { _onRenderBegin = std::move(handler); }
@@ -206,6 +209,8 @@ private:
     Rectangle _viewPort;
     bool _started = false;
     bool _rendering = true;
+    int _drawEvery = 1;
+    long long _framesSinceDrawn = 0;
     bool _rootCreated = false;
     std::function<void()> _onRenderBegin;
 };
