@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "content/DrawnContent.hpp"
 #include "platform/display/GLTexture.hpp"

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <limits>
 #include <string_view>
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/JsonParseError.hpp"

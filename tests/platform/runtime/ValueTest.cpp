@@ -4,6 +4,7 @@
 #include <string>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/JsonParseError.hpp"

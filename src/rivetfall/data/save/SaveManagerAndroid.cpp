@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/LocalFile.hpp"

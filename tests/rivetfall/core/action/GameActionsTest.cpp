@@ -1,6 +1,7 @@
 // The game's flow and game-control actions built from descriptors as tutorial data writes them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "rivetfall/RulesTestSupport.hpp"
 #include "rivetfall/core/CustomObjectConstructorCore.hpp"
