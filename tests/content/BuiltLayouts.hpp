@@ -29,8 +29,8 @@ inline const std::vector<std::string> LAYOUT_FILES = {
     "layouts/screen/storeScreen.json",        "layouts/screen/genericDialogs.json",
     "layouts/screen/needMoreDialog.json",     "layouts/screen/widgets.json",
     "layouts/screen/botSelectionScreen.json", "layouts/screen/worldMapScreen.json",
-    "layouts/screen/battleEffects.json",      "layouts/worlds/base_world_layout.json",
-    "layouts/worlds/base_world_paths.json",
+    "layouts/screen/battleEffects.json",      "layouts/screen/playerInfoWidget.json",
+    "layouts/worlds/base_world_layout.json",  "layouts/worlds/base_world_paths.json",
     "layouts/worlds/base_world_nodes.json"};
 
 /// The atlases the layouts take their sprites from.

@@ -20,7 +20,7 @@ printf %s "$text" >>"$WORK/storage/save.dat"
 "$RIVETFALL" --fixed-step --draw-every 30 --ticks 2450 --content "$CONTENT" --data-dir "$WORK/storage" \
     --mission world_01_0_1 --seed 3 --input "$SCRIPT" --log >"$WORK/run.log" 2>&1 ||
     { echo "the run failed"; tail -20 "$WORK/run.log"; exit 1; }
-grep -E "DECISION |Input line [0-9]+ on tick [0-9]+: press|\[object PauseScreen\]" "$WORK/run.log" >"$WORK/states.txt" || true
+grep -E "DECISION |Input line [0-9]+ on tick [0-9]+: press|\[object SettingsScreen\]" "$WORK/run.log" >"$WORK/states.txt" || true
 
 # Each state, in order: a pattern the next matching line must hold.
 status=0
@@ -36,9 +36,9 @@ DECISION fight=1 turn=4 side=player chain type=1 strength=[0-9]+ tiles=11 damage
 DECISION fight=1 turn=1 side=enemy
 Input line 14 on tick 2000: press
 Input line 15 on tick 2100: press
-with \[object PauseScreen\] on layer: SCREEN_LAYER_MENU
+with \[object SettingsScreen\] on layer: SCREEN_LAYER_MENU
 Input line 16 on tick 2200: press
-Popping screen: \[object PauseScreen\] from layer: SCREEN_LAYER_MENU
+Popping screen: \[object SettingsScreen\] from layer: SCREEN_LAYER_MENU
 Input line 18 on tick 2300: press
 DECISION fight=1 turn=5 side=player chain type=3 strength=[0-9]+ tiles=3 kelvo damage=0
 STATES

@@ -48,10 +48,10 @@
 #include "rivetfall/ui/screen/InternalRatingDialog.hpp"
 #include "rivetfall/ui/screen/SimpleGraphicDialog.hpp"
 #include "rivetfall/ui/screen/HomeScreen.hpp"
+#include "rivetfall/ui/screen/SettingsScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/FrenzyMeter.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
-#include "rivetfall/ui/screen/game/PauseScreen.hpp"
 #include "rivetfall/ui/screen/game/KeyMeter.hpp"
 #include "rivetfall/ui/screen/game/MoveCounter.hpp"
 #include "rivetfall/ui/screen/game/PowerUpMeter.hpp"
@@ -63,6 +63,7 @@
 #include "rivetfall/ui/widget/EffectSprite.hpp"
 #include "rivetfall/ui/widget/GlowSpinner.hpp"
 #include "rivetfall/ui/widget/HealthMeter.hpp"
+#include "rivetfall/ui/widget/PlayerInfoWidget.hpp"
 #include "rivetfall/ui/widget/ScaleEffect.hpp"
 #include "rivetfall/ui/widget/ShieldMeter.hpp"
 #include "rivetfall/ui/widget/TextEffect.hpp"
@@ -309,7 +310,7 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::screen::LoadingScreen>("LoadingScreen"),
         screen<ui::screen::BotSelectionScreen>("BotSelectionScreen"),
         screen<ui::screen::HomeScreen>("HomeScreen"),
-        screen<ui::screen::game::PauseScreen>("PauseScreen"),
+        screen<ui::screen::SettingsScreen>("SettingsScreen"),
         // The picture dialogs take their leading texts and picture from a layout's "args".
         ClassType::of<ui::screen::SimpleGraphicDialog>(
             ui::screen::SimpleGraphicDialog::PACKAGE + "::SimpleGraphicDialog",
@@ -345,6 +346,7 @@ std::vector<ClassType> GameClassTypes::all()
             ui::screen::game::MoveCounter::PACKAGE + "::MoveCounter",
             ClassType::constructor<ui::screen::game::MoveCounter, std::string>({Value("")})),
         screen<ui::widget::HealthMeter>("HealthMeter"),
+        screen<ui::widget::PlayerInfoWidget>("PlayerInfoWidget"),
         screen<ui::widget::ShieldMeter>("ShieldMeter"),
     };
 }

@@ -15,11 +15,6 @@ class GameClassTypes {
 public:
     static constexpr std::size_t COUNT = 108;
     static const std::array<std::string_view, COUNT> KEYS;
-    /// Keys of classes outside that list that layouts may name meanwhile: stand-ins until the
-    /// game's own class takes their place (the pause screen until the settings screen).
-    static constexpr std::array<std::string_view, 1> STAND_IN_KEYS = {
-        "com.quorvane.rivetfall.ui.screen.game.PauseScreen"};
-
     static std::vector<tindrel::core::ClassType> all();
 };
 

@@ -82,16 +82,11 @@ TEST(CustomObjectConstructorCoreTest, EveryGameClassThatExistsIsRegisteredUnderO
     // The engine's classes that exist so far, then each game class that exists so far.
     const std::size_t games = GameClassTypes::all().size();
     EXPECT_EQ(keys.size(), tindrel::core::EngineClassTypes::all().size() + games);
-    EXPECT_EQ(games, 67u);
+    EXPECT_EQ(games, 68u);
     for (std::size_t i = keys.size() - games; i < keys.size(); ++i)
         EXPECT_TRUE(std::find(GameClassTypes::KEYS.begin(), GameClassTypes::KEYS.end(), keys[i]) !=
-                        GameClassTypes::KEYS.end() ||
-                    std::find(GameClassTypes::STAND_IN_KEYS.begin(), GameClassTypes::STAND_IN_KEYS.end(), keys[i]) !=
-                        GameClassTypes::STAND_IN_KEYS.end())
+                    GameClassTypes::KEYS.end())
             << keys[i];
-    // A stand-in's key is none of the game's own.
-    for (const auto key : GameClassTypes::STAND_IN_KEYS)
-        EXPECT_EQ(std::find(GameClassTypes::KEYS.begin(), GameClassTypes::KEYS.end(), key), GameClassTypes::KEYS.end());
     EXPECT_EQ(std::count_if(GameClassTypes::KEYS.begin(), GameClassTypes::KEYS.end(),
                             [](std::string_view k) { return k.starts_with("com.quorvane.rivetfall."); }),
               108);
