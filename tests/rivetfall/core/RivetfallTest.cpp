@@ -25,6 +25,7 @@
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/extensions/adnetwork/AdNetwork.hpp"
 #include "tindrel/extensions/attribution/InstallAttribution.hpp"
+#include "tindrel/extensions/purchases/ProductInfo.hpp"
 #include "tindrel/purchases/PurchaseManager.hpp"
 #include "tindrel/social/NoPlatform.hpp"
 
@@ -477,8 +478,10 @@ TEST_F(RivetfallServicesTest, TheSocialAndPurchaseManagersExistOnceTheGameIsInit
     social.logIn();
     EXPECT_FALSE(store.isSupported());
     store.loadProductInfo({"botbucks_100"});
-    EXPECT_EQ(store.purchase("botbucks_100"), 1);
-    EXPECT_EQ(store.purchase("botbucks_100"), 2);
+    const auto product = std::make_shared<tindrel::extensions::purchases::ProductInfo>(
+        platform::runtime::Value::map({{"sku", "botbucks_100"}}));
+    EXPECT_EQ(store.purchase(product), 1);
+    EXPECT_EQ(store.purchase(product), 2);
     EXPECT_THAT(heard, ElementsAre("LOGIN_FAILED", "PRODUCT_INFO_LOAD_FAILED", "PURCHASE_FAILED 1", "PURCHASE_FAILED 2"));
 }
 
