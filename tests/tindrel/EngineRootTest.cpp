@@ -14,6 +14,7 @@
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/TimerQueue.hpp"
 #include "tindrel/Engine.hpp"
+#include "tindrel/PlatformProperties.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/AssetManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
@@ -21,6 +22,9 @@
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/extensions/ScriptedExtensionBridge.hpp"
+#include "tindrel/extensions/facebook/Facebook.hpp"
+#include "tindrel/social/NoPlatform.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
 
@@ -227,6 +231,40 @@ TEST_F(EngineRootTest, ANewGpuContextReloadsTheApplicationOnlyWhenNothingElseRes
         ScreenManager::destroyInstance();
     }
     properties.reloadApplicationFunction = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The social-platform slot: the platform's wrapper only where the record names "facebook" and
+// its extension is present, the platform that answers at once otherwise.
+TEST(EngineRootSocialPlatformTest, TakesTheWrapperOnlyForFacebookWithItsExtension)
+{
+    const struct {
+        const char* name;
+        bool extension;
+        bool wrapper;
+    } cases[] = {{"facebook", true, true}, {"facebook", false, false}, {"other", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.extension ? " with" : " without") + " the extension");
+        auto bridge = std::make_shared<tindrel::extensions::ScriptedExtensionBridge>();
+        if (c.extension)
+            bridge->provide(tindrel::extensions::facebook::Facebook::EXTENSION_ID);
+        tindrel::extensions::ExtensionContext::setBridge(bridge);
+        tindrel::PlatformProperties record{"android", "install-1"};
+        record.socialPlatformName = c.name;
+        Engine::setPlatformProperties(&record);
+        platform::runtime::ManualClock clock;
+        tindrel::EngineRoot root(clock, nullptr);
+        const auto platform = Engine::socialPlatform();
+        EXPECT_EQ(std::dynamic_pointer_cast<tindrel::extensions::facebook::Facebook>(platform) != nullptr, c.wrapper);
+        EXPECT_EQ(std::dynamic_pointer_cast<tindrel::social::NoPlatform>(platform) != nullptr, !c.wrapper);
+        Engine::setSocialPlatform(nullptr);
+        Engine::setPlatformProperties(nullptr);
+        tindrel::extensions::facebook::Facebook::destroyInstance();
+        tindrel::extensions::ExtensionContext::setBridge(nullptr);
+    }
 }
 
 } // namespace
