@@ -15,6 +15,7 @@
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/extensions/facebook/Facebook.hpp"
+#include "tindrel/extensions/facebook/PageFacebook.hpp"
 #include "tindrel/social/NoPlatform.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
@@ -30,12 +31,14 @@ EngineRoot::EngineRoot(const platform::runtime::Clock& clock, platform::runtime:
     : _clock(clock), _timers(timers)
 {
     // The social platform's wrapper where the record names "facebook" and its extension is
-    // present; the platform that answers at once for any other name and where it is absent (as on
-    // the desktop).
+    // present, else its page-driven one where a hosting page is; the platform that answers at once
+    // for any other name and where neither is (as on the desktop).
     const auto* record = Engine::platformProperties();
     const bool facebook = record && record->socialPlatformName.value_or("") == "facebook";
     if (facebook && extensions::facebook::Facebook::supported())
         Engine::setSocialPlatform(extensions::facebook::Facebook::instance());
+    else if (facebook && extensions::facebook::PageFacebook::supported())
+        Engine::setSocialPlatform(extensions::facebook::PageFacebook::instance());
     else
         Engine::setSocialPlatform(std::make_shared<social::NoPlatform>());
 }
