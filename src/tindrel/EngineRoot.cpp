@@ -5,6 +5,7 @@
 #include "platform/display/NativeOverlay.hpp"
 #include "platform/runtime/Error.hpp"
 #include "tindrel/Engine.hpp"
+#include "tindrel/PlatformProperties.hpp"
 #include "tindrel/Tindrel.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/AssetManager.hpp"
@@ -13,6 +14,8 @@
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/extensions/facebook/Facebook.hpp"
+#include "tindrel/extensions/facebook/PageFacebook.hpp"
 #include "tindrel/social/NoPlatform.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
@@ -27,9 +30,17 @@ using platform::display::Framework;
 EngineRoot::EngineRoot(const platform::runtime::Clock& clock, platform::runtime::TimerQueue* timers)
     : _clock(clock), _timers(timers)
 {
-    // The platform record may name "facebook", but the social platform's wrapper has no native
-    // half in this build and is never supported: every name gets the platform that answers at once.
-    Engine::setSocialPlatform(std::make_shared<social::NoPlatform>());
+    // The social platform's wrapper where the record names "facebook" and its extension is
+    // present, else its page-driven one where a hosting page is; the platform that answers at once
+    // for any other name and where neither is (as on the desktop).
+    const auto* record = Engine::platformProperties();
+    const bool facebook = record && record->socialPlatformName.value_or("") == "facebook";
+    if (facebook && extensions::facebook::Facebook::supported())
+        Engine::setSocialPlatform(extensions::facebook::Facebook::instance());
+    else if (facebook && extensions::facebook::PageFacebook::supported())
+        Engine::setSocialPlatform(extensions::facebook::PageFacebook::instance());
+    else
+        Engine::setSocialPlatform(std::make_shared<social::NoPlatform>());
 }
 
 EngineRoot::~EngineRoot()

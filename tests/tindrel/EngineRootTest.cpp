@@ -14,6 +14,7 @@
 #include "platform/runtime/NativeStage.hpp"
 #include "platform/runtime/TimerQueue.hpp"
 #include "tindrel/Engine.hpp"
+#include "tindrel/PlatformProperties.hpp"
 #include "tindrel/TindrelProperties.hpp"
 #include "tindrel/core/AssetManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
@@ -21,6 +22,11 @@
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/extensions/ScriptedExtensionBridge.hpp"
+#include "tindrel/extensions/ScriptedPageBridge.hpp"
+#include "tindrel/extensions/facebook/Facebook.hpp"
+#include "tindrel/extensions/facebook/PageFacebook.hpp"
+#include "tindrel/social/NoPlatform.hpp"
 #include "tindrel/ui/native/BasicDialog.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
 
@@ -227,6 +233,53 @@ TEST_F(EngineRootTest, ANewGpuContextReloadsTheApplicationOnlyWhenNothingElseRes
         ScreenManager::destroyInstance();
     }
     properties.reloadApplicationFunction = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The social-platform slot: the platform's wrapper where the record names "facebook" and its
+// extension is present, else the page-driven one where a page is, the platform that answers at
+// once otherwise.
+TEST(EngineRootSocialPlatformTest, TakesTheWrapperOnlyForFacebookWithItsExtensionOrAPage)
+{
+    enum class Kind { Extension, Page, None };
+    const struct {
+        const char* name;
+        bool extension;
+        bool page;
+        Kind kind;
+    } cases[] = {{"facebook", true, true, Kind::Extension},
+                 {"facebook", false, true, Kind::Page},
+                 {"facebook", false, false, Kind::None},
+                 {"other", true, true, Kind::None}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.extension ? " extension" : "") + (c.page ? " page" : ""));
+        auto bridge = std::make_shared<tindrel::extensions::ScriptedExtensionBridge>();
+        if (c.extension)
+            bridge->provide(tindrel::extensions::facebook::Facebook::EXTENSION_ID);
+        tindrel::extensions::ExtensionContext::setBridge(bridge);
+        if (c.page)
+            tindrel::extensions::PageBridge::setInstance(std::make_shared<tindrel::extensions::ScriptedPageBridge>());
+        tindrel::PlatformProperties record{"android", "install-1"};
+        record.socialPlatformName = c.name;
+        Engine::setPlatformProperties(&record);
+        platform::runtime::ManualClock clock;
+        tindrel::EngineRoot root(clock, nullptr);
+        const auto platform = Engine::socialPlatform();
+        EXPECT_EQ(std::dynamic_pointer_cast<tindrel::extensions::facebook::Facebook>(platform) != nullptr,
+                  c.kind == Kind::Extension);
+        EXPECT_EQ(std::dynamic_pointer_cast<tindrel::extensions::facebook::PageFacebook>(platform) != nullptr,
+                  c.kind == Kind::Page);
+        EXPECT_EQ(std::dynamic_pointer_cast<tindrel::social::NoPlatform>(platform) != nullptr, c.kind == Kind::None);
+        Engine::setSocialPlatform(nullptr);
+        Engine::setPlatformProperties(nullptr);
+        tindrel::extensions::facebook::Facebook::destroyInstance();
+        tindrel::extensions::facebook::PageFacebook::destroyInstance();
+        tindrel::extensions::ExtensionContext::setBridge(nullptr);
+        tindrel::extensions::PageBridge::setInstance(nullptr);
+    }
 }
 
 } // namespace

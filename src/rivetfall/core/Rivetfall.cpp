@@ -34,6 +34,7 @@
 #include "tindrel/extensions/adnetwork/AdNetwork.hpp"
 #include "tindrel/extensions/attribution/InstallAttribution.hpp"
 #include "tindrel/extensions/nativeutils/NativeUtils.hpp"
+#include "tindrel/extensions/pushnotification/PushNotification.hpp"
 #include "tindrel/purchases/PurchaseManager.hpp"
 #include "tindrel/remote/VersionManager.hpp"
 #include "tindrel/social/IFacebook.hpp"
@@ -73,12 +74,26 @@ void send(std::shared_ptr<tindrel::analytics::IAnalyticEvent> event)
 }
 } // namespace
 
-void PushNotification::sendLocalNotification(const std::string& message, std::int64_t timeSeconds,
-                                             const std::string& title, std::int32_t recurrence, std::int32_t id)
+GameNotifications::GameNotifications()
+    : _wrapper(std::make_unique<tindrel::extensions::pushnotification::PushNotification>())
+{
+}
+
+GameNotifications::~GameNotifications() = default;
+
+void GameNotifications::sendLocalNotification(const std::string& message, std::int64_t timeSeconds,
+                                              const std::string& title, std::int32_t recurrence, std::int32_t id)
 {
     _sent.push_back({message, timeSeconds, title, recurrence, id});
     Debugger::log(this, "Local notification " + std::to_string(id) + " at " + std::to_string(timeSeconds) + ": " +
                             message);
+    _wrapper->sendLocalNotification(message, timeSeconds, title, recurrence, id);
+}
+
+void GameNotifications::setIsAppInForeground(bool value)
+{
+    _inForeground = value;
+    _wrapper->setIsAppInForeground(value);
 }
 
 Rivetfall::Rivetfall(Token) : _deactivateTimeStamp(nowMillis()) {}
@@ -151,7 +166,7 @@ void Rivetfall::init(const SaveManagerFactory& makeSaveManager, bool showLoading
         else
             f();
     });
-    _pushNotification = std::make_unique<PushNotification>();
+    _pushNotification = std::make_unique<GameNotifications>();
     PlayerInfo::setNotifications(_pushNotification.get());
     _initialized = true;
 

@@ -28,15 +28,20 @@ class PlayerInfo;
 namespace rivetfall::data::save {
 class SaveManager;
 }
+namespace tindrel::extensions::pushnotification {
+class PushNotification;
+}
+
 namespace rivetfall::ui {
 class FeedbackManager;
 }
 
 namespace rivetfall::core {
 
-/// The local notifications of a device without a notification service: each one is written to
-/// the debug log and kept in `sent`, nothing is shown.
-class PushNotification : public data::player::ILocalNotifications {
+/// The game's local notifications: each one the game schedules is kept in `sent`, written to
+/// the debug log and handed to the engine's notification wrapper, which schedules it where the
+/// device has the extension and does nothing elsewhere.
+class GameNotifications : public data::player::ILocalNotifications {
   public:
     struct Sent {
         std::string message;
@@ -45,13 +50,17 @@ class PushNotification : public data::player::ILocalNotifications {
         std::int32_t recurrence = 0;
         std::int32_t id = 0;
     };
+    GameNotifications();
+    ~GameNotifications() override;
     void sendLocalNotification(const std::string& message, std::int64_t timeSeconds, const std::string& title,
                                std::int32_t recurrence, std::int32_t id) override;
-    void setIsAppInForeground(bool value) { _inForeground = value; }
+    void setIsAppInForeground(bool value);
     bool isAppInForeground() const { return _inForeground; }
     const std::vector<Sent>& sent() const { return _sent; }
+    tindrel::extensions::pushnotification::PushNotification& wrapper() const { return *_wrapper; }
 
   private:
+    std::unique_ptr<tindrel::extensions::pushnotification::PushNotification> _wrapper;
     std::vector<Sent> _sent;
     bool _inForeground = true;
 };
@@ -119,7 +128,7 @@ class Rivetfall : public tindrel::core::IUpdateable {
     tindrel::core::action::ActionQueue& botEquipmentPusherActionQueue() const { return *_botEquipmentPusherActionQueue; }
     std::shared_ptr<tindrel::core::action::ActionQueue> getActionQueueWithName(const std::string& name) const;
     ui::FeedbackManager& feedbackManager() const { return *_feedbackManager; }
-    PushNotification& pushNotification() const { return *_pushNotification; }
+    GameNotifications& pushNotification() const { return *_pushNotification; }
     bool playerInfoLoaded() const { return _playerInfoLoaded; }
     /// The mission being played, or null: what GameInfo::current() holds, which the rewards and
     /// conditions read.
@@ -159,7 +168,7 @@ class Rivetfall : public tindrel::core::IUpdateable {
     std::shared_ptr<tindrel::core::action::ActionQueue> _gameDisplayActionQueue;
     std::map<std::string, std::shared_ptr<tindrel::core::action::ActionQueue>> _namedActionQueues;
     std::unique_ptr<ui::FeedbackManager> _feedbackManager;
-    std::unique_ptr<PushNotification> _pushNotification;
+    std::unique_ptr<GameNotifications> _pushNotification;
     std::unique_ptr<tindrel::remote::VersionManager> _versionManager;
     bool _initialized = false;
     bool _skipNextTick = false;

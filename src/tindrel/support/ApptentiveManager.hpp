@@ -2,24 +2,20 @@
 #include <memory>
 #include <string>
 
-#include "tindrel/support/FeedbackService.hpp"
+#include "tindrel/extensions/apptentive/Apptentive.hpp"
 
 namespace tindrel::support {
 
-/// Holds the feedback service for the whole run; whoever calls init owns it through here.
+/// Holds the run's feedback wrapper; whoever calls init owns it through here.
 class ApptentiveManager {
-public:
-    /// Makes the service anew for the user.
-    static void init(const std::string& userId, const std::string& email = "")
-    {
-        s_instance = std::make_unique<FeedbackService>(userId, email);
-    }
-    /// The service, or null before init.
-    static FeedbackService* instance() { return s_instance.get(); }
-    static void destroyInstance() { s_instance.reset(); }
+  public:
+    static inline const std::string NOT_INITIALIZED = "ApptentiveManager needs to be initialized!";
 
-private:
-    static inline std::unique_ptr<FeedbackService> s_instance;
+    /// Makes the wrapper anew and initialises it for the user; a second call replaces it.
+    static void init(const std::string& userId, const std::string& email = "");
+    /// The wrapper; before init the error above is logged and there is none.
+    static extensions::apptentive::Apptentive* instance();
+    static void destroyInstance();
 };
 
 } // namespace tindrel::support

@@ -21,12 +21,14 @@
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/core/action/ActionQueue.hpp"
-#include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/extensions/ScriptedExtensionBridge.hpp"
 #include "tindrel/extensions/adnetwork/AdNetwork.hpp"
 #include "tindrel/extensions/attribution/InstallAttribution.hpp"
+#include "tindrel/extensions/purchases/ProductInfo.hpp"
 #include "tindrel/purchases/PurchaseManager.hpp"
 #include "tindrel/social/NoPlatform.hpp"
+#include "tindrel/ui/screen/ScreenBase.hpp"
 
 namespace rivetfall::testing {
 namespace {
@@ -207,6 +209,26 @@ TEST_F(RivetfallTest, ANewPlayerGetsTheStartingValuesThreeNotificationsAndOneSav
     EXPECT_EQ(count("Saving player data"), 1);
     EXPECT_TRUE(game.playerInfoLoaded());
     EXPECT_EQ(busLoads, 1);
+}
+
+TEST_F(RivetfallTest, ANewPlayersNotificationsAndInstallerQuestionReachTheDevicesExtensions)
+{
+    auto bridge = std::make_shared<tindrel::extensions::ScriptedExtensionBridge>();
+    const auto push = bridge->provide("com.quorvane.tindrel.ane.pushnotification");
+    const auto utils = bridge->provide("com.quorvane.tindrel.ane.utils");
+    utils->answer("getInstallerPackage", "com.android.vending");
+    tindrel::extensions::ExtensionContext::setBridge(bridge);
+    now = 1'700'000'000'000;
+    start().loadPlayerSave();
+    tindrel::extensions::ExtensionContext::setBridge(nullptr);
+
+    EXPECT_THAT(
+        push->lines(),
+        ElementsAre(
+            R"(sendLocalNotification ["NOTIFICATION_RETENTION_1DAY",1700086400,"NOTIFICATION_APP NAME",0,1])",
+            R"(sendLocalNotification ["NOTIFICATION_RETENTION_7DAY",1700604800,"NOTIFICATION_APP NAME",0,2])",
+            R"(sendLocalNotification ["NOTIFICATION_RETENTION_30DAY",1702592000,"NOTIFICATION_APP NAME",0,3])"));
+    EXPECT_THAT(utils->lines(), ElementsAre(R"(getInstallerPackage ["air.com.quorvane.Rivetfall"])"));
 }
 
 TEST_F(RivetfallTest, AReturningPlayerGetsNoNotificationAndNoSave)
@@ -477,8 +499,10 @@ TEST_F(RivetfallServicesTest, TheSocialAndPurchaseManagersExistOnceTheGameIsInit
     social.logIn();
     EXPECT_FALSE(store.isSupported());
     store.loadProductInfo({"botbucks_100"});
-    EXPECT_EQ(store.purchase("botbucks_100"), 1);
-    EXPECT_EQ(store.purchase("botbucks_100"), 2);
+    const auto product = std::make_shared<tindrel::extensions::purchases::ProductInfo>(
+        platform::runtime::Value::map({{"sku", "botbucks_100"}}));
+    EXPECT_EQ(store.purchase(product), 1);
+    EXPECT_EQ(store.purchase(product), 2);
     EXPECT_THAT(heard, ElementsAre("LOGIN_FAILED", "PRODUCT_INFO_LOAD_FAILED", "PURCHASE_FAILED 1", "PURCHASE_FAILED 2"));
 }
 
