@@ -61,7 +61,9 @@ class MapWorld : public tindrel::ui::testing::ScreenWorld {
         assets->add("btn", 60, 30);
         assets->add("textures/shared/main_menu.atf:pin_wheel_spinner", 50, 50);
         rivetfall::testing::addRecord<data::TweakableData>("tweakables", R"({"maxLives": 5, "millisBetweenLives": 1000,
-            "startingWorld": "w1"})");
+            "startingWorld": "w1",
+            "baseScoreFormula": {"tileScores": [{"maxIndex": 99, "score": 10}], "fusionTileScoreBonus": [0],
+                "chainMultiplier": 1, "botsBeatMultiplier": 1}})");
         for (const auto& [name, sides] : std::vector<std::pair<std::string, std::string>>{
                  {"h", "lr"}, {"v", "ud"}, {"tee", "lrd"}, {"l", "l"}, {"r", "r"}, {"u", "u"}, {"d", "d"},
                  {"lu", "lu"}, {"ld", "ld"}, {"ru", "ru"}, {"rd", "rd"}, {"urd", "urd"}, {"lud", "lud"}})
