@@ -296,6 +296,9 @@ void WorldMapScreen::startMission()
     // Starting a mission takes the map off its layer; it stays alive to the end of this handler.
     const auto keep = self();
     core::action::StartMissionAction(_selectedMission->missionData()->key()).start();
+    // The action empties the menu layer; a map shown on another layer leaves it as well.
+    if (!_disposed && !layerName.empty())
+        ScreenManager::instance().popScreen(layerName, std::dynamic_pointer_cast<ScreenBase>(keep));
 }
 
 void WorldMapScreen::unlockMission(MissionInfo* mission)

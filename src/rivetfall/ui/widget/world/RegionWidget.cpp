@@ -304,15 +304,19 @@ bool RegionWidget::isPathActive(const std::string& pathKey) const
 void RegionWidget::updatePathStates()
 {
     const auto& records = _region->data()->paths();
-    for (const auto& [key, path] : _paths) {
-        const bool active = isPathActive(key);
-        const auto record = records.find(key);
-        const bool hidden = record != records.end() && record->second->isHidden();
-        for (const auto& step : path->nodes) {
-            step.comp->setActive(active);
-            step.comp->setVisible(active || !hidden);
+    // The unusable roads first: a piece shared with a usable road shows the usable one's state.
+    for (const bool pass : {false, true})
+        for (const auto& [key, path] : _paths) {
+            const bool active = isPathActive(key);
+            if (active != pass)
+                continue;
+            const auto record = records.find(key);
+            const bool hidden = record != records.end() && record->second->isHidden();
+            for (const auto& step : path->nodes) {
+                step.comp->setActive(active);
+                step.comp->setVisible(active || !hidden);
+            }
         }
-    }
 }
 
 void RegionWidget::updateNodeStates()
