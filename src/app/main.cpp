@@ -286,7 +286,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     std::shared_ptr<app::ScreenDemo> screenDemo;
     // An input script plays with the screen, so it stays for the script.
     const int demoHold = (cl.headless || cl.ticks) && !cl.inputScript ? app::ScreenDemo::DEFAULT_HOLD_TICKS
-                                                                : app::ScreenDemo::HOLD_UNTIL_CLOSED;
+                                                                      : app::ScreenDemo::HOLD_UNTIL_CLOSED;
     if (cl.screenDemo)
         screenDemo = app::ScreenDemo::runWhenReady(loop, *cl.screenDemo, firstScreenShown, demoHold);
 

@@ -94,14 +94,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Two missions beaten: the third is open, the rest locked, the road to the gate hidden.
         RegionCase{"world_01", "region_01_0", {{"world_01_0_1", 3}, {"world_01_0_2", 1}}},
         // The first mission of the Works waits behind its key price.
-        RegionCase{"world_01",
-                   "region_01_1",
-                   {{"world_01_0_1", 3}, {"world_01_0_2", 3}, {"world_01_0_3", 2}, {"world_01_0_4", 2}, {"world_01_0_5", 1}}},
+        RegionCase{
+            "world_01",
+            "region_01_1",
+            {{"world_01_0_1", 3}, {"world_01_0_2", 3}, {"world_01_0_3", 2}, {"world_01_0_4", 2}, {"world_01_0_5", 1}}},
         // Every mission but the boss beaten: the boss is open, the portal's road still hidden.
         RegionCase{"world_01",
                    "region_01_2",
-                   {{"world_01_1_5", 2}, {"world_01_2_1", 3}, {"world_01_2_2", 2}, {"world_01_2_3", 1},
-                    {"world_01_2_4", 3}, {"world_01_2_5", 2}}},
+                   {{"world_01_1_5", 2},
+                    {"world_01_2_1", 3},
+                    {"world_01_2_2", 2},
+                    {"world_01_2_3", 1},
+                    {"world_01_2_4", 3},
+                    {"world_01_2_5", 2}}},
         RegionCase{"world_02", "region_02_0", {{"world_01_2_boss_1", 3}}}),
     [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.region); });
 

@@ -77,8 +77,9 @@ void checkRegion(const std::string& regionKey, const Value& region, const std::s
     for (const auto& [node, descriptor] : nodes.isMap() ? nodes.asMap() : platform::runtime::ValueMap()) {
         const int count = buttons.count(node) ? buttons.at(node) : 0;
         if (count != 1)
-            problems.push_back({file, at + ".nodes." + node,
-                                "node [" + node + "] has " + std::to_string(count) + " buttons in layout [" + name + "]"});
+            problems.push_back(
+                {file, at + ".nodes." + node,
+                 "node [" + node + "] has " + std::to_string(count) + " buttons in layout [" + name + "]"});
     }
     const Value paths = region.get("paths");
     for (const auto& [key, path] : paths.isMap() ? paths.asMap() : platform::runtime::ValueMap()) {
@@ -92,9 +93,9 @@ void checkRegion(const std::string& regionKey, const Value& region, const std::s
 
 } // namespace
 
-std::vector<RegionProblem> checkRegions(
-    const std::vector<std::pair<std::string, Value>>& worldFiles,
-    const std::function<const std::pair<std::string, Value>*(const std::string&)>& layoutRecord)
+std::vector<RegionProblem>
+checkRegions(const std::vector<std::pair<std::string, Value>>& worldFiles,
+             const std::function<const std::pair<std::string, Value>*(const std::string&)>& layoutRecord)
 {
     std::vector<RegionProblem> problems;
     for (const auto& [file, data] : worldFiles) {

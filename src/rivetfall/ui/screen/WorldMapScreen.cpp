@@ -90,12 +90,14 @@ void WorldMapScreen::init()
 
     // 1. The buttons.
     if (_homeButton)
-        _homeButton->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &WorldMapScreen::onHomeTriggered));
+        _homeButton->addEventListener(ButtonBase::TRIGGERED,
+                                      EventListener::member(this, &WorldMapScreen::onHomeTriggered));
     if (_botLabButton)
         _botLabButton->addEventListener(ButtonBase::TRIGGERED,
                                         EventListener::member(this, &WorldMapScreen::onBotLabTriggered));
     if (_optionsBtn)
-        _optionsBtn->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &WorldMapScreen::onOptionsTriggered));
+        _optionsBtn->addEventListener(ButtonBase::TRIGGERED,
+                                      EventListener::member(this, &WorldMapScreen::onOptionsTriggered));
 
     // 2. The robot panel, filled once.
     showRobotPanel();
@@ -131,7 +133,8 @@ void WorldMapScreen::init()
     _openingQueue = std::make_shared<tindrel::core::action::ActionQueue>();
     if (core::Rivetfall::exists()) {
         auto& game = core::Rivetfall::instance();
-        for (const auto* name : {&core::Rivetfall::MAP_DISPLAY_ACTION_QUEUE, &core::Rivetfall::BOT_EQUIPMENT_PUSHER_ACTION_QUEUE})
+        for (const auto* name :
+             {&core::Rivetfall::MAP_DISPLAY_ACTION_QUEUE, &core::Rivetfall::BOT_EQUIPMENT_PUSHER_ACTION_QUEUE})
             if (auto queue = game.getActionQueueWithName(*name))
                 _openingQueue->enqueueAction(queue);
     }
@@ -238,7 +241,9 @@ void WorldMapScreen::onRegionChanged(Event& event)
     setupRegion();
 }
 
-void WorldMapScreen::onWorldChanged(Event&) {}
+void WorldMapScreen::onWorldChanged(Event&)
+{
+}
 
 void WorldMapScreen::onMissionSelected(Event& event)
 {
@@ -254,12 +259,12 @@ void WorldMapScreen::onMissionSelected(Event& event)
     if (!mission->unlocked()) {
         if (player->keys() >= cost) {
             const std::weak_ptr<platform::display::DisplayObject> weak = self();
-            RivetfallDialogUtil::twoButtonDialog("MISSION_UNLOCK_REQUEST",
-                                                 Value::map({{"missionName", missionName(*mission)}, {"keyCost", cost}}),
-                                                 "MISSION_UNLOCK_ACCEPT", "MISSION_UNLOCK_REJECT", [this, weak, mission] {
-                                                     if (weak.lock() && !_disposed)
-                                                         unlockMission(mission);
-                                                 });
+            RivetfallDialogUtil::twoButtonDialog(
+                "MISSION_UNLOCK_REQUEST", Value::map({{"missionName", missionName(*mission)}, {"keyCost", cost}}),
+                "MISSION_UNLOCK_ACCEPT", "MISSION_UNLOCK_REJECT", [this, weak, mission] {
+                    if (weak.lock() && !_disposed)
+                        unlockMission(mission);
+                });
         } else {
             pushStore("tabKeys");
         }
@@ -272,13 +277,11 @@ void WorldMapScreen::onMissionSelected(Event& event)
     if (robot && mission->missionData()->key() == FUSION_MISSION &&
         !tutorial::TutorialManager::instance().isTutorialStepComplete(FUSION_STEP) &&
         robot->getEquipment(FUSION_POINT) == robot->getBaseEquipment(FUSION_POINT)) {
-        RivetfallDialogUtil::oneButtonDialog("TUTORIAL_LEARN_FUSION_MISSING_EQUIPMENT", {}, "HOME_BOT_LAB_BTN",
-                                             [] {
-                                                 // The Bot Lab opens on its shop for the left fist.
-                                                 ScreenManager::instance().pushScreen(
-                                                     ScreenManager::SCREEN_LAYER_MENU,
-                                                     LayoutManager::instance().createScreen(BOT_LAB_SCREEN));
-                                             });
+        RivetfallDialogUtil::oneButtonDialog("TUTORIAL_LEARN_FUSION_MISSING_EQUIPMENT", {}, "HOME_BOT_LAB_BTN", [] {
+            // The Bot Lab opens on its shop for the left fist.
+            ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_MENU,
+                                                 LayoutManager::instance().createScreen(BOT_LAB_SCREEN));
+        });
         return;
     }
     if (player->lives() > 0) {

@@ -49,7 +49,8 @@ void MissionNodeButton::setNodeDescriptor(data::player::NodeInfo* node)
     MapNodeButton::setNodeDescriptor(node);
     if (const auto* info = mission())
         if (const auto text = getLayoutItem<tindrel::ui::widget::TextField>("keyDisplay.requiredKeysTxt"))
-            text->setTextId("UNLOCK_REQUIRED_KEYS", Value::map({{"requiredKeys", info->missionData()->keysToUnlock()}}));
+            text->setTextId("UNLOCK_REQUIRED_KEYS",
+                            Value::map({{"requiredKeys", info->missionData()->keysToUnlock()}}));
     updateKeyDisplay();
 }
 

@@ -32,8 +32,8 @@ void PathComponentSprite::dispose()
 void PathComponentSprite::setupFromLayout(const Value& itemDescriptor)
 {
     _pathDirections.clear();
-    const auto code = tindrel::ui::layout::LayoutUtil::getStringValue(itemDescriptor, "directionCode", std::string())
-                          .value_or("");
+    const auto code =
+        tindrel::ui::layout::LayoutUtil::getStringValue(itemDescriptor, "directionCode", std::string()).value_or("");
     for (const char c : code) {
         const std::string side(1, static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
         if (OPPOSITE_PATH_DIR.contains(side))

@@ -57,7 +57,8 @@ void RegionWidget::init()
     _repairButton->setVisible(false);
     if (!_listening) {
         _listening = true;
-        _repairButton->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &RegionWidget::onRepairTriggered));
+        _repairButton->addEventListener(ButtonBase::TRIGGERED,
+                                        EventListener::member(this, &RegionWidget::onRepairTriggered));
         for (const auto& name : {events::RivetfallEvents::ITEM_EQUIPPED, events::RivetfallEvents::ITEM_REPAIRED})
             tindrel::events::GlobalEventBus::addEventListener(
                 name, EventListener::member(this, &RegionWidget::onEquipmentChanged));
@@ -131,7 +132,8 @@ void RegionWidget::createNodeButtons(const Value& nodeGrid, const Value& nodeIma
             _nodeLayer->addChild(button);
             button->setEnabled(false);
             button->setTriggerPhase(ButtonBase::PHASE_BEGAN);
-            button->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &RegionWidget::onNodeTriggered));
+            button->addEventListener(ButtonBase::TRIGGERED,
+                                     EventListener::member(this, &RegionWidget::onNodeTriggered));
             _nodeButtons[gridKey(static_cast<int>(row), static_cast<int>(column))] = std::move(button);
         }
     }
@@ -414,7 +416,10 @@ void RegionWidget::performNextPathSegment()
         return;
     const bool haveAudio = AudioManager::hasInstance();
     if (_currentMovePath->empty()) {
+        // The arrival may change the region, which takes this widget off the map.
+        const auto keep = self();
         _currentMovePath.reset();
+        Debugger::log(this, "The robot reached [" + _region->currentNodeKey().value_or("") + "]");
         if (auto* node = _region->currentNode())
             node->data()->performRobotArrivedAction();
         if (_disposed)

@@ -39,7 +39,8 @@ inline std::string pieceLayout(const std::string& sides, int cell)
                R"(, "y": )" + half + R"(, "width": )" + size + R"(, "height": )" + size + "}";
     };
     return R"({"id": "piece", "classType": "com.quorvane.rivetfall.ui.widget.world.PathComponentSprite",
-        "directionCode": ")" + sides + R"(", "items": [)" + look("active") + "," + look("inactive") + "]}";
+        "directionCode": ")" +
+           sides + R"(", "items": [)" + look("active") + "," + look("inactive") + "]}";
 }
 
 class MapWorld : public tindrel::ui::testing::ScreenWorld {
@@ -51,7 +52,8 @@ class MapWorld : public tindrel::ui::testing::ScreenWorld {
             {
                 registerClassType(tindrel::core::ClassType::of<rivetfall::testing::FixedCondition>(
                     rivetfall::testing::FixedCondition::KEY,
-                    tindrel::core::ClassType::constructor<rivetfall::testing::FixedCondition, platform::runtime::Value>()));
+                    tindrel::core::ClassType::constructor<rivetfall::testing::FixedCondition,
+                                                          platform::runtime::Value>()));
             }
         };
         tindrel::Engine::setObjectConstructor(std::make_shared<Constructor>());
@@ -64,9 +66,19 @@ class MapWorld : public tindrel::ui::testing::ScreenWorld {
             "startingWorld": "w1",
             "baseScoreFormula": {"tileScores": [{"maxIndex": 99, "score": 10}], "fusionTileScoreBonus": [0],
                 "chainMultiplier": 1, "botsBeatMultiplier": 1}})");
-        for (const auto& [name, sides] : std::vector<std::pair<std::string, std::string>>{
-                 {"h", "lr"}, {"v", "ud"}, {"tee", "lrd"}, {"l", "l"}, {"r", "r"}, {"u", "u"}, {"d", "d"},
-                 {"lu", "lu"}, {"ld", "ld"}, {"ru", "ru"}, {"rd", "rd"}, {"urd", "urd"}, {"lud", "lud"}})
+        for (const auto& [name, sides] : std::vector<std::pair<std::string, std::string>>{{"h", "lr"},
+                                                                                          {"v", "ud"},
+                                                                                          {"tee", "lrd"},
+                                                                                          {"l", "l"},
+                                                                                          {"r", "r"},
+                                                                                          {"u", "u"},
+                                                                                          {"d", "d"},
+                                                                                          {"lu", "lu"},
+                                                                                          {"ld", "ld"},
+                                                                                          {"ru", "ru"},
+                                                                                          {"rd", "rd"},
+                                                                                          {"urd", "urd"},
+                                                                                          {"lud", "lud"}})
             storeRoot(name, pieceLayout(sides, 64));
         storeRoot("node", R"({"id": "node", "classType": "com.quorvane.rivetfall.ui.widget.world.MapNodeButton",
             "upAsset": "node", "pivotX": 20, "pivotY": 20})");
@@ -95,12 +107,14 @@ class MapWorld : public tindrel::ui::testing::ScreenWorld {
             for (const auto& row : nodeGrid)
                 for (const char c : row)
                     if (c != ' ' && nodes.find(std::string("\"") + c + "\":") == std::string::npos)
-                        nodes += (nodes.empty() ? "" : ",") + (std::string("\"") + c + R"(": {"layout": "node", "name": ")" + c + "\"}");
+                        nodes += (nodes.empty() ? "" : ",") +
+                                 (std::string("\"") + c + R"(": {"layout": "node", "name": ")" + c + "\"}");
             nodes = "{" + nodes + "}";
         }
         storeRoot(name, R"({"id": ")" + name + R"(", "classType": "com.quorvane.rivetfall.ui.widget.world.RegionWidget",
-            "tileWidth": 64, "pathGrid": )" + list(pathGrid) + R"(, "pathImages": )" + pathImages +
-                            R"(, "nodeGrid": )" + list(nodeGrid) + R"(, "nodeImages": )" + nodes + R"(, "items": [
+            "tileWidth": 64, "pathGrid": )" +
+                            list(pathGrid) + R"(, "pathImages": )" + pathImages + R"(, "nodeGrid": )" + list(nodeGrid) +
+                            R"(, "nodeImages": )" + nodes + R"(, "items": [
             {"id": "pathLayer", "classType": "com.quorvane.tindrel.ui.SpriteBase", "x": 32, "y": 32},
             {"id": "nodeLayer", "classType": "com.quorvane.tindrel.ui.SpriteBase", "x": 32, "y": 32},
             {"id": "robotIcon", "classType": "com.quorvane.tindrel.ui.SpriteBase", "asset": "icon"},
@@ -109,7 +123,8 @@ class MapWorld : public tindrel::ui::testing::ScreenWorld {
 
     std::shared_ptr<RegionWidget> build(const std::string& name)
     {
-        auto widget = std::dynamic_pointer_cast<RegionWidget>(tindrel::core::LayoutManager::instance().createLayout(name));
+        auto widget =
+            std::dynamic_pointer_cast<RegionWidget>(tindrel::core::LayoutManager::instance().createLayout(name));
         if (widget)
             stage->addChild(widget);
         return widget;

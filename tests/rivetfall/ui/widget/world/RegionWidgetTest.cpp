@@ -24,8 +24,9 @@ std::string portals(const std::string& names, const std::string& paths = "{}")
 {
     std::string nodes;
     for (const char c : names)
-        nodes += (nodes.empty() ? "" : ",") +
-                 (std::string("\"") + c + R"(": {"classType": "com.quorvane.rivetfall.data.WorldPortalNode", "args": []})");
+        nodes +=
+            (nodes.empty() ? "" : ",") +
+            (std::string("\"") + c + R"(": {"classType": "com.quorvane.rivetfall.data.WorldPortalNode", "args": []})");
     return R"({"firstNodeKey": ")" + names.substr(0, 1) + R"(", "nodes": {)" + nodes + R"(}, "paths": )" + paths + "}";
 }
 
@@ -67,7 +68,8 @@ TEST_F(RegionWidgetTest, ATileWidthOf64PutsTheCellAtRowTwoColumnThreeAt192By128)
 TEST_F(RegionWidgetTest, ADirectionCodeKeepsOnlyTheSidesLowerCasedInOrder)
 {
     storeRoot("odd", testing::pieceLayout("LrX", 64));
-    const auto piece = std::dynamic_pointer_cast<PathComponentSprite>(tindrel::core::LayoutManager::instance().createLayout("odd"));
+    const auto piece =
+        std::dynamic_pointer_cast<PathComponentSprite>(tindrel::core::LayoutManager::instance().createLayout("odd"));
     ASSERT_NE(piece, nullptr);
     EXPECT_THAT(piece->directions(), ElementsAre("l", "r"));
     EXPECT_TRUE(piece->getMovePoints("l", "l").empty());
@@ -135,7 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {"There a path does not connect with an opposite direction path node!  From: 0|0 to 0|1",
                    "There a path does not connect with an opposite direction path node!  From: 0|2 to 0|1"}},
-        TraceCase{"deadEnd", {">< "}, {"A  "}, {}, {}, {"There a path does not connect with another path node!  From: 0|0 to 0|1"}},
+        TraceCase{"deadEnd",
+                  {">< "},
+                  {"A  "},
+                  {},
+                  {},
+                  {"There a path does not connect with another path node!  From: 0|0 to 0|1"}},
         TraceCase{"circular",
                   {" v ", " E7", " LJ"},
                   {" A ", "   ", "   "},
@@ -204,8 +211,8 @@ TEST_F(RegionWidgetTest, TheRouteTakesTheDirectActiveRoadElseGoesRoundItsNodes)
     EXPECT_THAT(names(widget->findPath("A", "C")), ElementsAre("A>C"));
     EXPECT_THAT(names(widget->findPath("C", "A")), ElementsAre("C>A"));
 
-    widget->setRegion(&regionOf(portals(
-        "ABC", R"({"p": {"node1": "C", "node2": "A", "activeConditions": [)" + rivetfall::testing::fixedCondition(false).dump() + "]}}")));
+    widget->setRegion(&regionOf(portals("ABC", R"({"p": {"node1": "C", "node2": "A", "activeConditions": [)" +
+                                                   rivetfall::testing::fixedCondition(false).dump() + "]}}")));
     EXPECT_THAT(names(widget->findPath("A", "C")), ElementsAre("A>B", "B>C"));
     tapNode(*widget, "C");
     for (int i = 0; i < 40 && _region->currentNodeKey() == "A"; ++i)
@@ -242,9 +249,8 @@ TEST_F(RegionWidgetTest, ATapOnTheNodeTheRobotStandsOnSelectsItWithTheRobotOnItA
         "B": {"classType": "com.quorvane.rivetfall.data.WorldPortalNode", "args": []}}})");
     widget->setRegion(&region);
     std::vector<std::string> heard;
-    const auto listener = platform::display::EventListener::keyed(this, "selected", [&](platform::display::Event& e) {
-        heard.push_back(e.data().get("botOnNode").dump());
-    });
+    const auto listener = platform::display::EventListener::keyed(
+        this, "selected", [&](platform::display::Event& e) { heard.push_back(e.data().get("botOnNode").dump()); });
     tindrel::events::GlobalEventBus::addEventListener(events::RivetfallEvents::MISSION_SELECTED, listener);
     tapNode(*widget, "A");
     tindrel::events::GlobalEventBus::removeEventListener(events::RivetfallEvents::MISSION_SELECTED, listener);
@@ -268,11 +274,13 @@ TEST_F(RegionWidgetTest, RoadsTakeTheirLooksAndVisibilityFromTheMissionsBeatenAn
     EXPECT_FALSE(middle->active()) << "both ends unbeaten missions";
     EXPECT_TRUE(middle->visible());
 
-    widget->setRegion(&regionOf(R"({"nodes": )" + missions + R"(, "paths": {"p": {"node1": "B", "node2": "A", "isHidden": true}}})"));
+    widget->setRegion(
+        &regionOf(R"({"nodes": )" + missions + R"(, "paths": {"p": {"node1": "B", "node2": "A", "isHidden": true}}})"));
     EXPECT_FALSE(middle->visible()) << "a hidden road stays out of sight while unusable";
 
     player.getMissionsByKey("m1")->numTimesBeat = 1;
-    widget->setRegion(&regionOf(R"({"nodes": )" + missions + R"(, "paths": {"p": {"node1": "B", "node2": "A", "isHidden": true}}})"));
+    widget->setRegion(
+        &regionOf(R"({"nodes": )" + missions + R"(, "paths": {"p": {"node1": "B", "node2": "A", "isHidden": true}}})"));
     EXPECT_TRUE(middle->active());
     EXPECT_TRUE(middle->visible());
     EXPECT_EQ(middle->getLayoutItem("inactive"), nullptr) << "the inactive look is kept off the piece";

@@ -23,8 +23,8 @@ namespace {
 
 using data::player::PlayerInfo;
 using platform::runtime::Value;
-using tindrel::ui::dialog::DialogBase;
 using ::testing::HasSubstr;
+using tindrel::ui::dialog::DialogBase;
 
 const std::string MENU = "SCREEN_LAYER_MENU";
 const std::string DIALOG = "SCREEN_LAYER_DIALOG";
@@ -51,7 +51,8 @@ std::string field(const std::string& id, int y = 0)
 
 std::string button(const std::string& id, int x, int y)
 {
-    return R"({"id": ")" + id + R"(", "classType": "com.quorvane.tindrel.ui.widget.ButtonBase", "upAsset": "btn", "x": )" +
+    return R"({"id": ")" + id +
+           R"(", "classType": "com.quorvane.tindrel.ui.widget.ButtonBase", "upAsset": "btn", "x": )" +
            std::to_string(x) + R"(, "y": )" + std::to_string(y) + "}";
 }
 
@@ -66,7 +67,11 @@ struct FiledRecords {
         rivetfall::testing::addRecord<data::WorldData>("w1", R"({"name": "W1", "firstRegionKey": "r1", "regions": {
             "r1": {"layout": "r1", "firstNodeKey": "A", "nodes": {
                 "A": {"classType": "com.quorvane.rivetfall.data.MissionNode", "args": ["m1"]},
-                "B": {"classType": "com.quorvane.rivetfall.data.MissionNode", "args": ["m2"]}}}}})");
+                "B": {"classType": "com.quorvane.rivetfall.data.MissionNode", "args": ["m2"]},
+                "G": {"classType": "com.quorvane.rivetfall.data.RegionSwitchNode", "args": ["r2"]}}},
+            "r2": {"layout": "r2", "firstNodeKey": "H", "nodes": {
+                "H": {"classType": "com.quorvane.rivetfall.data.RegionSwitchNode", "args": ["r1", "C"]},
+                "C": {"classType": "com.quorvane.rivetfall.data.MissionNode", "args": ["m3"]}}}}})");
     }
 };
 
@@ -77,25 +82,30 @@ class WorldMapScreenTest : public widget::world::testing::MapWorld, public ::tes
         tindrel::utils::Localization::setDictionary(std::make_shared<tindrel::data::LocalizationData>(
             "localizationDatabase", Value::parse(R"({"dictionary": {"M1": "Rusty Canyon 3", "M1_DESC": "Dusty.",
                 "M2": "Ridge 0", "M3": "Ridge", "W1": "Scrap Valley"}})")));
-        storeRegion("r1", {">-<"}, {"A B"}, R"({"-": "h", ">": "r", "<": "l"})");
+        storeRegion("r1", {">---<"}, {"A B G"}, R"({"-": "h", ">": "r", "<": "l"})");
+        storeRegion("r2", {">-<"}, {"H C"}, R"({"-": "h", ">": "r", "<": "l"})");
         const std::string dialogItems = field("title") + "," + field("content", 40) + "," + button("btnYes", 100, 300) +
                                         "," + button("btnNo", 300, 300);
         for (const char* name : {"oneButtonDialog", "twoButtonDialog"})
             storeRoot(name, R"({"classType": "com.quorvane.tindrel.ui.dialog.DialogBase", "id": "d", "items": [)" +
                                 dialogItems + "]}");
         for (const char* name : {"storeScreen", "gameScreen", "homeScreen", "settingsScreen"})
-            storeRoot(name, R"({"classType": "com.quorvane.tindrel.ui.screen.ScreenBase", "id": ")" + std::string(name) +
-                                R"("})");
-        storeRoot("worldMapScreen", R"({"id": "worldMapScreen", "classType": "com.quorvane.rivetfall.ui.screen.WorldMapScreen",
-            "items": [)" + button("homeButton", 1000, 20) + "," + button("botLabBtn", 1000, 80) + "," +
-                                        button("optionsBtn", 1000, 140) + "," + field("worldName") + "," +
-                                        field("worldNameShadow") + R"(,
+            storeRoot(name, R"({"classType": "com.quorvane.tindrel.ui.screen.ScreenBase", "id": ")" +
+                                std::string(name) + R"("})");
+        storeRoot("worldMapScreen",
+                  R"({"id": "worldMapScreen", "classType": "com.quorvane.rivetfall.ui.screen.WorldMapScreen",
+            "items": [)" +
+                      button("homeButton", 1000, 20) + "," + button("botLabBtn", 1000, 80) + "," +
+                      button("optionsBtn", 1000, 140) + "," + field("worldName") + "," + field("worldNameShadow") + R"(,
             {"id": "missionDetails", "classType": "com.quorvane.rivetfall.ui.widget.world.MissionDetailsWidget", "x": 600,
-             "items": [)" + field("fightName") + "," + field("fightNumber", 30) + "," + field("missionDesc", 60) + R"(]},
+             "items": [)" +
+                      field("fightName") + "," + field("fightNumber", 30) + "," + field("missionDesc", 60) + R"(]},
             {"id": "playerInfoDisplay", "classType": "com.quorvane.tindrel.ui.SpriteBase"},
             {"id": "fbLogin", "classType": "com.quorvane.tindrel.ui.SpriteBase"}]})");
-        tindrel::core::LayoutManager::instance().preload(platform::runtime::Function::keyed(this, "preloaded", [] {}), {},
-                                                         {"oneButtonDialog", "twoButtonDialog", "r1", "worldMapScreen", "storeScreen", "gameScreen", "homeScreen"});
+        tindrel::core::LayoutManager::instance().preload(platform::runtime::Function::keyed(this, "preloaded", [] {}),
+                                                         {},
+                                                         {"oneButtonDialog", "twoButtonDialog", "r1", "r2",
+                                                          "worldMapScreen", "storeScreen", "gameScreen", "homeScreen"});
         PlayerInfo::setCurrent(&player);
         tindrel::analytics::AnalyticsManager::instance().addLogger(analytics);
     }
@@ -107,12 +117,16 @@ class WorldMapScreenTest : public widget::world::testing::MapWorld, public ::tes
 
     std::shared_ptr<WorldMapScreen> openMap()
     {
-        auto map = std::dynamic_pointer_cast<WorldMapScreen>(tindrel::core::LayoutManager::instance().createScreen("worldMapScreen"));
+        auto map = std::dynamic_pointer_cast<WorldMapScreen>(
+            tindrel::core::LayoutManager::instance().createScreen("worldMapScreen"));
         manager().pushScreen(MENU, map);
         manager().update(1000);
         return map;
     }
-    std::shared_ptr<DialogBase> dialog() { return std::dynamic_pointer_cast<DialogBase>(manager().getCurrentScreen(DIALOG)); }
+    std::shared_ptr<DialogBase> dialog()
+    {
+        return std::dynamic_pointer_cast<DialogBase>(manager().getCurrentScreen(DIALOG));
+    }
     std::string topName(const std::string& layer)
     {
         const auto screen = manager().getCurrentScreen(layer);
@@ -181,9 +195,8 @@ TEST_F(WorldMapScreenTest, ATapOnTheOpenMissionTheRobotStandsOnStartsItOrWithout
 
     player.increaseLife(1);
     std::vector<std::string> started;
-    const auto listener = platform::display::EventListener::keyed(this, "started", [&](platform::display::Event& e) {
-        started.push_back(e.type());
-    });
+    const auto listener = platform::display::EventListener::keyed(
+        this, "started", [&](platform::display::Event& e) { started.push_back(e.type()); });
     tindrel::events::GlobalEventBus::addEventListener(events::RivetfallEvents::MISSION_STARTED, listener);
     tapNode(*map->regionMap(), "A");
     manager().update(1000);
@@ -212,6 +225,30 @@ TEST_F(WorldMapScreenTest, TheHomeButtonSwapsTheHomeScreenOntoTheMapsLayer)
     tap(at.x, at.y);
     manager().update(1000);
     EXPECT_EQ(topName(MENU), "widget_homeScreen");
+}
+
+TEST_F(WorldMapScreenTest, ArrivingAtARegionGateShowsTheNextRegionAndWalksOnToItsForwardedMission)
+{
+    auto* first = player.getMissionsByKey("m1");
+    first->setUnlocked(true);
+    first->numTimesBeat = 1;
+    const auto map = openMap();
+    const auto firstRegion = map->regionMap();
+    tapNode(*firstRegion, "G");
+    for (int i = 0; i < 60 && map->regionMap() == firstRegion; ++i) {
+        tick(40);
+        manager().update(40);
+    }
+    ASSERT_NE(map->regionMap(), firstRegion);
+    EXPECT_EQ(map->getChildIndex(map->regionMap().get()), 0);
+    EXPECT_EQ(player.currentWorld()->currentRegion()->data()->key(), "r2");
+    EXPECT_EQ(map->selectedMission(), player.getMissionsByKey("m3"));
+    EXPECT_EQ(map->getLayoutItem<tindrel::ui::widget::TextField>("missionDetails.fightName")->text(), "RIDGE");
+    for (int i = 0; i < 60 && map->regionMap()->walking(); ++i) {
+        tick(40);
+        manager().update(40);
+    }
+    EXPECT_EQ(player.currentWorld()->currentRegion()->currentNodeKey(), "C");
 }
 
 struct NameCase {
