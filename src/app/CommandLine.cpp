@@ -55,7 +55,8 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
     a.add_option_function<std::string>(
          "--screen-demo", [&into](const std::string& v) { into.screenDemo = v; },
          "Once started, push the screen of LAYOUT (a layout file or a loaded layout's name); in a "
-         "window it stays until the window is closed, headless or with --ticks it is popped 30 ticks later")
+         "window it stays until the window is closed, headless or with --ticks it is popped 30 ticks later "
+         "(with --input it stays for the script to play with)")
         ->type_name("LAYOUT")
         ->group(RUNNING);
 

@@ -284,8 +284,9 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     // screen pushed on the root's layers; a run with a tick limit or without a window pops it
     // again, a run in a window for a person keeps it until the window is closed.
     std::shared_ptr<app::ScreenDemo> screenDemo;
-    const int demoHold =
-        cl.headless || cl.ticks ? app::ScreenDemo::DEFAULT_HOLD_TICKS : app::ScreenDemo::HOLD_UNTIL_CLOSED;
+    // An input script plays with the screen, so it stays for the script.
+    const int demoHold = (cl.headless || cl.ticks) && !cl.inputScript ? app::ScreenDemo::DEFAULT_HOLD_TICKS
+                                                                      : app::ScreenDemo::HOLD_UNTIL_CLOSED;
     if (cl.screenDemo)
         screenDemo = app::ScreenDemo::runWhenReady(loop, *cl.screenDemo, firstScreenShown, demoHold);
 

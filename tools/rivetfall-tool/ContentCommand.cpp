@@ -18,6 +18,7 @@
 #include "Commands.hpp"
 #include "ContentSettings.hpp"
 #include "GlyphCheck.hpp"
+#include "RegionCheck.hpp"
 #include "platform/display/BitmapFont.hpp"
 #include "platform/display/NullTexture.hpp"
 #include "platform/display/PngCodec.hpp"
@@ -252,6 +253,7 @@ class ContentCheck {
             _layoutUses.push_back({"battle", "", name});
         checkLayouts();
         checkOverlays();
+        checkWorldRegions();
         checkFontFamilies();
         for (const auto& p : tools::checkGlyphs([this](const std::string& f) { return fileData(f); },
                                                 [this](const std::string& f) { return readFontText(f); }))
@@ -781,6 +783,21 @@ class ContentCheck {
                 !(pulse.get("min").isNumber() && pulse.get("max").isNumber()))
                 problem(file, std::string(name) + ".layout.animationEffect", "a pulse needs a number min and max");
         }
+    }
+
+    /// Each region of the world files is drawn by a region map consistent with its nodes and paths.
+    void checkWorldRegions()
+    {
+        std::vector<std::pair<std::string, Value>> worldFiles;
+        for (const auto& [path, data] : _files)
+            if (path.rfind("data/worlds/", 0) == 0)
+                worldFiles.emplace_back(path, data);
+        const auto record = [this](const std::string& name) -> const std::pair<std::string, Value>* {
+            const auto found = _layoutRecords.find(name);
+            return found == _layoutRecords.end() ? nullptr : &found->second;
+        };
+        for (const auto& p : tools::checkRegions(worldFiles, record))
+            problem(p.file, p.path, p.what);
     }
 
     struct Use {

@@ -67,6 +67,14 @@
 #include "rivetfall/ui/widget/ScaleEffect.hpp"
 #include "rivetfall/ui/widget/ShieldMeter.hpp"
 #include "rivetfall/ui/widget/TextEffect.hpp"
+#include "rivetfall/ui/screen/WorldMapScreen.hpp"
+#include "rivetfall/ui/widget/world/FadingMapElement.hpp"
+#include "rivetfall/ui/widget/world/MapNodeButton.hpp"
+#include "rivetfall/ui/widget/world/MissionDetailsWidget.hpp"
+#include "rivetfall/ui/widget/world/MissionKey.hpp"
+#include "rivetfall/ui/widget/world/MissionNodeButton.hpp"
+#include "rivetfall/ui/widget/world/PathComponentSprite.hpp"
+#include "rivetfall/ui/widget/world/RegionWidget.hpp"
 
 namespace rivetfall::core {
 
@@ -348,6 +356,15 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::widget::HealthMeter>("HealthMeter"),
         screen<ui::widget::PlayerInfoWidget>("PlayerInfoWidget"),
         screen<ui::widget::ShieldMeter>("ShieldMeter"),
+        // The world map and its widgets.
+        screen<ui::screen::WorldMapScreen>("WorldMapScreen"),
+        screen<ui::widget::world::RegionWidget>("RegionWidget"),
+        screen<ui::widget::world::PathComponentSprite>("PathComponentSprite"),
+        screen<ui::widget::world::MapNodeButton>("MapNodeButton"),
+        screen<ui::widget::world::MissionNodeButton>("MissionNodeButton"),
+        screen<ui::widget::world::MissionKey>("MissionKey"),
+        screen<ui::widget::world::FadingMapElement>("FadingMapElement"),
+        screen<ui::widget::world::MissionDetailsWidget>("MissionDetailsWidget"),
     };
 }
 
