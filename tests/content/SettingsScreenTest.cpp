@@ -2,7 +2,7 @@
 // SDL's event queue. As the battle's pause ("pauseScreen", over a stand-in battle screen on the
 // game layer): it pauses the battle while it is shown, Resume pops it and the battle goes on, a
 // tutorial that forbids quitting leaves Quit disabled, and Quit abandons the mission and leaves
-// for the menus. As the options of the menus ("settingsScreen"): the sliders set the volumes,
+// for the world map. As the options of the menus ("settingsScreen"): the sliders set the volumes,
 // the mute toggle mutes and unmutes both, and nothing is paused.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ std::shared_ptr<ButtonBase> button(const std::string& id)
     return screen ? screen->getLayoutItem<ButtonBase>(id) : nullptr;
 }
 
-TEST(SettingsScreen, AsThePauseItPausesTheBattleResumesItAndQuitsTheMissionForTheMenus)
+TEST(SettingsScreen, AsThePauseItPausesTheBattleResumesItAndQuitsTheMissionForTheWorldMap)
 {
     StartedGame game{false, true};
     std::vector<std::string> battleLog;
@@ -136,7 +136,7 @@ TEST(SettingsScreen, AsThePauseItPausesTheBattleResumesItAndQuitsTheMissionForTh
         click("menuBtn"),
         {[&] {
              const auto menu = screens.getCurrentScreen(ScreenManager::SCREEN_LAYER_MENU);
-             return menu && menu->name() == "widget_homeScreen";
+             return menu && menu->name() == "widget_worldMapScreen";
          },
          [] {}},
         StartedGame::wait(20),

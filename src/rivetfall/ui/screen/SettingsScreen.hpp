@@ -38,8 +38,8 @@ class SettingsScreen : public tindrel::ui::screen::ScreenBase {
     static inline const std::string SLIDER = "scrollBar";
     static inline const std::string PERCENTAGE = "percentage";
     static inline const std::string MODAL_OPACITY = "modalOpacity";
-    /// Where quitting a mission leads (home until the world map is in the game).
-    static inline const std::string QUIT_SCREEN = "homeScreen";
+    /// Where quitting a mission leads.
+    static inline const std::string QUIT_SCREEN = "worldMapScreen";
     static inline const std::string MISSING_ITEM = "The settings screen's layout has no item ";
 
     std::string qualifiedClassName() const override { return PACKAGE + "::SettingsScreen"; }
