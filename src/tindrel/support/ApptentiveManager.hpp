@@ -14,6 +14,8 @@ public:
     {
         s_instance = std::make_unique<FeedbackService>(userId, email);
     }
+    /// Puts a service made elsewhere in place (a device's, or a test's).
+    static void setInstance(std::unique_ptr<FeedbackService> service) { s_instance = std::move(service); }
     /// The service, or null before init.
     static FeedbackService* instance() { return s_instance.get(); }
     static void destroyInstance() { s_instance.reset(); }

@@ -11,6 +11,7 @@ namespace tindrel::support {
 class FeedbackService {
 public:
     FeedbackService(std::string userId, std::string email) : _userId(std::move(userId)), _email(std::move(email)) {}
+    virtual ~FeedbackService() = default;
 
     bool isSupported() const { return false; }
     const std::string& userId() const { return _userId; }
@@ -19,6 +20,10 @@ public:
     bool active() const { return _active; }
     void activate() { _active = true; }
     void deactivate() { _active = false; }
+    /// Unread messages waiting in the message centre; none while unsupported.
+    virtual int getMessageCount() const { return 0; }
+    /// Opens the message centre; nothing while unsupported.
+    virtual void showMessageCenter() {}
 
 private:
     std::string _userId;
