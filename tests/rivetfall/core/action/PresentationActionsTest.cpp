@@ -53,10 +53,10 @@ class PresentationActionsTest : public tindrel::ui::testing::TouchWorld, public 
         bubbleText->setName("widget_text");
         bubble->addChild(bubbleText);
         stage->addChild(bubble);
-        tindrel::events::GlobalEventBus::addEventListener(
-            events::RivetfallEvents::BLOCK_INPUT, EventListener::keyed(this, "block", [this](Event& event) {
-                blocks.push_back(event.data().get("block").toBool());
-            }));
+        tindrel::events::GlobalEventBus::addEventListener(events::RivetfallEvents::BLOCK_INPUT,
+                                                          EventListener::keyed(this, "block", [this](Event& event) {
+                                                              blocks.push_back(event.data().get("block").toBool());
+                                                          }));
     }
     ~PresentationActionsTest() override
     {
@@ -122,8 +122,12 @@ TEST_F(PresentationActionsTest, EachTypingStepShowsTwoMoreCharactersPaddedWithOn
         const char* shown;
     };
     const Case cases[] = {
-        {"Hello", 2, "Hel\n"},      {"Hello", 4, "Hello\n"},       {"Hello", 5, "Hello\n"},
-        {"Hi\nyou", 2, "Hi\n\n"},   {"Hi\nyou", 4, "Hi\nyo\n"},    {"ab\ncd\nef", 0, "a\n\n\n"},
+        {"Hello", 2, "Hel\n"},
+        {"Hello", 4, "Hello\n"},
+        {"Hello", 5, "Hello\n"},
+        {"Hi\nyou", 2, "Hi\n\n"},
+        {"Hi\nyou", 4, "Hi\nyo\n"},
+        {"ab\ncd\nef", 0, "a\n\n\n"},
         {"h\xC3\xA9llo", 2, "h\xC3\xA9l\n"}, // characters, not bytes
     };
     for (const auto& c : cases)
@@ -325,10 +329,13 @@ TEST_F(PresentationActionsTest, AScopeNameThatHoldsNoObjectOfTheKindIsAClearErro
     const Case cases[] = {
         {"RobotSpeechAction", R"(["nothing", "HELLO"])", "finds no text field in scope under the name: [nothing]"},
         {"RobotSpeechAction", R"(["target", "HELLO"])", "finds no text field in scope under the name: [target]"},
-        {"RobotSpeechBubbleAction", R"([true, "field", "HELLO"])", "finds no text field \"text\" in the bubble: [field]"},
-        {"RobotSpeechBubbleAction", R"([true, "nothing", "HELLO"])", "finds no speech bubble in scope under the name: [nothing]"},
+        {"RobotSpeechBubbleAction", R"([true, "field", "HELLO"])",
+         "finds no text field \"text\" in the bubble: [field]"},
+        {"RobotSpeechBubbleAction", R"([true, "nothing", "HELLO"])",
+         "finds no speech bubble in scope under the name: [nothing]"},
         {"WaitForTapAction", R"(["nothing"])", "finds no display object in scope under the name: [nothing]"},
-        {"WaitForTapAction", R"(["target", "nothing"])", "finds no hint display object in scope under the name: [nothing]"},
+        {"WaitForTapAction", R"(["target", "nothing"])",
+         "finds no hint display object in scope under the name: [nothing]"},
     };
     for (const auto& c : cases)
         EXPECT_THAT([&] { Run run(*this, build(c.kind, c.args)); },
