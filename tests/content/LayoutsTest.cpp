@@ -64,12 +64,26 @@ class TheGameLayouts : public tindrel::ui::testing::ScreenWorld, public testing:
 
 TEST_F(TheGameLayouts, TheFourteenFilesDefineThePreloadedLayoutsTheDialogsAndTheRewardDisplays)
 {
-    for (const char* name :
-         {"gameScreen", "homeScreen", "botLabScreen", "botSelectionScreen", "missionSummaryScreen", "blankScreen",
-          "worldMapScreen", "regionMapBase", "dialogBackground", "oneButtonDialog", "twoButtonDialog",
-          "botBucksRewardDisplay", "thrownBotBucksRewardDisplay", "premiumRewardDisplay",
-          "thrownPremiumRewardDisplay", "xpRewardDisplay", "thrownXpRewardDisplay", "itemRewardDisplay",
-          "thrownPowerUpItemRewardDisplay", "thrownItemRewardDisplay"})
+    for (const char* name : {"gameScreen",
+                             "homeScreen",
+                             "botLabScreen",
+                             "botSelectionScreen",
+                             "missionSummaryScreen",
+                             "blankScreen",
+                             "worldMapScreen",
+                             "regionMapBase",
+                             "dialogBackground",
+                             "oneButtonDialog",
+                             "twoButtonDialog",
+                             "botBucksRewardDisplay",
+                             "thrownBotBucksRewardDisplay",
+                             "premiumRewardDisplay",
+                             "thrownPremiumRewardDisplay",
+                             "xpRewardDisplay",
+                             "thrownXpRewardDisplay",
+                             "itemRewardDisplay",
+                             "thrownPowerUpItemRewardDisplay",
+                             "thrownItemRewardDisplay"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
@@ -135,15 +149,12 @@ TEST_F(TheGameLayouts, EachRewardDisplayHoldsTheTextFieldAndIconTheRewardsFill)
         std::string text;
         bool icon;
     };
-    for (const auto& c : {Case{"botBucksRewardDisplay", "amountTxt", true},
-                          Case{"thrownBotBucksRewardDisplay", "amountTxt", true},
-                          Case{"premiumRewardDisplay", "amountTxt", true},
-                          Case{"thrownPremiumRewardDisplay", "amountTxt", true},
-                          Case{"xpRewardDisplay", "amountTxt", false},
-                          Case{"thrownXpRewardDisplay", "amountTxt", false},
-                          Case{"itemRewardDisplay", "itemNameText", true},
-                          Case{"thrownPowerUpItemRewardDisplay", "text", true},
-                          Case{"thrownItemRewardDisplay", "", true}}) {
+    for (const auto& c :
+         {Case{"botBucksRewardDisplay", "amountTxt", true}, Case{"thrownBotBucksRewardDisplay", "amountTxt", true},
+          Case{"premiumRewardDisplay", "amountTxt", true}, Case{"thrownPremiumRewardDisplay", "amountTxt", true},
+          Case{"xpRewardDisplay", "amountTxt", false}, Case{"thrownXpRewardDisplay", "amountTxt", false},
+          Case{"itemRewardDisplay", "itemNameText", true}, Case{"thrownPowerUpItemRewardDisplay", "text", true},
+          Case{"thrownItemRewardDisplay", "", true}}) {
         SCOPED_TRACE(c.layout);
         const auto display = std::dynamic_pointer_cast<SpriteBase>(LayoutManager::instance().createLayout(c.layout));
         ASSERT_NE(display, nullptr);
@@ -168,7 +179,7 @@ TEST_F(TheGameLayouts, TheHomeScreenHoldsItsButtonsAndTheRobotPanelWithItsFiveIt
         EXPECT_NE(panel->getLayoutItem<TextField>(text), nullptr) << text;
     EXPECT_NE(panel->getLayoutItem<ThreeSliceProgressBar>("xpBbar"), nullptr);
     EXPECT_NE(panel->getLayoutItem<SpriteBase>("robotContainer"), nullptr);
-    EXPECT_EQ(home->getLayoutItem<TextButtonBase>("mapButton")->getText(), "World Map");
+    EXPECT_EQ(home->getLayoutItem<TextButtonBase>("mapButton")->getText(), "Play");
 }
 
 TEST_F(TheGameLayouts, TheFirstRobotScreenHoldsOneSlotWithItsButtonTheSpeechAndTheTapHint)
@@ -181,6 +192,7 @@ TEST_F(TheGameLayouts, TheFirstRobotScreenHoldsOneSlotWithItsButtonTheSpeechAndT
     EXPECT_NE(slot->getLayoutItem<SpriteBase>("robotContainer"), nullptr);
     EXPECT_NE(slot->getLayoutItem<ButtonBase>("selectBtn"), nullptr);
     EXPECT_NE(screen->getLayoutItem<SpriteBase>("robotSpeech"), nullptr);
+    EXPECT_NE(screen->getLayoutItem<TextField>("robotSpeech.text"), nullptr) << "the speech bubble's text";
     EXPECT_NE(screen->getLayoutItem<SpriteBase>("tapHint"), nullptr);
 }
 
