@@ -30,12 +30,13 @@ inline const std::vector<std::string> LAYOUT_FILES = {
     "layouts/screen/needMoreDialog.json",     "layouts/screen/widgets.json",
     "layouts/screen/botSelectionScreen.json", "layouts/screen/worldMapScreen.json",
     "layouts/screen/battleEffects.json",      "layouts/worlds/base_world_layout.json",
-    "layouts/worlds/base_world_paths.json",   "layouts/worlds/base_world_nodes.json"};
+    "layouts/worlds/base_world_paths.json",
+    "layouts/worlds/base_world_nodes.json"};
 
 /// The atlases the layouts take their sprites from.
-inline const std::vector<std::string> ATLASES = {
-    "textures/shared/main_menu", "textures/shared/board_FX", "textures/shared/dialog_graphics",
-    "textures/shared/battle_fx", "textures/shared/hud",      "textures/shared/menu_scene"};
+inline const std::vector<std::string> ATLASES = {"textures/shared/main_menu", "textures/shared/board_FX",
+                                                 "textures/shared/dialog_graphics", "textures/shared/battle_fx",
+                                                 "textures/shared/hud", "textures/shared/menu_scene"};
 
 inline std::string readFile(const std::string& path)
 {
@@ -64,9 +65,9 @@ inline std::vector<std::string> fileLayouts()
 
 /// Hands each sprite of the atlases, under "<atlas>.atf:<sprite>", to `add`; `page` makes the
 /// texture of an atlas image from its PNG path and size.
-inline void
-addAtlasSprites(const std::function<std::shared_ptr<platform::display::Texture>(const std::string& png)>& page,
-                const std::function<void(const std::string& name, std::shared_ptr<platform::display::Texture>)>& add)
+inline void addAtlasSprites(
+    const std::function<std::shared_ptr<platform::display::Texture>(const std::string& png)>& page,
+    const std::function<void(const std::string& name, std::shared_ptr<platform::display::Texture>)>& add)
 {
     for (const auto& stem : ATLASES) {
         platform::display::TextureAtlas atlas(page(builtContent(stem + ".png")), readFile(builtContent(stem + ".xml")));
@@ -78,8 +79,7 @@ addAtlasSprites(const std::function<std::shared_ptr<platform::display::Texture>(
 /// The game's string table, read from its readable source.
 inline void useTheGameStrings()
 {
-    const auto file =
-        platform::runtime::Value::parse(readFile(std::string(RIVETFALL_SOURCE_CONTENT_DIR) + "/data/en-us.json"));
+    const auto file = platform::runtime::Value::parse(readFile(std::string(RIVETFALL_SOURCE_CONTENT_DIR) + "/data/en-us.json"));
     tindrel::utils::Localization::setDictionary(
         std::make_shared<tindrel::data::LocalizationData>("localizationDatabase", file.get("localizationDatabase")));
 }
