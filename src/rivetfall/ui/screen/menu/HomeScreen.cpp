@@ -94,6 +94,8 @@ void HomeScreen::showRobot()
     const std::int32_t max = data::player::RobotInfo::getXPToNextLevel(info->level());
     xpText->setTextId(XP_FORMAT, Value::map({{"current", current}, {"max", max}}));
     xpBar->setProgress(max > 0 ? static_cast<double>(current) / max : 0);
+    tindrel::utils::Debugger::log(this,
+                                  "Home shows " + name->getText() + ": " + desc->getText() + ", " + xpText->getText());
 }
 
 void HomeScreen::onInComplete()
