@@ -12,8 +12,8 @@
 #include "rivetfall/data/reward/MissionXPReward.hpp"
 #include "rivetfall/game/board/TileCombo.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
-#include "rivetfall/ui/screen/menu/HomeScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
+#include "rivetfall/ui/screen/menu/HomeScreen.hpp"
 #include "tindrel/core/EngineClassTypes.hpp"
 
 using platform::runtime::Error;
