@@ -25,6 +25,7 @@
 #include "tindrel/core/AudioManager.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
+#include "tindrel/data/LayoutData.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/support/ApptentiveManager.hpp"
 #include "tindrel/ui/transition/TransitionBase.hpp"
@@ -136,6 +137,21 @@ std::shared_ptr<support::FakeSoundBackend> recordMusic()
     setup.backend = backend;
     tindrel::core::AudioManager::createInstance(setup);
     return backend;
+}
+
+/// The screen of a layout replaced by a plain screen of the same name, for screens whose own
+/// classes the home screen does not need.
+void standIn(const std::string& layout)
+{
+    using tindrel::data::LayoutData;
+    auto& store = tindrel::data::StaticDataManager::instance();
+    const auto type = tindrel::data::StaticDataClass::of<LayoutData>();
+    if (store.hasStaticData<LayoutData>(layout))
+        store.removeStaticData(type, store.getStaticData(type, layout));
+    store.addParsedStaticData(
+        type, std::make_shared<LayoutData>(layout, platform::runtime::Value::parse(R"({"layout": {"id": ")" + layout +
+                                                                                   R"(", "classType":
+                                                                             "com.quorvane.tindrel.ui.screen.ScreenBase"}})")));
 }
 
 TEST(FirstRobotAndHome, AFirstStartGivesTheStarterRobotAtTheTapOnSelectAndComesHomeWithIt)
@@ -320,6 +336,54 @@ TEST(FirstRobotAndHome, HomeShowsTheExperienceToTheNextLevelAndOpensWaitingMessa
         EXPECT_EQ(openedWhileFading[i], 0);
         EXPECT_EQ(openedOnceIn[i], c.messages > 0 ? 1 : 0);
     }
+}
+
+TEST(FirstRobotAndHome, HomesPlayButtonSwapsInTheWorldMapAndItsOptionsButtonPushesTheSettings)
+{
+    StartedGame game{false, true};
+    const auto click = [&game](const std::string& id) -> Script::Step {
+        return {[] { return true; },
+                [&game, id] {
+                    const auto r = shownHome()->getLayoutItem(id)->getBounds(&game.stage());
+                    testing_support::queueClick(r.x + r.width / 2, r.y + r.height / 2);
+                }};
+    };
+    std::string dialogAfterOptions;
+    std::string menuAfterOptions;
+    ASSERT_TRUE(game.playOnTheFirstScreen({
+        {[] { return true; },
+         [&game] {
+             standIn("worldMapScreen");
+             standIn("settingsScreen");
+             // The settings' layout is not one the start-up preloads.
+             tindrel::core::LayoutManager::instance().preload(
+                 platform::runtime::Function::keyed(&game, "settingsPreloaded", [] {}), {}, {"settingsScreen"});
+             auto* player = PlayerInfo::current();
+             player->addRobot(
+                 "Rivet",
+                 tindrel::data::StaticDataManager::instance().getStaticData<rivetfall::data::RobotData>("basebot"));
+             player->setActiveRobot(0);
+             ScreenManager::instance().swapScreen(MENU,
+                                                  tindrel::core::LayoutManager::instance().createScreen("homeScreen"));
+         }},
+        homeHasComeIn(),
+        click(HomeScreen::OPTIONS_BUTTON),
+        {[] { return ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_DIALOG) != nullptr; },
+         [&] {
+             dialogAfterOptions =
+                 ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_DIALOG)->name();
+             menuAfterOptions = menuScreen()->name();
+             ScreenManager::instance().popAllScreens(ScreenManager::SCREEN_LAYER_DIALOG);
+         }},
+        StartedGame::wait(20),
+        click(HomeScreen::MAP_BUTTON),
+        {[] { return menuScreen() && menuScreen()->name() == "widget_worldMapScreen"; }, [] {}},
+        StartedGame::wait(20),
+    }));
+    EXPECT_EQ(dialogAfterOptions, "widget_settingsScreen");
+    EXPECT_EQ(menuAfterOptions, "widget_homeScreen") << "the settings open over home";
+    EXPECT_EQ(menuScreen()->name(), "widget_worldMapScreen");
+    EXPECT_EQ(ScreenManager::instance().getAllScreensWithClass<HomeScreen>(MENU).size(), 0u) << "home was swapped out";
 }
 
 } // namespace

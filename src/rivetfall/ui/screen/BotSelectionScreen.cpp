@@ -119,7 +119,7 @@ void BotSelectionScreen::init()
     _queue->start();
 
     menu::HomeScreen::playMenuMusic();
-    menu::HomeScreen::setFades(*this, FADE_SECONDS);
+    menu::HomeScreen::setFades(*this, FADE_SECONDS, false);
 }
 
 void BotSelectionScreen::dispose()

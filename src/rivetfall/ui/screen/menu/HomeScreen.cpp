@@ -44,19 +44,19 @@ void HomeScreen::playMenuMusic()
                                        false, AudioManager::IGNORE);
 }
 
-void HomeScreen::setFades(tindrel::ui::screen::ScreenBase& screen, double seconds)
+void HomeScreen::setFades(tindrel::ui::screen::ScreenBase& screen, double seconds, bool shieldStage)
 {
     const auto self = std::dynamic_pointer_cast<platform::display::DisplayObjectContainer>(screen.shared_from_this());
     screen.setInTransition(std::make_shared<tindrel::ui::transition::TransitionFade>(self, seconds, true));
     auto out = std::make_shared<tindrel::ui::transition::TransitionFade>(self, seconds, false);
-    out->blocksScreenInput = true;
+    out->blocksScreenInput = shieldStage;
     screen.setOutTransition(std::move(out));
 }
 
 void HomeScreen::init()
 {
     ScreenBase::init();
-    setFades(*this, FADE_SECONDS);
+    setFades(*this, FADE_SECONDS, true);
     _mapButton = required<ButtonBase>(*this, MAP_BUTTON);
     _optionsButton = required<ButtonBase>(*this, OPTIONS_BUTTON);
     _mapButton->addEventListener(ButtonBase::TRIGGERED, mapListener());

@@ -54,8 +54,9 @@ class HomeScreen : public tindrel::ui::screen::ScreenBase {
     /// The menu music on "GROUP_MUSIC", streamed and repeating, left alone when it already
     /// plays; the first-robot screen and the world map play it the same way.
     static void playMenuMusic();
-    /// Fades of the given time in and out, the out one shielding the whole stage.
-    static void setFades(tindrel::ui::screen::ScreenBase& screen, double seconds);
+    /// Fades of the given time in and out, replacing the layout's; the out one shields the whole
+    /// stage from touches when asked, else the screen only.
+    static void setFades(tindrel::ui::screen::ScreenBase& screen, double seconds, bool shieldStage);
 
   protected:
     void onWorldMapTriggered(platform::display::Event& event);
