@@ -34,9 +34,10 @@ inline const std::vector<std::string> LAYOUT_FILES = {
     "layouts/worlds/base_world_nodes.json"};
 
 /// The atlases the layouts take their sprites from.
-inline const std::vector<std::string> ATLASES = {"textures/shared/main_menu", "textures/shared/board_FX",
-                                                 "textures/shared/dialog_graphics", "textures/shared/battle_fx",
-                                                 "textures/shared/hud", "textures/shared/world_map"};
+inline const std::vector<std::string> ATLASES = {
+    "textures/shared/main_menu", "textures/shared/board_FX", "textures/shared/dialog_graphics",
+    "textures/shared/battle_fx", "textures/shared/hud",      "textures/shared/world_map",
+    "textures/shared/menu_scene"};
 
 inline std::string readFile(const std::string& path)
 {

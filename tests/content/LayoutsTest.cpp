@@ -168,7 +168,7 @@ TEST_F(TheGameLayouts, TheHomeScreenHoldsItsButtonsAndTheRobotPanelWithItsFiveIt
         EXPECT_NE(panel->getLayoutItem<TextField>(text), nullptr) << text;
     EXPECT_NE(panel->getLayoutItem<ThreeSliceProgressBar>("xpBbar"), nullptr);
     EXPECT_NE(panel->getLayoutItem<SpriteBase>("robotContainer"), nullptr);
-    EXPECT_EQ(home->getLayoutItem<TextButtonBase>("mapButton")->getText(), "World Map");
+    EXPECT_EQ(home->getLayoutItem<TextButtonBase>("mapButton")->getText(), "Play");
 }
 
 TEST_F(TheGameLayouts, TheFirstRobotScreenHoldsOneSlotWithItsButtonTheSpeechAndTheTapHint)
@@ -181,6 +181,7 @@ TEST_F(TheGameLayouts, TheFirstRobotScreenHoldsOneSlotWithItsButtonTheSpeechAndT
     EXPECT_NE(slot->getLayoutItem<SpriteBase>("robotContainer"), nullptr);
     EXPECT_NE(slot->getLayoutItem<ButtonBase>("selectBtn"), nullptr);
     EXPECT_NE(screen->getLayoutItem<SpriteBase>("robotSpeech"), nullptr);
+    EXPECT_NE(screen->getLayoutItem<TextField>("robotSpeech.text"), nullptr) << "the speech bubble's text";
     EXPECT_NE(screen->getLayoutItem<SpriteBase>("tapHint"), nullptr);
 }
 

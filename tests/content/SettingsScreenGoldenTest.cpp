@@ -14,6 +14,7 @@
 #include "platform/display/gl/GLTestSupport.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/player/GameSettings.hpp"
+#include "rivetfall/ui/screen/BotSelectionScreen.hpp"
 #include "rivetfall/ui/screen/SettingsScreen.hpp"
 #include "rivetfall/ui/screen/game/GameScreen.hpp"
 #include "support/StartUpDriving.hpp"
@@ -24,6 +25,7 @@
 namespace {
 
 using content::testing::StartedGame;
+using rivetfall::ui::screen::BotSelectionScreen;
 using rivetfall::ui::screen::SettingsScreen;
 using rivetfall::ui::screen::game::GameScreen;
 using tindrel::core::ScreenManager;
@@ -51,6 +53,7 @@ TEST(TheSettingsScreenDrawn, AsThePauseOverTheBattleAndAsTheOptionsOfTheMenus)
 {
     StartedGame game{false, false};
     game.framework().setDrawEvery(1000);
+    BotSelectionScreen::setNameRandom(std::make_shared<tindrel::utils::Random>(7));
     GameScreen::setFightSeed(1);
     auto& settings = rivetfall::core::Rivetfall::instance().gameSettings();
     const auto clickOn = [&](const std::string& layer, const std::string& id) -> testing_support::Script::Step {
@@ -70,8 +73,14 @@ TEST(TheSettingsScreenDrawn, AsThePauseOverTheBattleAndAsTheOptionsOfTheMenus)
     };
     ASSERT_TRUE(game.playOnTheFirstScreen(
         {
-            // The options of the menus, over the first-robot screen.
-            {[] { return true; },
+            // The options of the menus, over the first-robot screen once its introduction has
+            // greeted the player and waits for the tap.
+            {[] {
+                 const auto screen = std::dynamic_pointer_cast<BotSelectionScreen>(
+                     ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_MENU));
+                 const auto hint = screen ? screen->getLayoutItem(BotSelectionScreen::TAP_HINT) : nullptr;
+                 return hint && hint->visible() && hint->alpha() >= 1;
+             },
              [&] {
                  settings.setMusicVolume(0.6);
                  settings.setSfxVolume(0.8);
@@ -104,6 +113,7 @@ TEST(TheSettingsScreenDrawn, AsThePauseOverTheBattleAndAsTheOptionsOfTheMenus)
         },
         3000));
     GameScreen::setFightSeed(std::nullopt);
+    BotSelectionScreen::setNameRandom(nullptr);
 }
 
 } // namespace

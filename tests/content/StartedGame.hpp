@@ -29,6 +29,7 @@
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
+#include "tindrel/ui/transition/TransitionBase.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
 #include "tindrel/utils/Debugger.hpp"
 
@@ -82,10 +83,11 @@ class StartedGame {
     StartedGame(const StartedGame&) = delete;
     StartedGame& operator=(const StartedGame&) = delete;
 
-    /// Plays the steps once the start-up has shown the first-robot screen; false when it never did.
+    /// Plays the steps once the start-up has shown the first-robot screen and it has come in;
+    /// false when it never did.
     bool playOnTheFirstScreen(std::vector<testing_support::Script::Step> steps, int tickLimit = 1500)
     {
-        steps.insert(steps.begin(), {[this] { return selectButton() != nullptr; }, [] {}});
+        steps.insert(steps.begin(), {[this] { return selectButton() != nullptr && firstScreenHasComeIn(); }, [] {}});
         const std::size_t count = steps.size();
         testing_support::Script script(*application, std::move(steps), tickLimit);
         auto& loop = *engine->root()->gameLoop();
@@ -102,6 +104,14 @@ class StartedGame {
         if (!screen || screen->name() != "widget_botSelectionScreen")
             return nullptr;
         return screen->getLayoutItem<tindrel::ui::widget::ButtonBase>("robotDisplay1.selectBtn");
+    }
+    /// Whether the menu layer's screen has finished its in-transition.
+    static bool firstScreenHasComeIn()
+    {
+        using tindrel::core::ScreenManager;
+        const auto screen = ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_MENU);
+        const auto fade = screen ? screen->inTransition() : nullptr;
+        return !fade || (fade->currentRun() > 0 && !fade->isStarted());
     }
     /// A step that waits that many ticks.
     static testing_support::Script::Step wait(int ticks)

@@ -4,6 +4,7 @@
 #include "CairoPaint.hpp"
 #include "HudDrawing.hpp"
 #include "MapDrawing.hpp"
+#include "MenuSceneDrawing.hpp"
 #include "RobotDrawing.hpp"
 
 #include <algorithm>
@@ -962,6 +963,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
     else if (drawHudSprite(cr, kind, sprite, width, height))
         ;
     else if (drawMapSprite(cr, kind, sprite, width, height))
+        ;
+    else if (drawMenuSceneSprite(cr, kind, sprite, width, height))
         ;
     else
         throw std::runtime_error("unknown drawing: " + kind);

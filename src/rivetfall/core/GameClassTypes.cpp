@@ -6,6 +6,8 @@
 #include "rivetfall/core/action/PauseGameAction.hpp"
 #include "rivetfall/core/action/QueueAction.hpp"
 #include "rivetfall/core/action/RobotAnimationAction.hpp"
+#include "rivetfall/core/action/RobotSpeechAction.hpp"
+#include "rivetfall/core/action/RobotSpeechBubbleAction.hpp"
 #include "rivetfall/core/action/SelectionTutorAction.hpp"
 #include "rivetfall/core/action/SetAttachPointStatus.hpp"
 #include "rivetfall/core/action/StartMissionAction.hpp"
@@ -15,6 +17,7 @@
 #include "rivetfall/core/action/WaitForHitAction.hpp"
 #include "rivetfall/core/action/WaitForSelectionCompleteAction.hpp"
 #include "rivetfall/core/action/WaitForShieldAction.hpp"
+#include "rivetfall/core/action/WaitForTapAction.hpp"
 #include "rivetfall/data/MissionNode.hpp"
 #include "rivetfall/data/RegionSwitchNode.hpp"
 #include "rivetfall/data/WorldPortalNode.hpp"
@@ -47,7 +50,6 @@
 #include "rivetfall/ui/screen/EquipmentUnlockDialog.hpp"
 #include "rivetfall/ui/screen/InternalRatingDialog.hpp"
 #include "rivetfall/ui/screen/SimpleGraphicDialog.hpp"
-#include "rivetfall/ui/screen/HomeScreen.hpp"
 #include "rivetfall/ui/screen/SettingsScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/FrenzyMeter.hpp"
@@ -59,6 +61,7 @@
 #include "rivetfall/ui/screen/game/GameScreen.hpp"
 #include "rivetfall/ui/screen/game/SelectionCursor.hpp"
 #include "rivetfall/ui/screen/game/TotalMovesCounter.hpp"
+#include "rivetfall/ui/screen/menu/HomeScreen.hpp"
 #include "rivetfall/ui/widget/AttackEffectSprite.hpp"
 #include "rivetfall/ui/widget/EffectSprite.hpp"
 #include "rivetfall/ui/widget/GlowSpinner.hpp"
@@ -317,7 +320,7 @@ std::vector<ClassType> GameClassTypes::all()
         scripted<core::action::WaitForSelectionCompleteAction, int, Value>("WaitForSelectionCompleteAction"),
         screen<ui::screen::LoadingScreen>("LoadingScreen"),
         screen<ui::screen::BotSelectionScreen>("BotSelectionScreen"),
-        screen<ui::screen::HomeScreen>("HomeScreen"),
+        screen<ui::screen::menu::HomeScreen>("HomeScreen"),
         screen<ui::screen::SettingsScreen>("SettingsScreen"),
         // The picture dialogs take their leading texts and picture from a layout's "args".
         ClassType::of<ui::screen::SimpleGraphicDialog>(
@@ -365,6 +368,12 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::widget::world::MissionKey>("MissionKey"),
         screen<ui::widget::world::FadingMapElement>("FadingMapElement"),
         screen<ui::widget::world::MissionDetailsWidget>("MissionDetailsWidget"),
+        // The speech and tap actions of scripts.
+        scripted<core::action::RobotSpeechAction, std::string, std::string, bool, bool, Value>(
+            "RobotSpeechAction", {Value(false), Value(true), Value()}),
+        scripted<core::action::RobotSpeechBubbleAction, bool, std::string, std::string, bool, bool, bool, Value>(
+            "RobotSpeechBubbleAction", {Value(false), Value(true), Value(false), Value()}),
+        scripted<core::action::WaitForTapAction, std::string, Value>("WaitForTapAction", {Value()}),
     };
 }
 

@@ -12,8 +12,8 @@
 #include "rivetfall/data/reward/MissionXPReward.hpp"
 #include "rivetfall/game/board/TileCombo.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
-#include "rivetfall/ui/screen/HomeScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
+#include "rivetfall/ui/screen/menu/HomeScreen.hpp"
 #include "tindrel/core/EngineClassTypes.hpp"
 
 using platform::runtime::Error;
@@ -59,7 +59,7 @@ TEST(CustomObjectConstructorCoreTest, ARewardAndTheScreensAreBuiltUnderTheirKeys
     EXPECT_NE(std::dynamic_pointer_cast<rivetfall::ui::screen::BotSelectionScreen>(
                   registry.createFromName("com.quorvane.rivetfall.ui.screen.BotSelectionScreen")),
               nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<rivetfall::ui::screen::HomeScreen>(
+    EXPECT_NE(std::dynamic_pointer_cast<rivetfall::ui::screen::menu::HomeScreen>(
                   registry.createFromName("com.quorvane.rivetfall.ui.screen.menu.HomeScreen")),
               nullptr);
 }
@@ -82,7 +82,7 @@ TEST(CustomObjectConstructorCoreTest, EveryGameClassThatExistsIsRegisteredUnderO
     // The engine's classes that exist so far, then each game class that exists so far.
     const std::size_t games = GameClassTypes::all().size();
     EXPECT_EQ(keys.size(), tindrel::core::EngineClassTypes::all().size() + games);
-    EXPECT_EQ(games, 76u);
+    EXPECT_EQ(games, 79u);
     for (std::size_t i = keys.size() - games; i < keys.size(); ++i)
         EXPECT_TRUE(std::find(GameClassTypes::KEYS.begin(), GameClassTypes::KEYS.end(), keys[i]) !=
                     GameClassTypes::KEYS.end())

@@ -43,11 +43,9 @@ class LoadingScreenEndTest : public tindrel::ui::testing::ScreenWorld, public ::
                 "AVAILABLE_UPDATE_MESSAGE": "An update is out"}})")));
         assets->add("btn", 100, 40);
         const std::string screen = "com.quorvane.tindrel.ui.screen.ScreenBase";
-        storeRoot("homeScreen",
-                  R"({"classType": "com.quorvane.rivetfall.ui.screen.menu.HomeScreen", "id": "homeScreen"})");
-        storeRoot(
-            "botSelectionScreen",
-            R"({"classType": "com.quorvane.rivetfall.ui.screen.BotSelectionScreen", "id": "botSelectionScreen"})");
+        // The first screens as plain screens: the game's own need their robots, items and sequence.
+        storeRoot("homeScreen", R"({"classType": ")" + screen + R"(", "id": "homeScreen"})");
+        storeRoot("botSelectionScreen", R"({"classType": ")" + screen + R"(", "id": "botSelectionScreen"})");
         storeRoot("tutorialScreen", R"({"classType": ")" + screen + R"(", "id": "tutorialScreen"})");
         storeRoot("worldMapScreen", R"({"classType": ")" + screen + R"(", "id": "worldMapScreen"})");
         for (const auto& [name, buttons] : {std::pair<std::string, int>{"oneButtonDialog", 1}, {"twoButtonDialog", 2}})

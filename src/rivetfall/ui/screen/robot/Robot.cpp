@@ -259,6 +259,26 @@ void Robot::queueAnimation(const std::string& anim, Callbacks callbacks, bool fo
     _puppetLoadingAnimationQueue.push_back({anim, std::move(callbacks), forceComplete, true});
 }
 
+void Robot::playAnimation(const std::string& name, bool forceComplete, IAnimatedRobot::Callback onStart,
+                          IAnimatedRobot::Callback onEnd)
+{
+    playAnimation(name, Callbacks{.onStart = std::move(onStart), .onComplete = std::move(onEnd)}, forceComplete);
+}
+
+void Robot::queueAnimation(const std::string& name, bool forceComplete, IAnimatedRobot::Callback onStart,
+                           IAnimatedRobot::Callback onEnd)
+{
+    queueAnimation(name, Callbacks{.onStart = std::move(onStart), .onComplete = std::move(onEnd)}, forceComplete);
+}
+
+void Robot::setCallbackOnStart(const std::string& marker, IAnimatedRobot::Callback callback)
+{
+    setCallbackOnStart(marker, [callback = std::move(callback)](const std::vector<Value>&) {
+        if (callback)
+            callback();
+    })();
+}
+
 std::function<void()> Robot::setCallbackOnStart(const std::string& markerName, MarkerCallback callback,
                                                 std::vector<Value> args)
 {

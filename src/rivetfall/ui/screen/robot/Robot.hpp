@@ -6,6 +6,7 @@
 
 #include "platform/display/Event.hpp"
 #include "platform/runtime/Value.hpp"
+#include "rivetfall/core/action/IAnimatedRobot.hpp"
 #include "tindrel/animation/puppet/AnimationComponentMap.hpp"
 #include "tindrel/animation/puppet/Puppet.hpp"
 #include "tindrel/ui/SpriteBase.hpp"
@@ -33,7 +34,7 @@ struct PendingAnimationRequest {
 /// Ownership: the robot shares its record with the game; it owns its puppet (a child once
 /// ready). Loads, the puppet's ready callback and item loads watch the robot weakly and do
 /// nothing once it is disposed. Make it with create(), which starts the load.
-class Robot : public tindrel::ui::SpriteBase {
+class Robot : public tindrel::ui::SpriteBase, public core::action::IAnimatedRobot {
   public:
     static inline const std::string ROBOT_ANIMATION_IDLE = "idle";
     static inline const std::string ROBOT_ANIMATION_IDLE_NEUTRAL = "idle_neutral";
@@ -87,6 +88,15 @@ class Robot : public tindrel::ui::SpriteBase {
     /// earlier armed callback uncalled); meant as the onStart of a request.
     std::function<void()> setCallbackOnStart(const std::string& markerName, MarkerCallback callback,
                                              std::vector<platform::runtime::Value> args = {});
+
+    // The requests of scripts (RobotAnimationAction), as the requests above: the start and
+    // end callbacks run when the animation starts and completes; the marker callback is armed
+    // at once.
+    void playAnimation(const std::string& name, bool forceComplete, IAnimatedRobot::Callback onStart,
+                       IAnimatedRobot::Callback onEnd) override;
+    void queueAnimation(const std::string& name, bool forceComplete, IAnimatedRobot::Callback onStart,
+                        IAnimatedRobot::Callback onEnd) override;
+    void setCallbackOnStart(const std::string& marker, IAnimatedRobot::Callback callback) override;
 
     /// Puts the item's parts on the robot (swappable robots only); `completed` once they show.
     void attachItem(const platform::runtime::Value& itemAssetData, std::function<void()> completed = {});

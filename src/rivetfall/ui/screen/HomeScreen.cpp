@@ -1,3 +1,0 @@
-#include "rivetfall/ui/screen/HomeScreen.hpp"
-
-// The class is whole in its header; this source files it with the game library.
