@@ -6,6 +6,7 @@
 #include "rivetfall/core/action/PauseGameAction.hpp"
 #include "rivetfall/core/action/QueueAction.hpp"
 #include "rivetfall/core/action/RobotAnimationAction.hpp"
+#include "rivetfall/core/action/SetVisibleAction.hpp"
 #include "rivetfall/core/action/SelectionTutorAction.hpp"
 #include "rivetfall/core/action/SetAttachPointStatus.hpp"
 #include "rivetfall/core/action/StartMissionAction.hpp"
@@ -48,6 +49,7 @@
 #include "rivetfall/ui/screen/InternalRatingDialog.hpp"
 #include "rivetfall/ui/screen/SimpleGraphicDialog.hpp"
 #include "rivetfall/ui/screen/HomeScreen.hpp"
+#include "rivetfall/ui/screen/menu/MissionSummaryScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/FrenzyMeter.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
@@ -62,6 +64,9 @@
 #include "rivetfall/ui/widget/AttackEffectSprite.hpp"
 #include "rivetfall/ui/widget/EffectSprite.hpp"
 #include "rivetfall/ui/widget/GlowSpinner.hpp"
+#include "rivetfall/ui/widget/MissionPowerupWidget.hpp"
+#include "rivetfall/ui/widget/MissionProgressWidget.hpp"
+#include "rivetfall/ui/widget/MissionRewardsWidget.hpp"
 #include "rivetfall/ui/widget/HealthMeter.hpp"
 #include "rivetfall/ui/widget/ScaleEffect.hpp"
 #include "rivetfall/ui/widget/ShieldMeter.hpp"
@@ -346,6 +351,12 @@ std::vector<ClassType> GameClassTypes::all()
             ClassType::constructor<ui::screen::game::MoveCounter, std::string>({Value("")})),
         screen<ui::widget::HealthMeter>("HealthMeter"),
         screen<ui::widget::ShieldMeter>("ShieldMeter"),
+        // The mission summary, the action its key sequence uses and the mission display widgets.
+        screen<ui::screen::menu::MissionSummaryScreen>("MissionSummaryScreen"),
+        scripted<core::action::SetVisibleAction, std::string, bool>("SetVisibleAction", {Value(true)}),
+        screen<ui::widget::MissionProgressWidget>("MissionProgressWidget"),
+        screen<ui::widget::MissionRewardsWidget>("MissionRewardsWidget"),
+        screen<ui::widget::MissionPowerupWidget>("MissionPowerupWidget"),
     };
 }
 

@@ -19,11 +19,16 @@ public:
     bool active() const { return _active; }
     void activate() { _active = true; }
     void deactivate() { _active = false; }
+    /// Tells the service of an event worth its attention (a mission won); unsupported, it only
+    /// counts them.
+    void logEvent() { ++_eventsLogged; }
+    int eventsLogged() const { return _eventsLogged; }
 
 private:
     std::string _userId;
     std::string _email;
     bool _active = true;
+    int _eventsLogged = 0;
 };
 
 } // namespace tindrel::support
