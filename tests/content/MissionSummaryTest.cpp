@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,9 @@
 
 #include "app/InputScriptPlayer.hpp"
 #include "content/ShownSummary.hpp"
+#include "rivetfall/data/reward/MissionItemReward.hpp"
+#include "platform/display/Quad.hpp"
+#include "tindrel/Engine.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/MissionData.hpp"
 #include "rivetfall/data/player/MissionInfo.hpp"
@@ -207,6 +211,75 @@ TEST_F(MissionSummaryTest, KeysTwoAndThreeFlyInFromTheBattleMeterWithKeyOneHeldA
     EXPECT_TRUE(item<platform::display::DisplayObject>("allKeys")->visible());
     EXPECT_FALSE(item<platform::display::DisplayObject>("keysWonDisplay.allKeys")->visible());
     EXPECT_EQ(text("allKeys.nextKeyScore"), "Next key at 150");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MissionSummaryTest, TheWonItemOpensTheBotLabAtItOnlyOnceTheContinueButtonIsIn)
+{
+    // The Bot Lab's layout, built as a plain screen: the summary pushes it and hands it to the seam.
+    {
+        const auto path = game.content / "layouts" / "screen" / "botLabScreen.json";
+        std::string layout = testing_support::TempFolder::read(path);
+        const std::string kind = "com.quorvane.rivetfall.ui.screen.menu.BotLabScreen";
+        layout.replace(layout.find(kind), kind.size(), "com.quorvane.tindrel.ui.screen.ScreenBase");
+        std::ofstream(path, std::ios::trunc) << layout;
+    }
+    std::vector<MissionSummaryScreen::BotLabRequest> requests;
+    MissionSummaryScreen::setBotLabSetUp(
+        [&](tindrel::ui::screen::ScreenBase&, const MissionSummaryScreen::BotLabRequest& request) {
+            requests.push_back(request);
+        });
+    const std::string item = R"({"classType": "com.quorvane.rivetfall.data.reward.MissionItemReward",
+        "args": [{"valueMin": 30, "valueMax": 160, "valueBaseLine": 100, "tags": ["arm", "head"]}, null]})";
+    auto mission = makeMission({R"("rewards": [)" + item + "," + item + "]"});
+    mission->advance();
+    std::vector<std::shared_ptr<rivetfall::data::reward::MissionReward>> rewards;
+    MissionCompleteInfo info;
+    info.startLevel = info.endLevel = 1;
+    int step = 0;
+    bool openedEarly = false;
+    ASSERT_TRUE(play(
+        *mission, 0, true, info,
+        [&] {
+            if (!requests.empty())
+                return true;
+            const auto display = summary->rememberedItemDisplay();
+            if (!display || !display->stage())
+                return false;
+            // The equipment's reward icons are not drawn yet: a plate stands in for the icon.
+            if (auto* thrown = dynamic_cast<tindrel::ui::SpriteBase*>(display.get()); thrown && thrown->width() < 1)
+                thrown->addChild(std::make_shared<platform::display::Quad>(64, 64, 0xFF5B6478));
+            // Pressed while the sequence still runs: nothing opens.
+            if (!summary->continueButtonIn()) {
+                press(*display, step++ % 2 == 0);
+                openedEarly = openedEarly || !requests.empty();
+                return false;
+            }
+            press(*display, step++ % 2 == 0);
+            return step > 200;
+        },
+        [&](MissionSummaryScreen&) {
+            // The items are drawn from the equipment records, loaded by now; the won fight gives them.
+            mission->setupRewards();
+            rewards = mission->getStepRewards(&mission->missionData()->steps()[0]);
+            for (const auto& reward : rewards)
+                reward->giveReward();
+        }));
+    ASSERT_EQ(rewards.size(), 2u);
+    MissionSummaryScreen::setBotLabSetUp({});
+    EXPECT_FALSE(openedEarly);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_FALSE(requests[0].statsPanel);
+    EXPECT_EQ(requests[0].robot, robot);
+    const auto second = std::dynamic_pointer_cast<rivetfall::data::reward::MissionItemReward>(rewards[1]);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->getRewardedItemInfo(), nullptr);
+    EXPECT_EQ(requests[0].equipItem, second->getRewardedItemInfo()) << "the later equipment reward is the one remembered";
+    EXPECT_EQ(ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_MENU)->name(),
+              "widget_botLabScreen");
 }
 
 } // namespace

@@ -85,8 +85,9 @@ class ShownSummary {
                 name, platform::display::EventListener::keyed(this, "heard" + name, [](platform::display::Event&) {}));
     }
 
-    /// Shows the summary once the start-up is done; `watch` runs every tick after that, and the
-    /// run ends when it says so (or after the tick limit).
+    /// Shows the summary once the start-up is done (`more` first sees the screen before it is set
+    /// up); `watch` runs every tick after that, and the run ends when it says so (or after the
+    /// tick limit).
     bool play(MissionInfo& mission, int stepIndex, bool won, const MissionCompleteInfo& info,
               std::function<bool()> watch, std::function<void(MissionSummaryScreen&)> more = {}, int tickLimit = 2400)
     {
@@ -104,6 +105,8 @@ class ShownSummary {
                       ScreenManager::SCREEN_LAYER_MENU, screen,
                       [&, stepIndex, won, info, more](const ScreenManager::Screen& shown) {
                           summary = std::dynamic_pointer_cast<MissionSummaryScreen>(shown);
+                          if (more)
+                              more(*summary);
                           summary->setMissionCompleteInfo(info);
                           summary->setGlobalKeyOrientations(keyOrientations);
                           summary->setupWithMissionAndStep(
@@ -115,8 +118,6 @@ class ShownSummary {
                               continueArgs = args;
                           });
                           summary->setContinueCallbackArgs(std::vector<Value>{Value("world_01_0_1"), Value(1)});
-                          if (more)
-                              more(*summary);
                       });
               }},
              {[&] {

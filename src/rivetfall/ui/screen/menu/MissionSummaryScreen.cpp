@@ -41,6 +41,7 @@
 #include "tindrel/core/action/BasicFunctionAction.hpp"
 #include "tindrel/core/action/WaitAction.hpp"
 #include "tindrel/core/action/WaitForEventAction.hpp"
+#include "tindrel/data/LayoutData.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/support/ApptentiveManager.hpp"
 #include "tindrel/ui/layout/LayoutUtil.hpp"
@@ -750,9 +751,11 @@ void MissionSummaryScreen::showLevelUpDialog()
 
 void MissionSummaryScreen::openBotLab(BotLabRequest request)
 {
-    // The Bot Lab seam: until the game registers the Bot Lab's screen class, the routes to it
-    // close the level-up dialog and leave the won item as it is.
-    if (!tindrel::Engine::objectConstructor().isRegistered(BOT_LAB_CLASS)) {
+    // The Bot Lab seam: while the Bot Lab's layout names a screen class the game does not
+    // register, the routes to it close the level-up dialog and leave the won item as it is.
+    const std::string botLabClass =
+        tindrel::data::LayoutData::getLayoutData(BOT_LAB_LAYOUT)->rawData().get("classType").toString();
+    if (!tindrel::Engine::objectConstructor().isRegistered(botLabClass)) {
         tindrel::utils::Debugger::log(this, "No Bot Lab screen in this build: it stays closed");
         return;
     }

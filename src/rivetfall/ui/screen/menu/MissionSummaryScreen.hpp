@@ -75,7 +75,6 @@ class MissionSummaryScreen : public tindrel::ui::screen::ScreenBase {
     static inline const std::string SOUND_LEVEL_UP_DIALOG = "sounds/Combo_stinger_02.mp3";
     static inline const std::string LEVEL_UP_PICTURE = "textures/shared/info_graphics_sheet.atf:level_up";
     static inline const std::string BOT_LAB_LAYOUT = "botLabScreen";
-    static inline const std::string BOT_LAB_CLASS = "com.quorvane.rivetfall.ui.screen.menu.BotLabScreen";
 
     static constexpr double FADE_TIME = 0.7;
     static constexpr double THROW_TIME = 0.75;
@@ -113,8 +112,8 @@ class MissionSummaryScreen : public tindrel::ui::screen::ScreenBase {
         std::shared_ptr<data::player::BotEquipmentInfo> equipItem;
     };
     /// The Bot Lab's set-up, run in the pushed screen's screen-available callback (the seam where
-    /// the Bot Lab binds the robot and opens the panel). While the game registers no Bot Lab
-    /// screen class, nothing is pushed at all.
+    /// the Bot Lab binds the robot and opens the panel). While the game registers no class for
+    /// the Bot Lab's layout, nothing is pushed at all.
     using BotLabSetUp = std::function<void(tindrel::ui::screen::ScreenBase& botLab, const BotLabRequest& request)>;
     static void setBotLabSetUp(BotLabSetUp setUp);
 
