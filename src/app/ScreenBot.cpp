@@ -140,8 +140,8 @@ void ScreenBot::update(double millis)
         using tindrel::core::ScreenManager;
         auto& screens = ScreenManager::instance();
         // The level-up dialog first: its button leads to the Bot Lab, which the bot leaves again.
-        const auto dialog =
-            std::dynamic_pointer_cast<tindrel::ui::dialog::DialogBase>(screens.getCurrentScreen(ScreenManager::SCREEN_LAYER_DIALOG));
+        const auto dialog = std::dynamic_pointer_cast<tindrel::ui::dialog::DialogBase>(
+            screens.getCurrentScreen(ScreenManager::SCREEN_LAYER_DIALOG));
         if (auto* button = dialog ? dialog->btnYes() : nullptr) {
             if (button->touchable() && button->stage() && ++_summaryWait >= SUMMARY_READ_TICKS) {
                 _summaryWait = 0;

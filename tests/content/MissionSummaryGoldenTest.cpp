@@ -28,9 +28,9 @@ class MissionSummaryGolden : public ::testing::Test, public ShownSummary {
     {
         using namespace platform::display;
         game.framework().drawFrame();
-        const auto result =
-            GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()), gltest::fixturePath("golden/" + golden),
-                                         gltest::goldenOutputDirectory(), 3, DIFFERING_PIXELS);
+        const auto result = GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()),
+                                                         gltest::fixturePath("golden/" + golden),
+                                                         gltest::goldenOutputDirectory(), 3, DIFFERING_PIXELS);
         EXPECT_TRUE(result.matches) << result.message;
     }
     void writeFrame(const std::string& name)

@@ -13,17 +13,17 @@
 
 #include "app/InputScriptPlayer.hpp"
 #include "content/ShownSummary.hpp"
-#include "rivetfall/data/reward/MissionItemReward.hpp"
 #include "platform/display/Quad.hpp"
-#include "tindrel/Engine.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/MissionData.hpp"
 #include "rivetfall/data/player/MissionInfo.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
+#include "rivetfall/data/reward/MissionItemReward.hpp"
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
 #include "rivetfall/ui/screen/menu/MissionSummaryScreen.hpp"
+#include "tindrel/Engine.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
@@ -133,7 +133,8 @@ TEST_F(MissionSummaryTest, ALostFightShowsNoRewardsSendsItsDefeatResetsTheMissio
     for (const auto& [type, data] : heard)
         if (type == MissionSummaryScreen::MISSION_ATTEMPT_COMPLETE) {
             EXPECT_FALSE(data.get("victory").toBool());
-            EXPECT_EQ(data.get("missionName").toString(), tindrel::utils::Localization::translate("MISSION_WORLD_01_0_1"));
+            EXPECT_EQ(data.get("missionName").toString(),
+                      tindrel::utils::Localization::translate("MISSION_WORLD_01_0_1"));
         }
     EXPECT_EQ(mission->getStepIndex(mission->currentStep()), 0) << "the next attempt starts at the first step";
     EXPECT_TRUE(rivetfall::core::Rivetfall::instance().saveManager().isPlayerDataDirty());
@@ -147,19 +148,20 @@ TEST_F(MissionSummaryTest, ABreakPointThrowsTheStepsRewardsAndLeavesTheMissionRu
 {
     // Only experience and bot bucks: the spinner comes to the bot bucks, and the fight experience,
     // less the step's experience rewards, never reads below zero.
-    auto mission = makeMission({R"("isBreakPoint": true, "rewards": [)" + xp(5) + "," + botBucks(20) + "]",
-                                R"("rewards": [])"});
+    auto mission =
+        makeMission({R"("isBreakPoint": true, "rewards": [)" + xp(5) + "," + botBucks(20) + "]", R"("rewards": [])"});
     mission->advance();
     mission->keysAttained = 1;
     MissionCompleteInfo info;
     info.startLevel = info.endLevel = 3;
     info.startXP = info.endXP = 4;
     std::shared_ptr<tindrel::ui::widget::TextField> earned;
-    ASSERT_TRUE(play(*mission, 0, true, info, [&] { return summary->continueButtonIn(); },
-                     [&](MissionSummaryScreen& shown) {
-                         // Thrown, the text leaves its group for the top of the summary.
-                         earned = shown.getLayoutItem<tindrel::ui::widget::TextField>("xpGroup.xpEarned");
-                     }));
+    ASSERT_TRUE(play(
+        *mission, 0, true, info, [&] { return summary->continueButtonIn(); },
+        [&](MissionSummaryScreen& shown) {
+            // Thrown, the text leaves its group for the top of the summary.
+            earned = shown.getLayoutItem<tindrel::ui::widget::TextField>("xpGroup.xpEarned");
+        }));
     EXPECT_EQ(count(MissionSummaryScreen::MISSION_ATTEMPT_COMPLETE), 0);
     EXPECT_EQ(mission->getStepIndex(mission->currentStep()), 1) << "the mission goes on";
     ASSERT_NE(earned, nullptr);
@@ -187,12 +189,14 @@ TEST_F(MissionSummaryTest, KeysTwoAndThreeFlyInFromTheBattleMeterWithKeyOneHeldA
     bool keyOneHeldWhenTwoCame = false;
     ASSERT_TRUE(play(*mission, 0, true, info, [&] {
         for (int i = 0; i < 3; ++i) {
-            const auto key = item<platform::display::DisplayObject>("keysWonDisplay.allKeys.key" + std::to_string(i + 1));
+            const auto key =
+                item<platform::display::DisplayObject>("keysWonDisplay.allKeys.key" + std::to_string(i + 1));
             if (key->visible() && !firstSeen[static_cast<std::size_t>(i)]) {
                 const auto box = key->getBounds(nullptr);
                 firstSeen[static_cast<std::size_t>(i)] = Point{box.x, box.y};
                 if (i == 1)
-                    keyOneHeldWhenTwoCame = item<platform::display::DisplayObject>("keysWonDisplay.allKeys.key1")->visible();
+                    keyOneHeldWhenTwoCame =
+                        item<platform::display::DisplayObject>("keysWonDisplay.allKeys.key1")->visible();
             }
         }
         return summary->continueButtonIn();
@@ -201,8 +205,10 @@ TEST_F(MissionSummaryTest, KeysTwoAndThreeFlyInFromTheBattleMeterWithKeyOneHeldA
     EXPECT_TRUE(keyOneHeldWhenTwoCame);
     // Seen first one tick into its 0.4 s flight from the meter's key: a twelfth of the way.
     for (int i = 1; i < 3; ++i) {
-        EXPECT_NEAR(firstSeen[static_cast<std::size_t>(i)]->x, keyOrientations[static_cast<std::size_t>(i)].position.x, 20);
-        EXPECT_NEAR(firstSeen[static_cast<std::size_t>(i)]->y, keyOrientations[static_cast<std::size_t>(i)].position.y, 20);
+        EXPECT_NEAR(firstSeen[static_cast<std::size_t>(i)]->x, keyOrientations[static_cast<std::size_t>(i)].position.x,
+                    20);
+        EXPECT_NEAR(firstSeen[static_cast<std::size_t>(i)]->y, keyOrientations[static_cast<std::size_t>(i)].position.y,
+                    20);
     }
     EXPECT_GT(std::abs(firstSeen[0]->y - keyOrientations[0].position.y), 20) << "key 1 was held, not flown";
     // The first keys ever earned: the tutorial hears of them, and with no tutorial running the
@@ -277,7 +283,8 @@ TEST_F(MissionSummaryTest, TheWonItemOpensTheBotLabAtItOnlyOnceTheContinueButton
     const auto second = std::dynamic_pointer_cast<rivetfall::data::reward::MissionItemReward>(rewards[1]);
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second->getRewardedItemInfo(), nullptr);
-    EXPECT_EQ(requests[0].equipItem, second->getRewardedItemInfo()) << "the later equipment reward is the one remembered";
+    EXPECT_EQ(requests[0].equipItem, second->getRewardedItemInfo())
+        << "the later equipment reward is the one remembered";
     EXPECT_EQ(ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_MENU)->name(),
               "widget_botLabScreen");
 }

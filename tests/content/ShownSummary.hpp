@@ -43,10 +43,12 @@ inline std::shared_ptr<MissionInfo> makeMission(const std::vector<std::string>& 
     for (const auto& step : steps)
         list += (list.empty() ? "" : ",") + std::string(R"({"numBots": 1, "agentSelectFunction": "agentSelect",
             "agentSelectArgs": {"agentKey": "scrapper"}, "agentLevelFunction": "levelRange",
-            "agentLevelArgs": {"agentLevelMin": 0, "agentLevelMax": 1}, )") + step + "}";
+            "agentLevelArgs": {"agentLevelMin": 0, "agentLevelMax": 1}, )") +
+                step + "}";
     auto data = std::make_shared<MissionData>(
         "world_01_0_1", Value::parse(R"({"nameLocId": "MISSION_WORLD_01_0_1", "keyScores": [150, 400, 800],
-            "totalMoves": 14, "keysToUnlock": 0, "steps": [)" + list + "]}"));
+            "totalMoves": 14, "keysToUnlock": 0, "steps": [)" +
+                                     list + "]}"));
     auto mission = std::make_shared<MissionInfo>(data);
     mission->setupRewards();
     return mission;
@@ -73,7 +75,8 @@ class ShownSummary {
         for (const auto& name : {MissionSummaryScreen::ROBOT_LEVEL_UP_COMPLETE,
                                  MissionSummaryScreen::MISSION_ATTEMPT_COMPLETE, MissionSummaryScreen::KEY_AWARDED})
             tindrel::events::GlobalEventBus::instance().addEventListener(
-                name, platform::display::EventListener::keyed(this, "heard" + name, [this](platform::display::Event& e) {
+                name,
+                platform::display::EventListener::keyed(this, "heard" + name, [this](platform::display::Event& e) {
                     heard.push_back({e.type(), e.data()});
                 }));
     }

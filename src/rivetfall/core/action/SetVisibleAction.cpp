@@ -15,8 +15,8 @@ void SetVisibleAction::start()
 {
     const platform::runtime::Value target =
         _actionQueue ? _actionQueue->getObjectInScope(_targetName) : platform::runtime::Value();
-    auto* object = target.isObject() ? dynamic_cast<platform::display::DisplayObject*>(target.asObjectRef().get())
-                                     : nullptr;
+    auto* object =
+        target.isObject() ? dynamic_cast<platform::display::DisplayObject*>(target.asObjectRef().get()) : nullptr;
     if (!object)
         throw platform::runtime::Error(NOT_A_DISPLAY_OBJECT + "[" + _targetName + "]");
     object->setVisible(_visible);

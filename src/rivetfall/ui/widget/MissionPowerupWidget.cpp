@@ -8,8 +8,8 @@ namespace rivetfall::ui::widget {
 void MissionPowerupWidget::init()
 {
     for (int i = 1; i <= BUTTONS; ++i)
-        _buttons.push_back(
-            requiredChild<tindrel::ui::widget::TextButtonBase>(*this, "powerUp" + std::to_string(i), "MissionPowerupWidget"));
+        _buttons.push_back(requiredChild<tindrel::ui::widget::TextButtonBase>(*this, "powerUp" + std::to_string(i),
+                                                                              "MissionPowerupWidget"));
     SpriteBase::init();
 }
 

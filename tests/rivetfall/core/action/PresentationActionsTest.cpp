@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "tindrel/ui/SpriteBase.hpp"
 #include "platform/display/Tween.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Error.hpp"
@@ -15,6 +14,7 @@
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/events/Events.hpp"
+#include "tindrel/ui/SpriteBase.hpp"
 
 namespace rivetfall::core::action {
 namespace {
@@ -30,10 +30,9 @@ class PresentationActionsTest : public ::testing::Test {
     /// Runs the action alone on a queue; counts its completions.
     void run(const std::shared_ptr<tindrel::core::action::Action>& action)
     {
-        action->addEventListener(tindrel::events::Events::ACTION_COMPLETE,
-                                 platform::display::EventListener::keyed(this, "done", [this](platform::display::Event&) {
-                                     ++completed;
-                                 }));
+        action->addEventListener(
+            tindrel::events::Events::ACTION_COMPLETE,
+            platform::display::EventListener::keyed(this, "done", [this](platform::display::Event&) { ++completed; }));
         queue.enqueueAction(action);
         queue.start();
     }

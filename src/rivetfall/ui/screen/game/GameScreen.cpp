@@ -1052,9 +1052,9 @@ void GameScreen::showSummary(int status, const data::MissionCompleteInfo* record
         stepIndex = static_cast<int>(steps.size()) - 1;
     else if (status == MISSION_CONTINUE)
         stepIndex = std::max(0, stepIndex - 1);
-    const data::MissionStep* step =
-        stepIndex >= 0 && static_cast<std::size_t>(stepIndex) < steps.size() ? &steps[static_cast<std::size_t>(stepIndex)]
-                                                                              : nullptr;
+    const data::MissionStep* step = stepIndex >= 0 && static_cast<std::size_t>(stepIndex) < steps.size()
+                                        ? &steps[static_cast<std::size_t>(stepIndex)]
+                                        : nullptr;
     data::MissionCompleteInfo info;
     if (record) {
         info = *record;
@@ -1107,9 +1107,9 @@ void GameScreen::showSummary(int status, const data::MissionCompleteInfo* record
                     if (const auto current = weak.lock())
                         current->showGameOver(args, continued);
                 });
-                shown->setContinueCallbackArgs(std::vector<Value>{
-                    Value(mission.missionData()->key()), Value(stepIndex + (status == MISSION_WON ? 1 : 0)),
-                    Value(status)});
+                shown->setContinueCallbackArgs(std::vector<Value>{Value(mission.missionData()->key()),
+                                                                  Value(stepIndex + (status == MISSION_WON ? 1 : 0)),
+                                                                  Value(status)});
             }
         });
 }

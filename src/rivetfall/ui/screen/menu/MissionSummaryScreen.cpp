@@ -33,9 +33,9 @@
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/analytics/tallyra/TallyraActionEvent.hpp"
 #include "tindrel/core/AudioManager.hpp"
-#include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/LayoutManager.hpp"
+#include "tindrel/core/ObjectConstructor.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/core/action/BasicFunctionAction.hpp"
@@ -188,7 +188,9 @@ void MissionSummaryScreen::setBotLabSetUp(BotLabSetUp setUp)
     s_botLabSetUp = std::move(setUp);
 }
 
-MissionSummaryScreen::MissionSummaryScreen() : _items(std::make_unique<Items>()) {}
+MissionSummaryScreen::MissionSummaryScreen() : _items(std::make_unique<Items>())
+{
+}
 
 MissionSummaryScreen::~MissionSummaryScreen() = default;
 
@@ -254,9 +256,9 @@ void MissionSummaryScreen::init()
     items.allKeys->setVisible(false);
     for (const auto& key : items.wonKeys)
         key->setVisible(false);
-    for (DisplayObject* faded : std::initializer_list<DisplayObject*>{
-             items.spinner.get(), items.allKeysBackground.get(), items.xpBarGroup.get(), items.xpGroup.get(),
-             items.sharedText.get()})
+    for (DisplayObject* faded :
+         std::initializer_list<DisplayObject*>{items.spinner.get(), items.allKeysBackground.get(),
+                                               items.xpBarGroup.get(), items.xpGroup.get(), items.sharedText.get()})
         faded->setAlpha(0);
     items.sharedText->setTouchable(false);
     items.spinner->setTouchable(false);
@@ -558,7 +560,7 @@ void MissionSummaryScreen::queueLevelUpBlock(ActionQueue& queue)
 }
 
 std::shared_ptr<ActionQueue> MissionSummaryScreen::popTextQueue(const std::string& textId, const Point& start,
-                                                               const Point& end)
+                                                                const Point& end)
 {
     auto queue = std::make_shared<ActionQueue>();
     const auto text = _items->sharedText;
@@ -582,7 +584,7 @@ std::shared_ptr<ActionQueue> MissionSummaryScreen::popTextQueue(const std::strin
 }
 
 void MissionSummaryScreen::queueThrowReward(const std::shared_ptr<DisplayObject>& display, const Point& endPoint,
-                                           ActionQueue& queue)
+                                            ActionQueue& queue)
 {
     if (!display)
         return;
@@ -630,8 +632,8 @@ bool MissionSummaryScreen::queueBotBuckRewards(ActionQueue& queue)
         queue.enqueueAction(sound(SOUND_COIN));
     }
     queue.enqueueAction(step([] {
-        const auto battles = ScreenManager::instance().getAllScreensWithClass<game::GameScreen>(
-            ScreenManager::SCREEN_LAYER_GAME);
+        const auto battles =
+            ScreenManager::instance().getAllScreensWithClass<game::GameScreen>(ScreenManager::SCREEN_LAYER_GAME);
         if (!battles.empty())
             battles.front()->updateBotBucksDisplay();
     }));
@@ -653,8 +655,9 @@ bool MissionSummaryScreen::queueRemainingRewards(ActionQueue& queue)
         if (const auto equipment = std::dynamic_pointer_cast<reward::MissionItemReward>(item)) {
             queue.enqueueAction(sound(SOUND_ITEM));
             if (_itemDisplay)
-                _itemDisplay->removeEventListener(platform::display::TouchEvent::TOUCH,
-                                                  EventListener::member(this, &MissionSummaryScreen::onItemRewardTriggered));
+                _itemDisplay->removeEventListener(
+                    platform::display::TouchEvent::TOUCH,
+                    EventListener::member(this, &MissionSummaryScreen::onItemRewardTriggered));
             _itemDisplay = display;
             _item = equipment->getRewardedItemInfo();
             _itemDisplay->setTouchable(true);
@@ -673,7 +676,8 @@ void MissionSummaryScreen::closingStep()
     if (_info.startLevel < _info.endLevel)
         tindrel::events::GlobalEventBus::dispatchEventWith(
             ROBOT_LEVEL_UP_COMPLETE, false,
-            Value::map({{"robot", robot ? Value(std::static_pointer_cast<platform::runtime::Object>(robot)) : Value()}}));
+            Value::map(
+                {{"robot", robot ? Value(std::static_pointer_cast<platform::runtime::Object>(robot)) : Value()}}));
     tutorial::TutorialManager::instance().activateTutorialSteps();
     if (robot && robot->unspentPoints() > 0)
         showLevelUpDialog();

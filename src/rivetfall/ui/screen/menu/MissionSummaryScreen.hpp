@@ -184,9 +184,8 @@ class MissionSummaryScreen : public tindrel::ui::screen::ScreenBase {
     void closingStep();
     void showLevelUpDialog();
     /// The rising text: set and placed, then risen and faded out.
-    std::shared_ptr<tindrel::core::action::ActionQueue> popTextQueue(const std::string& textId,
-                                                                     const platform::display::Point& start,
-                                                                     const platform::display::Point& end);
+    std::shared_ptr<tindrel::core::action::ActionQueue>
+    popTextQueue(const std::string& textId, const platform::display::Point& start, const platform::display::Point& end);
     /// The spinner at the point; without seconds it stays and `done` follows the fade-in, with
     /// them it fades out after that long and `done` follows the fade-out.
     void showSpinner(const platform::display::Point& point, std::optional<double> seconds, std::function<void()> done);

@@ -4,7 +4,9 @@
 
 namespace rivetfall::ui::screen::robot {
 
-AnimatedRobot::AnimatedRobot(const std::shared_ptr<Robot>& robot) : _robot(robot) {}
+AnimatedRobot::AnimatedRobot(const std::shared_ptr<Robot>& robot) : _robot(robot)
+{
+}
 
 void AnimatedRobot::playAnimation(const std::string& name, bool forceComplete, Callback onStart, Callback onEnd)
 {
