@@ -149,7 +149,7 @@ TEST_F(MissionSummaryTest, ABreakPointThrowsTheStepsRewardsAndLeavesTheMissionRu
     // Only experience and bot bucks: the spinner comes to the bot bucks, and the fight experience,
     // less the step's experience rewards, never reads below zero.
     auto mission =
-        makeMission({R"("isBreakPoint": true, "rewards": [)" + xp(5) + "," + botBucks(20) + "]", R"("rewards": [])"});
+        makeMission({R"("missionBreak": true, "rewards": [)" + xp(5) + "," + botBucks(20) + "]", R"("rewards": [])"});
     mission->advance();
     mission->keysAttained = 1;
     MissionCompleteInfo info;
