@@ -29,6 +29,7 @@
 #include "rivetfall/ui/screen/robot/AnimatedRobot.hpp"
 #include "rivetfall/ui/screen/robot/BattleRobot.hpp"
 #include "rivetfall/ui/widget/GlowSpinner.hpp"
+#include "rivetfall/ui/widget/RequiredChild.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/analytics/tallyra/TallyraActionEvent.hpp"
@@ -217,10 +218,7 @@ void MissionSummaryScreen::init()
     setOutTransition(std::make_shared<tindrel::ui::transition::TransitionFade>(self, 0.5, false));
 
     const auto required = [this]<class T>(const std::string& id) {
-        auto item = getLayoutItem<T>(id);
-        if (!item)
-            throw platform::runtime::Error("The mission summary's layout has no item \"" + id + "\" of its kind.");
-        return item;
+        return widget::requiredChild<T>(*this, id, "MissionSummaryScreen");
     };
     items.progressText = required.operator()<TextField>("missionProgressText");
     items.prizeHeader = required.operator()<TextField>("prizeHeader");
