@@ -489,33 +489,34 @@ void MissionSummaryScreen::queueXPGain(ActionQueue& queue)
 
     auto fill = std::make_shared<ActionQueue>();
     const auto weak = weakSelf();
-    for (const XPFill& part : xpFills(_info.startLevel, _info.startXP, _info.endLevel, _info.endXP)) {
-        if (part.seconds <= 0) {
-            fill->enqueueAction(step([weak, part] {
+    for (const XPFill& stretch : xpFills(_info.startLevel, _info.startXP, _info.endLevel, _info.endXP)) {
+        if (stretch.seconds <= 0) {
+            fill->enqueueAction(step([weak, stretch] {
                 if (const auto self = weak.lock())
-                    self->showXP(part.level, part.to);
+                    self->showXP(stretch.level, stretch.to);
             }));
         } else {
-            auto run = tween(items.xpBarObject, part.seconds);
+            auto run = tween(items.xpBarObject, stretch.seconds);
             const auto owner = this;
-            run->setOnStart(platform::runtime::Function::keyed(owner, "xpFillStart", [weak, part] {
+            run->setOnStart(platform::runtime::Function::keyed(owner, "xpFillStart", [weak, stretch] {
                 if (const auto self = weak.lock())
-                    self->showXP(part.level, part.from);
+                    self->showXP(stretch.level, stretch.from);
             }));
             const std::weak_ptr<Tween> weakRun = run;
-            run->setOnUpdate(platform::runtime::Function::keyed(owner, "xpFillStep", [weak, weakRun, part] {
+            run->setOnUpdate(platform::runtime::Function::keyed(owner, "xpFillStep", [weak, weakRun, stretch] {
                 const auto self = weak.lock();
                 const auto running = weakRun.lock();
                 if (!self || !running)
                     return;
                 const double elapsed = std::min(running->currentTime(), running->totalTime());
-                self->showXP(part.level, part.from + (part.to - part.from) * elapsed / running->totalTime());
+                self->showXP(stretch.level,
+                             stretch.from + (stretch.to - stretch.from) * elapsed / running->totalTime());
             }));
             fill->enqueueAction(tweens({run}));
         }
-        if (!part.levelUp)
+        if (!stretch.levelUp)
             continue;
-        const int next = part.level + 1;
+        const int next = stretch.level + 1;
         fill->enqueueAction(step([weak, next] {
             const auto self = weak.lock();
             if (!self)
