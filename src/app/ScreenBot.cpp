@@ -17,6 +17,7 @@
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
 #include "rivetfall/ui/screen/game/GameScreen.hpp"
 #include "rivetfall/ui/screen/game/PowerUpMeter.hpp"
+#include "rivetfall/ui/screen/menu/MissionSummaryScreen.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/ui/dialog/DialogBase.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
@@ -26,6 +27,7 @@ namespace app {
 
 using platform::display::Point;
 using rivetfall::ui::screen::game::GameScreen;
+using rivetfall::ui::screen::menu::MissionSummaryScreen;
 using tindrel::utils::Debugger;
 namespace fight = rivetfall::game::fight;
 
@@ -133,19 +135,38 @@ void ScreenBot::update(double millis)
         }
         return;
     }
-    // The summary's hand-off: the bot goes on from it as a player would.
+    // The summary: the bot goes on from it as a player would, once its Continue has slid in.
     if (screen->summaryOpen()) {
         using tindrel::core::ScreenManager;
+        auto& screens = ScreenManager::instance();
+        // The level-up dialog first: its button leads to the Bot Lab, which the bot leaves again.
         const auto dialog = std::dynamic_pointer_cast<tindrel::ui::dialog::DialogBase>(
-            ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_DIALOG));
-        auto* button = dialog ? dialog->btnYes() : nullptr;
-        if (button && button->touchable() && button->stage()) {
-            if (++_summaryWait >= SUMMARY_READ_TICKS) {
+            screens.getCurrentScreen(ScreenManager::SCREEN_LAYER_DIALOG));
+        if (auto* button = dialog ? dialog->btnYes() : nullptr) {
+            if (button->touchable() && button->stage() && ++_summaryWait >= SUMMARY_READ_TICKS) {
                 _summaryWait = 0;
-                Debugger::log(this, "Bot goes on from the summary");
+                Debugger::log(this, "Bot answers the dialog over the summary");
                 tap(*button);
-                _leftSummary = true;
             }
+            return;
+        }
+        const auto menu = screens.getCurrentScreen(ScreenManager::SCREEN_LAYER_MENU);
+        const auto summary = std::dynamic_pointer_cast<MissionSummaryScreen>(menu);
+        if (!summary) {
+            if (menu && menu->initialized() && ++_summaryWait >= SUMMARY_READ_TICKS) {
+                _summaryWait = 0;
+                Debugger::log(this, "Bot leaves the screen over the summary");
+                screens.popScreen(ScreenManager::SCREEN_LAYER_MENU);
+            }
+            return;
+        }
+        auto button = summary->getLayoutItem<tindrel::ui::widget::ButtonBase>("continueBtn");
+        if (button && summary->continueButtonIn() && button->touchable() && button->stage() &&
+            ++_summaryWait >= SUMMARY_READ_TICKS) {
+            _summaryWait = 0;
+            Debugger::log(this, "Bot goes on from the summary");
+            tap(*button);
+            _leftSummary = true;
         }
         return;
     }

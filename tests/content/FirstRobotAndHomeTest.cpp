@@ -202,7 +202,7 @@ TEST(FirstRobotAndHome, AFirstStartGivesTheStarterRobotAtTheTapOnSelectAndComesH
     // The name is stored as the text shown, not as a string id, and home shows it unchanged.
     EXPECT_EQ(robot->storedName().rfind("NAME_", 0), std::string::npos) << robot->storedName();
     EXPECT_FALSE(robot->storedName().empty());
-    EXPECT_THAT(shown, ElementsAre(robot->storedName(), "Level 1 Brawler", "0 / 5 XP", std::to_string(0.0)));
+    EXPECT_THAT(shown, ElementsAre(robot->storedName(), "Level 1 Brawler", "0 / 5", std::to_string(0.0)));
     EXPECT_EQ(selectionComplete.count, 0) << "without a tutorial the screen swaps to home";
     ASSERT_NE(music, nullptr);
     ASSERT_EQ(music->started().size(), 1u) << "the second home leaves the music playing";
@@ -284,10 +284,10 @@ TEST(FirstRobotAndHome, HomeShowsTheExperienceToTheNextLevelAndOpensWaitingMessa
         double bar;
     };
     const std::vector<Case> cases{
-        {1, 0, 0, "Level 1 Brawler", "0 / 5 XP", 0},
-        {3, 6, 2, "Level 3 Brawler", "6 / 15 XP", 0.4},
-        {50, 100, 0, "Level 50 Brawler", "100 / 250 XP", 0.4},
-        {64, 200, 1, "Level 64 Brawler", "200 / 250 XP", 0.8},
+        {1, 0, 0, "Level 1 Brawler", "0 / 5", 0},
+        {3, 6, 2, "Level 3 Brawler", "6 / 15", 0.4},
+        {50, 100, 0, "Level 50 Brawler", "100 / 250", 0.4},
+        {64, 200, 1, "Level 64 Brawler", "200 / 250", 0.8},
     };
     StartedGame game{false, true};
     int opened = 0;

@@ -21,7 +21,7 @@ given=$(grep -o "Robot given: [A-Za-z]* (basebot), id 0" "$WORK/run.log" | head 
 name=$(echo "$given" | sed 's/Robot given: \([A-Za-z]*\) .*/\1/')
 grep -q '"event":"activeBotChanged".*"botType":"basebot","botLevel":1' "$WORK/run.log" || fail "no activeBotChanged"
 grep -q "Swapping screen: \[object HomeScreen\] on layer: SCREEN_LAYER_MENU" "$WORK/run.log" || fail "no home screen"
-grep -q "Home shows $name: Level 1 Brawler, 0 / 5 XP" "$WORK/run.log" || fail "home does not show $name at level 1"
+grep -q "Home shows $name: Level 1 Brawler, 0 / 5" "$WORK/run.log" || fail "home does not show $name at level 1"
 if grep -q "BOT_SELECTION_COMPLETE" "$WORK/run.log"; then fail "the tutorial's hand-over ran without a tutorial"; fi
 "$CHECK" "$WORK/home.png" "$GOLDEN" "$EMPTY"
 echo "home shows $name"

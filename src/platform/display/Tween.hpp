@@ -55,6 +55,7 @@ public:
     void setOnUpdate(AnimationCallback callback) { _onUpdate = std::move(callback); }
     void setOnRepeat(AnimationCallback callback) { _onRepeat = std::move(callback); }
     void setOnComplete(AnimationCallback callback) { _onComplete = std::move(callback); }
+    const AnimationCallback& onComplete() const { return _onComplete; }
 
     void setNextTween(std::shared_ptr<Tween> next) { _nextTween = std::move(next); }
     std::shared_ptr<IAnimatable> nextTween() const override { return _nextTween; }

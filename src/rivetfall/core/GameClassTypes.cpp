@@ -8,6 +8,7 @@
 #include "rivetfall/core/action/RobotAnimationAction.hpp"
 #include "rivetfall/core/action/RobotSpeechAction.hpp"
 #include "rivetfall/core/action/RobotSpeechBubbleAction.hpp"
+#include "rivetfall/core/action/SetVisibleAction.hpp"
 #include "rivetfall/core/action/SelectionTutorAction.hpp"
 #include "rivetfall/core/action/SetAttachPointStatus.hpp"
 #include "rivetfall/core/action/StartMissionAction.hpp"
@@ -51,6 +52,7 @@
 #include "rivetfall/ui/screen/InternalRatingDialog.hpp"
 #include "rivetfall/ui/screen/SimpleGraphicDialog.hpp"
 #include "rivetfall/ui/screen/SettingsScreen.hpp"
+#include "rivetfall/ui/screen/menu/MissionSummaryScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/FrenzyMeter.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
@@ -65,6 +67,9 @@
 #include "rivetfall/ui/widget/AttackEffectSprite.hpp"
 #include "rivetfall/ui/widget/EffectSprite.hpp"
 #include "rivetfall/ui/widget/GlowSpinner.hpp"
+#include "rivetfall/ui/widget/MissionPowerupWidget.hpp"
+#include "rivetfall/ui/widget/MissionProgressWidget.hpp"
+#include "rivetfall/ui/widget/MissionRewardsWidget.hpp"
 #include "rivetfall/ui/widget/HealthMeter.hpp"
 #include "rivetfall/ui/widget/PlayerInfoWidget.hpp"
 #include "rivetfall/ui/widget/ScaleEffect.hpp"
@@ -374,6 +379,12 @@ std::vector<ClassType> GameClassTypes::all()
         scripted<core::action::RobotSpeechBubbleAction, bool, std::string, std::string, bool, bool, bool, Value>(
             "RobotSpeechBubbleAction", {Value(false), Value(true), Value(false), Value()}),
         scripted<core::action::WaitForTapAction, std::string, Value>("WaitForTapAction", {Value()}),
+        // The mission summary, the action its key sequence uses and the mission display widgets.
+        screen<ui::screen::menu::MissionSummaryScreen>("MissionSummaryScreen"),
+        scripted<core::action::SetVisibleAction, std::string, bool>("SetVisibleAction", {Value(true)}),
+        screen<ui::widget::MissionProgressWidget>("MissionProgressWidget"),
+        screen<ui::widget::MissionRewardsWidget>("MissionRewardsWidget"),
+        screen<ui::widget::MissionPowerupWidget>("MissionPowerupWidget"),
     };
 }
 

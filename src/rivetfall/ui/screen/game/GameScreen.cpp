@@ -42,6 +42,7 @@
 #include "rivetfall/ui/screen/game/RobotDisplay.hpp"
 #include "rivetfall/ui/screen/game/ScreenFightPresenter.hpp"
 #include "rivetfall/ui/screen/game/TotalMovesCounter.hpp"
+#include "rivetfall/ui/screen/menu/MissionSummaryScreen.hpp"
 #include "rivetfall/ui/screen/robot/BattleRobot.hpp"
 #include "rivetfall/ui/screen/robot/BattleRobotPresenter.hpp"
 #include "rivetfall/ui/widget/EffectSprite.hpp"
@@ -1034,35 +1035,106 @@ void GameScreen::showLowHealthWarning(bool shown)
 
 void GameScreen::showSummary(int status, const data::MissionCompleteInfo* record, std::function<void()> continued)
 {
-    (void)record;
+    auto& f = *_fight;
     if (status != MISSION_CONTINUE)
         notifyMissionEnded(status == MISSION_WON);
-    if (_fight->frenzyMeter)
-        _fight->frenzyMeter->setVisible(false);
+    if (f.frenzyMeter)
+        f.frenzyMeter->setVisible(false);
     deactivateFrenzy();
     setStatsButtonVisible(false);
-    _fight->summaryOpen = true;
-    std::weak_ptr<GameScreen> weak = std::static_pointer_cast<GameScreen>(shared_from_this());
-    const std::string message = status == MISSION_WON    ? "GAME_SCREEN_MISSION_WON"
-                                : status == MISSION_LOST ? "GAME_SCREEN_MISSION_LOST"
-                                                         : "GAME_SCREEN_MISSION_CONTINUE";
-    RivetfallDialogUtil::oneButtonDialog(
-        message, Value::map({}), "GAME_SCREEN_CONTINUE", [weak, status, continued = std::move(continued)] {
-            const auto screen = weak.lock();
-            if (!screen || !screen->_fight)
+    f.summaryOpen = true;
+    auto& mission = f.run->missionInfo();
+    const auto& steps = mission.missionData()->steps();
+    // The step just finished: the last one of a won mission, the one before the cursor at a break
+    // point, the one fought on a loss.
+    int stepIndex = mission.getStepIndex(mission.currentStep());
+    if (status == MISSION_WON || stepIndex < 0)
+        stepIndex = static_cast<int>(steps.size()) - 1;
+    else if (status == MISSION_CONTINUE)
+        stepIndex = std::max(0, stepIndex - 1);
+    const data::MissionStep* step = stepIndex >= 0 && static_cast<std::size_t>(stepIndex) < steps.size()
+                                        ? &steps[static_cast<std::size_t>(stepIndex)]
+                                        : nullptr;
+    data::MissionCompleteInfo info;
+    if (record) {
+        info = *record;
+    } else {
+        // A break point: the run's experience is credited at its end.
+        info.startLevel = info.endLevel = f.playerInfo->level();
+        info.startXP = info.endXP = f.playerInfo->xp();
+    }
+    if (status == MISSION_CONTINUE) {
+        f.run->writeScoreToMissionInfo();
+        if (core::Rivetfall::instance().hasSaveManager())
+            core::Rivetfall::instance().saveManager().flagPlayerDataForSave();
+    }
+    const auto self = std::static_pointer_cast<GameScreen>(shared_from_this());
+    const std::weak_ptr<GameScreen> weak = self;
+    auto summary = tindrel::core::LayoutManager::instance().createScreen("missionSummaryScreen");
+    if (!summary)
+        throw platform::runtime::Error("The battle screen has no mission summary to show.");
+    // Rewards start from the enemy robot's middle: its container stands at the robot's feet.
+    Point generation;
+    if (const auto& enemySlot = f.slots[PLAYER_2]; enemySlot && enemySlot->robotContainer()) {
+        const auto& feet = enemySlot->robotContainer();
+        const double height = enemySlot->battleRobot() ? enemySlot->battleRobot()->height() : 0.0;
+        generation = feet->localToGlobal({0, -height / 2});
+    }
+    auto keyOrientations = f.keyMeter ? f.keyMeter->globalKeyOrientations() : std::vector<KeyOrientation>{};
+    ScreenManager::instance().swapScreen(
+        ScreenManager::SCREEN_LAYER_MENU, summary,
+        [weak, info, status, stepIndex, step, generation, keyOrientations,
+         continued = std::move(continued)](const ScreenManager::Screen& screen) {
+            const auto battle = weak.lock();
+            auto shown = std::dynamic_pointer_cast<menu::MissionSummaryScreen>(screen);
+            if (!battle || !battle->_fight || !shown)
                 return;
+            auto& mission = battle->_fight->run->missionInfo();
+            shown->setMissionCompleteInfo(info);
+            shown->setGlobalKeyOrientations(keyOrientations);
+            shown->setPlayerRobotDisplay(battle->_fight->slots[PLAYER_1]);
+            shown->setupWithMissionAndStep(mission, step, status != MISSION_LOST);
+            shown->setScreenSpaceRewardGenerationPoint(generation);
+            shown->resetXPDisplay();
             if (status == MISSION_CONTINUE) {
-                screen->setStatsButtonVisible(true);
-                if (screen->_fight->frenzyMeter && screen->_fight->kelvo && !screen->_fight->kelvo->disabled())
-                    screen->_fight->frenzyMeter->setVisible(true);
-                if (continued)
-                    continued();
-                return;
+                shown->setContinueCallback([weak, continued](const std::vector<Value>&) {
+                    if (const auto current = weak.lock())
+                        current->continueFromSummary(continued);
+                });
+                shown->setContinueCallbackArgs(std::nullopt);
+            } else {
+                shown->setContinueCallback([weak, continued](const std::vector<Value>& args) {
+                    if (const auto current = weak.lock())
+                        current->showGameOver(args, continued);
+                });
+                shown->setContinueCallbackArgs(std::vector<Value>{Value(mission.missionData()->key()),
+                                                                  Value(stepIndex + (status == MISSION_WON ? 1 : 0)),
+                                                                  Value(status)});
             }
-            if (continued)
-                continued();
-            screen->goToMenus();
         });
+}
+
+void GameScreen::showGameOver(const std::vector<Value>& /*missionStepStatus*/, const std::function<void()>& continued)
+{
+    if (!_fight)
+        return;
+    _fight->summaryOpen = false;
+    if (continued)
+        continued();
+    goToMenus();
+}
+
+void GameScreen::continueFromSummary(const std::function<void()>& continued)
+{
+    auto& f = *_fight;
+    f.summaryOpen = false;
+    setStatsButtonVisible(true);
+    if (f.frenzyMeter && f.kelvo && !f.kelvo->disabled())
+        f.frenzyMeter->setVisible(true);
+    ScreenManager::instance().popScreen(ScreenManager::SCREEN_LAYER_MENU);
+    // The countdown comes back on and the board fades in with the next opponent.
+    if (continued)
+        continued();
 }
 
 bool GameScreen::summaryOpen() const
@@ -1072,9 +1144,8 @@ bool GameScreen::summaryOpen() const
 
 void GameScreen::goToMenus()
 {
-    // Until the world map is there, a finished mission goes back home.
     auto& screens = ScreenManager::instance();
-    if (auto home = tindrel::core::LayoutManager::instance().createScreen("homeScreen"))
+    if (auto home = tindrel::core::LayoutManager::instance().createScreen(GAME_OVER_SCREEN))
         screens.swapScreen(ScreenManager::SCREEN_LAYER_MENU, home);
     screens.popAllScreens(ScreenManager::SCREEN_LAYER_GAME);
 }

@@ -58,6 +58,9 @@ class GameScreen : public tindrel::ui::screen::ScreenBase, public core::action::
     static inline const std::string MUSIC_FRENZY = "sounds/music/Rivetfall_Battle_Music_Intensity_07.mp3";
     static inline const std::string MUSIC_WIN = "sounds/mus_endgame_win.mp3";
     static inline const std::string MUSIC_LOSE = "sounds/mus_endgame_lose.mp3";
+    /// Where the menu layer goes when the player leaves a lost fight's or a won mission's
+    /// summary.
+    static inline const std::string GAME_OVER_SCREEN = "worldMapScreen";
 
     /// What tools and tests may watch of every battle screen: the fight made at its set-up
     /// (before its first event) and the end of its mission, won or lost, at the summary's
@@ -136,10 +139,18 @@ class GameScreen : public tindrel::ui::screen::ScreenBase, public core::action::
     /// What the screen does 2 s after a won fight before the next opponent comes.
     void prepareNextOpponent();
     void showLowHealthWarning(bool shown);
-    /// The summary's hand-off: `continued` when the player goes on from it.
+    /// Swaps the mission summary onto the menu layer for the status (won, lost, break point) and
+    /// the run's record (none at a break point); `continued` when the player goes on from it.
     void showSummary(int status, const rivetfall::data::MissionCompleteInfo* record, std::function<void()> continued);
+    /// The summary's Continue after a lost fight or a won mission: `continued`, then the menus;
+    /// the mission, step and status given ask for nothing more yet.
+    void showGameOver(const std::vector<platform::runtime::Value>& missionStepStatus,
+                      const std::function<void()>& continued);
+    /// The summary's Continue at a break point: the stats button back, the summary popped, then
+    /// `continued` brings the countdown and the next opponent.
+    void continueFromSummary(const std::function<void()>& continued);
     void setStatsButtonVisible(bool visible);
-    /// The summary's hand-off is shown and waits for the player to go on.
+    /// The summary is shown and waits for the player to go on.
     bool summaryOpen() const;
     /// Who answers the extra-moves offer instead of the player's dialog (a tool's bot); none:
     /// the dialog. The handler calls exactly one of the two answers.
