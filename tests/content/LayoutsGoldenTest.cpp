@@ -15,6 +15,8 @@
 #include "platform/display/Stage.hpp"
 #include "platform/display/TextField.hpp"
 #include "platform/display/gl/GLTestSupport.hpp"
+#include "rivetfall/core/CustomObjectConstructorCore.hpp"
+#include "tindrel/Engine.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/ui/dialog/DialogBase.hpp"
 #include "tindrel/ui/layout/LayoutTestSupport.hpp"
@@ -63,6 +65,8 @@ TEST_F(TheGameLayoutsDrawn, TheOptionalUpdateDialogShowsItsMessageWithUpdateAndS
 
 TEST_F(TheGameLayoutsDrawn, TheHomeScreenShowsTheCurrenciesTheRobotPanelAndTheMapButton)
 {
+    // The currency HUD is the game's own widget; without a player it shows no balances.
+    tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorCore>());
     env.storeRoot("homeScreenAsPlainScreen",
                   R"({"layout": "homeScreen", "classType": "com.quorvane.tindrel.ui.screen.ScreenBase"})");
     expectFrameMatches(LayoutManager::instance().createLayout("homeScreenAsPlainScreen"), "layout_home_screen.png");

@@ -11,6 +11,8 @@
 #include "content/BuiltLayouts.hpp"
 #include "platform/display/NullTexture.hpp"
 #include "platform/display/PngCodec.hpp"
+#include "rivetfall/core/CustomObjectConstructorCore.hpp"
+#include "tindrel/Engine.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/ui/dialog/DialogBase.hpp"
 #include "tindrel/ui/screen/ScreenTestSupport.hpp"
@@ -64,12 +66,26 @@ class TheGameLayouts : public tindrel::ui::testing::ScreenWorld, public testing:
 
 TEST_F(TheGameLayouts, TheFourteenFilesDefineThePreloadedLayoutsTheDialogsAndTheRewardDisplays)
 {
-    for (const char* name :
-         {"gameScreen", "homeScreen", "botLabScreen", "botSelectionScreen", "missionSummaryScreen", "blankScreen",
-          "worldMapScreen", "regionMapBase", "dialogBackground", "oneButtonDialog", "twoButtonDialog",
-          "botBucksRewardDisplay", "thrownBotBucksRewardDisplay", "premiumRewardDisplay",
-          "thrownPremiumRewardDisplay", "xpRewardDisplay", "thrownXpRewardDisplay", "itemRewardDisplay",
-          "thrownPowerUpItemRewardDisplay", "thrownItemRewardDisplay"})
+    for (const char* name : {"gameScreen",
+                             "homeScreen",
+                             "botLabScreen",
+                             "botSelectionScreen",
+                             "missionSummaryScreen",
+                             "blankScreen",
+                             "worldMapScreen",
+                             "regionMapBase",
+                             "dialogBackground",
+                             "oneButtonDialog",
+                             "twoButtonDialog",
+                             "botBucksRewardDisplay",
+                             "thrownBotBucksRewardDisplay",
+                             "premiumRewardDisplay",
+                             "thrownPremiumRewardDisplay",
+                             "xpRewardDisplay",
+                             "thrownXpRewardDisplay",
+                             "itemRewardDisplay",
+                             "thrownPowerUpItemRewardDisplay",
+                             "thrownItemRewardDisplay"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
@@ -135,15 +151,12 @@ TEST_F(TheGameLayouts, EachRewardDisplayHoldsTheTextFieldAndIconTheRewardsFill)
         std::string text;
         bool icon;
     };
-    for (const auto& c : {Case{"botBucksRewardDisplay", "amountTxt", true},
-                          Case{"thrownBotBucksRewardDisplay", "amountTxt", true},
-                          Case{"premiumRewardDisplay", "amountTxt", true},
-                          Case{"thrownPremiumRewardDisplay", "amountTxt", true},
-                          Case{"xpRewardDisplay", "amountTxt", false},
-                          Case{"thrownXpRewardDisplay", "amountTxt", false},
-                          Case{"itemRewardDisplay", "itemNameText", true},
-                          Case{"thrownPowerUpItemRewardDisplay", "text", true},
-                          Case{"thrownItemRewardDisplay", "", true}}) {
+    for (const auto& c :
+         {Case{"botBucksRewardDisplay", "amountTxt", true}, Case{"thrownBotBucksRewardDisplay", "amountTxt", true},
+          Case{"premiumRewardDisplay", "amountTxt", true}, Case{"thrownPremiumRewardDisplay", "amountTxt", true},
+          Case{"xpRewardDisplay", "amountTxt", false}, Case{"thrownXpRewardDisplay", "amountTxt", false},
+          Case{"itemRewardDisplay", "itemNameText", true}, Case{"thrownPowerUpItemRewardDisplay", "text", true},
+          Case{"thrownItemRewardDisplay", "", true}}) {
         SCOPED_TRACE(c.layout);
         const auto display = std::dynamic_pointer_cast<SpriteBase>(LayoutManager::instance().createLayout(c.layout));
         ASSERT_NE(display, nullptr);
@@ -158,6 +171,8 @@ TEST_F(TheGameLayouts, EachRewardDisplayHoldsTheTextFieldAndIconTheRewardsFill)
 
 TEST_F(TheGameLayouts, TheHomeScreenHoldsItsButtonsAndTheRobotPanelWithItsFiveItems)
 {
+    // The currency HUD is the game's own widget.
+    tindrel::Engine::setObjectConstructor(std::make_shared<rivetfall::core::CustomObjectConstructorCore>());
     const auto home = buildAsPlainScreen("homeScreen");
     ASSERT_NE(home, nullptr);
     EXPECT_NE(home->getLayoutItem<ButtonBase>("mapButton"), nullptr);
@@ -169,6 +184,7 @@ TEST_F(TheGameLayouts, TheHomeScreenHoldsItsButtonsAndTheRobotPanelWithItsFiveIt
     EXPECT_NE(panel->getLayoutItem<ThreeSliceProgressBar>("xpBbar"), nullptr);
     EXPECT_NE(panel->getLayoutItem<SpriteBase>("robotContainer"), nullptr);
     EXPECT_EQ(home->getLayoutItem<TextButtonBase>("mapButton")->getText(), "Play");
+    EXPECT_NE(home->getLayoutItem("playerInfo.keysTxt"), nullptr) << "the currency HUD";
 }
 
 TEST_F(TheGameLayouts, TheFirstRobotScreenHoldsOneSlotWithItsButtonTheSpeechAndTheTapHint)
