@@ -2,6 +2,7 @@
 
 #include "BattleFxDrawing.hpp"
 #include "CairoPaint.hpp"
+#include "SpriteValues.hpp"
 #include "HudDrawing.hpp"
 #include "MapDrawing.hpp"
 #include "MenuSceneDrawing.hpp"
@@ -33,11 +34,6 @@ void fillGradient(cairo_t* cr, Rgb c, double y0, double y1, double alpha = 1, do
     cairo_set_source(cr, p);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
-}
-
-Rgb ink()
-{
-    return rgbOf(paletteColor("ink"));
 }
 
 // The glyph paths, drawn in a unit box (-1..1) scaled by the caller.
@@ -201,16 +197,6 @@ void drawGlyph(cairo_t* cr, const std::string& glyph, double cx, double cy, doub
         cairo_arc(cr, cx, cy, s * 0.6, 0, 2 * kPi);
         cairo_stroke(cr);
     }
-}
-
-std::string text(const nlohmann::json& sprite, const char* key, const char* fallback)
-{
-    return sprite.contains(key) ? sprite.at(key).get<std::string>() : fallback;
-}
-
-double number(const nlohmann::json& sprite, const char* key, double fallback)
-{
-    return sprite.contains(key) ? sprite.at(key).get<double>() : fallback;
 }
 
 void drawButton(cairo_t* cr, const nlohmann::json& sprite, int w, int h)

@@ -5,25 +5,11 @@
 
 #include "ArtDrawing.hpp"
 #include "CairoPaint.hpp"
+#include "SpriteValues.hpp"
 
 namespace arttool {
 
 namespace {
-
-Rgb rgb(const std::string& name)
-{
-    return rgbOf(paletteColor(name));
-}
-
-std::string textOr(const nlohmann::json& sprite, const char* key, const char* fallback)
-{
-    return sprite.contains(key) ? sprite.at(key).get<std::string>() : fallback;
-}
-
-double numberOr(const nlohmann::json& sprite, const char* key, double fallback)
-{
-    return sprite.contains(key) ? sprite.at(key).get<double>() : fallback;
-}
 
 void addStop(cairo_pattern_t* p, double offset, Rgb c, double alpha)
 {
@@ -53,12 +39,12 @@ void fillTopToBottom(cairo_t* cr, Rgb top, Rgb bottom, double y0, double y1)
 // and centred, so that any word fills its box inside the outline and the shadow.
 void drawWord(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
 {
-    const std::string word = textOr(sprite, "text", "");
-    const Rgb top = rgb(textOr(sprite, "color", "energy"));
+    const std::string word = text(sprite, "text", "");
+    const Rgb top = rgb(text(sprite, "color", "energy"));
     const Rgb bottom =
         sprite.contains("colorBottom") ? rgb(sprite.at("colorBottom").get<std::string>()) : shade(top, -0.15);
-    const double slant = numberOr(sprite, "slant", 0), condense = numberOr(sprite, "condense", 1);
-    const double line = numberOr(sprite, "outline", h * 0.085), drop = line * 0.55;
+    const double slant = number(sprite, "slant", 0), condense = number(sprite, "condense", 1);
+    const double line = number(sprite, "outline", h * 0.085), drop = line * 0.55;
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 100);
     cairo_matrix_t lean;
@@ -122,8 +108,8 @@ void unitBox(cairo_t* cr, double w, double h)
 
 void drawVignette(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
 {
-    const Rgb c = rgb(textOr(sprite, "color", "ink"));
-    const double alpha = numberOr(sprite, "alpha", 0.8), inner = numberOr(sprite, "inner", 0.5);
+    const Rgb c = rgb(text(sprite, "color", "ink"));
+    const double alpha = number(sprite, "alpha", 0.8), inner = number(sprite, "inner", 0.5);
     cairo_save(cr);
     unitBox(cr, w, h);
     cairo_pattern_t* edge = cairo_pattern_create_radial(0, 0, inner, 0, 0, std::sqrt(2.0));
@@ -136,7 +122,7 @@ void drawVignette(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
     cairo_pattern_destroy(edge);
     if (sprite.contains("rimColor")) {
         const Rgb rim = rgb(sprite.at("rimColor").get<std::string>());
-        const double rimAlpha = numberOr(sprite, "rimAlpha", 0.7);
+        const double rimAlpha = number(sprite, "rimAlpha", 0.7);
         cairo_pattern_t* band = cairo_pattern_create_radial(0, 0, 0.82, 0, 0, std::sqrt(2.0));
         addStop(band, 0, rim, 0);
         addStop(band, 0.6, rim, rimAlpha);
@@ -146,10 +132,10 @@ void drawVignette(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
         cairo_fill(cr);
         cairo_pattern_destroy(band);
     }
-    const int streaks = static_cast<int>(numberOr(sprite, "streaks", 0));
+    const int streaks = static_cast<int>(number(sprite, "streaks", 0));
     if (streaks > 0) {
         // Rays of light reaching in from the edge to uneven depths, brightest at the edge.
-        const Rgb ray = rgb(textOr(sprite, "streakColor", "light"));
+        const Rgb ray = rgb(text(sprite, "streakColor", "light"));
         for (int i = 0; i < streaks; ++i) {
             const double a = 2 * kPi * (i + 0.5 * std::sin(i * 2.3)) / streaks;
             const double depth = 0.62 + 0.18 * (0.5 + 0.5 * std::sin(i * 4.1 + 1.0));
@@ -171,9 +157,9 @@ void drawVignette(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
 
 void drawGlow(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
 {
-    const Rgb c = rgb(textOr(sprite, "color", "energy"));
-    const Rgb core = rgb(textOr(sprite, "coreColor", "light"));
-    const double alpha = numberOr(sprite, "alpha", 0.6), reach = numberOr(sprite, "reach", 1) * h / 2;
+    const Rgb c = rgb(text(sprite, "color", "energy"));
+    const Rgb core = rgb(text(sprite, "coreColor", "light"));
+    const double alpha = number(sprite, "alpha", 0.6), reach = number(sprite, "reach", 1) * h / 2;
     cairo_pattern_t* p = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, reach);
     addStop(p, 0, core, alpha);
     addStop(p, 0.3, c, alpha * 0.75);
@@ -185,8 +171,8 @@ void drawGlow(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
 
 void drawBurst(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
 {
-    const Rgb colors[] = {rgb(textOr(sprite, "color", "energy")), rgb(textOr(sprite, "color2", "premium"))};
-    const int rays = static_cast<int>(numberOr(sprite, "rays", 16));
+    const Rgb colors[] = {rgb(text(sprite, "color", "energy")), rgb(text(sprite, "color2", "premium"))};
+    const int rays = static_cast<int>(number(sprite, "rays", 16));
     const double cx = w / 2, cy = h / 2, reach = std::hypot(w, h) / 2;
     for (int k = 0; k < 2; ++k) {
         cairo_pattern_t* fade = cairo_pattern_create_radial(cx, cy, h * 0.05, cx, cy, reach);
@@ -216,7 +202,7 @@ void drawBurst(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
 // notched ends, joined to it by a darker fold.
 void drawRibbon(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
 {
-    const Rgb c = rgb(textOr(sprite, "color", "coin"));
+    const Rgb c = rgb(text(sprite, "color", "coin"));
     const double line = 3, tail = w * 0.13, inset = w * 0.075;
     const double bandTop = line, bandBottom = h * 0.76, tailTop = h * 0.28, tailBottom = h - line;
     for (const bool left : {true, false}) {
@@ -266,8 +252,8 @@ void starPath(cairo_t* cr, double cx, double cy, double rx, double ry, int point
 
 void drawStarburst(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
 {
-    const Rgb c = rgb(textOr(sprite, "color", "danger")), rim = rgb(textOr(sprite, "rimColor", "energy"));
-    const int points = static_cast<int>(numberOr(sprite, "points", 12));
+    const Rgb c = rgb(text(sprite, "color", "danger")), rim = rgb(text(sprite, "rimColor", "energy"));
+    const int points = static_cast<int>(number(sprite, "points", 12));
     const double line = 4, rx = w / 2 - line, ry = h / 2 - line;
     starPath(cr, w / 2, h / 2 + 3, rx, ry, points, 1);
     setColor(cr, rgb("ink"), 0.5);
@@ -282,7 +268,7 @@ void drawStarburst(cairo_t* cr, const nlohmann::json& sprite, double w, double h
 
 void drawPill(cairo_t* cr, const nlohmann::json& sprite, double w, double h)
 {
-    const Rgb c = rgb(textOr(sprite, "color", "fusion"));
+    const Rgb c = rgb(text(sprite, "color", "fusion"));
     const double line = 3;
     roundedRect(cr, line / 2, line / 2, w - line, h - line, h / 2);
     fillTopToBottom(cr, shade(c, 0.25), shade(c, -0.25), 0, h);

@@ -5,32 +5,11 @@
 
 #include "ArtDrawing.hpp"
 #include "CairoPaint.hpp"
+#include "SpriteValues.hpp"
 
 namespace arttool {
 
 namespace {
-
-constexpr double LINE = 3;
-
-Rgb rgb(const std::string& name)
-{
-    return rgbOf(paletteColor(name));
-}
-
-Rgb ink()
-{
-    return rgb("ink");
-}
-
-std::string text(const nlohmann::json& sprite, const char* key, const char* fallback)
-{
-    return sprite.contains(key) ? sprite.at(key).get<std::string>() : fallback;
-}
-
-double number(const nlohmann::json& sprite, const char* key, double fallback)
-{
-    return sprite.contains(key) ? sprite.at(key).get<double>() : fallback;
-}
 
 /// Fills the current path top to bottom from a lighter to a darker shade of the colour and keeps it.
 void gradient(cairo_t* cr, Rgb c, double y0, double y1, double spread, double alpha = 1)

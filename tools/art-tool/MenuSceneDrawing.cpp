@@ -5,22 +5,11 @@
 
 #include "ArtDrawing.hpp"
 #include "CairoPaint.hpp"
+#include "SpriteValues.hpp"
 
 namespace arttool {
 
 namespace {
-
-constexpr double LINE = 3;
-
-Rgb rgb(const std::string& name)
-{
-    return rgbOf(paletteColor(name));
-}
-
-Rgb ink()
-{
-    return rgb("ink");
-}
 
 void outline(cairo_t* cr, Rgb color, double width)
 {

@@ -6,15 +6,11 @@
 
 #include "ArtDrawing.hpp"
 #include "CairoPaint.hpp"
+#include "SpriteValues.hpp"
 
 namespace arttool {
 
 namespace {
-
-Rgb rgb(const std::string& name)
-{
-    return rgbOf(paletteColor(name));
-}
 
 Rgb mix(Rgb a, Rgb b, double t)
 {
