@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/FormText.hpp"
 #include "support/TallyraTestServer.hpp"
 
 namespace testing_support {
@@ -32,7 +33,7 @@ class PurchaseBackendTestServer {
         _server.Post(R"(/purchases/(productInfo|claim))", [this](const httplib::Request& req, httplib::Response& res) {
             Received r;
             r.path = req.path;
-            r.params = parseForm(req.body);
+            r.params = parseFormText(req.body);
             r.signatureValid = TallyraTestServer::verify(_secret, r.params);
             std::string body;
             {
@@ -61,37 +62,6 @@ class PurchaseBackendTestServer {
     }
 
   private:
-    static std::string decode(const std::string& text)
-    {
-        std::string out;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '+')
-                out += ' ';
-            else if (text[i] == '%' && i + 2 < text.size()) {
-                out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else
-                out += text[i];
-        }
-        return out;
-    }
-    static std::map<std::string, std::string> parseForm(const std::string& body)
-    {
-        std::map<std::string, std::string> pairs;
-        std::size_t start = 0;
-        while (start < body.size()) {
-            std::size_t end = body.find('&', start);
-            if (end == std::string::npos)
-                end = body.size();
-            const std::string pair = body.substr(start, end - start);
-            const std::size_t eq = pair.find('=');
-            if (eq != std::string::npos)
-                pairs[decode(pair.substr(0, eq))] = decode(pair.substr(eq + 1));
-            start = end + 1;
-        }
-        return pairs;
-    }
-
     std::string _secret;
     Reply _reply;
     httplib::Server _server;

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/FormText.hpp"
+
 namespace testing_support {
 
 class TallyraTestServer {
@@ -169,37 +171,6 @@ public:
     }
 
 private:
-    static std::string decode(const std::string& text)
-    {
-        std::string out;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '+')
-                out += ' ';
-            else if (text[i] == '%' && i + 2 < text.size()) {
-                out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-                i += 2;
-            } else
-                out += text[i];
-        }
-        return out;
-    }
-    static std::map<std::string, std::string> parseForm(const std::string& body)
-    {
-        std::map<std::string, std::string> pairs;
-        std::size_t start = 0;
-        while (start <= body.size()) {
-            std::size_t end = body.find('&', start);
-            if (end == std::string::npos)
-                end = body.size();
-            const std::string pair = body.substr(start, end - start);
-            const std::size_t eq = pair.find('=');
-            if (eq != std::string::npos)
-                pairs[decode(pair.substr(0, eq))] = decode(pair.substr(eq + 1));
-            start = end + 1;
-        }
-        return pairs;
-    }
-
     /// While stopped, the port stays bound by a socket that does not listen, so connections are
     /// refused and no other process's server can take the port meanwhile (the server binds with
     /// SO_REUSEPORT, so a server of another test that picked the freed port would share it with
@@ -231,7 +202,7 @@ private:
     {
         Received r;
         r.path = req.matches[1].str() + "/";
-        r.params = parseForm(req.body);
+        r.params = parseFormText(req.body);
         r.signatureValid = verify(_secret, r.params);
         std::size_t eventCount = 1;
         if (r.path == "logBatchEvent/") {
