@@ -9,6 +9,10 @@
 #include "rivetfall/core/action/RobotSpeechAction.hpp"
 #include "rivetfall/core/action/RobotSpeechBubbleAction.hpp"
 #include "rivetfall/core/action/SetVisibleAction.hpp"
+#include "rivetfall/core/action/TutorialHandAction.hpp"
+#include "rivetfall/core/action/TutorialSpriteAction.hpp"
+#include "rivetfall/core/action/TutorialTextAction.hpp"
+#include "rivetfall/core/action/VisualFocusAction.hpp"
 #include "rivetfall/core/action/SelectionTutorAction.hpp"
 #include "rivetfall/core/action/SetAttachPointStatus.hpp"
 #include "rivetfall/core/action/StartMissionAction.hpp"
@@ -52,6 +56,7 @@
 #include "rivetfall/ui/screen/InternalRatingDialog.hpp"
 #include "rivetfall/ui/screen/SimpleGraphicDialog.hpp"
 #include "rivetfall/ui/screen/SettingsScreen.hpp"
+#include "rivetfall/ui/screen/TutorialScreen.hpp"
 #include "rivetfall/ui/screen/menu/MissionSummaryScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/FrenzyMeter.hpp"
@@ -72,6 +77,7 @@
 #include "rivetfall/ui/widget/MissionRewardsWidget.hpp"
 #include "rivetfall/ui/widget/HealthMeter.hpp"
 #include "rivetfall/ui/widget/PlayerInfoWidget.hpp"
+#include "rivetfall/ui/widget/VisualFocusWidget.hpp"
 #include "rivetfall/ui/widget/ScaleEffect.hpp"
 #include "rivetfall/ui/widget/ShieldMeter.hpp"
 #include "rivetfall/ui/widget/TextEffect.hpp"
@@ -327,6 +333,15 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::screen::BotSelectionScreen>("BotSelectionScreen"),
         screen<ui::screen::menu::HomeScreen>("HomeScreen"),
         screen<ui::screen::SettingsScreen>("SettingsScreen"),
+        screen<ui::screen::TutorialScreen>("TutorialScreen"),
+        screen<ui::widget::VisualFocusWidget>("VisualFocusWidget"),
+        // The actions of scripts on the tutorial screen.
+        scripted<core::action::TutorialHandAction, bool, double, double>("TutorialHandAction", {Value(0), Value(0)}),
+        scripted<core::action::TutorialTextAction, bool, std::string, double, double, double, double>(
+            "TutorialTextAction"),
+        scripted<core::action::VisualFocusAction, bool, double, double, double, double>(
+            "VisualFocusAction", {Value(0), Value(0), Value(0), Value(0)}),
+        scripted<core::action::TutorialSpriteAction, bool, std::string>("TutorialSpriteAction"),
         // The picture dialogs take their leading texts and picture from a layout's "args".
         ClassType::of<ui::screen::SimpleGraphicDialog>(
             ui::screen::SimpleGraphicDialog::PACKAGE + "::SimpleGraphicDialog",
