@@ -67,6 +67,9 @@
 #include "rivetfall/ui/widget/ScaleEffect.hpp"
 #include "rivetfall/ui/widget/ShieldMeter.hpp"
 #include "rivetfall/ui/widget/TextEffect.hpp"
+#include "rivetfall/ui/screen/NeedMoreDialog.hpp"
+#include "rivetfall/ui/screen/menu/StoreScreen.hpp"
+#include "rivetfall/ui/widget/FacebookLoginWidget.hpp"
 
 namespace rivetfall::core {
 
@@ -348,6 +351,12 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::widget::HealthMeter>("HealthMeter"),
         screen<ui::widget::PlayerInfoWidget>("PlayerInfoWidget"),
         screen<ui::widget::ShieldMeter>("ShieldMeter"),
+        // The store, the need-more offer and the social log-in buttons.
+        screen<ui::screen::menu::StoreScreen>("StoreScreen"),
+        screen<ui::screen::NeedMoreDialog>("NeedMoreDialog"),
+        ClassType::of<ui::widget::FacebookLoginWidget>(
+            ui::widget::FacebookLoginWidget::PACKAGE + "::FacebookLoginWidget",
+            ClassType::constructor<ui::widget::FacebookLoginWidget, std::string>({Value("")})),
     };
 }
 
