@@ -3,6 +3,7 @@
 #include "BattleFxDrawing.hpp"
 #include "CairoPaint.hpp"
 #include "HudDrawing.hpp"
+#include "StoreDrawing.hpp"
 #include "RobotDrawing.hpp"
 
 #include <algorithm>
@@ -959,6 +960,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
     else if (drawBattleFxSprite(cr, kind, sprite, width, height))
         ;
     else if (drawHudSprite(cr, kind, sprite, width, height))
+        ;
+    else if (drawStoreSprite(cr, kind, sprite, width, height))
         ;
     else
         throw std::runtime_error("unknown drawing: " + kind);
