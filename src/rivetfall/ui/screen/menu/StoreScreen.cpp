@@ -324,11 +324,14 @@ void StoreScreen::releaseTouchLock()
 void StoreScreen::onProductsLoaded(Event& event)
 {
     const Value& records = event.data();
+    std::vector<ProductPtr> arrived;
     for (std::size_t i = 0; i < records.size(); ++i)
-        if (const auto product = records.at(i).asObject<tindrel::extensions::purchases::IProductInfo>())
+        if (const auto product = records.at(i).asObject<tindrel::extensions::purchases::IProductInfo>()) {
             _products[product->productId()] = product;
-    for (const auto& [id, product] : _products) {
-        const auto waiting = _waiting.find(id);
+            arrived.push_back(product);
+        }
+    for (const auto& product : arrived) {
+        const auto waiting = _waiting.find(product->productId());
         if (waiting == _waiting.end())
             continue;
         auto* entry = waiting->second;
@@ -337,8 +340,9 @@ void StoreScreen::onProductsLoaded(Event& event)
         if (auto* cost = textOf(*entry, "cost"))
             cost->setText(product->priceString());
     }
+    // In the order the answer gives them.
     _unconsumed.clear();
-    for (const auto& [id, product] : _products)
+    for (const auto& product : arrived)
         if (product->unconsumed())
             _unconsumed.push_back(product);
     recoverNext();
