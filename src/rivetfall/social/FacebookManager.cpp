@@ -52,7 +52,8 @@ FacebookManager::FacebookManager(Token)
     GlobalEventBus::addEventListener(events::RivetfallEvents::MISSION_ATTEMPT_COMPLETE,
                                      EventListener::member(this, &FacebookManager::onMissionAttemptComplete));
     _askedToPost = false;
-    if (!_platform || std::dynamic_pointer_cast<tindrel::social::NoPlatform>(_platform))
+    _inert = std::dynamic_pointer_cast<tindrel::social::NoPlatform>(_platform) != nullptr;
+    if (!_platform || _inert)
         return;
     const auto* record = tindrel::Engine::platformProperties();
     _platform->init("", record ? record->socialPlatformAppId.value_or("") : std::string());
@@ -131,6 +132,12 @@ void FacebookManager::logIn(SessionCallback callback)
             callback(false, false, NO_PLATFORM_ERROR);
         return;
     }
+    if (_inert) {
+        // The session is always open and has no friends: nothing to load, nothing to check.
+        if (callback)
+            callback(true, false, "");
+        return;
+    }
     const std::weak_ptr<bool> alive = _alive;
     auto onSession = [this, alive, callback](bool success, bool userCancelled, const std::string& error) {
         if (alive.expired())
@@ -154,7 +161,7 @@ void FacebookManager::logIn(SessionCallback callback)
 
 void FacebookManager::logOut()
 {
-    if (!loggedIn())
+    if (!loggedIn() || _inert)
         return;
     _platform->closeSessionAndClearTokenInformation();
     _friends.reset();
@@ -166,8 +173,11 @@ void FacebookManager::logOut()
 
 void FacebookManager::updateFriends(std::function<void()> onComplete)
 {
-    if (!_platform)
+    if (!_platform || _inert) {
+        if (onComplete)
+            onComplete();
         return;
+    }
     const std::weak_ptr<bool> alive = _alive;
     auto retry = [this, alive, onComplete] {
         if (!alive.expired())

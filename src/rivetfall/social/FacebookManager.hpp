@@ -20,7 +20,8 @@ class FacebookFriend;
 /// by id at every refresh), hands out one friend at a time for an invitation, sends invitations
 /// and wall posts, offers once per run to share a won mission, and answers graph and dialog
 /// errors with re-authorisation, a retry prompt or an error dialog. With the platform that
-/// answers at once it stays inert (always logged in, never a friend); with no platform at all
+/// answers at once it stays inert (always logged in, never a friend, never a share prompt, a
+/// log-in answered as a success and a log-out that changes nothing); with no platform at all
 /// (an engine not started) it is not available and every log-in fails.
 class FacebookManager : public platform::display::EventDispatcher {
     struct Token {};
@@ -110,6 +111,8 @@ class FacebookManager : public platform::display::EventDispatcher {
 
     std::shared_ptr<tindrel::social::IFacebook> _platform;
     platform::display::EventDispatcher* _platformEvents = nullptr;
+    /// The platform that answers at once: the manager never asks it anything.
+    bool _inert = false;
     bool _askedToPost = false;
     bool _sharePermission = false;
     std::optional<FriendList> _friends;
