@@ -36,7 +36,7 @@ inline const std::vector<std::string> LAYOUT_FILES = {
 /// The atlases the layouts take their sprites from.
 inline const std::vector<std::string> ATLASES = {"textures/shared/main_menu", "textures/shared/board_FX",
                                                  "textures/shared/dialog_graphics", "textures/shared/battle_fx",
-                                                 "textures/shared/hud"};
+                                                 "textures/shared/hud", "textures/shared/store"};
 
 inline std::string readFile(const std::string& path)
 {

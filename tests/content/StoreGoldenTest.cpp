@@ -92,3 +92,32 @@ TEST(StoreDrawn, EachStoreTabAndTheNeedMoreDialogLookAsTheirGoldenImages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StoreDrawn, TheOptionsDialogShowsTheSocialButtonUnderContinue)
+{
+    StartedGame game{false, false};
+    bool compared = false;
+    ASSERT_TRUE(game.playOnTheFirstScreen({
+        act([] {
+            ScreenManager::instance().pushScreen(
+                ScreenManager::SCREEN_LAYER_DIALOG,
+                tindrel::core::LayoutManager::instance().createScreen("settingsScreen"));
+        }),
+        {[] { return top() && top()->getLayoutItem("facebookLogin") != nullptr; }, [] {}},
+        StartedGame::wait(15),
+        act([&] {
+            using namespace platform::display;
+            game.framework().drawFrame();
+            const auto result = GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()),
+                                                             gltest::fixturePath("golden/options_social_button.png"),
+                                                             gltest::goldenOutputDirectory(), 3, 0);
+            EXPECT_TRUE(result.matches) << result.message;
+            compared = true;
+        }),
+    }));
+    EXPECT_TRUE(compared);
+}
+
+} // namespace
