@@ -130,7 +130,9 @@ TEST(BoardScreenDemo, APersonDrawsAChainWithTheMouseAndItsReleaseBreaksTheTiles)
          }},
         StartedGame::wait(3),
         {[] { return true; },
-         [&] { firstTileLeft = board->rules()->tileAt(chain.first->row(), chain.first->column()) != chain.first; }},
+         [&] {
+             firstTileLeft = board->rules()->tileAt(chain.first->row(), chain.first->column()) != chain.first;
+         }},
     }));
     EXPECT_EQ(heldChain, 2u) << "the press and the move reached the board as touches";
     EXPECT_TRUE(upWhileHeld) << "the screen stays up for a person";

@@ -217,12 +217,14 @@ TEST_F(BoardWorkedExamples, TheSelectionSoundIsTheListEntryOfTheChainLengthOrIts
     };
     const auto combo = std::make_shared<rules::board::TileCombo>(
         Value::parse(R"(["physical", "defense"])"), Value(), Value(), Value(), Value(), Value(), Value::parse("[]"));
-    for (const Case& c :
-         {Case{GameTile::TILE_TYPE_PHYSICAL, false, 1, "g1"}, Case{GameTile::TILE_TYPE_PHYSICAL, false, 2, "g2"},
-          Case{GameTile::TILE_TYPE_DEFENSE, false, 4, "g4"}, Case{GameTile::TILE_TYPE_ENERGY, false, 9, "g4"},
-          Case{GameTile::TILE_TYPE_ENERGY, true, 2, "c2"}, Case{GameTile::TILE_TYPE_DEFENSE, true, 7, "c2"},
-          Case{GameTile::TILE_TYPE_FUSION, false, 3, view::GameBoard::FUSION_SOUND},
-          Case{GameTile::TILE_TYPE_POWERUP, false, 3, view::GameBoard::POWERUP_SOUND}}) {
+    for (const Case& c : {Case{GameTile::TILE_TYPE_PHYSICAL, false, 1, "g1"},
+                         Case{GameTile::TILE_TYPE_PHYSICAL, false, 2, "g2"},
+                         Case{GameTile::TILE_TYPE_DEFENSE, false, 4, "g4"},
+                         Case{GameTile::TILE_TYPE_ENERGY, false, 9, "g4"},
+                         Case{GameTile::TILE_TYPE_ENERGY, true, 2, "c2"},
+                         Case{GameTile::TILE_TYPE_DEFENSE, true, 7, "c2"},
+                         Case{GameTile::TILE_TYPE_FUSION, false, 3, view::GameBoard::FUSION_SOUND},
+                         Case{GameTile::TILE_TYPE_POWERUP, false, 3, view::GameBoard::POWERUP_SOUND}}) {
         SCOPED_TRACE(std::to_string(c.type) + (c.combo ? " combo " : " ") + std::to_string(c.length));
         EXPECT_EQ(view::GameBoard::getSelectionSound(c.type, c.combo ? combo.get() : nullptr, c.length), c.sound);
     }
@@ -239,7 +241,8 @@ TEST_F(BoardWorkedExamples, TheChainTextTakesItsRunTypeAndTheSizeNameOfItsStreng
                           Case{GameTile::TILE_TYPE_PHYSICAL, SUPER - 0.5, "textEffect_physicalBig"},
                           Case{GameTile::TILE_TYPE_ELEMENTAL, 9, "textEffect_elemental"},
                           Case{GameTile::TILE_TYPE_DEFENSE, 50, "textEffect_shieldMega"},
-                          Case{GameTile::TILE_TYPE_ENERGY, 10, "textEffect_energyBig"}, Case{-1, 30, ""}}) {
+                          Case{GameTile::TILE_TYPE_ENERGY, 10, "textEffect_energyBig"},
+                          Case{-1, 30, ""}}) {
         SCOPED_TRACE(c.layout);
         EXPECT_EQ(view::GameBoard::selectionTextName(c.type, nullptr, c.strength), c.layout);
         if (!c.layout.empty()) {
@@ -328,9 +331,8 @@ TEST_F(BoardWorkedExamples, EverySegmentOfAFireRobotsElementalChainTrailsFireAnd
         int element;
         std::string trail;
     };
-    for (const Case& c :
-         {Case{GameTile::TILE_TYPE_ELEMENTAL, GameTile::ELEMENT_FIRE, "particles/line_combo_element_fire.pex"},
-          Case{GameTile::TILE_TYPE_PHYSICAL, GameTile::ELEMENT_FIRE, ""}}) {
+    for (const Case& c : {Case{GameTile::TILE_TYPE_ELEMENTAL, GameTile::ELEMENT_FIRE, "particles/line_combo_element_fire.pex"},
+                          Case{GameTile::TILE_TYPE_PHYSICAL, GameTile::ELEMENT_FIRE, ""}}) {
         SCOPED_TRACE(c.trail);
         auto line = std::make_shared<view::SelectionLine>();
         root->addChild(line);
@@ -419,8 +421,8 @@ TEST_F(BoardWorkedExamples, ATutorPathOfFewerThanTwoCellsIsRefused)
             widget::SelectionTutor tutor(*board, *board->effectsLayer(), path);
             ADD_FAILURE() << "a path of " << path.size() << " cells was taken";
         } catch (const platform::runtime::Error& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      widget::SelectionTutor::PATH_TOO_SHORT + "[" + std::to_string(path.size()) + "]");
+            EXPECT_EQ(std::string(e.what()), widget::SelectionTutor::PATH_TOO_SHORT + "[" +
+                                                 std::to_string(path.size()) + "]");
         }
     }
     // Two cells are a path.

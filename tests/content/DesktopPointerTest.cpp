@@ -70,9 +70,9 @@ TEST_P(DesktopPointerTest, TheMouseOverTheSelectButtonShowsItsHoverStateOnlyOnAD
     EXPECT_EQ(stateUnderThePointer, desktop ? STATE_HOVER : STATE_UP) << "state " << stateUnderThePointer;
     EXPECT_EQ(stateAfterThePointerLeft, STATE_UP) << "back to up once the pointer left";
     // What the game needs on every device: its refreshed files stay in the storage folder.
-    EXPECT_NE(
-        dynamic_cast<tindrel::core::AssetCacheManagerMobile*>(&tindrel::core::AssetManager::instance().cacheManager()),
-        nullptr);
+    EXPECT_NE(dynamic_cast<tindrel::core::AssetCacheManagerMobile*>(
+                  &tindrel::core::AssetManager::instance().cacheManager()),
+              nullptr);
 }
 
 TEST_P(DesktopPointerTest, AWheelNotchOverAScrollingContainerScrollsItOnlyOnADesktop)
@@ -85,8 +85,8 @@ TEST_P(DesktopPointerTest, AWheelNotchOverAScrollingContainerScrollsItOnlyOnADes
              // No screen of the game scrolls yet: a container over the first-robot screen.
              tindrel::data::StaticDataManager::instance().addParsedStaticData(
                  tindrel::data::StaticDataClass::of<tindrel::data::LayoutData>(),
-                 std::make_shared<tindrel::data::LayoutData>("wheelTest",
-                                                             platform::runtime::Value::parse(R"({"layout": {
+                 std::make_shared<tindrel::data::LayoutData>(
+                     "wheelTest", platform::runtime::Value::parse(R"({"layout": {
                          "classType": "com.quorvane.tindrel.ui.widget.ScrollingContainer", "id": "scroller",
                          "width": 400, "height": 300, "scrollX": false,
                          "items": [{"classType": "com.quorvane.tindrel.ui.widget.QuadSprite", "id": "content",

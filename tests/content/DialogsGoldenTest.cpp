@@ -108,8 +108,7 @@ TEST_F(TheDialogsDrawn, TheNewEquipmentDialogShowsTheIconOverItsGlowWithSlotName
     ASSERT_NE(shown, nullptr);
     const rivetfall::data::BotEquipmentData visor(
         "rustyVisor", Value::parse(R"({"locId": "ITEM_RUSTYVISOR", "descriptionId": "ITEM_RUSTYVISOR_DESC",
-            "attachmentPoints": [{"point": "head", "storeIcon": ")" +
-                                   DIALOG_ATLAS + R"(dialog_robot"}]})"));
+            "attachmentPoints": [{"point": "head", "storeIcon": ")" + DIALOG_ATLAS + R"(dialog_robot"}]})"));
     HeadAndBody player;
     shown->setupWithEquipment(visor, &player, {}, {});
     // The buttons wait for their delay; drawn once it has passed.

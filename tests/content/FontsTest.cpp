@@ -54,9 +54,10 @@ std::string glyph(const std::string& xml, char32_t c)
 TEST(TheBuiltFonts, AreOneFamilyWithEveryStepOfTheTypeScaleInRegularBoldAndOutlinedBold)
 {
     const json families = fontFile().at("fontData");
-    const std::map<std::string, std::set<int>> expected = {{"DejaVu Sans", {14, 18, 24, 32, 48, 64}},
-                                                           {"DejaVu Sans Bold", {14, 18, 24, 32, 48, 64}},
-                                                           {"DejaVu Sans Bold Outline", {18, 24, 32, 48, 64}}};
+    const std::map<std::string, std::set<int>> expected = {
+        {"DejaVu Sans", {14, 18, 24, 32, 48, 64}},
+        {"DejaVu Sans Bold", {14, 18, 24, 32, 48, 64}},
+        {"DejaVu Sans Bold Outline", {18, 24, 32, 48, 64}}};
     ASSERT_EQ(families.size(), expected.size());
     for (const auto& [family, sizes] : expected) {
         ASSERT_TRUE(families.contains(family)) << family;
@@ -75,8 +76,8 @@ TEST(TheBuiltFonts, AreOneFamilyWithEveryStepOfTheTypeScaleInRegularBoldAndOutli
 
 TEST(TheBuiltFonts, HoldTheTypographicQuotesDashesEllipsisAndMultiplicationSign)
 {
-    const char32_t characters[] = {U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2013', U'\u2014',
-                                   U'\u2026', U'\u00D7', U'\u00E9', U'0',      U'9'};
+    const char32_t characters[] = {U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2013', U'\u2014', U'\u2026',
+                                   U'\u00D7', U'\u00E9', U'0', U'9'};
     for (const auto& [family, ranges] : fontFile().at("fontData").items())
         for (const auto& range : ranges) {
             const std::string fnt = range.at("fntFile").get<std::string>();
@@ -93,8 +94,7 @@ TEST(TheBuiltFonts, DrawOutlinedDigitsWhiteInsideAnInkRing)
     const std::string xml = readText(CONTENT / "fonts/dejavu_sans_bold_outline_48.fnt");
     const std::string zero = glyph(xml, U'0');
     ASSERT_FALSE(zero.empty());
-    const auto page =
-        platform::display::PngCodec::readFile((CONTENT / "fonts/dejavu_sans_bold_outline_48.png").string());
+    const auto page = platform::display::PngCodec::readFile((CONTENT / "fonts/dejavu_sans_bold_outline_48.png").string());
     const int x = attribute(zero, "x"), y = attribute(zero, "y"), w = attribute(zero, "width"),
               h = attribute(zero, "height");
     const int row = y + h / 2;

@@ -6,9 +6,9 @@
 
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "content/DrawnContent.hpp"
 #include "platform/display/GLTexture.hpp"

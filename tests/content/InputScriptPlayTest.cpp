@@ -47,8 +47,8 @@ class InputScriptPlayTest : public testing::Test {
              [this] {
                  clock.ticks = 0;
                  game.selectButton()->addEventListener(
-                     ButtonBase::TRIGGERED, platform::display::EventListener::keyed(
-                                                this, "count", [this](platform::display::Event&) { ++triggers; }));
+                     ButtonBase::TRIGGERED,
+                     platform::display::EventListener::keyed(this, "count", [this](platform::display::Event&) { ++triggers; }));
              }},
             {[this, stateAt, ticks] {
                  if (clock.ticks == stateAt)
@@ -92,9 +92,9 @@ TEST_F(InputScriptPlayTest, ADragHoldsTheButtonDownUntilItLetsGoElsewhere)
 TEST_F(InputScriptPlayTest, APathThatNamesNothingEndsTheRunWithStatusOne)
 {
     auto& loop = *game.engine->root()->gameLoop();
-    player = std::make_unique<app::InputScriptPlayer>(
-        app::InputScript::parse("\n3 tap botSelectionScreen.noSuchBtn\n", "script"), game.framework(),
-        *game.application, [this] { return clock.ticks; });
+    player = std::make_unique<app::InputScriptPlayer>(app::InputScript::parse("\n3 tap botSelectionScreen.noSuchBtn\n",
+                                                                              "script"),
+                                                      game.framework(), *game.application, [this] { return clock.ticks; });
     loop.addUpdateable(clock);
     loop.addUpdateable(*player);
     clock.ticks = 0;

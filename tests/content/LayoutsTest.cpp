@@ -64,26 +64,12 @@ class TheGameLayouts : public tindrel::ui::testing::ScreenWorld, public testing:
 
 TEST_F(TheGameLayouts, TheFourteenFilesDefineThePreloadedLayoutsTheDialogsAndTheRewardDisplays)
 {
-    for (const char* name : {"gameScreen",
-                             "homeScreen",
-                             "botLabScreen",
-                             "botSelectionScreen",
-                             "missionSummaryScreen",
-                             "blankScreen",
-                             "worldMapScreen",
-                             "regionMapBase",
-                             "dialogBackground",
-                             "oneButtonDialog",
-                             "twoButtonDialog",
-                             "botBucksRewardDisplay",
-                             "thrownBotBucksRewardDisplay",
-                             "premiumRewardDisplay",
-                             "thrownPremiumRewardDisplay",
-                             "xpRewardDisplay",
-                             "thrownXpRewardDisplay",
-                             "itemRewardDisplay",
-                             "thrownPowerUpItemRewardDisplay",
-                             "thrownItemRewardDisplay"})
+    for (const char* name :
+         {"gameScreen", "homeScreen", "botLabScreen", "botSelectionScreen", "missionSummaryScreen", "blankScreen",
+          "worldMapScreen", "regionMapBase", "dialogBackground", "oneButtonDialog", "twoButtonDialog",
+          "botBucksRewardDisplay", "thrownBotBucksRewardDisplay", "premiumRewardDisplay",
+          "thrownPremiumRewardDisplay", "xpRewardDisplay", "thrownXpRewardDisplay", "itemRewardDisplay",
+          "thrownPowerUpItemRewardDisplay", "thrownItemRewardDisplay"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
 }
 
@@ -149,12 +135,15 @@ TEST_F(TheGameLayouts, EachRewardDisplayHoldsTheTextFieldAndIconTheRewardsFill)
         std::string text;
         bool icon;
     };
-    for (const auto& c :
-         {Case{"botBucksRewardDisplay", "amountTxt", true}, Case{"thrownBotBucksRewardDisplay", "amountTxt", true},
-          Case{"premiumRewardDisplay", "amountTxt", true}, Case{"thrownPremiumRewardDisplay", "amountTxt", true},
-          Case{"xpRewardDisplay", "amountTxt", false}, Case{"thrownXpRewardDisplay", "amountTxt", false},
-          Case{"itemRewardDisplay", "itemNameText", true}, Case{"thrownPowerUpItemRewardDisplay", "text", true},
-          Case{"thrownItemRewardDisplay", "", true}}) {
+    for (const auto& c : {Case{"botBucksRewardDisplay", "amountTxt", true},
+                          Case{"thrownBotBucksRewardDisplay", "amountTxt", true},
+                          Case{"premiumRewardDisplay", "amountTxt", true},
+                          Case{"thrownPremiumRewardDisplay", "amountTxt", true},
+                          Case{"xpRewardDisplay", "amountTxt", false},
+                          Case{"thrownXpRewardDisplay", "amountTxt", false},
+                          Case{"itemRewardDisplay", "itemNameText", true},
+                          Case{"thrownPowerUpItemRewardDisplay", "text", true},
+                          Case{"thrownItemRewardDisplay", "", true}}) {
         SCOPED_TRACE(c.layout);
         const auto display = std::dynamic_pointer_cast<SpriteBase>(LayoutManager::instance().createLayout(c.layout));
         ASSERT_NE(display, nullptr);

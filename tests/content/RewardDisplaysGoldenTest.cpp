@@ -57,8 +57,7 @@ TEST_F(RewardDisplaysDrawn, TheListAndThrownDisplaysShowTheirIconsAmountsAndText
     rivetfall::testing::addRecord<rivetfall::data::TweakableData>(rivetfall::data::TweakableData::RECORD_KEY,
                                                                   R"({"powerUpCosts": [5, 6, 7, 8, 9, 10, 11]})");
     rivetfall::data::MissionRandom::set(std::make_shared<rivetfall::testing::FixedRandom>(std::vector<double>{0.5}));
-    MissionPowerUpItemReward hearts(Value::parse(R"({"valueMin": 1, "valueMax": 3, "powerUpType": "HEALTH"})"),
-                                    Value());
+    MissionPowerUpItemReward hearts(Value::parse(R"({"valueMin": 1, "valueMax": 3, "powerUpType": "HEALTH"})"), Value());
     rivetfall::data::MissionRandom::set(nullptr);
     show(bucks.getRewardDisplay(), 40, 40);
     show(premium.getRewardDisplay(), 40, 110);

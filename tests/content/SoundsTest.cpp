@@ -18,8 +18,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
+#include <unistd.h>
 #include <zip.h>
 
 namespace fs = std::filesystem;
@@ -137,10 +137,7 @@ class TheBuiltSounds : public ::testing::Test {
     }
 
     /// This process's own folder: the tests run side by side in several processes.
-    static fs::path scratch()
-    {
-        return fs::temp_directory_path() / ("rivetfall-sounds-test-" + std::to_string(getpid()));
-    }
+    static fs::path scratch() { return fs::temp_directory_path() / ("rivetfall-sounds-test-" + std::to_string(getpid())); }
 
     /// The music tracks of the source, by the name the game asks for.
     static std::map<std::string, json> tracks()
@@ -173,13 +170,13 @@ TEST_F(TheBuiltSounds, HoldEverySoundAndMusicTheBoardTheBattleAndTheMenusAskFor)
         "Powerup_rollover", "Fusion_SFX", "Power_Charge_Complete_01", "health_charge", "sfx_superattack_enabled",
         // the battle
         "Countdown_three", "Countdown_two", "Countdown_one", "Countdown_fight", "shake_small", "shake_big",
-        "sfx_tko_windup", "sting_endgame_win", "sting_endgame_lose", "sfx_botfight_slump", "sfx_botfight_attack_windup",
-        "windup_small_attack", "windup_big_attack", "windup_elemental_attack", "sfx_botfight_attack_punchbig",
-        "sfx_botfight_attack_elemental", "sfx_botfight_shieldup", "Shield_create", "shield_broken",
-        "element_neutral_hit_big", "element_neutral_hit_small", "element_fire_hit_big", "element_fire_hit_small",
-        "element_water_hit_big", "element_water_hit_small", "element_nature_hit_big", "element_nature_hit_small",
-        "electric_big_hit", "windup_big_punch", "windup_small_punch", "Robot_hit_die_01", "sfx_botfight_fistpump",
-        "mus_endgame_win", "mus_endgame_lose",
+        "sfx_tko_windup", "sting_endgame_win", "sting_endgame_lose", "sfx_botfight_slump",
+        "sfx_botfight_attack_windup", "windup_small_attack", "windup_big_attack", "windup_elemental_attack",
+        "sfx_botfight_attack_punchbig", "sfx_botfight_attack_elemental", "sfx_botfight_shieldup", "Shield_create",
+        "shield_broken", "element_neutral_hit_big", "element_neutral_hit_small", "element_fire_hit_big",
+        "element_fire_hit_small", "element_water_hit_big", "element_water_hit_small", "element_nature_hit_big",
+        "element_nature_hit_small", "electric_big_hit", "windup_big_punch", "windup_small_punch", "Robot_hit_die_01",
+        "sfx_botfight_fistpump", "mus_endgame_win", "mus_endgame_lose",
         // the menus and the map
         "Icon_Link_01", "Combo_stinger_02", "Combo_stinger_04", "sfx_endgame_keys_1", "sfx_endgame_keys_2",
         "sfx_endgame_keys_3", "sfx_endgame_xp_bonus", "sfx_endgame_levelup", "sfx_win_item", "sfx_rivetfall_title_sfx",

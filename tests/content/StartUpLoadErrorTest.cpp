@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CoreEngine.hpp"
+#include "support/StartUpDriving.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/SettingsFile.hpp"
@@ -20,7 +21,6 @@
 #include "platform/display/NativeOverlay.hpp"
 #include "platform/runtime/Application.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
-#include "support/StartUpDriving.hpp"
 #include "support/TempFolder.hpp"
 #include "tindrel/PlatformProperties.hpp"
 #include "tindrel/TindrelProperties.hpp"
@@ -29,8 +29,8 @@
 #include "tindrel/core/AssetManager.hpp"
 #include "tindrel/core/GameLoop.hpp"
 #include "tindrel/core/LayoutManager.hpp"
-#include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/ui/native/NativeChoiceDialog.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
 #include "tindrel/utils/Debugger.hpp"
@@ -148,8 +148,7 @@ TEST_F(StartUpLoadErrorTest, ADamagedDataFileIsShownAndReportedAndARetryLoadsThe
          [&] {
              reportsBeforeRetry = uncaught("Error loading asset data");
              std::filesystem::copy_file(std::string(RIVETFALL_CONTENT_DIR) + "/data/robots.json",
-                                        content / "data/robots.json",
-                                        std::filesystem::copy_options::overwrite_existing);
+                                        content / "data/robots.json", std::filesystem::copy_options::overwrite_existing);
              click(dialog()->buttonBounds(0));
          }},
         {[this] { return !menuScreen().empty(); }, [] {}},
@@ -170,9 +169,8 @@ TEST_F(StartUpLoadErrorTest, ATapOnExitEndsTheRunWithAFailureStatusAndLeavesNoSa
 {
     damage("data/robots.json");
     start();
-    const auto [code, steps] =
-        play({{[this] { return dialog() != nullptr; }, [this] { click(dialog()->buttonBounds(1)); }},
-              {[] { return false; }, [] {}}});
+    const auto [code, steps] = play({{[this] { return dialog() != nullptr; }, [this] { click(dialog()->buttonBounds(1)); }},
+                                     {[] { return false; }, [] {}}});
     EXPECT_EQ(steps, 1u);
     EXPECT_EQ(code, 1);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "storage" / "save.dat"));
