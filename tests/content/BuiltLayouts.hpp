@@ -37,7 +37,7 @@ inline const std::vector<std::string> LAYOUT_FILES = {
 inline const std::vector<std::string> ATLASES = {
     "textures/shared/main_menu", "textures/shared/board_FX", "textures/shared/dialog_graphics",
     "textures/shared/battle_fx", "textures/shared/hud",      "textures/shared/world_map",
-    "textures/shared/menu_scene"};
+    "textures/shared/menu_scene", "textures/shared/store"};
 
 inline std::string readFile(const std::string& path)
 {

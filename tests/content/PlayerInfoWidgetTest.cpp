@@ -13,7 +13,9 @@
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/ui/screen/menu/StoreScreen.hpp"
 #include "rivetfall/ui/widget/PlayerInfoWidget.hpp"
+#include "support/StartUpDriving.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/ui/screen/ScreenBase.hpp"
@@ -108,6 +110,49 @@ TEST(PlayerInfoWidget, FollowsTheBalancesAndCountsDownToTheNextLife)
                             Shown{{"1234", "0", "17", "4"}, "59 s", static_cast<double>(interval - 59'999) / interval},
                             Shown{{"1234", "0", "17", "4"}, "1 min", minuteShort},
                             Shown{{"1234", "0", "17", "5"}, "hidden", 1}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlayerInfoWidget, EachButtonOpensTheStoreOnItsTab)
+{
+    StartedGame game{false, true};
+    std::shared_ptr<PlayerInfoWidget> hud;
+    std::vector<std::string> opened;
+    const auto store = [] {
+        return std::dynamic_pointer_cast<rivetfall::ui::screen::menu::StoreScreen>(
+            ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_DIALOG));
+    };
+    std::vector<testing_support::Script::Step> steps{
+        {[] { return true; },
+         [&] {
+             auto holder = std::make_shared<tindrel::ui::screen::ScreenBase>();
+             hud = std::dynamic_pointer_cast<PlayerInfoWidget>(
+                 tindrel::core::LayoutManager::instance().createLayout("playerInfoWidget"));
+             holder->addChild(hud);
+             ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_DIALOG, holder);
+         }},
+        StartedGame::wait(2)};
+    for (const char* button : {"storeButton", "livesButton", "botBucksButton", "premiumButton", "keysButton"}) {
+        steps.push_back({[] { return true; },
+                         [&game, &hud, button] {
+                             const auto r = hud->getLayoutItem(button)->getBounds(&game.stage());
+                             testing_support::queueClick(r.x + r.width / 2, r.y + r.height / 2);
+                         }});
+        steps.push_back({[&store] { return store() != nullptr; }, [] {}});
+        steps.push_back({[] { return true; },
+                         [&] {
+                             opened.push_back(store()->selectedTab());
+                             ScreenManager::instance().popScreen(ScreenManager::SCREEN_LAYER_DIALOG);
+                         }});
+        steps.push_back({[&store] { return store() == nullptr; }, [] {}});
+        // The store fades out before the HUD takes clicks again.
+        steps.push_back(StartedGame::wait(20));
+    }
+    ASSERT_TRUE(game.playOnTheFirstScreen(steps));
+    EXPECT_THAT(opened, ElementsAre("tabLives", "tabLives", "tabBotBucks", "tabQBits", "tabKeys"));
 }
 
 } // namespace

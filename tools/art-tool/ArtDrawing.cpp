@@ -6,6 +6,7 @@
 #include "HudDrawing.hpp"
 #include "MapDrawing.hpp"
 #include "MenuSceneDrawing.hpp"
+#include "StoreDrawing.hpp"
 #include "RobotDrawing.hpp"
 
 #include <algorithm>
@@ -951,6 +952,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
     else if (drawMapSprite(cr, kind, sprite, width, height))
         ;
     else if (drawMenuSceneSprite(cr, kind, sprite, width, height))
+        ;
+    else if (drawStoreSprite(cr, kind, sprite, width, height))
         ;
     else
         throw std::runtime_error("unknown drawing: " + kind);

@@ -89,6 +89,9 @@
 #include "rivetfall/ui/widget/world/MissionNodeButton.hpp"
 #include "rivetfall/ui/widget/world/PathComponentSprite.hpp"
 #include "rivetfall/ui/widget/world/RegionWidget.hpp"
+#include "rivetfall/ui/screen/NeedMoreDialog.hpp"
+#include "rivetfall/ui/screen/menu/StoreScreen.hpp"
+#include "rivetfall/ui/widget/FacebookLoginWidget.hpp"
 
 namespace rivetfall::core {
 
@@ -400,6 +403,12 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::widget::MissionProgressWidget>("MissionProgressWidget"),
         screen<ui::widget::MissionRewardsWidget>("MissionRewardsWidget"),
         screen<ui::widget::MissionPowerupWidget>("MissionPowerupWidget"),
+        // The store, the need-more offer and the social log-in buttons.
+        screen<ui::screen::menu::StoreScreen>("StoreScreen"),
+        screen<ui::screen::NeedMoreDialog>("NeedMoreDialog"),
+        ClassType::of<ui::widget::FacebookLoginWidget>(
+            ui::widget::FacebookLoginWidget::PACKAGE + "::FacebookLoginWidget",
+            ClassType::constructor<ui::widget::FacebookLoginWidget, std::string>({Value("")})),
     };
 }
 

@@ -475,7 +475,7 @@ class RivetfallServicesTest : public RivetfallTest {
     tindrel::PlatformProperties record{"android", "install-1"};
 };
 
-TEST_F(RivetfallServicesTest, TheSocialAndPurchaseManagersExistOnceTheGameIsInitialisedAndAnswerAsNotAvailable)
+TEST_F(RivetfallServicesTest, TheSocialAndPurchaseManagersExistOnceTheGameIsInitialisedAndAnswerAsThePlatformsThatAreNot)
 {
     EXPECT_FALSE(social::FacebookManager::exists());
     EXPECT_FALSE(tindrel::purchases::PurchaseManager::exists());
@@ -494,16 +494,19 @@ TEST_F(RivetfallServicesTest, TheSocialAndPurchaseManagersExistOnceTheGameIsInit
     social.addEventListener("LOGIN_FAILED", hear("login"));
     store.addEventListener("PRODUCT_INFO_LOAD_FAILED", hear("products"));
     store.addEventListener("PURCHASE_FAILED", hear("purchase"));
-    EXPECT_FALSE(social.isAvailable());
-    EXPECT_FALSE(social.loggedIn());
-    social.logIn();
+    // The social platform is the one that answers at once: always logged in, a log-in succeeds.
+    EXPECT_TRUE(social.isAvailable());
+    EXPECT_TRUE(social.loggedIn());
+    bool loggedIn = false;
+    social.logIn([&loggedIn](bool success, bool, const std::string&) { loggedIn = success; });
+    EXPECT_TRUE(loggedIn);
     EXPECT_FALSE(store.isSupported());
     store.loadProductInfo({"botbucks_100"});
     const auto product = std::make_shared<tindrel::extensions::purchases::ProductInfo>(
         platform::runtime::Value::map({{"sku", "botbucks_100"}}));
     EXPECT_EQ(store.purchase(product), 1);
     EXPECT_EQ(store.purchase(product), 2);
-    EXPECT_THAT(heard, ElementsAre("LOGIN_FAILED", "PRODUCT_INFO_LOAD_FAILED", "PURCHASE_FAILED 1", "PURCHASE_FAILED 2"));
+    EXPECT_THAT(heard, ElementsAre("PRODUCT_INFO_LOAD_FAILED", "PURCHASE_FAILED 1", "PURCHASE_FAILED 2"));
 }
 
 TEST_F(RivetfallServicesTest, ANewPlayerIsReportedAsAnInstallEverywhereThenOpensTheSession)

@@ -5,6 +5,7 @@
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/ui/screen/menu/StoreScreen.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
@@ -189,9 +190,13 @@ void PlayerInfoWidget::openStoreTab(const std::string& tab)
         tindrel::utils::Debugger::logWarning(this, "No store screen to open on " + tab);
         return;
     }
-    // The store picks its tab once it is built; until the store screen has its tabs, it opens
-    // on its first.
-    ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_DIALOG, store);
+    // The store shows the tab once it is there: at once when its layout is preloaded, after
+    // loading otherwise.
+    ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_DIALOG, store,
+                                         [tab](const ScreenManager::Screen& shown) {
+                                             if (auto* opened = dynamic_cast<screen::menu::StoreScreen*>(shown.get()))
+                                                 opened->showTab(tab);
+                                         });
 }
 
 } // namespace rivetfall::ui::widget

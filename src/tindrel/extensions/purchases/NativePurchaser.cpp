@@ -139,7 +139,13 @@ void NativePurchaser::onPurchaseStatus(const std::string& level, bool consumeRes
             Debugger::logWarning(this, std::string("A ") + what + " status names " + sku.toString() + " while " +
                                            product->productId() + " is under way");
         _current.reset();
-        reportFailed(purchaseId, product, ProductConstants::PURCHASE_VERIFICATION_FAILED);
+        // Only the player can cancel, and only the purchase itself: its own status tells it from
+        // a failure, so that the store can stay silent on the one and show the other.
+        const bool cancelled = !consumeResult && record.isMap() && sku.toString() == product->productId() &&
+                               record.get("status") == Value(CANCELLED_STATUS);
+        reportFailed(purchaseId, product,
+                     cancelled ? ProductConstants::PURCHASE_USER_CANCELED
+                               : ProductConstants::PURCHASE_VERIFICATION_FAILED);
         return;
     }
     if (!consumeResult && !isOneTimePurchase(sku.toString())) {

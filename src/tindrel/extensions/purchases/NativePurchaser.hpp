@@ -12,14 +12,16 @@ namespace tindrel::extensions::purchases {
 /// The purchaser of the device store's billing, over the purchases extension. It loads products
 /// ("loadProductInfo", then "getProductInfo" once the "inventory" status is "ready"), buys them
 /// ("purchaseProduct") and consumes every product that is not a one-time product
-/// ("consumeProduct") before the purchase counts as done; every failure carries
-/// PURCHASE_VERIFICATION_FAILED. One purchase or consumption is under way at a time: a status
-/// record that names another product than the one under way is a failure of the one under way,
-/// and a status with nothing under way is dropped. Without the extension it is not available and
+/// ("consumeProduct") before the purchase counts as done; a purchase whose status is "cancelled"
+/// fails with PURCHASE_USER_CANCELED, every other failure with PURCHASE_VERIFICATION_FAILED. One purchase or
+/// consumption is under way at a time: a status record that names another product than the one under way is a failure
+/// of the one under way, and a status with nothing under way is dropped. Without the extension it is not available and
 /// every load fails and every purchase is refused at once.
 class NativePurchaser : public INativePurchaser {
   public:
     static inline const std::string EXTENSION_ID = "com.quorvane.tindrel.ane.purchases";
+    /// The purchase status by which the extension reports that the player cancelled.
+    static inline const std::string CANCELLED_STATUS = "cancelled";
 
     /// setupData holds "oneTimePurchaseSkus" (a list of texts) and "publicKey"; without the
     /// list the construction fails.

@@ -5,7 +5,8 @@
 namespace tindrel::extensions::purchases {
 
 /// The price type of every product and the result codes that purchase results carry. Only
-/// PURCHASE_NO_ERROR and PURCHASE_VERIFICATION_FAILED are produced here.
+/// PURCHASE_NO_ERROR, PURCHASE_USER_CANCELED (the device store's cancel) and
+/// PURCHASE_VERIFICATION_FAILED are produced here.
 struct ProductConstants {
     static inline const std::string PRICE_TYPE_MONEY = "PRICE_TYPE_MONEY";
     static constexpr std::int32_t PURCHASE_NO_ERROR = 0;

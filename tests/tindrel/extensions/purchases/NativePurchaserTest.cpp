@@ -91,14 +91,21 @@ TEST_F(ANativePurchaser, BuysThenConsumesAndReportsOnlyAfterTheConsume)
     }
 }
 
-TEST_F(ANativePurchaser, ReportsEveryFailureOfTheProductUnderWayWithTheVerificationCode)
+TEST_F(ANativePurchaser, ReportsEveryFailureOfTheProductUnderWayWithTheVerificationCodeAndACancelWithItsOwn)
 {
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, std::string>> statuses;
         std::string report;
     } cases[] = {
-        {"purchase refused", {{"purchase", status("purchaseId", "gems", "cancelled", 4)}}, "failed 4 gems 8050"},
+        {"purchase cancelled by the player",
+         {{"purchase", status("purchaseId", "gems", "cancelled", 4)}},
+         "failed 4 gems 8030"},
+        {"purchase refused", {{"purchase", status("purchaseId", "gems", "error", 4)}}, "failed 4 gems 8050"},
+        {"consume reported as cancelled",
+         {{"purchase", status("purchaseId", "gems", "success", 4)},
+          {"consume", status("purchaseid", "gems", "cancelled", 4)}},
+         "failed 4 gems 8050"},
         {"consume refused",
          {{"purchase", status("purchaseId", "gems", "success", 4)},
           {"consume", status("purchaseid", "gems", "error", 4)}},

@@ -3,9 +3,14 @@
 #include <memory>
 #include <utility>
 
-#include "rivetfall/data/player/PlayerInfo.hpp"
-#include "rivetfall/ui/RivetfallDialogUtil.hpp"
+#include "rivetfall/data/TweakableData.hpp"
+#include "rivetfall/ui/screen/NeedMoreDialog.hpp"
 #include "rivetfall/ui/screen/game/GameScreen.hpp"
+#include "tindrel/analytics/AnalyticsManager.hpp"
+#include "tindrel/analytics/tallyra/TallyraActionEvent.hpp"
+#include "tindrel/analytics/tallyra/TallyraCurrencyEvent.hpp"
+#include "tindrel/core/LayoutManager.hpp"
+#include "tindrel/core/ScreenManager.hpp"
 
 namespace rivetfall::ui::screen::game {
 
@@ -97,22 +102,44 @@ void ScreenFightPresenter::offerExtraMoves(std::function<void(int)> accept, Done
         _offerHandler(onAccept, onDecline);
         return;
     }
-    auto* player = data::player::PlayerInfo::current();
-    const int moves = _offerMoves;
+    openNeedMoreMovesDialog(onAccept, onDecline);
+}
+
+void ScreenFightPresenter::openNeedMoreMovesDialog(const std::function<void(int)>& accept, const Done& decline)
+{
+    using tindrel::core::ScreenManager;
+    auto dialog = tindrel::core::LayoutManager::instance().createScreen(NeedMoreDialog::LAYOUT);
+    if (!dialog) {
+        decline();
+        return;
+    }
+    const int socialMoves = data::TweakableData::getIntData("needMoreMovesSocialReward");
+    const int purchaseMoves = _offerMoves;
     const int cost = _offerCost;
-    RivetfallDialogUtil::twoButtonDialog(
-        "GAME_SCREEN_EXTRA_MOVES_OFFER", Value::map({{"moves", moves}, {"cost", cost}}), "GAME_SCREEN_EXTRA_MOVES_BUY",
-        "GAME_SCREEN_EXTRA_MOVES_DECLINE",
-        [player, moves, cost, onAccept, onDecline] {
-            // Bought with the premium currency; a player who cannot pay declines.
-            if (!player || player->qbits() < cost) {
-                onDecline();
+    ScreenManager::instance().pushScreen(
+        ScreenManager::SCREEN_LAYER_DIALOG, dialog,
+        [socialMoves, purchaseMoves, cost, accept, decline](const ScreenManager::Screen& shown) {
+            auto* offer = dynamic_cast<NeedMoreDialog*>(shown.get());
+            if (!offer) {
+                decline();
                 return;
             }
-            player->setQbits(player->qbits() - cost);
-            onAccept(moves);
-        },
-        onDecline);
+            offer->setupDialog(
+                NeedMoreDialog::NEED_MORE_TYPE_MOVES, socialMoves, purchaseMoves,
+                [socialMoves, accept] {
+                    tindrel::analytics::AnalyticsManager::instance().sendAnalytic(
+                        std::make_shared<tindrel::analytics::tallyra::TallyraActionEvent>("needMoreMovesSocialReward"));
+                    accept(socialMoves);
+                },
+                [purchaseMoves, cost, accept] {
+                    auto event = std::make_shared<tindrel::analytics::tallyra::TallyraCurrencyEvent>();
+                    event->addCurrencyOut("qbits", cost, "Unknown", "", "moves", "", "moves", purchaseMoves, 1,
+                                          "moves");
+                    tindrel::analytics::AnalyticsManager::instance().sendAnalytic(event);
+                    accept(purchaseMoves);
+                },
+                decline);
+        });
 }
 
 void ScreenFightPresenter::showFightEnd(bool playerWon, bool outOfMoves, Done done)

@@ -12,7 +12,7 @@ class GameScreen;
 /// Shows on the battle screen what the fight controller decides: the countdown images and their
 /// sounds, the board's fades, bombs flying in their arcs, blinking and exploding, the finishing
 /// blow's overlays and music, the bonus overlay, the end of a fight with its texts, overlays and
-/// music, the extra-moves offer as a dialog and the summary's hand-off.
+/// music, the extra-moves offer as the need-more dialog and the summary's hand-off.
 ///
 /// The controller goes on when the headless presenter it extends says so, after the same
 /// durations on the fight's clocks; the pictures run beside that timing on the screen's own
@@ -65,6 +65,9 @@ class ScreenFightPresenter : public rivetfall::game::fight::HeadlessFightPresent
     void showLowHealthWarning(bool shown) override;
 
   private:
+    /// The need-more dialog for moves on the dialog layer, answering the offer.
+    void openNeedMoreMovesDialog(const std::function<void(int)>& accept, const Done& decline);
+
     GameScreen& _screen;
     OfferHandler _offerHandler;
     int _offerMoves = 0;
