@@ -5,22 +5,11 @@
 
 #include "ArtDrawing.hpp"
 #include "CairoPaint.hpp"
+#include "SpriteValues.hpp"
 
 namespace arttool {
 
 namespace {
-
-constexpr double LINE = 3;
-
-Rgb rgb(const std::string& name)
-{
-    return rgbOf(paletteColor(name));
-}
-
-std::string text(const nlohmann::json& sprite, const char* key, const char* fallback)
-{
-    return sprite.contains(key) ? sprite.at(key).get<std::string>() : fallback;
-}
 
 Rgb grey(Rgb c)
 {
