@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,6 +30,7 @@
 #include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/data/LayoutData.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/events/Events.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/ui/widget/AnimatedSprite.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
@@ -243,6 +245,112 @@ TEST(TutorialScreen, TheTutorialActionsFromDataDriveItAndDoNothingWithoutIt)
     EXPECT_TRUE(spriteAdded);
     EXPECT_TRUE(spriteGone);
     EXPECT_FALSE(tutorialScreen()->handPointer()->visible());
+}
+
+TEST(TutorialScreen, TheIntroScreenWhoseClipFailsReportsItsEndAndGoes)
+{
+    StartedGame game{false, true};
+    int introsComplete = 0;
+    const auto onIntro = platform::display::EventListener::keyed(
+        &introsComplete, "intro", [&introsComplete](platform::display::Event&) { ++introsComplete; });
+    const auto menuName = [] {
+        const auto screen = ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_MENU);
+        return screen ? screen->name() : std::string();
+    };
+    bool shown = false;
+    ASSERT_TRUE(game.playOnTheFirstScreen(
+        {
+            {[] { return true; },
+             [&] {
+                 fileLayouts(game.content / "layouts/screen/tutorialScreen.json");
+                 // The game's intro screen over a clip that is not there.
+                 tindrel::data::StaticDataManager::instance().addParsedStaticData(
+                     tindrel::data::StaticDataClass::of<tindrel::data::LayoutData>(),
+                     std::make_shared<tindrel::data::LayoutData>(
+                         "introWithoutItsClip",
+                         Value::parse(R"({"layout": {"id": "introWithoutItsClip", "layout": "tutorialIntroScreen",
+                             "items": [{"id": "openingVideo", "classType": "com.quorvane.tindrel.ui.widget.NativeVideoPlayer",
+                                        "video": "video/none.mkv", "loop": false, "width": 1280, "height": 800}]}})")));
+                 tindrel::events::GlobalEventBus::addEventListener(rivetfall::tutorial::TutorialEvents::INTRO_COMPLETE,
+                                                                   onIntro);
+                 ScreenManager::instance().pushScreen(
+                     ScreenManager::SCREEN_LAYER_MENU,
+                     tindrel::core::LayoutManager::instance().createScreen("introWithoutItsClip"));
+             }},
+            {[&] { return menuName() == "widget_introWithoutItsClip"; }, [&] { shown = true; }},
+            {[&] { return introsComplete > 0 && menuName() == "widget_botSelectionScreen"; }, [] {}},
+            StartedGame::wait(10),
+        },
+        600));
+    tindrel::events::GlobalEventBus::removeEventListener(rivetfall::tutorial::TutorialEvents::INTRO_COMPLETE, onIntro);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(introsComplete, 1) << "once, though the clip both fails and ends";
+}
+
+TEST(TutorialScreen, AMenuActionPushesItsScreensAndADialogActionWaitsForItsButtonWhenAsked)
+{
+    StartedGame game{false, true};
+    const auto action = [](const std::string& kind, const std::string& args) {
+        return std::dynamic_pointer_cast<tindrel::core::action::Action>(
+            tindrel::Engine::objectConstructor().create(Value::parse(
+                R"({"classType": "com.quorvane.rivetfall.core.action.)" + kind + R"(", "args": )" + args + "}")));
+    };
+    std::shared_ptr<tindrel::core::action::Action> menu, waiting, notWaiting;
+    // Completions of each action, by name.
+    std::map<std::string, int> completed;
+    const auto startCounted = [&](const std::shared_ptr<tindrel::core::action::Action>& a, const std::string& name) {
+        a->addEventListener(
+            tindrel::events::Events::ACTION_COMPLETE,
+            platform::display::EventListener::keyed(
+                &completed, name, [&completed, name](platform::display::Event&) { ++completed[name]; }));
+        a->start();
+    };
+    int completedWhileOpen = -1;
+    const auto dialogButton = [] {
+        const auto dialog = ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_DIALOG);
+        const auto button = dialog ? dialog->getLayoutItem("btnYes") : nullptr;
+        return button && button->visible() && button->alpha() >= 1 ? button : nullptr;
+    };
+    ASSERT_TRUE(game.playOnTheFirstScreen({
+        {[] { return true; },
+         [&] {
+             menu = action("ShowMenuAction", R"([{"SCREEN_LAYER_DIALOG": "settingsScreen"}])");
+             startCounted(menu, "menu");
+         }},
+        {[] {
+             const auto d = ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_DIALOG);
+             return d && d->name() == "widget_settingsScreen";
+         },
+         [] { ScreenManager::instance().popAllScreens(ScreenManager::SCREEN_LAYER_DIALOG); }},
+        StartedGame::wait(20),
+        {[] { return true; },
+         [&] {
+             notWaiting = action("ShowDialogAction", R"(["", "PAUSE_TITLE", "BUTTON_CONTINUE", "", false, 0])");
+             startCounted(notWaiting, "notWaiting");
+         }},
+        {[&] { return dialogButton() != nullptr; },
+         [] { ScreenManager::instance().popAllScreens(ScreenManager::SCREEN_LAYER_DIALOG); }},
+        StartedGame::wait(20),
+        {[] { return true; },
+         [&] {
+             waiting = action("ShowDialogAction", R"(["", "PAUSE_TITLE", "BUTTON_CONTINUE", "", true, 0])");
+             startCounted(waiting, "waiting");
+         }},
+        {[&] { return dialogButton() != nullptr; }, [] {}},
+        // Once the dialog has come in, it takes touches.
+        StartedGame::wait(30),
+        {[] { return true; },
+         [&] {
+             completedWhileOpen = completed["waiting"];
+             const auto r = dialogButton()->getBounds(&game.stage());
+             testing_support::queueClick(r.x + r.width / 2, r.y + r.height / 2);
+         }},
+        {[&] { return completed["waiting"] > 0; }, [] {}},
+    }));
+    EXPECT_EQ(completed["menu"], 1);
+    EXPECT_EQ(completed["notWaiting"], 1) << "without waiting it completes as the dialog opens";
+    EXPECT_EQ(completedWhileOpen, 0) << "waiting, it completes at the button";
+    EXPECT_EQ(completed["waiting"], 1);
 }
 
 } // namespace

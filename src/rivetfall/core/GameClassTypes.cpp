@@ -9,6 +9,8 @@
 #include "rivetfall/core/action/RobotSpeechAction.hpp"
 #include "rivetfall/core/action/RobotSpeechBubbleAction.hpp"
 #include "rivetfall/core/action/SetVisibleAction.hpp"
+#include "rivetfall/core/action/ShowDialogAction.hpp"
+#include "rivetfall/core/action/ShowMenuAction.hpp"
 #include "rivetfall/core/action/TutorialHandAction.hpp"
 #include "rivetfall/core/action/TutorialSpriteAction.hpp"
 #include "rivetfall/core/action/TutorialTextAction.hpp"
@@ -57,6 +59,7 @@
 #include "rivetfall/ui/screen/SimpleGraphicDialog.hpp"
 #include "rivetfall/ui/screen/SettingsScreen.hpp"
 #include "rivetfall/ui/screen/TutorialScreen.hpp"
+#include "rivetfall/ui/screen/menu/TutorialIntroScreen.hpp"
 #include "rivetfall/ui/screen/menu/MissionSummaryScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/FrenzyMeter.hpp"
@@ -345,6 +348,11 @@ std::vector<ClassType> GameClassTypes::all()
         scripted<core::action::VisualFocusAction, bool, double, double, double, double>(
             "VisualFocusAction", {Value(0), Value(0), Value(0), Value(0)}),
         scripted<core::action::TutorialSpriteAction, bool, std::string>("TutorialSpriteAction"),
+        screen<ui::screen::menu::TutorialIntroScreen>("TutorialIntroScreen"),
+        // The dialogs and menu screens scripts open.
+        scripted<core::action::ShowDialogAction, std::string, std::string, std::string, std::string, bool, double, int>(
+            "ShowDialogAction", {Value(0)}),
+        scripted<core::action::ShowMenuAction, Value>("ShowMenuAction"),
         // The picture dialogs take their leading texts and picture from a layout's "args".
         ClassType::of<ui::screen::SimpleGraphicDialog>(
             ui::screen::SimpleGraphicDialog::PACKAGE + "::SimpleGraphicDialog",

@@ -448,7 +448,7 @@ void RegionWidget::performNextPathSegment()
     for (const auto& tween : _segmentTweens)
         removeAnimatable(tween.get());
     _segmentTweens.clear();
-    Point from(_robotIcon->x(), _robotIcon->y());
+    Point from{_robotIcon->x(), _robotIcon->y()};
     std::shared_ptr<Tween> first, previous;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const double distance = std::hypot(points[i].x - from.x, points[i].y - from.y);
