@@ -105,7 +105,9 @@ class BattleRobot : public Robot, public rivetfall::game::robot::IRobotView {
     /// Fires the armed landing callback now (a hit or another animation interrupts an attack).
     void landPendingAttack() { doAnimationCallback(); }
 
-    // IRobotView.
+    // IRobotView. The robot view's own forms stay callable beside them.
+    using Robot::playAnimation;
+    using Robot::queueAnimation;
     void playAnimation(const std::string& name, bool forceComplete) override;
     void queueAnimation(const std::string& name) override;
     void playSound(const std::string& path) override;
