@@ -159,14 +159,7 @@ void NeedMoreDialog::purchasePressed(Event&)
     if (!player)
         return;
     if (player->qbits() < _price) {
-        auto store = tindrel::core::LayoutManager::instance().createScreen("storeScreen");
-        if (!store)
-            return;
-        ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_DIALOG, store,
-                                             [](const std::shared_ptr<tindrel::ui::screen::ScreenBase>& shown) {
-                                                 if (auto* opened = dynamic_cast<menu::StoreScreen*>(shown.get()))
-                                                     opened->showTab(menu::StoreScreen::STORE_TAB_QBITS);
-                                             });
+        menu::StoreScreen::openOnTab(menu::StoreScreen::STORE_TAB_QBITS);
         return;
     }
     player->setQbits(player->qbits() - _price);

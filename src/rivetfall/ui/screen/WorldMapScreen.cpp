@@ -1,5 +1,7 @@
 #include "rivetfall/ui/screen/WorldMapScreen.hpp"
 
+#include "rivetfall/ui/screen/menu/StoreScreen.hpp"
+
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/core/action/StartMissionAction.hpp"
@@ -288,10 +290,8 @@ void WorldMapScreen::onMissionSelected(Event& event)
         startMission();
         return;
     }
-    RivetfallDialogUtil::oneButtonDialog("HOME_OUT_OF_LIVES_TIP", {}, "BUY", [] {
-        ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_DIALOG,
-                                             LayoutManager::instance().createScreen(STORE_SCREEN));
-    });
+    RivetfallDialogUtil::oneButtonDialog("HOME_OUT_OF_LIVES_TIP", {}, "BUY",
+                                         [] { menu::StoreScreen::openOnTab(menu::StoreScreen::STORE_TAB_LIVES); });
 }
 
 void WorldMapScreen::startMission()
@@ -326,11 +326,9 @@ void WorldMapScreen::onWorldSelected(Event&)
                                                 "MAP_WORLD_PORTAL_DIALOG_BUTTON");
 }
 
-void WorldMapScreen::pushStore(const std::string&)
+void WorldMapScreen::pushStore(const std::string& tab)
 {
-    // The store opens on the tab its screen is asked for once it can show tabs.
-    ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_DIALOG,
-                                         LayoutManager::instance().createScreen(STORE_SCREEN));
+    menu::StoreScreen::openOnTab(tab);
 }
 
 void WorldMapScreen::pushBotLab()

@@ -38,7 +38,6 @@ class WorldMapScreen : public tindrel::ui::screen::ScreenBase {
     static inline const std::string HOME_SCREEN = "homeScreen";
     static inline const std::string BOT_LAB_SCREEN = "botLabScreen";
     static inline const std::string SETTINGS_SCREEN = "settingsScreen";
-    static inline const std::string STORE_SCREEN = "storeScreen";
     static inline const std::string FUSION_STEP = "tutorial_learn_fusion";
     static inline const std::string FUSION_MISSION = "world_01_0_5";
     static inline const std::string FUSION_POINT = "fistLeft";

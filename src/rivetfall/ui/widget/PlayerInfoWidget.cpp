@@ -6,13 +6,10 @@
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/ui/screen/menu/StoreScreen.hpp"
-#include "tindrel/core/LayoutManager.hpp"
-#include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
 #include "tindrel/ui/widget/IProgressBar.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
-#include "tindrel/utils/Debugger.hpp"
 
 namespace rivetfall::ui::widget {
 
@@ -21,7 +18,6 @@ using events::RivetfallEvents;
 using platform::display::Event;
 using platform::display::EventListener;
 using platform::runtime::Value;
-using tindrel::core::ScreenManager;
 using tindrel::events::GlobalEventBus;
 using tindrel::ui::widget::ButtonBase;
 using tindrel::ui::widget::IProgressBar;
@@ -185,18 +181,7 @@ void PlayerInfoWidget::onPremiumButton(Event&)
 
 void PlayerInfoWidget::openStoreTab(const std::string& tab)
 {
-    auto store = tindrel::core::LayoutManager::instance().createScreen(STORE_SCREEN);
-    if (!store) {
-        tindrel::utils::Debugger::logWarning(this, "No store screen to open on " + tab);
-        return;
-    }
-    // The store shows the tab once it is there: at once when its layout is preloaded, after
-    // loading otherwise.
-    ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_DIALOG, store,
-                                         [tab](const ScreenManager::Screen& shown) {
-                                             if (auto* opened = dynamic_cast<screen::menu::StoreScreen*>(shown.get()))
-                                                 opened->showTab(tab);
-                                         });
+    screen::menu::StoreScreen::openOnTab(tab);
 }
 
 } // namespace rivetfall::ui::widget

@@ -30,7 +30,6 @@ class PlayerInfoWidget : public tindrel::ui::SpriteBase {
     static inline const std::string TAB_BOT_BUCKS = "tabBotBucks";
     static inline const std::string TAB_QBITS = "tabQBits";
     static inline const std::string TAB_KEYS = "tabKeys";
-    static inline const std::string STORE_SCREEN = "storeScreen";
     static inline const std::string MISSING_ITEM = "The player info widget's layout has no item ";
 
     std::string qualifiedClassName() const override { return PACKAGE + "::PlayerInfoWidget"; }

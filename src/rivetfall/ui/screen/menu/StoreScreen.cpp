@@ -198,6 +198,19 @@ void StoreScreen::markAllWaitingUnavailable()
     _waiting.clear();
 }
 
+void StoreScreen::openOnTab(const std::string& tab)
+{
+    auto store = tindrel::core::LayoutManager::instance().createScreen(LAYOUT);
+    if (!store)
+        return;
+    tindrel::core::ScreenManager::instance().pushScreen(
+        tindrel::core::ScreenManager::SCREEN_LAYER_DIALOG, store,
+        [tab](const std::shared_ptr<tindrel::ui::screen::ScreenBase>& shown) {
+            if (auto* opened = dynamic_cast<StoreScreen*>(shown.get()))
+                opened->showTab(tab);
+        });
+}
+
 void StoreScreen::showTab(const std::string& tab)
 {
     _purchaseBtn->setEnabled(false);

@@ -58,6 +58,12 @@ class StoreScreen : public tindrel::ui::screen::ScreenBase {
     StoreScreen();
     std::string qualifiedClassName() const override { return PACKAGE + "::StoreScreen"; }
 
+    /// The layout of the store.
+    static inline const std::string LAYOUT = "storeScreen";
+    /// Pushes a new store onto the dialog layer, showing that tab once it is there (at once when
+    /// its layout is preloaded, after loading otherwise).
+    static void openOnTab(const std::string& tab);
+
     /// The four tabs in the order they are built and shown.
     static const std::vector<std::string>& tabs();
     /// The layout id of a tab's toggle ("tabQbits" for "tabQBits").
