@@ -10,6 +10,7 @@
 #include "rivetfall/tutorial/TutorialManager.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
+#include "tindrel/events/Listening.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
 #include "tindrel/ui/widget/ITextButton.hpp"
 #include "tindrel/ui/widget/ScrollBar.hpp"
@@ -101,10 +102,7 @@ void SettingsScreen::listen(bool on)
     _listening = on;
     const auto apply = [on](platform::display::EventDispatcher& target, const std::string& type,
                             const EventListener& listener) {
-        if (on)
-            target.addEventListener(type, listener);
-        else
-            target.removeEventListener(type, listener);
+        tindrel::events::setListening(target, type, listener, on);
     };
     apply(*_continueBtn, ButtonBase::TRIGGERED, EventListener::member(this, &SettingsScreen::onContinueTriggered));
     apply(*_muteBtn, ButtonBase::TRIGGERED, EventListener::member(this, &SettingsScreen::onMuteTriggered));

@@ -7,6 +7,7 @@
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/ui/screen/menu/StoreScreen.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/events/Listening.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
 #include "tindrel/ui/widget/IProgressBar.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
@@ -73,10 +74,7 @@ void PlayerInfoWidget::listen(bool on)
         return;
     _listening = on;
     const auto button = [on](ButtonBase& target, const EventListener& listener) {
-        if (on)
-            target.addEventListener(ButtonBase::TRIGGERED, listener);
-        else
-            target.removeEventListener(ButtonBase::TRIGGERED, listener);
+        tindrel::events::setListening(target, ButtonBase::TRIGGERED, listener, on);
     };
     button(*_storeButton, EventListener::member(this, &PlayerInfoWidget::onLivesButton));
     button(*_livesButton, EventListener::member(this, &PlayerInfoWidget::onLivesButton));
@@ -84,10 +82,7 @@ void PlayerInfoWidget::listen(bool on)
     button(*_premiumButton, EventListener::member(this, &PlayerInfoWidget::onPremiumButton));
     button(*_keysButton, EventListener::member(this, &PlayerInfoWidget::onKeysButton));
     const auto bus = [on](const std::string& type, const EventListener& listener) {
-        if (on)
-            GlobalEventBus::addEventListener(type, listener);
-        else
-            GlobalEventBus::removeEventListener(type, listener);
+        tindrel::events::setListening(GlobalEventBus::instance(), type, listener, on);
     };
     bus(RivetfallEvents::LIVES_CHANGED, EventListener::member(this, &PlayerInfoWidget::onLivesChanged));
     bus(RivetfallEvents::BOT_BUCKS_UPDATED, EventListener::member(this, &PlayerInfoWidget::onBotBucksChanged));

@@ -10,6 +10,7 @@
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
+#include "tindrel/events/Listening.hpp"
 #include "tindrel/purchases/PurchaseEvent.hpp"
 #include "tindrel/purchases/PurchaseManager.hpp"
 #include "tindrel/ui/dialog/DialogBase.hpp"
@@ -99,10 +100,7 @@ void StoreScreen::listen(bool on)
     _listening = on;
     const auto apply = [on](platform::display::EventDispatcher& target, const std::string& type,
                             const EventListener& listener) {
-        if (on)
-            target.addEventListener(type, listener);
-        else
-            target.removeEventListener(type, listener);
+        tindrel::events::setListening(target, type, listener, on);
     };
     apply(*_backBtn, ButtonBase::TRIGGERED, EventListener::member(this, &StoreScreen::onBackTriggered));
     apply(*_purchaseBtn, ButtonBase::TRIGGERED, EventListener::member(this, &StoreScreen::onPurchaseTriggered));
