@@ -10,6 +10,8 @@
 
 #include "content/StartedGame.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
+#include "rivetfall/data/BotEquipmentData.hpp"
+#include "rivetfall/data/player/BotEquipmentInfo.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
 #include "rivetfall/data/save/SaveManager.hpp"
@@ -20,6 +22,7 @@
 #include "tindrel/analytics/AnalyticsManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
+#include "tindrel/ui/widget/IProgressBar.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
 #include "tindrel/utils/Random.hpp"
 
@@ -133,6 +136,47 @@ TEST(BotLabScreen, DoneFlagsTheSaveAndReportsOnlyAVisitInWhichAStatButtonChanged
             EXPECT_EQ(visit.upgrades[0].get("unassigned").asNumber(), 5 - c.moved);
         }
     }
+}
+
+TEST(BotLabScreen, AnEquippedPenaltyShowsInTheStatTextWhileTheBarShowsTheRobotsOwnPoints)
+{
+    StartedGame game{false, true};
+    std::shared_ptr<BotLabScreen> lab;
+    std::string text;
+    double progress = -1;
+    ASSERT_TRUE(game.playOnTheFirstScreen({
+        {[] { return true; },
+         [] {
+             auto* player = rivetfall::data::player::PlayerInfo::current();
+             tindrel::utils::Random random(3);
+             rivetfall::ui::screen::BotSelectionScreen::giveRobot(
+                 *player, *rivetfall::ui::screen::BotSelectionScreen::makeStarterRobot("basebot", random));
+             player->activeRobot()->setPhysicalStrength(3);
+             BotLabScreen::pushForActiveRobot([](BotLabScreen& botLab) { botLab.openStatsPanel(); });
+         }},
+        {[&] { return (lab = shownBotLab()) != nullptr; }, [] {}},
+        StartedGame::wait(5),
+        // While the panel shows: a visor that takes 3 physical points, against the starter
+        // fists' 1, is put on.
+        {[] { return true; },
+         [&] {
+             auto visor = rivetfall::data::BotEquipmentData::getEquipmentByName("rustyVisor")->data().clone();
+             visor.set("statEffects",
+                       platform::runtime::Value::parse(R"([{"stat": "physicalIconStrength", "amount": -3}])"));
+             const auto kind = std::make_shared<rivetfall::data::BotEquipmentData>("heavyVisor", visor);
+             lab->robot()->setEquipment("head", std::make_shared<rivetfall::data::player::BotEquipmentInfo>(kind));
+         }},
+        StartedGame::wait(2),
+        {[] { return true; },
+         [&] {
+             const std::string row = "contentView.statsPanel.physicalStat.";
+             text = lab->getLayoutItem<tindrel::ui::widget::TextField>(row + "progressTxt")->getText();
+             progress = lab->getLayoutItem<tindrel::ui::widget::IProgressBar>(row + "bar")->progress();
+         }},
+    }));
+    EXPECT_EQ(lab->robot()->getEquipmentStatChange("physicalIconStrength"), -2);
+    EXPECT_EQ(text, "3 / 20  (-2)");
+    EXPECT_DOUBLE_EQ(progress, 3.0 / 20);
 }
 
 } // namespace
