@@ -95,6 +95,7 @@
 #include "rivetfall/ui/screen/menu/BotLabScreen.hpp"
 #include "rivetfall/ui/widget/BotLabRobotView.hpp"
 #include "rivetfall/ui/widget/BotLabStatsPanel.hpp"
+#include "rivetfall/ui/widget/EquipmentDurabilityWidget.hpp"
 #include "rivetfall/ui/widget/StatWidget.hpp"
 
 namespace rivetfall::core {
@@ -420,6 +421,7 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::widget::BotLabRobotView>("BotLabRobotView"),
         screen<ui::widget::BotLabStatsPanel>("BotLabStatsPanel"),
         screen<ui::widget::StatWidget>("StatWidget"),
+        screen<ui::widget::EquipmentDurabilityWidget>("EquipmentDurabilityWidget"),
     };
 }
 
