@@ -22,6 +22,7 @@
 #include "rivetfall/data/reward/MissionItemReward.hpp"
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
+#include "rivetfall/ui/screen/menu/BotLabScreen.hpp"
 #include "rivetfall/ui/screen/menu/MissionSummaryScreen.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/core/LayoutManager.hpp"
@@ -106,6 +107,9 @@ TEST_F(MissionSummaryTest, ALostFightShowsNoRewardsSendsItsDefeatResetsTheMissio
     info.startLevel = info.endLevel = 1;
     bool dialogSeen = false;
     bool pressed = false;
+    bool botLabOnStats = false;
+    bool donePressed = false;
+    int sinceBotLab = 0;
     int afterPress = 0;
     ASSERT_TRUE(play(*mission, 1, false, info, [&] {
         auto& game = rivetfall::core::Rivetfall::instance();
@@ -119,6 +123,18 @@ TEST_F(MissionSummaryTest, ALostFightShowsNoRewardsSendsItsDefeatResetsTheMissio
                 press(*button, !pressed), pressed = !pressed;
             return false;
         }
+        // The dialog's button has opened the Bot Lab at its stats over the summary; Done leaves it.
+        if (const auto lab = std::dynamic_pointer_cast<rivetfall::ui::screen::menu::BotLabScreen>(
+                ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_MENU))) {
+            botLabOnStats = lab->activePanel() == rivetfall::ui::screen::menu::BotLabScreen::STATS_PANEL;
+            if (auto done = lab->getLayoutItem<tindrel::ui::widget::ButtonBase>("doneBtn");
+                done && done->touchable() && done->stage())
+                press(*done, !donePressed), donePressed = !donePressed;
+            return false;
+        }
+        // The Bot Lab fades out over the summary before the summary takes touches again.
+        if (botLabOnStats && ++sinceBotLab < 45)
+            return false;
         if (!summary->continueButtonIn())
             return false;
         // The Continue button, pressed and let go through the mouse.
@@ -126,6 +142,7 @@ TEST_F(MissionSummaryTest, ALostFightShowsNoRewardsSendsItsDefeatResetsTheMissio
         return ++afterPress > 3;
     }));
     EXPECT_TRUE(dialogSeen);
+    EXPECT_TRUE(botLabOnStats);
     EXPECT_FALSE(item<platform::display::DisplayObject>("prizeHeader")->visible());
     EXPECT_DOUBLE_EQ(item<platform::display::DisplayObject>("xpBarGroup")->alpha(), 0.0);
     EXPECT_FALSE(item<platform::display::DisplayObject>("allKeys")->visible());

@@ -95,6 +95,11 @@
 #include "rivetfall/ui/screen/NeedMoreDialog.hpp"
 #include "rivetfall/ui/screen/menu/StoreScreen.hpp"
 #include "rivetfall/ui/widget/FacebookLoginWidget.hpp"
+#include "rivetfall/ui/screen/menu/BotLabScreen.hpp"
+#include "rivetfall/ui/widget/BotLabRobotView.hpp"
+#include "rivetfall/ui/widget/BotLabStatsPanel.hpp"
+#include "rivetfall/ui/widget/EquipmentDurabilityWidget.hpp"
+#include "rivetfall/ui/widget/StatWidget.hpp"
 
 namespace rivetfall::core {
 
@@ -250,6 +255,8 @@ std::vector<ClassType> GameClassTypes::all()
     using data::RegionSwitchNode;
     using data::WorldPortalNode;
     using game::board::TileCombo;
+    // The summary reaches the Bot Lab through its seam once the Bot Lab's class is registered.
+    ui::screen::menu::BotLabScreen::connectSummary();
     return {
         ClassType::of<MissionNode>(MissionNode::PACKAGE + "::MissionNode",
                                    ClassType::constructor<MissionNode, std::string, Value>({Value()})),
@@ -417,6 +424,12 @@ std::vector<ClassType> GameClassTypes::all()
         ClassType::of<ui::widget::FacebookLoginWidget>(
             ui::widget::FacebookLoginWidget::PACKAGE + "::FacebookLoginWidget",
             ClassType::constructor<ui::widget::FacebookLoginWidget, std::string>({Value("")})),
+        // The Bot Lab, its robot view and its stats panel.
+        screen<ui::screen::menu::BotLabScreen>("BotLabScreen"),
+        screen<ui::widget::BotLabRobotView>("BotLabRobotView"),
+        screen<ui::widget::BotLabStatsPanel>("BotLabStatsPanel"),
+        screen<ui::widget::StatWidget>("StatWidget"),
+        screen<ui::widget::EquipmentDurabilityWidget>("EquipmentDurabilityWidget"),
     };
 }
 

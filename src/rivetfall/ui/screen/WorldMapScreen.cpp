@@ -18,6 +18,7 @@
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
 #include "rivetfall/ui/RivetfallDialogUtil.hpp"
+#include "rivetfall/ui/screen/menu/BotLabScreen.hpp"
 #include "rivetfall/ui/widget/world/MissionDetailsWidget.hpp"
 #include "rivetfall/ui/widget/world/RegionWidget.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
@@ -333,8 +334,7 @@ void WorldMapScreen::pushStore(const std::string& tab)
 
 void WorldMapScreen::pushBotLab()
 {
-    ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_MENU,
-                                         LayoutManager::instance().createScreen(BOT_LAB_SCREEN));
+    menu::BotLabScreen::pushForActiveRobot([](menu::BotLabScreen& botLab) { botLab.open(); });
 }
 
 void WorldMapScreen::openBotLab()
