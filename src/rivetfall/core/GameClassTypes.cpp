@@ -99,6 +99,8 @@
 #include "rivetfall/ui/widget/BotLabRobotView.hpp"
 #include "rivetfall/ui/widget/BotLabStatsPanel.hpp"
 #include "rivetfall/ui/widget/EquipmentDurabilityWidget.hpp"
+#include "rivetfall/ui/widget/BotLabStoreInfoScreen.hpp"
+#include "rivetfall/ui/widget/BotLabStoreItem.hpp"
 #include "rivetfall/ui/widget/StatWidget.hpp"
 
 namespace rivetfall::core {
@@ -430,6 +432,9 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::widget::BotLabStatsPanel>("BotLabStatsPanel"),
         screen<ui::widget::StatWidget>("StatWidget"),
         screen<ui::widget::EquipmentDurabilityWidget>("EquipmentDurabilityWidget"),
+        // The Bot Lab shop's tiles and its purchase dialog.
+        screen<ui::widget::BotLabStoreItem>("BotLabStoreItem"),
+        screen<ui::widget::BotLabStoreInfoScreen>("BotLabStoreInfoScreen"),
     };
 }
 
