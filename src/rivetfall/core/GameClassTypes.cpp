@@ -99,6 +99,7 @@
 #include "rivetfall/ui/widget/BotLabRobotView.hpp"
 #include "rivetfall/ui/widget/BotLabStatsPanel.hpp"
 #include "rivetfall/ui/widget/EquipmentDurabilityWidget.hpp"
+#include "rivetfall/ui/widget/BotLabItemPanel.hpp"
 #include "rivetfall/ui/widget/BotLabStoreInfoScreen.hpp"
 #include "rivetfall/ui/widget/BotLabStoreItem.hpp"
 #include "rivetfall/ui/widget/StatWidget.hpp"
@@ -155,6 +156,7 @@ const std::array<std::string_view, GameClassTypes::COUNT> GameClassTypes::KEYS =
     "com.quorvane.rivetfall.ui.widget.EquipmentDurabilityWidget",
     "com.quorvane.rivetfall.ui.widget.BotLabStoreInfoScreen",
     "com.quorvane.rivetfall.ui.widget.BotLabInventoryItem",
+    "com.quorvane.rivetfall.ui.widget.BotLabItemPanel",
     "com.quorvane.rivetfall.ui.widget.GlowSpinner",
     "com.quorvane.rivetfall.ui.widget.TextEffect",
     "com.quorvane.rivetfall.ui.widget.world.MissionKey",
@@ -432,6 +434,8 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::widget::BotLabStatsPanel>("BotLabStatsPanel"),
         screen<ui::widget::StatWidget>("StatWidget"),
         screen<ui::widget::EquipmentDurabilityWidget>("EquipmentDurabilityWidget"),
+        // The base of the Bot Lab's equipment and shop panels.
+        screen<ui::widget::BotLabItemPanel>("BotLabItemPanel"),
         // The Bot Lab shop's tiles and its purchase dialog.
         screen<ui::widget::BotLabStoreItem>("BotLabStoreItem"),
         screen<ui::widget::BotLabStoreInfoScreen>("BotLabStoreInfoScreen"),

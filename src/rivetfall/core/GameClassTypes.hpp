@@ -13,7 +13,7 @@ namespace rivetfall::core {
 /// classes are written.
 class GameClassTypes {
 public:
-    static constexpr std::size_t COUNT = 108;
+    static constexpr std::size_t COUNT = 109;
     static const std::array<std::string_view, COUNT> KEYS;
     static std::vector<tindrel::core::ClassType> all();
 };

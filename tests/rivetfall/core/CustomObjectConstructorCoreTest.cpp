@@ -82,14 +82,14 @@ TEST(CustomObjectConstructorCoreTest, EveryGameClassThatExistsIsRegisteredUnderO
     // The engine's classes that exist so far, then each game class that exists so far.
     const std::size_t games = GameClassTypes::all().size();
     EXPECT_EQ(keys.size(), tindrel::core::EngineClassTypes::all().size() + games);
-    EXPECT_EQ(games, 101u);
+    EXPECT_EQ(games, 102u);
     for (std::size_t i = keys.size() - games; i < keys.size(); ++i)
         EXPECT_TRUE(std::find(GameClassTypes::KEYS.begin(), GameClassTypes::KEYS.end(), keys[i]) !=
                     GameClassTypes::KEYS.end())
             << keys[i];
     EXPECT_EQ(std::count_if(GameClassTypes::KEYS.begin(), GameClassTypes::KEYS.end(),
                             [](std::string_view k) { return k.starts_with("com.quorvane.rivetfall."); }),
-              108);
+              109);
 }
 
 TEST(CustomObjectConstructorCoreTest, TheBuildsRegistryIsMadeByTheNameTheSettingsGive)
