@@ -2,6 +2,7 @@
 
 #include "BattleFxDrawing.hpp"
 #include "CairoPaint.hpp"
+#include "EquipmentDrawing.hpp"
 #include "SpriteValues.hpp"
 #include "HudDrawing.hpp"
 #include "MapDrawing.hpp"
@@ -954,6 +955,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
     else if (drawMenuSceneSprite(cr, kind, sprite, width, height))
         ;
     else if (drawStoreSprite(cr, kind, sprite, width, height))
+        ;
+    else if (drawEquipmentSprite(cr, kind, sprite, width, height))
         ;
     else
         throw std::runtime_error("unknown drawing: " + kind);
