@@ -31,13 +31,15 @@ inline const std::vector<std::string> LAYOUT_FILES = {
     "layouts/screen/botSelectionScreen.json", "layouts/screen/worldMapScreen.json",
     "layouts/screen/battleEffects.json",      "layouts/screen/playerInfoWidget.json",
     "layouts/worlds/base_world_layout.json",  "layouts/worlds/base_world_paths.json",
-    "layouts/worlds/base_world_nodes.json"};
+    "layouts/worlds/base_world_nodes.json",
+    "layouts/screen/botLabStoreInfoScreen.json"};
 
 /// The atlases the layouts take their sprites from.
 inline const std::vector<std::string> ATLASES = {
     "textures/shared/main_menu", "textures/shared/board_FX", "textures/shared/dialog_graphics",
     "textures/shared/battle_fx", "textures/shared/hud",      "textures/shared/world_map",
-    "textures/shared/menu_scene", "textures/shared/store"};
+    "textures/shared/menu_scene", "textures/shared/store",
+    "textures/shared/bot_equipment"};
 
 inline std::string readFile(const std::string& path)
 {

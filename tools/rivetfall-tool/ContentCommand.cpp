@@ -180,6 +180,9 @@ const std::set<std::string> TEXT_ID_KEYS = {"nameLocId",     "classificationLocI
                                             "descriptionId", "descriptionLocId",    "botName"};
 /// Members of data records whose value is a layout name.
 const std::set<std::string> LAYOUT_KEYS = {"storeButtonLayout", "storeLayout"};
+/// Members of data records whose value is a picture named without its atlas, which the game
+/// looks up in every atlas loaded.
+const std::set<std::string> BARE_PICTURE_KEYS = {"storeIcon"};
 
 /// The layout manager's completion; the check only needs its refusals.
 void loaded()
@@ -253,6 +256,7 @@ class ContentCheck {
             _layoutUses.push_back({"battle", "", name});
         checkLayouts();
         checkOverlays();
+        checkBarePictures();
         checkWorldRegions();
         checkFontFamilies();
         for (const auto& p : tools::checkGlyphs([this](const std::string& f) { return fileData(f); },
@@ -342,6 +346,9 @@ class ContentCheck {
                 else if (member.isString() && (LAYOUT_KEYS.count(key) || isRegionLayout(file, path, key) ||
                                                isNodeImageLayout(file, path, key)))
                     _layoutUses.push_back({file, at, member.asString()});
+                else if (member.isString() && BARE_PICTURE_KEYS.count(key) &&
+                         member.asString().find(':') == std::string::npos && file.rfind("data/", 0) == 0)
+                    _barePictureUses.push_back({file, at, member.asString()});
                 else if (member.isString() && key == "fontFamily" && file.rfind("layouts/", 0) == 0)
                     _fontUses.push_back({file, at, member.asString()});
                 else if (key == "pathImages" && member.isMap() && file.rfind("layouts/", 0) == 0)
@@ -508,6 +515,27 @@ class ContentCheck {
         if (!failure && !backend.currentFrame())
             failure = "no picture decodes";
         return failure;
+    }
+
+    /// A picture named without its atlas is a sprite of one of the content's atlases.
+    void checkBarePictures()
+    {
+        if (_barePictureUses.empty())
+            return;
+        std::set<std::string> sprites;
+        const fs::path textures = fs::path(_dir) / "textures";
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(textures, error); !error && it != fs::recursive_directory_iterator();
+             it.increment(error)) {
+            if (!it->is_regular_file() || it->path().extension() != ".xml")
+                continue;
+            const std::string relative = fs::relative(it->path(), _dir).generic_string();
+            if (const auto& names = atlasSprites(relative))
+                sprites.insert(names->begin(), names->end());
+        }
+        for (const auto& use : _barePictureUses)
+            if (!sprites.count(use.name))
+                problem(use.file, use.path, "no atlas has the sprite [" + use.name + "]");
     }
 
     void checkSprite(const std::string& file, const std::string& path, const std::string& atlas,
@@ -811,6 +839,7 @@ class ContentCheck {
     std::vector<std::pair<std::string, Value>> _files;
     std::vector<Use> _textIdUses;
     std::vector<Use> _layoutUses;
+    std::vector<Use> _barePictureUses;
     std::vector<Use> _fontUses;
     std::map<std::string, std::pair<std::string, Value>> _layoutRecords; // file and record by layout name
     std::map<std::string, std::optional<std::set<std::string>>> _atlases;

@@ -100,6 +100,7 @@
 #include "rivetfall/ui/widget/BotLabStatsPanel.hpp"
 #include "rivetfall/ui/widget/EquipmentDurabilityWidget.hpp"
 #include "rivetfall/ui/widget/BotLabItemPanel.hpp"
+#include "rivetfall/ui/widget/BotLabShopPanel.hpp"
 #include "rivetfall/ui/widget/BotLabStoreInfoScreen.hpp"
 #include "rivetfall/ui/widget/BotLabStoreItem.hpp"
 #include "rivetfall/ui/widget/StatWidget.hpp"
@@ -436,7 +437,8 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::widget::EquipmentDurabilityWidget>("EquipmentDurabilityWidget"),
         // The base of the Bot Lab's equipment and shop panels.
         screen<ui::widget::BotLabItemPanel>("BotLabItemPanel"),
-        // The Bot Lab shop's tiles and its purchase dialog.
+        // The Bot Lab's shop panel, its tiles and its purchase dialog.
+        screen<ui::widget::BotLabShopPanel>("BotLabShopPanel"),
         screen<ui::widget::BotLabStoreItem>("BotLabStoreItem"),
         screen<ui::widget::BotLabStoreInfoScreen>("BotLabStoreInfoScreen"),
     };
