@@ -100,6 +100,9 @@
 #include "rivetfall/ui/widget/BotLabStatsPanel.hpp"
 #include "rivetfall/ui/widget/EquipmentDurabilityWidget.hpp"
 #include "rivetfall/ui/widget/BotLabItemPanel.hpp"
+#include "rivetfall/ui/widget/EquipSlotButton.hpp"
+#include "rivetfall/ui/widget/BotLabInventoryItem.hpp"
+#include "rivetfall/ui/widget/BotLabInventoryPanel.hpp"
 #include "rivetfall/ui/widget/BotLabShopPanel.hpp"
 #include "rivetfall/ui/widget/BotLabStoreInfoScreen.hpp"
 #include "rivetfall/ui/widget/BotLabStoreItem.hpp"
@@ -437,6 +440,9 @@ std::vector<ClassType> GameClassTypes::all()
         screen<ui::widget::EquipmentDurabilityWidget>("EquipmentDurabilityWidget"),
         // The base of the Bot Lab's equipment and shop panels.
         screen<ui::widget::BotLabItemPanel>("BotLabItemPanel"),
+        screen<ui::widget::EquipSlotButton>("EquipSlotButton"),
+        screen<ui::widget::BotLabInventoryPanel>("BotLabInventoryPanel"),
+        screen<ui::widget::BotLabInventoryItem>("BotLabInventoryItem"),
         // The Bot Lab's shop panel, its tiles and its purchase dialog.
         screen<ui::widget::BotLabShopPanel>("BotLabShopPanel"),
         screen<ui::widget::BotLabStoreItem>("BotLabStoreItem"),

@@ -51,6 +51,24 @@ void CompositeToggleButton::showSlice(SpriteBase* slice, int state)
     }
 }
 
+void CompositeToggleButton::replaceStateSlices(SpriteBase* up, SpriteBase* down)
+{
+    SpriteBase* replacement = nullptr;
+    if (_activeSlice && _activeSlice == _upSlice)
+        replacement = up;
+    else if (_activeSlice && _activeSlice == _downSlice)
+        replacement = down;
+    if (up)
+        _upSlice = up;
+    if (down)
+        _downSlice = down;
+    if (replacement && replacement != _activeSlice) {
+        replacement->setVisible(_activeSlice->visible());
+        _activeSlice->setVisible(false);
+        _activeSlice = replacement;
+    }
+}
+
 void CompositeToggleButton::setUpState()
 {
     showSlice(_upSlice, STATE_UP);

@@ -27,6 +27,11 @@ class CompositeToggleButton : public ToggleButton {
     void setDownState() override;
     void setDisabledState() override;
 
+  protected:
+    /// Puts other sprites in the places of "upSlice" and "downSlice" (null keeps one): the one
+    /// showing now hands its visibility to its replacement, and the state stays.
+    void replaceStateSlices(SpriteBase* up, SpriteBase* down);
+
   private:
     void showSlice(SpriteBase* slice, int state);
     SpriteBase* findSlice(const std::string& id);

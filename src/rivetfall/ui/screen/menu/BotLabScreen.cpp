@@ -8,15 +8,19 @@
 #include "rivetfall/data/player/RobotInfo.hpp"
 #include "rivetfall/data/save/SaveManager.hpp"
 #include "rivetfall/ui/screen/menu/MissionSummaryScreen.hpp"
+#include "rivetfall/ui/widget/BotLabItemPanel.hpp"
 #include "rivetfall/ui/widget/BotLabRobotView.hpp"
 #include "rivetfall/ui/widget/BotLabStatsPanel.hpp"
 #include "rivetfall/ui/widget/RequiredChild.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
+#include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
 #include "tindrel/ui/widget/ToggleContainer.hpp"
-#include "tindrel/utils/Debugger.hpp"
+#include "tindrel/utils/Random.hpp"
+
+#include <chrono>
 
 namespace rivetfall::ui::screen::menu {
 
@@ -41,11 +45,17 @@ void BotLabScreen::init()
     _robotView = requiredChild<widget::BotLabRobotView>(*this, "robotView", OWNER);
     _statsPanel = requiredChild<widget::BotLabStatsPanel>(*this, "contentView.statsPanel", OWNER);
     _doneBtn = requiredChild<ButtonBase>(*this, "doneBtn", OWNER);
-    _equipPanel = getLayoutItem<tindrel::ui::SpriteBase>("contentView.equipPanel");
-    _shopPanel = getLayoutItem<tindrel::ui::SpriteBase>("contentView.shopPanel");
+    _equipPanel = getLayoutItem<widget::BotLabItemPanel>("contentView.equipPanel");
+    _shopPanel = getLayoutItem<widget::BotLabItemPanel>("contentView.shopPanel");
     _tabs = getLayoutItem<ToggleContainer>("contentView.tabToggleContainer");
     _statsPanel->setVisible(false);
-    setItemPanelsVisible(false, false);
+    setItemPanelsActive(false, false);
+    _robotView->addEventListener(widget::BotLabRobotView::ATTACHMENT_POINT_SELECTED,
+                                 EventListener::member(this, &BotLabScreen::onRobotViewPointSelected));
+    for (const auto& panel : {_equipPanel, _shopPanel})
+        if (panel)
+            panel->addEventListener(widget::BotLabItemPanel::ATTACHMENT_POINT_SELECTED,
+                                    EventListener::member(this, &BotLabScreen::onPanelPointSelected));
     _robotView->resetSlotButtons(true);
     _activePanel = NO_PANEL;
     if (_tabs) {
@@ -62,6 +72,13 @@ void BotLabScreen::dispose()
         _doneBtn->removeEventListener(ButtonBase::TRIGGERED,
                                       EventListener::member(this, &BotLabScreen::onDoneTriggered));
     _doneBtn.reset();
+    if (_robotView)
+        _robotView->removeEventListener(widget::BotLabRobotView::ATTACHMENT_POINT_SELECTED,
+                                        EventListener::member(this, &BotLabScreen::onRobotViewPointSelected));
+    for (const auto& panel : {_equipPanel, _shopPanel})
+        if (panel)
+            panel->removeEventListener(widget::BotLabItemPanel::ATTACHMENT_POINT_SELECTED,
+                                       EventListener::member(this, &BotLabScreen::onPanelPointSelected));
     _robotView.reset();
     _statsPanel.reset();
     _equipPanel.reset();
@@ -96,12 +113,15 @@ void BotLabScreen::selectTab(const std::string& id)
         _tabs->selectButton(id);
 }
 
-void BotLabScreen::setItemPanelsVisible(bool equip, bool shop)
+void BotLabScreen::setItemPanelsActive(bool equip, bool shop)
 {
-    if (_equipPanel)
-        _equipPanel->setVisible(equip);
-    if (_shopPanel)
-        _shopPanel->setVisible(shop);
+    // The one that goes is deactivated before the one that comes is activated.
+    for (const auto& [panel, on] : {std::pair{_equipPanel, equip}, std::pair{_shopPanel, shop}})
+        if (panel && !on)
+            panel->deactivate();
+    for (const auto& [panel, on] : {std::pair{_equipPanel, equip}, std::pair{_shopPanel, shop}})
+        if (panel && on)
+            panel->activate();
 }
 
 void BotLabScreen::openStatsPanel()
@@ -110,19 +130,138 @@ void BotLabScreen::openStatsPanel()
     _activePanel = STATS_PANEL;
     if (_robotView)
         _robotView->resetSlotButtons(false);
-    setItemPanelsVisible(false, false);
+    setItemPanelsActive(false, false);
     if (_statsPanel)
         _statsPanel->setVisible(true);
 }
 
-void BotLabScreen::openEquipPanel(std::shared_ptr<data::BotEquipmentData>, std::optional<std::string>, bool)
+tindrel::utils::IRandom& BotLabScreen::slotRandom()
 {
-    tindrel::utils::Debugger::log(this, "The equipment panel is not in this build");
+    if (!s_slotRandom)
+        s_slotRandom = std::make_shared<tindrel::utils::Random>(
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return *s_slotRandom;
 }
 
-void BotLabScreen::openShopPanel(std::shared_ptr<data::BotEquipmentData>, std::optional<std::string>, bool)
+std::optional<std::string> BotLabScreen::firstUnlockedPoint(const data::BotEquipmentData& kind)
 {
-    tindrel::utils::Debugger::log(this, "The shop panel is not in this build");
+    const auto* info = player();
+    if (!info)
+        return std::nullopt;
+    const auto points = kind.unlockedAttachmentPoints(*info);
+    if (points.empty())
+        return std::nullopt;
+    return points.front();
+}
+
+std::string BotLabScreen::choosePointForEquipPanel() const
+{
+    const std::string current = _robotView ? _robotView->activeSlot() : widget::BotLabRobotView::BLANK;
+    if (current != widget::BotLabRobotView::BLANK)
+        return current;
+    const auto* info = player();
+    if (!info)
+        return widget::BotLabRobotView::BLANK;
+    std::vector<std::string> unlocked;
+    std::vector<std::string> wanting; // empty, broken or holding only the robot's own piece
+    for (const auto& point : data::player::RobotInfo::ATTACHMENT_POINTS) {
+        if (info->getAttachPointStatus(point) != data::player::PlayerInfo::ATTACH_POINT_UNLOCKED)
+            continue;
+        unlocked.push_back(point);
+        const auto item = _robot ? _robot->getEquipment(point) : nullptr;
+        if (!item || item->curDurability == 0 || item->baseAttachPoint || item->baseEquipmentBot())
+            wanting.push_back(point);
+    }
+    const auto& candidates = wanting.empty() ? unlocked : wanting;
+    if (candidates.empty())
+        return widget::BotLabRobotView::BLANK;
+    auto index = static_cast<std::size_t>(slotRandom().nextDouble() * static_cast<double>(candidates.size()));
+    return candidates[std::min(index, candidates.size() - 1)];
+}
+
+void BotLabScreen::openEquipPanel(std::shared_ptr<data::BotEquipmentData> kind, std::optional<std::string> point,
+                                  bool highlight)
+{
+    if (!point) {
+        if (kind)
+            point = firstUnlockedPoint(*kind);
+        if (!point)
+            point = kind && _robotView ? _robotView->activeSlot() : choosePointForEquipPanel();
+    }
+    selectTab("equipBtn");
+    _activePanel = EQUIP_PANEL;
+    if (_statsPanel)
+        _statsPanel->setVisible(false);
+    setItemPanelsActive(true, false);
+    if (_robotView) {
+        _robotView->resetSlotButtons(true);
+        _robotView->selectItemSlot(*point);
+    }
+    if (_equipPanel) {
+        if (kind)
+            _equipPanel->showEquipment(kind, point, highlight);
+        else
+            _equipPanel->showAttachmentPoint(point);
+    }
+    startEquipmentQueue();
+}
+
+void BotLabScreen::openShopPanel(std::shared_ptr<data::BotEquipmentData> kind, std::optional<std::string> point,
+                                 bool highlight)
+{
+    if (kind)
+        point = firstUnlockedPoint(*kind);
+    if (!point)
+        point = _robotView ? _robotView->activeSlot() : widget::BotLabRobotView::BLANK;
+    _activePanel = SHOP_PANEL;
+    if (_statsPanel)
+        _statsPanel->setVisible(false);
+    setItemPanelsActive(false, true);
+    selectTab("shopBtn");
+    if (_robotView) {
+        _robotView->resetSlotButtons(true);
+        _robotView->selectItemSlot(*point);
+    }
+    if (_shopPanel) {
+        if (kind)
+            _shopPanel->showEquipment(kind, point, highlight);
+        else
+            _shopPanel->showAttachmentPoint(point);
+    }
+    startEquipmentQueue();
+}
+
+void BotLabScreen::startEquipmentQueue()
+{
+    if (const auto queue =
+            core::Rivetfall::instance().getActionQueueWithName(core::Rivetfall::BOT_EQUIPMENT_PUSHER_ACTION_QUEUE))
+        queue->start();
+}
+
+void BotLabScreen::showOnPanel(widget::BotLabItemPanel& panel, const std::string& point) const
+{
+    const auto item = _robot ? _robot->getEquipment(point) : nullptr;
+    if (!item || !item->data() || item->baseAttachPoint || item->baseEquipmentBot())
+        panel.showAttachmentPoint(point);
+    else
+        panel.showEquipment(item->data(), point, false);
+}
+
+void BotLabScreen::onRobotViewPointSelected(platform::display::Event& event)
+{
+    if (!event.data().isString())
+        return;
+    const std::string point = event.data().asString();
+    if (_activePanel == EQUIP_PANEL && _equipPanel)
+        showOnPanel(*_equipPanel, point);
+    else if (_activePanel == SHOP_PANEL && _shopPanel)
+        showOnPanel(*_shopPanel, point);
+}
+
+void BotLabScreen::onPanelPointSelected(platform::display::Event& event)
+{
+    if (_robotView && event.data().isString())
+        _robotView->selectItemSlot(event.data().asString());
 }
 
 void BotLabScreen::onStatsTab()

@@ -18,9 +18,13 @@ class ButtonBase;
 class ToggleContainer;
 } // namespace tindrel::ui::widget
 namespace rivetfall::ui::widget {
+class BotLabItemPanel;
 class BotLabRobotView;
 class BotLabStatsPanel;
 } // namespace rivetfall::ui::widget
+namespace tindrel::utils {
+class IRandom;
+}
 
 namespace rivetfall::ui::screen::menu {
 
@@ -30,10 +34,14 @@ namespace rivetfall::ui::screen::menu {
 /// player save written, reports the visit's stat changes ("botUpgrade") when a stat button
 /// changed a stat, and pops the screen.
 ///
+/// The tabs switch panels without rebuilding anything. The robot view's slots and the item
+/// panels' arrows both choose the attach point: a slot selection makes the shown item panel
+/// show that point (at the piece worn there), an arrow of a panel selects that slot.
+///
 /// Layout: "robotView" (BotLabRobotView), "contentView.statsPanel" (BotLabStatsPanel) and
-/// "doneBtn" (button), required; "contentView.equipPanel", "contentView.shopPanel" and the tab
-/// group "contentView.tabToggleContainer" with the toggles "statsBtn", "equipBtn" and "shopBtn",
-/// optional.
+/// "doneBtn" (button), required; "contentView.equipPanel" and "contentView.shopPanel" (item
+/// panels, BotLabItemPanel or a subclass) and the tab group "contentView.tabToggleContainer"
+/// with the toggles "statsBtn", "equipBtn" and "shopBtn", optional.
 class BotLabScreen : public tindrel::ui::screen::ScreenBase {
   public:
     static inline const std::string PACKAGE = "com.quorvane.rivetfall.ui.screen.menu";
@@ -57,15 +65,26 @@ class BotLabScreen : public tindrel::ui::screen::ScreenBase {
     /// panel; the stats otherwise.
     void open();
     void openStatsPanel();
-    /// The equipment panels are not in the layout yet: these two only note the request.
+    /// Opens the equipment tab at the point: when none is given, the kind's first unlocked point,
+    /// else the selected slot, else (from "blank") a random unlocked point that is empty, broken or
+    /// holds a base item (any unlocked point when none is). Then runs the queue of new-equipment
+    /// announcements. The kind, when given, is brought into view (highlighted with highlight).
     void openEquipPanel(std::shared_ptr<data::BotEquipmentData> kind = nullptr,
                         std::optional<std::string> point = std::nullopt, bool highlight = false);
+    /// Opens the shop tab: at the kind's first unlocked point when a kind is given, otherwise at
+    /// the point given or the selected slot; then as openEquipPanel.
     void openShopPanel(std::shared_ptr<data::BotEquipmentData> kind = nullptr,
                        std::optional<std::string> point = std::nullopt, bool highlight = false);
 
     int activePanel() const { return _activePanel; }
     const std::shared_ptr<data::player::RobotInfo>& robot() const { return _robot; }
     void setReturnCallback(std::function<void()> callback) { _returnCallback = std::move(callback); }
+    /// The item panels, or null when the layout has none.
+    const std::shared_ptr<widget::BotLabItemPanel>& equipPanel() const { return _equipPanel; }
+    const std::shared_ptr<widget::BotLabItemPanel>& shopPanel() const { return _shopPanel; }
+    const std::shared_ptr<widget::BotLabRobotView>& robotView() const { return _robotView; }
+    /// The draw that picks the equipment tab's point; a clock-seeded one unless set.
+    static void setSlotRandom(std::shared_ptr<tindrel::utils::IRandom> random) { s_slotRandom = std::move(random); }
 
     /// Pushes a new Bot Lab on the menu layer, bound to the active robot, and opens it with
     /// `opening` once it is available; a Bot Lab already current there is only opened.
@@ -75,7 +94,14 @@ class BotLabScreen : public tindrel::ui::screen::ScreenBase {
 
   private:
     void selectTab(const std::string& id);
-    void setItemPanelsVisible(bool equip, bool shop);
+    void setItemPanelsActive(bool equip, bool shop);
+    std::string choosePointForEquipPanel() const;
+    static std::optional<std::string> firstUnlockedPoint(const data::BotEquipmentData& kind);
+    void showOnPanel(widget::BotLabItemPanel& panel, const std::string& point) const;
+    void startEquipmentQueue();
+    void onRobotViewPointSelected(platform::display::Event& event);
+    void onPanelPointSelected(platform::display::Event& event);
+    static tindrel::utils::IRandom& slotRandom();
     void onDoneTriggered(platform::display::Event& event);
     void onStatsTab();
     void onEquipTab();
@@ -87,10 +113,11 @@ class BotLabScreen : public tindrel::ui::screen::ScreenBase {
     std::function<void()> _returnCallback;
     std::shared_ptr<widget::BotLabRobotView> _robotView;
     std::shared_ptr<widget::BotLabStatsPanel> _statsPanel;
-    std::shared_ptr<tindrel::ui::SpriteBase> _equipPanel;        // or none
-    std::shared_ptr<tindrel::ui::SpriteBase> _shopPanel;         // or none
+    std::shared_ptr<widget::BotLabItemPanel> _equipPanel;        // or none
+    std::shared_ptr<widget::BotLabItemPanel> _shopPanel;         // or none
     std::shared_ptr<tindrel::ui::widget::ToggleContainer> _tabs; // or none
     std::shared_ptr<tindrel::ui::widget::ButtonBase> _doneBtn;
+    static inline std::shared_ptr<tindrel::utils::IRandom> s_slotRandom;
 };
 
 } // namespace rivetfall::ui::screen::menu
