@@ -1,6 +1,7 @@
 #include "ArtDrawing.hpp"
 
 #include "BattleFxDrawing.hpp"
+#include "BotLabDrawing.hpp"
 #include "CairoPaint.hpp"
 #include "SpriteValues.hpp"
 #include "HudDrawing.hpp"
@@ -954,6 +955,8 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
     else if (drawMenuSceneSprite(cr, kind, sprite, width, height))
         ;
     else if (drawStoreSprite(cr, kind, sprite, width, height))
+        ;
+    else if (drawBotLabSprite(cr, kind, sprite, width, height))
         ;
     else
         throw std::runtime_error("unknown drawing: " + kind);
