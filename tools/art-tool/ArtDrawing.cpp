@@ -1,6 +1,7 @@
 #include "ArtDrawing.hpp"
 
 #include "BattleFxDrawing.hpp"
+#include "BotLabDrawing.hpp"
 #include "CairoPaint.hpp"
 #include "EquipmentDrawing.hpp"
 #include "SpriteValues.hpp"
@@ -956,6 +957,7 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
         ;
     else if (drawStoreSprite(cr, kind, sprite, width, height))
         ;
+    else if (drawBotLabSprite(cr, kind, sprite, width, height))
     else if (drawEquipmentSprite(cr, kind, sprite, width, height))
         ;
     else

@@ -18,7 +18,7 @@ std::uint32_t paletteColor(const std::string& name);
 /// "tile" (with "color", "glyph", "on" and "shape"), "glyph", the white particle shapes "dot",
 /// "spark" and "ring", "robotHead", the game's mark (its icon), the robots' pictures
 /// (RobotDrawing.hpp), the battle HUD's drawings (HudDrawing.hpp) and the battle's big pictures
-/// (BattleFxDrawing.hpp) and the store's (StoreDrawing.hpp). Throws std::runtime_error "unknown drawing: " and the name for another.
+/// (BattleFxDrawing.hpp) and the store's (StoreDrawing.hpp) and the Bot Lab's (BotLabDrawing.hpp). Throws std::runtime_error "unknown drawing: " and the name for another.
 void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height);
 
 } // namespace arttool

@@ -13,6 +13,7 @@
 #include "rivetfall/ui/RivetfallDialogUtil.hpp"
 #include "rivetfall/ui/widget/EquipmentDurabilityWidget.hpp"
 #include "rivetfall/ui/widget/EquipmentRepairs.hpp"
+#include "rivetfall/ui/widget/Pictures.hpp"
 #include "rivetfall/ui/widget/RequiredChild.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/events/Listening.hpp"
@@ -132,10 +133,9 @@ void BotLabInventoryItem::setupWithOwnedEquipment(std::shared_ptr<BotEquipmentIn
         asset = _kind->getAssetDataForAttachmentPoint(_kind->attachmentPoints().front());
     const std::string icon = textOf(asset.get("storeIcon"));
     const auto storeIcon = getLayoutItem<SpriteBase>("storeIcon");
-    if (icon.empty())
-        storeIcon->clearImage();
-    else
-        storeIcon->setImage(icon);
+    if (!icon.empty())
+        showPicture(*storeIcon, icon);
+    storeIcon->setVisible(!icon.empty());
     getLayoutItem<TextField>("name")->setTextId(textOf(_kind->data().get("locId")));
     getLayoutItem<TextField>("description")->setTextId(_kind->description().value_or(""));
     drawButtons();
@@ -172,7 +172,7 @@ void BotLabInventoryItem::drawButtons()
         const bool known = currency == "qbits" || currency == "botbucks";
         costIcon->setVisible(known);
         if (known)
-            costIcon->setImage(*currency == "qbits" ? QBITS_ICON : BOT_BUCKS_ICON);
+            showPicture(*costIcon, *currency == "qbits" ? QBITS_ICON : BOT_BUCKS_ICON);
     }
 }
 
@@ -192,7 +192,7 @@ void BotLabInventoryItem::drawStatDeltas()
         ++shown;
         const std::string entry = "statDelta" + std::to_string(shown);
         getLayoutItem(entry)->setVisible(true);
-        getLayoutItem<SpriteBase>(entry + ".statIcon")->setImage(*picture);
+        showPicture(*getLayoutItem<SpriteBase>(entry + ".statIcon"), *picture);
         getLayoutItem<TextField>(entry + ".txt")->setText((amount > 0 ? "+" : "") + std::to_string(amount));
     }
     for (int i = shown + 1; i <= 3; ++i)

@@ -8,6 +8,7 @@
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
+#include "rivetfall/ui/widget/Pictures.hpp"
 #include "rivetfall/ui/widget/RequiredChild.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/events/Listening.hpp"
@@ -106,9 +107,8 @@ void BotLabItemPanel::showPointAsBase(const std::optional<std::string>& point)
         }
         if (_triggerIcon) {
             if (picture)
-                _triggerIcon->setImage(*picture);
-            else
-                _triggerIcon->clearImage();
+                showPicture(*_triggerIcon, *picture);
+            _triggerIcon->setVisible(picture.has_value());
         }
     } else {
         _currentPoint = BLANK;

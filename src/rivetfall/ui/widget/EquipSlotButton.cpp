@@ -6,6 +6,7 @@
 #include "rivetfall/data/player/BotEquipmentInfo.hpp"
 #include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/ui/widget/EquipmentDurabilityWidget.hpp"
+#include "rivetfall/ui/widget/Pictures.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/events/Listening.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
@@ -157,10 +158,8 @@ void EquipSlotButton::redraw()
         if (const auto icon = getLayoutItem<SpriteBase>("statIcon" + n)) {
             const auto picture = _statIcons.find(stat);
             if (picture != _statIcons.end())
-                icon->setImage(picture->second);
-            else
-                icon->clearImage();
-            icon->setVisible(true);
+                showPicture(*icon, picture->second);
+            icon->setVisible(picture != _statIcons.end());
         }
         if (const auto text = getLayoutItem<tindrel::ui::widget::TextField>("statDeltaTxt" + n)) {
             const auto whole = static_cast<long>(std::trunc(amount));
