@@ -958,6 +958,7 @@ void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height
     else if (drawStoreSprite(cr, kind, sprite, width, height))
         ;
     else if (drawBotLabSprite(cr, kind, sprite, width, height))
+        ;
     else if (drawEquipmentSprite(cr, kind, sprite, width, height))
         ;
     else
