@@ -12,6 +12,7 @@
 #include "content/StartedGame.hpp"
 #include "rivetfall/data/BotEquipmentData.hpp"
 #include "rivetfall/data/player/BotEquipmentInfo.hpp"
+#include "rivetfall/data/player/MissionInfo.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
 #include "rivetfall/data/player/StoreAwards.hpp"
@@ -25,6 +26,7 @@
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
+#include "tindrel/ui/widget/TextField.hpp"
 #include "tindrel/utils/Random.hpp"
 
 namespace {
@@ -215,28 +217,39 @@ TEST(BotLabShop, BuyingAtAllPointsEquipsThePieceAtItsFirstPointAndTakesItOutOfTh
     std::shared_ptr<rivetfall::data::player::BotEquipmentInfo> worn;
     bool listedAfter = true;
     bool seen = false;
+    std::string visorAgainstTheNewOne;
     ASSERT_TRUE(game.playOnTheFirstScreen({
-        startInTheShop({"head"}, "blank", 100, 0),
+        startInTheShop({"head"}, "blank", 200, 0),
         untilTheShopShows(),
+        {[] { return true; },
+         [] {
+             // The gear visor opens with its mission beaten.
+             player().getMissionsByKey("world_01_0_4")->numTimesBeat = 1;
+             shop()->refreshData();
+         }},
         StartedGame::wait(30),
-        click(game, [] { return tile("rustyVisor"); }),
+        click(game, [] { return tile("gearVisor"); }),
         untilTheDialogHasComeIn(),
         StartedGame::wait(15),
         click(game, dialogButton<BotLabStoreInfoScreen>("purchaseBtn")),
         {[] { return dialogOf<BotLabStoreInfoScreen>() == nullptr; },
          [&] {
              worn = player().activeRobot()->getEquipment("head");
-             listedAfter = lists("rustyVisor");
-             seen = player().hasSeenEquipment("rustyVisor");
+             listedAfter = lists("gearVisor");
+             seen = player().hasSeenEquipment("gearVisor");
+             // The tiles left compare with the visor now worn, not with the one it replaced.
+             if (const auto visor = std::dynamic_pointer_cast<BotLabStoreItem>(tile("rustyVisor")))
+                 visorAgainstTheNewOne =
+                     visor->getLayoutItem<tindrel::ui::widget::TextField>("statDelta1.txt")->text();
          }},
     }));
-    EXPECT_EQ(player().botBucks(), 60);
+    EXPECT_EQ(player().botBucks(), 40);
     ASSERT_NE(worn, nullptr);
-    EXPECT_EQ(worn->data()->key(), "rustyVisor");
-    EXPECT_FALSE(worn->baseAttachPoint.has_value()) << "the bought piece, not the base item";
+    EXPECT_EQ(worn->data()->key(), "gearVisor");
     EXPECT_FALSE(worn->isNew);
     EXPECT_FALSE(listedAfter);
     EXPECT_TRUE(seen);
+    EXPECT_EQ(visorAgainstTheNewOne, "-10") << "5 health against 15";
 }
 
 TEST(BotLabShop, ATapMarksThePieceSeenAndClosingBuysNothing)

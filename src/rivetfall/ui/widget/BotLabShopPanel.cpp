@@ -7,10 +7,12 @@
 #include "rivetfall/data/RobotData.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
+#include "rivetfall/events/RivetfallEvents.hpp"
 #include "rivetfall/ui/widget/BotLabStoreInfoScreen.hpp"
 #include "rivetfall/ui/widget/BotLabStoreItem.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
+#include "tindrel/events/GlobalEventBus.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
 #include "tindrel/ui/widget/TextField.hpp"
 
@@ -18,6 +20,7 @@ namespace rivetfall::ui::widget {
 
 using data::BotEquipmentData;
 using data::player::PlayerInfo;
+using events::RivetfallEvents;
 using platform::display::EventListener;
 using tindrel::core::ScreenManager;
 using tindrel::ui::widget::ButtonBase;
@@ -25,7 +28,29 @@ using tindrel::ui::widget::ButtonBase;
 void BotLabShopPanel::init()
 {
     BotLabItemPanel::init();
+    tindrel::events::GlobalEventBus::addEventListener(RivetfallEvents::ITEM_EQUIPPED,
+                                                      EventListener::member(this, &BotLabShopPanel::onItemEquipped));
+    _listeningForEquip = true;
     showAttachmentPoint(BLANK);
+}
+
+void BotLabShopPanel::dispose()
+{
+    if (_listeningForEquip)
+        tindrel::events::GlobalEventBus::removeEventListener(
+            RivetfallEvents::ITEM_EQUIPPED, EventListener::member(this, &BotLabShopPanel::onItemEquipped));
+    _listeningForEquip = false;
+    BotLabItemPanel::dispose();
+}
+
+void BotLabShopPanel::onItemEquipped(platform::display::Event& event)
+{
+    const auto* player = PlayerInfo::current();
+    const auto robot = player ? player->activeRobot() : nullptr;
+    const auto bot = event.data().get("bot");
+    if (!robot || !bot.isObject() || bot.asObjectRef().get() != static_cast<platform::runtime::Object*>(robot.get()))
+        return;
+    onEquipmentListChanged(event);
 }
 
 void BotLabShopPanel::showAttachmentPoint(const std::optional<std::string>& point)

@@ -19,7 +19,9 @@ namespace rivetfall::ui::widget {
 /// arrows step through the unlocked attach points and then "blank". A tap on an open tile pushes
 /// the purchase dialog (BotLabStoreInfoScreen) on the dialog layer for the tile's piece and the
 /// panel's point. A purchase rebuilds the list at once while the tab shows, else at the next
-/// showAttachmentPoint.
+/// showAttachmentPoint. A tile's stat changes are against what the active robot wears, so a
+/// change of what it wears ("ITEM_EQUIPPED", also the one right after a purchase in the dialog)
+/// rebuilds the list the same way.
 ///
 /// The layout is the base panel's; each tile is built from the layout its kind names as
 /// "storeLayout" for the tile's point, which must build a BotLabStoreItem.
@@ -30,8 +32,9 @@ class BotLabShopPanel : public BotLabItemPanel {
 
     std::string qualifiedClassName() const override { return PACKAGE + "::BotLabShopPanel"; }
 
-    /// The base panel's start, then shows "blank".
+    /// The base panel's start, then shows "blank"; listens for "ITEM_EQUIPPED" until dispose.
     void init() override;
+    void dispose() override;
 
     /// A point already shown is only rebuilt when a purchase is pending; another point is shown
     /// as the base does, with the arrows shown only when there is more than one point to step
@@ -54,6 +57,8 @@ class BotLabShopPanel : public BotLabItemPanel {
 
   private:
     void onTileTriggered(platform::display::Event& event);
+    void onItemEquipped(platform::display::Event& event);
+    bool _listeningForEquip = false;
 };
 
 } // namespace rivetfall::ui::widget
