@@ -202,8 +202,8 @@ void BotLabItemPanel::setupDisplay(const std::vector<Record>& list)
         _displayItems.emplace_back(record, card);
         x += cardWidth;
         if (x >= width) {
-            // A row filled exactly (or by one card wider than the view): the next starts
-            // right below, without the gap.
+            // A card that reaches the edge here is the first of its row (a later one would
+            // have started a new row above): the next row starts right below, without the gap.
             x = 0;
             y += cardHeight;
             openRowHeight.reset();
