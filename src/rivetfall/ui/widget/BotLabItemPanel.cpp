@@ -40,8 +40,7 @@ void BotLabItemPanel::init()
     _container = requiredChild<ScrollingContainer>(*this, "inventoryContainer", OWNER);
     _triggerIcon = getLayoutItem<tindrel::ui::SpriteBase>("triggerIcon");
     _scrollLeft->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &BotLabItemPanel::onScrollLeft));
-    _scrollRight->addEventListener(ButtonBase::TRIGGERED,
-                                   EventListener::member(this, &BotLabItemPanel::onScrollRight));
+    _scrollRight->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &BotLabItemPanel::onScrollRight));
     listen(true);
 }
 
@@ -225,7 +224,9 @@ BotLabItemPanel::Card BotLabItemPanel::findDisplayItem(const Record& record) con
     return getDisplayItem(record);
 }
 
-void BotLabItemPanel::highlightItemDisplay(tindrel::ui::SpriteBase&) {}
+void BotLabItemPanel::highlightItemDisplay(tindrel::ui::SpriteBase&)
+{
+}
 
 void BotLabItemPanel::onEquipmentListChanged(platform::display::Event&)
 {

@@ -82,16 +82,19 @@ TEST_F(BotLabItemPanelTest, CardsShareARowWhileTheyStayInsideTheViewAndOnlyAnOpe
     };
     const double gap = BotLabItemPanel::LIST_SPACIING;
     for (const Case& c : {
-             Case{"a card as wide as the view closes its row without the gap", {{300, 100}, {100, 50}},
+             Case{"a card as wide as the view closes its row without the gap",
+                  {{300, 100}, {100, 50}},
                   {{0, 0}, {0, 100}}},
-             Case{"a card that would reach the edge starts the next row after the gap", {{150, 100}, {150, 100}},
+             Case{"a card that would reach the edge starts the next row after the gap",
+                  {{150, 100}, {150, 100}},
                   {{0, 0}, {0, 100 + gap}}},
              Case{"cards that stay inside share a row; the last one's height sets the next",
                   {{100, 80}, {100, 120}, {150, 60}},
                   {{0, 0}, {100, 0}, {0, 120 + gap}}},
-             Case{"a card wider than the view is still placed and closes its row", {{400, 90}, {100, 50}},
+             Case{"a card wider than the view is still placed and closes its row",
+                  {{400, 90}, {100, 50}},
                   {{0, 0}, {0, 90}}},
-        }) {
+         }) {
         SCOPED_TRACE(c.what);
         auto panel = panelOfWidth(300);
         panel->sizes = c.sizes;
