@@ -56,7 +56,7 @@ void BotLabScreen::init()
         if (panel)
             panel->addEventListener(widget::BotLabItemPanel::ATTACHMENT_POINT_SELECTED,
                                     EventListener::member(this, &BotLabScreen::onPanelPointSelected));
-    _robotView->resetSlotButtons(true);
+    // Until a panel opens, every slot stays as the layout shows it and none is selected.
     _activePanel = NO_PANEL;
     if (_tabs) {
         _tabs->addCallback("statsBtn", [this] { onStatsTab(); });
