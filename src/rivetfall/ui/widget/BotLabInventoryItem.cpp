@@ -84,8 +84,8 @@ void BotLabInventoryItem::init()
         ->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &BotLabInventoryItem::onEquipTriggered));
     getLayoutItem<ButtonBase>("repairBtn")
         ->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &BotLabInventoryItem::onRepairTriggered));
-    getLayoutItem<ButtonBase>("sellBtn")
-        ->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &BotLabInventoryItem::onSellTriggered));
+    getLayoutItem<ButtonBase>("sellBtn")->addEventListener(
+        ButtonBase::TRIGGERED, EventListener::member(this, &BotLabInventoryItem::onSellTriggered));
     listen(true);
 }
 

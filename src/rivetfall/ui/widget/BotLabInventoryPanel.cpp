@@ -80,9 +80,8 @@ BotLabItemPanel::Card BotLabInventoryPanel::createDisplayItem(const Record& reco
     const auto owned = std::dynamic_pointer_cast<BotEquipmentInfo>(record);
     if (!owned || owned->baseAttachPoint || owned->baseEquipmentBot())
         return nullptr;
-    auto card =
-        std::dynamic_pointer_cast<BotLabInventoryItem>(tindrel::core::LayoutManager::instance().createLayout(
-            BotLabInventoryItem::LAYOUT));
+    auto card = std::dynamic_pointer_cast<BotLabInventoryItem>(
+        tindrel::core::LayoutManager::instance().createLayout(BotLabInventoryItem::LAYOUT));
     if (!card)
         return nullptr;
     card->setupWithOwnedEquipment(owned, currentPoint().value_or(BLANK));

@@ -40,8 +40,7 @@ void BotLabItemPanel::init()
     _container = requiredChild<ScrollingContainer>(*this, "inventoryContainer", OWNER);
     _triggerIcon = getLayoutItem<tindrel::ui::SpriteBase>("triggerIcon");
     _scrollLeft->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &BotLabItemPanel::onScrollLeft));
-    _scrollRight->addEventListener(ButtonBase::TRIGGERED,
-                                   EventListener::member(this, &BotLabItemPanel::onScrollRight));
+    _scrollRight->addEventListener(ButtonBase::TRIGGERED, EventListener::member(this, &BotLabItemPanel::onScrollRight));
     listen(true);
 }
 
@@ -202,8 +201,8 @@ void BotLabItemPanel::setupDisplay(const std::vector<Record>& list)
         _displayItems.emplace_back(record, card);
         x += cardWidth;
         if (x >= width) {
-            // A row filled exactly (or by one card wider than the view): the next starts
-            // right below, without the gap.
+            // A card that reaches the edge here is the first of its row (a later one would
+            // have started a new row above): the next row starts right below, without the gap.
             x = 0;
             y += cardHeight;
             openRowHeight.reset();
@@ -225,7 +224,9 @@ BotLabItemPanel::Card BotLabItemPanel::findDisplayItem(const Record& record) con
     return getDisplayItem(record);
 }
 
-void BotLabItemPanel::highlightItemDisplay(tindrel::ui::SpriteBase&) {}
+void BotLabItemPanel::highlightItemDisplay(tindrel::ui::SpriteBase&)
+{
+}
 
 void BotLabItemPanel::onEquipmentListChanged(platform::display::Event&)
 {

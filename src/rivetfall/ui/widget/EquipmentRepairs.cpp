@@ -29,8 +29,8 @@ std::int32_t repair(data::player::PlayerInfo& player, data::player::BotEquipment
     player.setBotBucks(player.botBucks() - cost);
     piece.curDurability += restored;
     auto event = std::make_shared<tindrel::analytics::tallyra::TallyraCurrencyEvent>();
-    event->addCurrencyOut("botbucks", cost, SOURCE, subsource, kind->itemType().value_or("equipment"), "",
-                          kind->key(), restored);
+    event->addCurrencyOut("botbucks", cost, SOURCE, subsource, kind->itemType().value_or("equipment"), "", kind->key(),
+                          restored);
     tindrel::events::GlobalEventBus::dispatchEventWith(
         events::RivetfallEvents::ITEM_REPAIRED, false,
         platform::runtime::Value::map(

@@ -13,9 +13,9 @@
 #include "rivetfall/ui/widget/BotLabStatsPanel.hpp"
 #include "rivetfall/ui/widget/RequiredChild.hpp"
 #include "tindrel/analytics/AnalyticsManager.hpp"
-#include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/core/LayoutManager.hpp"
 #include "tindrel/core/ScreenManager.hpp"
+#include "tindrel/core/action/ActionQueue.hpp"
 #include "tindrel/ui/widget/ButtonBase.hpp"
 #include "tindrel/ui/widget/ToggleContainer.hpp"
 #include "tindrel/utils/Random.hpp"
@@ -56,7 +56,7 @@ void BotLabScreen::init()
         if (panel)
             panel->addEventListener(widget::BotLabItemPanel::ATTACHMENT_POINT_SELECTED,
                                     EventListener::member(this, &BotLabScreen::onPanelPointSelected));
-    _robotView->resetSlotButtons(true);
+    // Until a panel opens, every slot stays as the layout shows it and none is selected.
     _activePanel = NO_PANEL;
     if (_tabs) {
         _tabs->addCallback("statsBtn", [this] { onStatsTab(); });
