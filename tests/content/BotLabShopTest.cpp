@@ -317,3 +317,35 @@ TEST(BotLabShop, AShortPlayerIsSentToTheStoreOnTheTabOfTheMissingCurrency)
         EXPECT_EQ(player().ownedEquipment().size(), owned);
     }
 }
+
+TEST(BotLabShop, OpenedAtAPieceWithTheHighlightItsTileGlows)
+{
+    StartedGame game{false, true};
+    bool glowing = false;
+    bool othersDark = true;
+    ASSERT_TRUE(game.playOnTheFirstScreen({
+        {[] { return true; },
+         [] {
+             tindrel::utils::Random random(3);
+             using rivetfall::ui::screen::BotSelectionScreen;
+             BotSelectionScreen::giveRobot(player(), *BotSelectionScreen::makeStarterRobot("basebot", random));
+             player().setAttachPointStatus("head", PlayerInfo::ATTACH_POINT_UNLOCKED);
+             BotLabScreen::pushForActiveRobot([](BotLabScreen& lab) {
+                 lab.openShopPanel(BotEquipmentData::getEquipmentByName("rustyVisor"), std::nullopt, true);
+             });
+         }},
+        untilTheShopShows(),
+        {[] { return true; },
+         [&] {
+             for (const auto& [record, card] : shop()->displayItems()) {
+                 const bool lit = card->getLayoutItem("itemGlow")->visible();
+                 if (card->name() == "rustyVisor")
+                     glowing = lit;
+                 else if (lit)
+                     othersDark = false;
+             }
+         }},
+    }));
+    EXPECT_TRUE(glowing);
+    EXPECT_TRUE(othersDark);
+}

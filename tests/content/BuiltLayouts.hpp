@@ -30,9 +30,9 @@ inline const std::vector<std::string> LAYOUT_FILES = {
     "layouts/screen/needMoreDialog.json",     "layouts/screen/widgets.json",
     "layouts/screen/botSelectionScreen.json", "layouts/screen/worldMapScreen.json",
     "layouts/screen/battleEffects.json",      "layouts/screen/playerInfoWidget.json",
+    "layouts/screen/botLabStoreInfoScreen.json",
     "layouts/worlds/base_world_layout.json",  "layouts/worlds/base_world_paths.json",
-    "layouts/worlds/base_world_nodes.json",
-    "layouts/screen/botLabStoreInfoScreen.json"};
+    "layouts/worlds/base_world_nodes.json"};
 
 /// The atlases the layouts take their sprites from.
 inline const std::vector<std::string> ATLASES = {

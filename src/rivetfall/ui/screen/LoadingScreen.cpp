@@ -89,9 +89,9 @@ const std::vector<std::string> FIXED_LAYOUT_FILES = {
     "layouts/screen/needMoreDialog.json",     "layouts/screen/widgets.json",
     "layouts/screen/botSelectionScreen.json", "layouts/screen/worldMapScreen.json",
     "layouts/screen/battleEffects.json",      "layouts/screen/playerInfoWidget.json",
+    "layouts/screen/botLabStoreInfoScreen.json",
     "layouts/worlds/base_world_layout.json",  "layouts/worlds/base_world_paths.json",
     "layouts/worlds/base_world_nodes.json",
-    "layouts/screen/botLabStoreInfoScreen.json",
 };
 const std::string SCREEN_LAYOUT_FOLDER = "layouts/screen/";
 const std::string INFO_GRAPHICS_ATLAS = "textures/shared/info_graphics_sheet.atf";

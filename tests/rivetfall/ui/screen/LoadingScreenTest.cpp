@@ -35,15 +35,16 @@ TEST(LoadingScreenTest, APlayerWithoutARobotGetsTheFirstRobotScreenAndOneWithARo
 TEST(LoadingScreenTest, TheLayoutFilesComeInTheirOrderWithTheWorldLayoutsBeforeTheAtlas)
 {
     const auto files = LoadingScreen::layoutFiles({"layouts/worlds/world_01.json"});
-    ASSERT_EQ(files.size(), 20u);
+    ASSERT_EQ(files.size(), 21u);
     EXPECT_EQ(files.front(), "layouts/screen/gameScreen.json");
     EXPECT_EQ(files[5], "layouts/screen/pauseScreen.json");
     EXPECT_EQ(files[10], "layouts/screen/botSelectionScreen.json");
     EXPECT_EQ(files[12], "layouts/screen/battleEffects.json");
-    EXPECT_EQ(files[16], "layouts/worlds/base_world_nodes.json");
-    EXPECT_EQ(files[17], "layouts/worlds/world_01.json");
-    EXPECT_EQ(files[18], "textures/shared/info_graphics_sheet.atf");
-    EXPECT_EQ(files[19], "textures/shared/info_graphics_sheet.xml");
+    EXPECT_EQ(files[14], "layouts/screen/botLabStoreInfoScreen.json");
+    EXPECT_EQ(files[17], "layouts/worlds/base_world_nodes.json");
+    EXPECT_EQ(files[18], "layouts/worlds/world_01.json");
+    EXPECT_EQ(files[19], "textures/shared/info_graphics_sheet.atf");
+    EXPECT_EQ(files[20], "textures/shared/info_graphics_sheet.xml");
     EXPECT_EQ(LoadingScreen::preloadedLayouts().size(), 9u);
     EXPECT_EQ(LoadingScreen::preloadedLayouts()[3], "botSelectionScreen");
 }
@@ -61,8 +62,8 @@ TEST(LoadingScreenTest, WithATutorialActiveItsScreenFilesComeBeforeTheAtlasAndIt
                    "layouts/screen/tutorialScreen.json"}}};
     for (const auto& c : cases) {
         const auto files = LoadingScreen::layoutFiles({}, c.active, c.startScreen);
-        ASSERT_EQ(files.size(), 17u + c.beforeAtlas.size() + 1) << c.active << c.startScreen;
-        EXPECT_EQ(std::vector<std::string>(files.begin() + 16, files.end() - 2), c.beforeAtlas);
+        ASSERT_EQ(files.size(), 18u + c.beforeAtlas.size() + 1) << c.active << c.startScreen;
+        EXPECT_EQ(std::vector<std::string>(files.begin() + 17, files.end() - 2), c.beforeAtlas);
         EXPECT_EQ(files[files.size() - 2], "textures/shared/info_graphics_sheet.atf");
     }
     const auto preloaded = LoadingScreen::preloadedLayouts("worldMapScreen");
