@@ -177,21 +177,29 @@ TEST(BotLabEquipment, TheEquipTabPicksAPointThatWantsAPieceAndTheOtherItemTabKee
     std::vector<std::string> points;
     const auto note = [&] { return Step{[] { return true; }, [&] { points.push_back(visit.slot()); }}; };
     bool selectedSlotTakesTaps = true;
-    ASSERT_TRUE(
-        visit.play(game, {
-                             note(),
-                             visit.click(game, "contentView.tabToggleContainer.statsBtn"),
-                             note(),
-                             visit.click(game, "contentView.tabToggleContainer.equipBtn"),
-                             note(),
-                             visit.click(game, "contentView.tabToggleContainer.shopBtn"),
-                             note(),
-                             {[] { return true; },
-                              [&] { selectedSlotTakesTaps = visit.lab->robotView()->slotButton("body")->touchable(); }},
-                         }));
-    EXPECT_EQ(points, (std::vector<std::string>{"body", "blank", "body", "body"}));
+    std::string shopPointBeforeTap;
+    ASSERT_TRUE(visit.play(game, {
+                                     note(),
+                                     visit.click(game, "contentView.tabToggleContainer.statsBtn"),
+                                     note(),
+                                     visit.click(game, "contentView.tabToggleContainer.equipBtn"),
+                                     note(),
+                                     visit.click(game, "contentView.tabToggleContainer.shopBtn"),
+                                     note(),
+                                     {[] { return true; },
+                                      [&] {
+                                          selectedSlotTakesTaps =
+                                              visit.lab->robotView()->slotButton("body")->touchable();
+                                          shopPointBeforeTap = visit.lab->shopPanel()->currentPoint().value_or("none");
+                                      }},
+                                     // A tap on another slot shows its point on the open tab.
+                                     visit.click(game, "robotView.itemSlotContainer.head"),
+                                     note(),
+                                 }));
+    EXPECT_EQ(points, (std::vector<std::string>{"body", "blank", "body", "body", "head"}));
     EXPECT_EQ(visit.lab->activePanel(), BotLabScreen::SHOP_PANEL);
-    EXPECT_EQ(visit.lab->shopPanel()->currentPoint(), "body");
+    EXPECT_EQ(shopPointBeforeTap, "body");
+    EXPECT_EQ(visit.lab->shopPanel()->currentPoint(), "head");
     EXPECT_FALSE(visit.equipPanel().active());
     EXPECT_FALSE(selectedSlotTakesTaps);
 }
