@@ -131,6 +131,21 @@ std::string label(const std::shared_ptr<DisplayObject>& button)
     return text ? text->getText() : "";
 }
 
+/// The subsource of each bot-buck spending reported, in order.
+std::vector<std::string> repairSubsources(const testing_support::RecordingAnalyticsLogger& recorder)
+{
+    std::vector<std::string> out;
+    for (const auto& record : recorder.records) {
+        if (record.get("event").toString() != "currency")
+            continue;
+        const auto spent = record.get("currencyOut");
+        for (std::size_t i = 0; spent.isList() && i < spent.size(); ++i)
+            if (spent.at(i).get("currencyName").toString() == "botbucks")
+                out.push_back(spent.at(i).get("subsource").toString());
+    }
+    return out;
+}
+
 const std::vector<std::string> ALL_POINTS(RobotInfo::ATTACHMENT_POINTS.begin(), RobotInfo::ATTACHMENT_POINTS.end());
 
 TEST(BotLabEquipment, WithoutAnUnlockedPointTheLabOpensOnStatsAndTheEquipTabExplainsWhy)
@@ -162,21 +177,29 @@ TEST(BotLabEquipment, TheEquipTabPicksAPointThatWantsAPieceAndTheOtherItemTabKee
     std::vector<std::string> points;
     const auto note = [&] { return Step{[] { return true; }, [&] { points.push_back(visit.slot()); }}; };
     bool selectedSlotTakesTaps = true;
-    ASSERT_TRUE(
-        visit.play(game, {
-                             note(),
-                             visit.click(game, "contentView.tabToggleContainer.statsBtn"),
-                             note(),
-                             visit.click(game, "contentView.tabToggleContainer.equipBtn"),
-                             note(),
-                             visit.click(game, "contentView.tabToggleContainer.shopBtn"),
-                             note(),
-                             {[] { return true; },
-                              [&] { selectedSlotTakesTaps = visit.lab->robotView()->slotButton("body")->touchable(); }},
-                         }));
-    EXPECT_EQ(points, (std::vector<std::string>{"body", "blank", "body", "body"}));
+    std::string shopPointBeforeTap;
+    ASSERT_TRUE(visit.play(game, {
+                                     note(),
+                                     visit.click(game, "contentView.tabToggleContainer.statsBtn"),
+                                     note(),
+                                     visit.click(game, "contentView.tabToggleContainer.equipBtn"),
+                                     note(),
+                                     visit.click(game, "contentView.tabToggleContainer.shopBtn"),
+                                     note(),
+                                     {[] { return true; },
+                                      [&] {
+                                          selectedSlotTakesTaps =
+                                              visit.lab->robotView()->slotButton("body")->touchable();
+                                          shopPointBeforeTap = visit.lab->shopPanel()->currentPoint().value_or("none");
+                                      }},
+                                     // A tap on another slot shows its point on the open tab.
+                                     visit.click(game, "robotView.itemSlotContainer.head"),
+                                     note(),
+                                 }));
+    EXPECT_EQ(points, (std::vector<std::string>{"body", "blank", "body", "body", "head"}));
     EXPECT_EQ(visit.lab->activePanel(), BotLabScreen::SHOP_PANEL);
-    EXPECT_EQ(visit.lab->shopPanel()->currentPoint(), "body");
+    EXPECT_EQ(shopPointBeforeTap, "body");
+    EXPECT_EQ(visit.lab->shopPanel()->currentPoint(), "head");
     EXPECT_FALSE(visit.equipPanel().active());
     EXPECT_FALSE(selectedSlotTakesTaps);
 }
@@ -270,12 +293,10 @@ TEST(BotLabEquipment, RepairAllPaysForEachWornPieceReportsEachAndSavesOnce)
                                                              countRepair);
         saveManager.removeEventListener(rivetfall::events::RivetfallEvents::PLAYER_DATA_SAVED, countSave);
         EXPECT_TRUE(buttonShown);
-        int currencyEvents = 0;
-        for (const auto& record : recorder->records)
-            if (record.get("event").toString() == "currency")
-                ++currencyEvents;
         EXPECT_EQ(repairs, c.repaired ? 2 : 0);
-        EXPECT_EQ(currencyEvents, c.repaired ? 2 : 0);
+        const std::vector<std::string> expected =
+            c.repaired ? std::vector<std::string>{"rechargeAll", "rechargeAll"} : std::vector<std::string>{};
+        EXPECT_EQ(repairSubsources(*recorder), expected);
         EXPECT_EQ(saves, c.repaired ? 1 : 0);
         EXPECT_EQ(PlayerInfo::current()->botBucks(), c.repaired ? c.botBucks - cost : c.botBucks);
         EXPECT_EQ(visor->curDurability, c.repaired ? 16 : 0);
@@ -377,6 +398,40 @@ TEST(BotLabEquipment, SellingThePieceWornPaysForItsDurabilityAndPutsTheBaseItemB
         EXPECT_EQ(visit.lab->robot()->getEquipment("head"), visit.lab->robot()->getBaseEquipment("head"));
         EXPECT_EQ(visit.card(), nullptr) << "the card went with the sold piece";
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(BotLabEquipment, OnlyABrokenPieceHasARepairButtonOnItsCardAndItRestoresThatPiece)
+{
+    StartedGame game{false, true};
+    Visit visit;
+    visit.unlocked = {"head"};
+    std::shared_ptr<BotEquipmentInfo> broken, worn;
+    visit.prepare = [&](PlayerInfo& player, RobotInfo&) {
+        broken = give("gearVisor", 0);
+        worn = give("circuitHelm", 5);
+        player.setBotBucks(100);
+    };
+    visit.opening = [](BotLabScreen& lab) { lab.openEquipPanel(nullptr, std::string("head")); };
+    auto recorder = std::make_shared<testing_support::RecordingAnalyticsLogger>();
+    bool brokenHasButton = false, wornHasButton = true;
+    ASSERT_TRUE(visit.play(game, {{[] { return true; },
+                                   [&] {
+                                       brokenHasButton = visit.card(0)->getLayoutItem("repairBtn")->visible();
+                                       wornHasButton = visit.card(1)->getLayoutItem("repairBtn")->visible();
+                                       tindrel::analytics::AnalyticsManager::instance().addLogger(recorder);
+                                   }},
+                                  visit.click(game, [&] { return visit.card(0)->getLayoutItem("repairBtn"); })}));
+    EXPECT_TRUE(brokenHasButton);
+    EXPECT_FALSE(wornHasButton);
+    EXPECT_EQ(broken->curDurability, 16);
+    EXPECT_EQ(worn->curDurability, 5);
+    EXPECT_EQ(PlayerInfo::current()->botBucks(), 100 - 16 * 2);
+    EXPECT_FALSE(visit.card(0)->getLayoutItem("repairBtn")->visible());
+    EXPECT_EQ(repairSubsources(*recorder), (std::vector<std::string>{"recharge"}));
 }
 
 } // namespace
