@@ -435,3 +435,31 @@ TEST(BotLabEquipment, OnlyABrokenPieceHasARepairButtonOnItsCardAndItRestoresThat
 }
 
 } // namespace
+
+namespace {
+
+TEST(BotLabEquipment, APieceBoughtWhileTheEquipTabIsHiddenIsListedWhenTheTabComesBackAtTheSamePoint)
+{
+    StartedGame game{false, true};
+    Visit visit;
+    visit.unlocked = {"head"};
+    visit.opening = [](BotLabScreen& lab) { lab.openEquipPanel(nullptr, std::string("head")); };
+    std::size_t cardsBefore = 99, cardsWhileHidden = 99;
+    ASSERT_TRUE(
+        visit.play(game, {{[] { return true; }, [&] { cardsBefore = visit.equipPanel().displayItems().size(); }},
+                          visit.click(game, "contentView.tabToggleContainer.shopBtn"),
+                          {[] { return true; },
+                           [&] {
+                               tindrel::events::GlobalEventBus::dispatchEventWith(
+                                   rivetfall::events::RivetfallEvents::ITEM_PURCHASED, false, give("gearVisor"));
+                               cardsWhileHidden = visit.equipPanel().displayItems().size();
+                           }},
+                          visit.click(game, "contentView.tabToggleContainer.equipBtn")}));
+    EXPECT_EQ(cardsBefore, 0u);
+    EXPECT_EQ(cardsWhileHidden, 0u);
+    EXPECT_EQ(visit.equipPanel().currentPoint(), "head");
+    ASSERT_EQ(visit.equipPanel().displayItems().size(), 1u);
+    EXPECT_EQ(visit.card()->ownedEquipment()->data()->key(), "gearVisor");
+}
+
+} // namespace
