@@ -355,7 +355,7 @@ void LoadingScreen::onAssetsLoaded()
         store.getStaticData<tindrel::data::LocalizationData>("localizationDatabase"));
     loadWorlds();
     if (tindrel::core::AudioManager::hasInstance())
-        tindrel::core::AudioManager::instance().playSound("sounds/sfx_rivetfall_title_sfx.mp3", "GROUP_SFX");
+        tindrel::core::AudioManager::instance().playSound("GROUP_SFX", "sounds/sfx_rivetfall_title_sfx.mp3");
 }
 
 void LoadingScreen::loadWorlds()
