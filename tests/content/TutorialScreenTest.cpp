@@ -262,7 +262,7 @@ TEST(TutorialScreen, TheIntroScreenWhoseClipFailsReportsItsEndAndGoes)
         {
             {[] { return true; },
              [&] {
-                 fileLayouts(game.content / "layouts/screen/tutorialScreen.json");
+                 fileLayouts(game.content / "layouts/screen/tutorialIntroScreen.json");
                  // The game's intro screen over a clip that is not there.
                  tindrel::data::StaticDataManager::instance().addParsedStaticData(
                      tindrel::data::StaticDataClass::of<tindrel::data::LayoutData>(),

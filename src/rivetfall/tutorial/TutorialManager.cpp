@@ -11,6 +11,7 @@
 #include "rivetfall/tutorial/TutorialStepInfo.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/utils/Debugger.hpp"
 
 using platform::display::Event;
 using platform::display::EventListener;
@@ -119,8 +120,10 @@ void TutorialManager::onStepActivated(Event& event)
     // not registered, or it would stay active for good.
     if (!info || info->completed())
         return;
-    if (std::find(_activeSteps.begin(), _activeSteps.end(), info) == _activeSteps.end())
+    if (std::find(_activeSteps.begin(), _activeSteps.end(), info) == _activeSteps.end()) {
         _activeSteps.push_back(info);
+        tindrel::utils::Debugger::log(this, "Tutorial step active: " + info->staticData()->id());
+    }
 }
 
 void TutorialManager::onStepCompleted(Event& event)
@@ -130,6 +133,7 @@ void TutorialManager::onStepCompleted(Event& event)
         return;
     const std::string id = info->staticData()->id();
     countCompletion(id);
+    tindrel::utils::Debugger::log(this, "Tutorial step completed: " + id);
     std::erase(_activeSteps, info);
     keepUntilScriptsEnd(info);
     if (_saver)
