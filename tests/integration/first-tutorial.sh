@@ -17,7 +17,7 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 "$RIVETFALL" --fixed-step --draw-every 4 --ticks 4500 --seed 3 --log --content "$CONTENT" \
     --data-dir "$WORK/storage" --input "$INPUT" \
-    --screenshot-at 700 "$WORK/first_lesson.png" --screenshot-at 2740 "$WORK/keys.png" >"$WORK/run.log" 2>&1
+    --screenshot-at 576 "$WORK/first_lesson.png" --screenshot-at 2740 "$WORK/keys.png" >"$WORK/run.log" 2>&1
 fail() { echo "$1"; grep -E "Tutorial step|Swapping screen|MISSION_RESULT|Input line|rror" "$WORK/run.log" | tail -40; exit 1; }
 grep -q "Screen pushed: tutorialIntroScreen on SCREEN_LAYER_GAME" "$WORK/run.log" || fail "no intro"
 grep -q "Robot given: [A-Za-z]* (basebot), id 0" "$WORK/run.log" || fail "no first robot"
