@@ -3,6 +3,12 @@
 // bot-bucks counter, driven through its operations and the bus events it hears, the frames run
 // by the game loop.
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/data/player/MissionInfo.hpp"
+#include "rivetfall/data/BotEquipmentData.hpp"
+#include "rivetfall/core/Rivetfall.hpp"
+#include "tindrel/core/action/ActionQueue.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -246,6 +252,41 @@ TEST_F(GameScreenOnContent, BotBucksCollectedWhileCountingIsNotAllowedKeepTheTot
                                             }),
                                         }));
     EXPECT_EQ(shown, (std::vector<std::string>{"0", "30", "30", "30"}));
+}
+
+TEST_F(GameScreenOnContent, EquipmentThatBecameUsableDuringTheMissionIsQueuedOnlyWithAPointThePlayerUnlocked)
+{
+    std::vector<std::string> atStart, withArmsLocked, withAnArmUnlocked;
+    std::size_t queued = 0;
+    const auto keys = [] {
+        std::vector<std::string> found;
+        for (const auto& item : battle()->newlyUnlockedEquipment())
+            found.push_back(item->key());
+        return found;
+    };
+    ASSERT_TRUE(onTheBattleScreen(
+        game, {
+                  act([&] {
+                      auto* player = rivetfall::data::player::PlayerInfo::current();
+                      atStart = keys();
+                      // The arms' unlock: the second mission won, while the fight goes on.
+                      player->getMissionsByKey("world_01_0_2")->numTimesBeat = 1;
+                      player->setAttachPointStatus("armRight", 1);
+                      player->setAttachPointStatus("armLeft", 1);
+                      withArmsLocked = keys();
+                      player->setAttachPointStatus("armLeft", 2);
+                      withAnArmUnlocked = keys();
+                      auto& queue = rivetfall::core::Rivetfall::instance().botEquipmentPusherActionQueue();
+                      const std::size_t before = queue.numActions();
+                      battle()->queueUnlockedEquipmentDialogs();
+                      queued = queue.numActions() - before;
+                      queue.clear();
+                  }),
+              }));
+    EXPECT_TRUE(atStart.empty());
+    EXPECT_THAT(withArmsLocked, testing::Not(testing::Contains("boltArms")));
+    EXPECT_THAT(withAnArmUnlocked, testing::Contains("boltArms"));
+    EXPECT_EQ(queued, withAnArmUnlocked.size()) << "one dialog for each";
 }
 
 } // namespace
