@@ -94,9 +94,20 @@ void TutorialManager::activateTutorialSteps()
         return;
     // A snapshot: a nested pass may run while this one walks the records.
     const auto records = _steps;
-    for (const auto& record : records)
-        if (!_completing.contains(record->id()))
+    for (const auto& record : records) {
+        // A step whose activation script starts a pass (a mission started at once) is not yet
+        // registered as active there: it would activate again inside itself without end.
+        if (_completing.contains(record->id()) || _activating.contains(record->id()))
+            continue;
+        const auto guard = _activating.insert(record->id());
+        try {
             record->checkActivation(_objectsInScope);
+        } catch (...) {
+            _activating.erase(guard);
+            throw;
+        }
+        _activating.erase(guard);
+    }
     GlobalEventBus::dispatchEventWith(hasNewTutorialSteps() ? TUTORIAL_STEP_NEWLY_AVAILABLE : NO_UNVIEWED_TUTORIAL_STEPS);
     update(false);
 }
