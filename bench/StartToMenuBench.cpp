@@ -152,9 +152,10 @@ Run runOnce(const std::string& binary, const fs::path& content, const fs::path& 
     std::vector<std::string> args = {binary};
     if (headless)
         args.insert(args.end(), {"--headless", "--fixed-step"});
-    // The tick count bounds a run that never reaches the menu (30 ticks a second on the game's clock).
-    args.insert(args.end(),
-                {"--ticks", "1800", "--log", "--content", content.string(), "--data-dir", storage.string()});
+    // The tick count bounds a run that never reaches the menu (30 ticks a second on the game's clock);
+    // the first-time tutorial, which starts on its intro instead, stays off.
+    args.insert(args.end(), {"--no-tutorial", "--ticks", "1800", "--log", "--content", content.string(), "--data-dir",
+                             storage.string()});
     return runProgram(args, !headless, MENU_LINE, true);
 }
 

@@ -28,7 +28,7 @@ GAME="$BUILD_DIR/src/app/rivetfall"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 frames="${FRAMES:-$work/frames.txt}"
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$GAME" --fixed-step --mission "$MISSION" --seed "$SEED" --bot \
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$GAME" --no-tutorial --fixed-step --mission "$MISSION" --seed "$SEED" --bot \
   --data-dir "$work/storage" --frame-stats "$frames" >"$work/out" 2>&1 ||
   { echo "battle-frames: the run failed" >&2; tail -20 "$work/out" >&2; exit 1; }
 

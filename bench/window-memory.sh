@@ -30,7 +30,7 @@ cp -r tests/fixtures/startup/. "$work/content/"
 peak() { # ticks: prints the peak resident set size in kB
   rm -rf "$work/storage"
   SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy /usr/bin/time -v -o "$work/time" \
-    "$GAME" --fixed-step --ticks "$1" --content "$work/content" --data-dir "$work/storage" >/dev/null 2>&1 || true
+    "$GAME" --no-tutorial --fixed-step --ticks "$1" --content "$work/content" --data-dir "$work/storage" >/dev/null 2>&1 || true
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time"
 }
 short="$(peak "$SHORT")"

@@ -81,6 +81,10 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
                "The fight bot plays the player's side of every battle through the mouse, as the headless fight's "
                "bot decides; with --mission the run ends when that mission has")
         ->group(BATTLE);
+    a.add_flag("--no-tutorial", into.noTutorial,
+               "Keep the first-time tutorial off (the tweakable \"tutorialEnabled\" reads false), for runs that "
+               "test something else from a fresh start")
+        ->group(RUNNING);
 
     a.add_option("--content", into.contentDir,
                  "Read the game's files from DIR (default: the build's, beside the executable, or the installed one)")

@@ -43,6 +43,8 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     /// The fight bot plays the player's side of the battles.
     bool bot = false;
+    /// The first-time tutorial stays off, whatever data/tweakables.json says.
+    bool noTutorial = false;
     /// A file for the processor time and draw calls of each frame shown with a battle screen
     /// (see app::FrameStats), written at exit.
     std::optional<std::string> frameStats;

@@ -39,6 +39,7 @@
 #include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
+#include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/GameScreen.hpp"
 #include "tindrel/Engine.hpp"
@@ -289,6 +290,10 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
                                                                       : app::ScreenDemo::HOLD_UNTIL_CLOSED;
     if (cl.screenDemo)
         screenDemo = app::ScreenDemo::runWhenReady(loop, *cl.screenDemo, firstScreenShown, demoHold);
+
+    // --no-tutorial: the tutorial manager reads its switch from the tweakables at every use.
+    if (cl.noTutorial)
+        rivetfall::data::TweakableData::setOverride("tutorialEnabled", platform::runtime::Value(false));
 
     // --seed and the log reach every battle screen: the seed of its fight's random streams and,
     // with the log, a line per decision of its fight.

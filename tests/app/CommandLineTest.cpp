@@ -72,6 +72,13 @@ TEST(CommandLineTest, TheMobileAndLogFileFlagsAndTheScreenDemoAreRead)
     EXPECT_FALSE(none.screenDemo);
 }
 
+TEST(CommandLineTest, TheTutorialCanBeKeptOffAndTheUsageNamesTheFlag)
+{
+    EXPECT_TRUE(CommandLine::parse({"--no-tutorial"}).noTutorial);
+    EXPECT_FALSE(CommandLine::parse({}).noTutorial);
+    EXPECT_THAT(CommandLine::usage(), HasSubstr("--no-tutorial"));
+}
+
 TEST(CommandLineTest, TheFrameStatisticsFileIsReadAndTheUsageNamesIt)
 {
     EXPECT_EQ(CommandLine::parse({"--frame-stats", "frames.txt"}).frameStats, "frames.txt");

@@ -237,6 +237,7 @@ TEST(FirstRobotAndHome, DuringATutorialTheScreenPopsItselfAndReplacesOnlyARobotT
                  platform::runtime::Value tweakables =
                      store.getStaticData<rivetfall::data::TweakableData>("tweakables")->data();
                  tweakables.set("tutorialEnabled", true);
+                 rivetfall::data::TweakableData::setOverride("tutorialEnabled", platform::runtime::Value());
                  store.addParsedStaticData(
                      tindrel::data::StaticDataClass::of<rivetfall::tutorial::TutorialStepData>(),
                      std::make_shared<rivetfall::tutorial::TutorialStepData>(

@@ -3,6 +3,15 @@
 // bot-bucks counter, driven through its operations and the bus events it hears, the frames run
 // by the game loop.
 #include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include "rivetfall/data/player/PlayerInfo.hpp"
+#include "rivetfall/data/player/MissionInfo.hpp"
+#include "rivetfall/data/BotEquipmentData.hpp"
+#include "rivetfall/core/Rivetfall.hpp"
+#include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
+#include "rivetfall/ui/screen/game/GameBoard.hpp"
+#include "tindrel/core/action/ActionQueue.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -246,6 +255,82 @@ TEST_F(GameScreenOnContent, BotBucksCollectedWhileCountingIsNotAllowedKeepTheTot
                                             }),
                                         }));
     EXPECT_EQ(shown, (std::vector<std::string>{"0", "30", "30", "30"}));
+}
+
+TEST_F(GameScreenOnContent, EquipmentThatBecameUsableDuringTheMissionIsQueuedOnlyWithAPointThePlayerUnlocked)
+{
+    std::vector<std::string> atStart, withArmsLocked, withAnArmUnlocked;
+    std::size_t queued = 0;
+    const auto keys = [] {
+        std::vector<std::string> found;
+        for (const auto& item : battle()->newlyUnlockedEquipment())
+            found.push_back(item->key());
+        return found;
+    };
+    ASSERT_TRUE(onTheBattleScreen(
+        game, {
+                  act([&] {
+                      auto* player = rivetfall::data::player::PlayerInfo::current();
+                      atStart = keys();
+                      // The arms' unlock: the second mission won, while the fight goes on.
+                      player->getMissionsByKey("world_01_0_2")->numTimesBeat = 1;
+                      player->setAttachPointStatus("armRight", 1);
+                      player->setAttachPointStatus("armLeft", 1);
+                      withArmsLocked = keys();
+                      player->setAttachPointStatus("armLeft", 2);
+                      withAnArmUnlocked = keys();
+                      auto& queue = rivetfall::core::Rivetfall::instance().botEquipmentPusherActionQueue();
+                      const std::size_t before = queue.numActions();
+                      battle()->queueUnlockedEquipmentDialogs();
+                      queued = queue.numActions() - before;
+                      queue.clear();
+                  }),
+              }));
+    EXPECT_TRUE(atStart.empty());
+    EXPECT_THAT(withArmsLocked, testing::Not(testing::Contains("boltArms")));
+    EXPECT_THAT(withAnArmUnlocked, testing::Contains("boltArms"));
+    EXPECT_EQ(queued, withAnArmUnlocked.size()) << "one dialog for each";
+}
+
+TEST_F(GameScreenOnContent, TheChainGuideMasksAllButItsCellsAndANewGuideKeepsOnlyItsOwnAfterTheOldFades)
+{
+    const auto guide = [](bool show, std::vector<std::pair<int, int>> cells) {
+        auto list = Value::list();
+        for (const auto& [x, y] : cells)
+            list.push(Value::map({{"x", x}, {"y", y}}));
+        tindrel::events::GlobalEventBus::dispatchEventWith(RivetfallEvents::SELECTION_TUTOR_ACTION, false,
+                                                           Value::map({{"show", show}, {"tileLocations", list}}));
+    };
+    // The cells (column, row) a player may take, of the 7 by 7 board.
+    const auto open = [] {
+        std::vector<std::pair<int, int>> cells;
+        const auto& rules = battle()->gameboard()->rules();
+        for (int row = 0; row < 7; ++row)
+            for (int column = 0; column < 7; ++column)
+                if (const auto tile = rules->getTileAtLocation(row, column); tile && !tile->forceUnselectable())
+                    cells.emplace_back(column, row);
+        return cells;
+    };
+    using Cells = std::vector<std::pair<int, int>>;
+    Cells first, replaced, afterTheFade, hidden;
+    ASSERT_TRUE(onTheBattleScreen(game, {
+                                            act([&] {
+                                                guide(true, {{0, 6}, {1, 6}, {2, 6}});
+                                                first = open();
+                                                guide(true, {{4, 5}, {4, 6}});
+                                                replaced = open();
+                                            }),
+                                            StartedGame::wait(20),
+                                            act([&] {
+                                                afterTheFade = open();
+                                                guide(false, {});
+                                                hidden = open();
+                                            }),
+                                        }));
+    EXPECT_EQ(first, (Cells{{0, 6}, {1, 6}, {2, 6}}));
+    EXPECT_EQ(replaced, (Cells{{4, 5}, {4, 6}}));
+    EXPECT_EQ(afterTheFade, (Cells{{4, 5}, {4, 6}})) << "the old guide's going lifts no mask of the new one";
+    EXPECT_EQ(hidden.size(), 49u);
 }
 
 } // namespace

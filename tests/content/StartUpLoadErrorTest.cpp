@@ -20,6 +20,7 @@
 #include "platform/display/Framework.hpp"
 #include "platform/display/NativeOverlay.hpp"
 #include "platform/runtime/Application.hpp"
+#include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "support/TempFolder.hpp"
 #include "tindrel/PlatformProperties.hpp"
@@ -63,9 +64,12 @@ class StartUpLoadErrorTest : public testing::Test {
         app::SettingsFile::read((content / "settings.json").string()).applyTo(*properties);
         tindrel::analytics::AnalyticsManager::instance().addLogger(logger);
         tindrel::utils::Debugger::setSink([](const std::string&) {});
+        // The start-up reaches the first-robot screen, not the first-time tutorial.
+        rivetfall::data::TweakableData::setOverride("tutorialEnabled", platform::runtime::Value(false));
     }
     ~StartUpLoadErrorTest() override
     {
+        rivetfall::data::TweakableData::setOverride("tutorialEnabled", platform::runtime::Value());
         engine.reset();
         // The next start loads its files again, as a new run would.
         tindrel::data::StaticDataManager::dispose();

@@ -19,6 +19,7 @@
 #include "platform/display/Framework.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
+#include "rivetfall/data/TweakableData.hpp"
 #include "support/StartUpDriving.hpp"
 #include "support/TempFolder.hpp"
 #include "tindrel/PlatformProperties.hpp"
@@ -42,6 +43,9 @@ class StartedGame {
     StartedGame(bool mobileSetting, bool headless)
     {
         std::filesystem::copy(RIVETFALL_CONTENT_DIR, content, std::filesystem::copy_options::recursive);
+        // Each test starts a fresh game for its own purpose: the first-time tutorial stays off,
+        // as --no-tutorial keeps it off for the game's test runs.
+        rivetfall::data::TweakableData::setOverride("tutorialEnabled", platform::runtime::Value(false));
         if (mobileSetting) {
             std::string text = testing_support::TempFolder::read(content / "settings.json");
             text.replace(text.find('{'), 1, "{\"mobile\": true,");
@@ -79,6 +83,7 @@ class StartedGame {
         tindrel::analytics::AnalyticsManager::dispose();
         tindrel::utils::Debugger::setSink(nullptr);
         tindrel::ui::widget::ButtonBase::setIsMobile(false);
+        rivetfall::data::TweakableData::setOverride("tutorialEnabled", platform::runtime::Value());
     }
     StartedGame(const StartedGame&) = delete;
     StartedGame& operator=(const StartedGame&) = delete;

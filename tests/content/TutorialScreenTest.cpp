@@ -19,6 +19,8 @@
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/tutorial/TutorialEvents.hpp"
 #include "rivetfall/tutorial/TutorialManager.hpp"
+#include "rivetfall/tutorial/SequenceData.hpp"
+#include "rivetfall/tutorial/TutorialStepData.hpp"
 #include "rivetfall/ui/screen/TutorialScreen.hpp"
 #include "rivetfall/ui/widget/VisualFocusWidget.hpp"
 #include "support/StartUpDriving.hpp"
@@ -262,7 +264,7 @@ TEST(TutorialScreen, TheIntroScreenWhoseClipFailsReportsItsEndAndGoes)
         {
             {[] { return true; },
              [&] {
-                 fileLayouts(game.content / "layouts/screen/tutorialScreen.json");
+                 fileLayouts(game.content / "layouts/screen/tutorialIntroScreen.json");
                  // The game's intro screen over a clip that is not there.
                  tindrel::data::StaticDataManager::instance().addParsedStaticData(
                      tindrel::data::StaticDataClass::of<tindrel::data::LayoutData>(),
@@ -351,6 +353,43 @@ TEST(TutorialScreen, AMenuActionPushesItsScreensAndADialogActionWaitsForItsButto
     EXPECT_EQ(completed["notWaiting"], 1) << "without waiting it completes as the dialog opens";
     EXPECT_EQ(completedWhileOpen, 0) << "waiting, it completes at the button";
     EXPECT_EQ(completed["waiting"], 1);
+}
+
+TEST(TutorialScreen, EveryActionOfTheGamesTutorialAndSequencesIsBuiltFromItsData)
+{
+    StartedGame game{false, true};
+    std::vector<std::string> failures;
+    std::size_t built = 0;
+    ASSERT_TRUE(game.playOnTheFirstScreen({{[] { return true; }, [&] {
+        auto& store = tindrel::data::StaticDataManager::instance();
+        const auto buildAll = [&](const std::string& where, const Value& actions) {
+            for (std::size_t i = 0; actions.isList() && i < actions.size(); ++i) {
+                try {
+                    if (std::dynamic_pointer_cast<tindrel::core::action::Action>(
+                            tindrel::Engine::objectConstructor().create(actions.at(i))))
+                        ++built;
+                    else
+                        failures.push_back(where + "[" + std::to_string(i) + "]: no action");
+                } catch (const std::exception& e) {
+                    failures.push_back(where + "[" + std::to_string(i) + "]: " + e.what());
+                }
+            }
+        };
+        using tindrel::data::StaticDataClass;
+        const auto steps = store.getAllAsArray(StaticDataClass::of<rivetfall::tutorial::TutorialStepData>());
+        ASSERT_TRUE(steps);
+        for (const auto& record : *steps) {
+            const auto step = std::dynamic_pointer_cast<rivetfall::tutorial::TutorialStepData>(record);
+            buildAll(step->key() + ".activateActions", step->activateActions());
+            buildAll(step->key() + ".completeActions", step->completeActions());
+        }
+        const auto sequences = store.getAllAsArray(StaticDataClass::of<rivetfall::tutorial::SequenceData>());
+        ASSERT_TRUE(sequences);
+        for (const auto& sequence : *sequences)
+            buildAll(sequence->key() + ".actions", sequence->data().get("actions"));
+    }}}));
+    EXPECT_THAT(failures, testing::IsEmpty());
+    EXPECT_GT(built, 50u);
 }
 
 } // namespace

@@ -12,7 +12,7 @@ rm -rf "$WORK"
 mkdir -p "$WORK"
 "$TOOL" fight --content "$CONTENT" --mission "$MISSION" --seed "$SEED" --log >"$WORK/tool.log"
 grep -E '^(DECISION|MISSION_RESULT) ' "$WORK/tool.log" >"$WORK/headless.txt"
-"$RIVETFALL" --fixed-step --draw-every 30 --ticks 9000 --content "$CONTENT" --data-dir "$WORK/storage" \
+"$RIVETFALL" --no-tutorial --fixed-step --draw-every 30 --ticks 9000 --content "$CONTENT" --data-dir "$WORK/storage" \
     --mission "$MISSION" --seed "$SEED" --bot --log >"$WORK/run.log" 2>&1
 grep -oE '(DECISION|MISSION_RESULT) .*' "$WORK/run.log" >"$WORK/screen.txt" || true
 if ! diff "$WORK/headless.txt" "$WORK/screen.txt" >"$WORK/diff.txt"; then

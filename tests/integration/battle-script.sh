@@ -17,7 +17,7 @@ length=$(printf %s "$text" | wc -c)
 printf "\\000\\$(printf %03o $((length / 256)))\\$(printf %03o $((length % 256)))" >"$WORK/storage/save.dat"
 printf %s "$text" >>"$WORK/storage/save.dat"
 
-"$RIVETFALL" --fixed-step --draw-every 30 --ticks 2450 --content "$CONTENT" --data-dir "$WORK/storage" \
+"$RIVETFALL" --no-tutorial --fixed-step --draw-every 30 --ticks 2450 --content "$CONTENT" --data-dir "$WORK/storage" \
     --mission world_01_0_1 --seed 3 --input "$SCRIPT" --log >"$WORK/run.log" 2>&1 ||
     { echo "the run failed"; tail -20 "$WORK/run.log"; exit 1; }
 grep -E "DECISION |Input line [0-9]+ on tick [0-9]+: press|\[object SettingsScreen\]" "$WORK/run.log" >"$WORK/states.txt" || true

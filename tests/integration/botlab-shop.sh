@@ -27,7 +27,7 @@ fail() {
     exit 1
 }
 
-"$RIVETFALL" --fixed-step --draw-every 10 --ticks 600 --content "$CONTENT" --data-dir "$WORK/storage" \
+"$RIVETFALL" --no-tutorial --fixed-step --draw-every 10 --ticks 600 --content "$CONTENT" --data-dir "$WORK/storage" \
     --input "$FIXTURES/input/botLabShopPurchase.txt" --screenshot-at 430 "$WORK/shop.png" \
     --screenshot-at 470 "$WORK/dialog.png" --screenshot-at 560 "$WORK/bought.png" --log >"$WORK/run.log" 2>&1 ||
     { echo "the first run failed"; tail -20 "$WORK/run.log"; exit 1; }
@@ -43,7 +43,7 @@ echo "$event" | grep -q '"botbucks":340' || fail "the balance did not fall to 34
 grep -q "Popping screen: null from layer: SCREEN_LAYER_DIALOG" "$WORK/run.log" ||
     fail "the purchase dialog stayed open" "$WORK/run.log"
 
-"$RIVETFALL" --fixed-step --draw-every 10 --ticks 480 --content "$CONTENT" --data-dir "$WORK/storage" \
+"$RIVETFALL" --no-tutorial --fixed-step --draw-every 10 --ticks 480 --content "$CONTENT" --data-dir "$WORK/storage" \
     --input "$FIXTURES/input/botLabAfterRestart.txt" --screenshot-at 470 "$WORK/restarted.png" \
     --log >"$WORK/restart.log" 2>&1 || { echo "the second run failed"; tail -20 "$WORK/restart.log"; exit 1; }
 grep -q "Pushing screen: \[object BotLabScreen\] to layer: SCREEN_LAYER_MENU" "$WORK/restart.log" ||

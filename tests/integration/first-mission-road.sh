@@ -9,7 +9,7 @@ WORK="$3"
 SCRIPT="$4"
 rm -rf "$WORK"
 mkdir -p "$WORK"
-"$RIVETFALL" --fixed-step --draw-every 30 --ticks 9000 --content "$CONTENT" --data-dir "$WORK/storage" \
+"$RIVETFALL" --no-tutorial --fixed-step --draw-every 30 --ticks 9000 --content "$CONTENT" --data-dir "$WORK/storage" \
     --seed 3 --bot --input "$SCRIPT" --log >"$WORK/run.log" 2>&1 || { echo "the run failed"; tail -20 "$WORK/run.log"; exit 1; }
 grep -oE "Swapping screen: \[object (HomeScreen|WorldMapScreen|GameScreen|MissionSummaryScreen)\] on layer: [A-Z_]+|MISSION_RESULT (won|lost)" \
     "$WORK/run.log" >"$WORK/road.txt" || true
@@ -26,7 +26,7 @@ if ! diff "$WORK/wanted.txt" "$WORK/road.txt" >"$WORK/diff.txt"; then
     cat "$WORK/road.txt"
     exit 1
 fi
-"$RIVETFALL" --headless --fixed-step --ticks 400 --content "$CONTENT" --data-dir "$WORK/storage" --log \
+"$RIVETFALL" --no-tutorial --headless --fixed-step --ticks 400 --content "$CONTENT" --data-dir "$WORK/storage" --log \
     >"$WORK/second.log" 2>&1 || { echo "the second start failed"; exit 1; }
 grep -q "Pushing screen: \[object HomeScreen\] to layer: SCREEN_LAYER_MENU" "$WORK/second.log" ||
     { echo "the second start did not land on home"; exit 1; }

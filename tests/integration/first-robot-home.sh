@@ -12,7 +12,7 @@ GOLDEN="$6"
 EMPTY="$7"
 rm -rf "$WORK"
 mkdir -p "$WORK"
-"$RIVETFALL" --fixed-step --ticks 700 --log --content "$CONTENT" --data-dir "$WORK/storage" --input "$INPUT" \
+"$RIVETFALL" --no-tutorial --fixed-step --ticks 700 --log --content "$CONTENT" --data-dir "$WORK/storage" --input "$INPUT" \
     --screenshot-at 690 "$WORK/home.png" >"$WORK/run.log" 2>&1
 fail() { echo "$1"; cat "$WORK/run.log" | grep -v "^\[INFO\]\[Layout\]" | tail -40; exit 1; }
 grep -q "Screen pushed: botSelectionScreen on SCREEN_LAYER_MENU" "$WORK/run.log" || fail "no first-robot screen"

@@ -72,7 +72,7 @@ case "$said" in
 esac
 
 cd "$WORK/elsewhere"
-"$PREFIX/bin/rivetfall" --headless --fixed-step --ticks 200 --log --data-dir "$WORK/storage" >"$WORK/run.log" 2>&1 ||
+"$PREFIX/bin/rivetfall" --no-tutorial --headless --fixed-step --ticks 200 --log --data-dir "$WORK/storage" >"$WORK/run.log" 2>&1 ||
     fail "the installed game failed: $(tail -3 "$WORK/run.log")"
 grep -Fq "Content from $PREFIX/share/rivetfall/content" "$WORK/run.log" || fail "the installed game read other content"
 grep -q "Screen pushed: botSelectionScreen" "$WORK/run.log" || fail "the installed game showed no first screen"

@@ -11,7 +11,7 @@ FIXTURES="$4"
 rm -rf "$WORK"
 mkdir -p "$WORK/storage"
 run() {
-    "$RIVETFALL" --fixed-step --draw-every 30 --ticks "$1" --content "$CONTENT" --data-dir "$WORK/storage" \
+    "$RIVETFALL" --no-tutorial --fixed-step --draw-every 30 --ticks "$1" --content "$CONTENT" --data-dir "$WORK/storage" \
         --mission world_01_0_1 --seed 3 --input "$FIXTURES/$2" --log >"$WORK/$2.log" 2>&1 ||
         { echo "the run of $2 failed"; tail -20 "$WORK/$2.log"; exit 1; }
 }

@@ -7,7 +7,7 @@ CONTENT="$2"
 WORK="$3"
 rm -rf "$WORK"
 mkdir -p "$WORK"
-"$RIVETFALL" --headless --fixed-step --ticks 300 --log --content "$CONTENT" --data-dir "$WORK/storage" >"$WORK/run.log" 2>&1
+"$RIVETFALL" --no-tutorial --headless --fixed-step --ticks 300 --log --content "$CONTENT" --data-dir "$WORK/storage" >"$WORK/run.log" 2>&1
 fonts=$(grep -c "Adding Bitmap Font from file" "$WORK/run.log" || true)
 [ "$fonts" -gt 0 ] || { echo "no font loaded"; exit 1; }
 last_font=$(grep -n "Adding Bitmap Font from file" "$WORK/run.log" | tail -1 | cut -d: -f1)

@@ -14,5 +14,5 @@ while [ $tick -le 160 ]; do
     set -- "$@" --screenshot-at $tick "$WORK/frame-$(printf %03d $tick).png"
     if [ $tick -lt 8 ]; then tick=$((tick + 1)); elif [ $tick -lt 80 ]; then tick=$((tick + 8)); else tick=$((tick + 2)); fi
 done
-"$RIVETFALL" --fixed-step --ticks 165 --content "$CONTENT" --data-dir "$WORK/storage" "$@" >"$WORK/run.log" 2>&1
+"$RIVETFALL" --no-tutorial --fixed-step --ticks 165 --content "$CONTENT" --data-dir "$WORK/storage" "$@" >"$WORK/run.log" 2>&1
 "$CHECK" "$WORK"/frame-*.png

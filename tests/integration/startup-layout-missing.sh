@@ -5,7 +5,7 @@
 set -eu
 . "$(dirname "$0")/startup-work.sh"
 rm "$WORK/content/layouts/screen/widgets.json"
-"$RIVETFALL" --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/storage" \
+"$RIVETFALL" --no-tutorial --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/storage" \
     >"$WORK/run.log" 2>&1
 test "$(grep -c "^\[ERROR\]\[LoadingScreen\] Error loading screen layout data: \[layouts/screen/widgets.json\]$" "$WORK/run.log")" = 1 ||
     { echo "the error is not logged once"; exit 1; }

@@ -12,7 +12,7 @@ mkdir -p "$WORK"
 LOG="$WORK/storage/rivetfall.log"
 
 run() {
-    "$RIVETFALL" --headless --fixed-step --ticks 400 --log-file "$@" --content "$CONTENT" --data-dir "$WORK/storage" \
+    "$RIVETFALL" --no-tutorial --headless --fixed-step --ticks 400 --log-file "$@" --content "$CONTENT" --data-dir "$WORK/storage" \
         >"$WORK/out.txt" 2>"$WORK/err.txt"
 }
 expect() {

@@ -19,7 +19,7 @@ for level in 3 2 1; do
 done
 cp level1.zip "$WORK/content/sounds/game_audio.zip"
 cd "$WORK"
-"$RIVETFALL" --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/storage" \
+"$RIVETFALL" --no-tutorial --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/storage" \
     >"$WORK/run.log" 2>&1
 test "$(grep -c "Failed converting asset sounds/game_audio.zip: Invalid zip archive: archive inside an archive: a_level2.zip$" "$WORK/run.log")" = 1 ||
     { echo "the archive is not refused once"; exit 1; }

@@ -13,7 +13,7 @@ printf '{"client":{"currentVersion":"1.0.392","minVersion":"0.0.0"},"data":{"min
     >"$WORK/store/prod/versions.json"
 printf '{"note":"from the store"}' >"$WORK/store/prod/data/remoteNote.json"
 "$STORE" "$WORK/store" --settings "$WORK/content/settings.json" "$WORK/settings.json" -- \
-    "$RIVETFALL" --headless --ticks 200 --log --content "$WORK/content" --data-dir "$WORK/storage" \
+    "$RIVETFALL" --no-tutorial --headless --ticks 200 --log --content "$WORK/content" --data-dir "$WORK/storage" \
     --settings "$WORK/settings.json" >"$WORK/run.log" 2>&1
 grep -q "GET /prod/versions.json 200" "$WORK/run.log" || { echo "the store was not asked"; exit 1; }
 grep -q "GET /prod/data/remoteNote.json 200" "$WORK/run.log" || { echo "the file was not fetched"; exit 1; }

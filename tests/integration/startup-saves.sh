@@ -20,7 +20,7 @@ save() {
 
 # start NAME EXPECTED_FILE EXPECTED_TIMESTAMP: starts the game on the folder NAME.
 start() {
-    "$RIVETFALL" --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/$1" \
+    "$RIVETFALL" --no-tutorial --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/$1" \
         >"$WORK/$1.log" 2>&1 || { echo "$1: the game failed"; cat "$WORK/$1.log"; exit 1; }
     grep -q -- "Loading the player from \[$2\], saved at $3$" "$WORK/$1.log" ||
         { echo "$1: did not load $2 saved at $3"; grep "Loading the player\|Returning\|New player" "$WORK/$1.log"; exit 1; }

@@ -7,7 +7,7 @@ set -eu
 . "$(dirname "$0")/startup-work.sh"
 
 run() {
-    "$RIVETFALL" --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/storage" \
+    "$RIVETFALL" --no-tutorial --headless --fixed-step --ticks 400 --log --content "$WORK/content" --data-dir "$WORK/storage" \
         >"$WORK/$1.log" 2>&1
 }
 expect() {

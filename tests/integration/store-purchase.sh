@@ -16,7 +16,7 @@ length=$(printf %s "$text" | wc -c)
 printf "\\000\\$(printf %03o $((length / 256)))\\$(printf %03o $((length % 256)))" >"$WORK/storage/save.dat"
 printf %s "$text" >>"$WORK/storage/save.dat"
 
-"$RIVETFALL" --fixed-step --draw-every 10 --ticks 260 --content "$CONTENT" --data-dir "$WORK/storage" \
+"$RIVETFALL" --no-tutorial --fixed-step --draw-every 10 --ticks 260 --content "$CONTENT" --data-dir "$WORK/storage" \
     --screen-demo "$HUD_SCREEN" --input "$SCRIPT" --screenshot-at 222 "$WORK/store.png" --log >"$WORK/run.log" 2>&1 ||
     { echo "the run failed"; tail -20 "$WORK/run.log"; exit 1; }
 

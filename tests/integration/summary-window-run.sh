@@ -7,7 +7,7 @@ CONTENT="$2"
 WORK="$3"
 rm -rf "$WORK"
 mkdir -p "$WORK"
-"$RIVETFALL" --fixed-step --draw-every 30 --ticks 9000 --content "$CONTENT" --data-dir "$WORK/storage" \
+"$RIVETFALL" --no-tutorial --fixed-step --draw-every 30 --ticks 9000 --content "$CONTENT" --data-dir "$WORK/storage" \
     --mission world_01_0_1 --seed 3 --bot --log >"$WORK/run.log" 2>&1
 summary=$(grep -n 'Swapping screen: \[object MissionSummaryScreen\] on layer: SCREEN_LAYER_MENU' "$WORK/run.log" | head -1 | cut -d: -f1)
 pressed=$(grep -n 'Bot goes on from the summary' "$WORK/run.log" | head -1 | cut -d: -f1)

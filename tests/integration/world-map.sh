@@ -36,7 +36,7 @@ reach() {
 }
 
 save "$WORK/first" "$(beaten world_01_0_1 2)"
-"$RIVETFALL" --fixed-step --draw-every 30 --ticks 620 --content "$CONTENT" --data-dir "$WORK/first" \
+"$RIVETFALL" --no-tutorial --fixed-step --draw-every 30 --ticks 620 --content "$CONTENT" --data-dir "$WORK/first" \
     --screen-demo worldMapScreen --input "$FIXTURES/input/worldMap.txt" --log \
     --screenshot-at 390 "$WORK/first/map.png" --screenshot-at 515 "$WORK/first/walked.png" \
     --screenshot-at 610 "$WORK/first/battle.png" >"$WORK/first/run.log" 2>&1 ||
@@ -56,7 +56,7 @@ if grep -q "The robot reached \[node4\]" "$WORK/first/states.txt"; then
 fi
 
 save "$WORK/afterWin" "$(beaten world_01_0_1 2), $(beaten world_01_0_2 3)"
-"$RIVETFALL" --fixed-step --draw-every 30 --ticks 520 --content "$CONTENT" --data-dir "$WORK/afterWin" \
+"$RIVETFALL" --no-tutorial --fixed-step --draw-every 30 --ticks 520 --content "$CONTENT" --data-dir "$WORK/afterWin" \
     --screen-demo worldMapScreen --input "$FIXTURES/input/worldMapAfterWin.txt" --log \
     --screenshot-at 390 "$WORK/afterWin/map.png" >"$WORK/afterWin/run.log" 2>&1 ||
     { echo "the second run failed"; tail -20 "$WORK/afterWin/run.log"; exit 1; }

@@ -178,6 +178,14 @@ const char* const BATTLE_TEXT_LAYOUTS[] = {"textEffect_victory", "textEffect_def
 /// Members of data records whose value is a text id.
 const std::set<std::string> TEXT_ID_KEYS = {"nameLocId",     "classificationLocId", "locId",
                                             "descriptionId", "descriptionLocId",    "botName"};
+/// The scripts' files, whose objects with a "classType" are conditions and actions.
+const std::set<std::string> SCRIPT_FILES = {"data/tutorial.json", "data/sequences.json"};
+/// The action kinds whose arguments at these places are text ids (an empty text shows none).
+const std::map<std::string, std::vector<std::size_t>> SCRIPT_TEXT_ARGUMENTS = {
+    {"RobotSpeechAction", {1}},        {"RobotSpeechBubbleAction", {2}},  {"TutorialTextAction", {1}},
+    {"ShowDialogAction", {0, 1, 2}},   {"ToBotShopDialogAction", {0, 1}},
+};
+
 /// Members of data records whose value is a layout name.
 const std::set<std::string> LAYOUT_KEYS = {"storeButtonLayout", "storeLayout"};
 /// Members of data records whose value is a picture named without its atlas, which the game
@@ -247,6 +255,7 @@ class ContentCheck {
         for (const auto& [path, data] : _files)
             walk(path, "", data);
         checkTweakables();
+        checkScriptClasses();
         checkTextIds();
         checkFonts();
         checkParticles();
@@ -338,6 +347,8 @@ class ContentCheck {
     /// Every text of the file that names an asset, a text id or a layout is checked.
     void walk(const std::string& file, const std::string& path, const Value& v)
     {
+        if (v.isMap() && SCRIPT_FILES.count(file) && v.get("classType").isString())
+            addScriptObject(file, path, v);
         if (v.isMap()) {
             for (const auto& [key, member] : v.asMap()) {
                 const std::string at = path.empty() ? key : path + "." + key;
@@ -361,6 +372,29 @@ class ContentCheck {
         } else if (v.isString()) {
             checkAssetName(file, path, v.asString());
         }
+    }
+
+    /// A condition or action of a script: its class, and the text ids among its arguments.
+    void addScriptObject(const std::string& file, const std::string& path, const Value& object)
+    {
+        const std::string classType = object.get("classType").asString();
+        _classUses.push_back({file, path + ".classType", classType});
+        const auto kind = SCRIPT_TEXT_ARGUMENTS.find(classType.substr(classType.rfind('.') + 1));
+        const Value args = object.get("args");
+        if (kind == SCRIPT_TEXT_ARGUMENTS.end() || !args.isList())
+            return;
+        for (const std::size_t i : kind->second)
+            if (i < args.size() && args.at(i).isString() && !args.at(i).asString().empty())
+                _textIdUses.push_back({file, path + ".args[" + std::to_string(i) + "]", args.at(i).asString()});
+    }
+
+    /// Every class a script names is one the game's object registry makes.
+    void checkScriptClasses()
+    {
+        const auto& registry = tindrel::Engine::objectConstructor();
+        for (const auto& use : _classUses)
+            if (!registry.isRegistered(use.name))
+                problem(use.file, use.path, "unknown class [" + use.name + "]");
     }
 
     /// A region layout's node buttons are built from the layouts its "nodeImages" name.
@@ -838,6 +872,7 @@ class ContentCheck {
     std::optional<std::string> _key;
     std::vector<std::pair<std::string, Value>> _files;
     std::vector<Use> _textIdUses;
+    std::vector<Use> _classUses;
     std::vector<Use> _layoutUses;
     std::vector<Use> _barePictureUses;
     std::vector<Use> _fontUses;

@@ -11,6 +11,7 @@
 #include "rivetfall/core/action/SetVisibleAction.hpp"
 #include "rivetfall/core/action/ShowDialogAction.hpp"
 #include "rivetfall/core/action/ShowMenuAction.hpp"
+#include "rivetfall/core/action/ToBotShopDialogAction.hpp"
 #include "rivetfall/core/action/TutorialHandAction.hpp"
 #include "rivetfall/core/action/TutorialSpriteAction.hpp"
 #include "rivetfall/core/action/TutorialTextAction.hpp"
@@ -368,6 +369,8 @@ std::vector<ClassType> GameClassTypes::all()
         scripted<core::action::ShowDialogAction, std::string, std::string, std::string, std::string, bool, double, int>(
             "ShowDialogAction", {Value(0)}),
         scripted<core::action::ShowMenuAction, Value>("ShowMenuAction"),
+        scripted<core::action::ToBotShopDialogAction, std::string, std::string, std::string, Value>(
+            "ToBotShopDialogAction"),
         // The picture dialogs take their leading texts and picture from a layout's "args".
         ClassType::of<ui::screen::SimpleGraphicDialog>(
             ui::screen::SimpleGraphicDialog::PACKAGE + "::SimpleGraphicDialog",

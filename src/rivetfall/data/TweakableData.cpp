@@ -1,5 +1,7 @@
 #include "rivetfall/data/TweakableData.hpp"
 
+#include <map>
+
 #include <cmath>
 #include <limits>
 
@@ -69,8 +71,28 @@ Value TweakableData::tweakables()
         ->data();
 }
 
+namespace {
+
+std::map<std::string, Value>& overrides()
+{
+    static std::map<std::string, Value> table;
+    return table;
+}
+
+} // namespace
+
+void TweakableData::setOverride(const std::string& name, Value value)
+{
+    if (value.isNull())
+        overrides().erase(name);
+    else
+        overrides()[name] = std::move(value);
+}
+
 Value TweakableData::resolve(const std::string& path)
 {
+    if (const auto found = overrides().find(path); found != overrides().end())
+        return found->second;
     Value current = tweakables();
     if (path.find('.') == std::string::npos)
         return current.get(path);

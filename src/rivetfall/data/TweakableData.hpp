@@ -47,6 +47,10 @@ public:
     /// "elementalModifiers"[attacker][defender]; throws when the 4 by 4 table has no number there.
     static double getElementalModifer(int attackerElement, int defenderElement);
 
+    /// Makes the one-member path read as `value` whatever the record says, until cleared with a
+    /// null value: a program's test flags steer the tuning this way without another data file.
+    static void setOverride(const std::string& name, platform::runtime::Value value);
+
 private:
     static platform::runtime::Value tweakables();
     static platform::runtime::Value resolve(const std::string& path);

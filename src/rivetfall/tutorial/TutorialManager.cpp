@@ -11,6 +11,7 @@
 #include "rivetfall/tutorial/TutorialStepInfo.hpp"
 #include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/events/GlobalEventBus.hpp"
+#include "tindrel/utils/Debugger.hpp"
 
 using platform::display::Event;
 using platform::display::EventListener;
@@ -93,9 +94,20 @@ void TutorialManager::activateTutorialSteps()
         return;
     // A snapshot: a nested pass may run while this one walks the records.
     const auto records = _steps;
-    for (const auto& record : records)
-        if (!_completing.contains(record->id()))
+    for (const auto& record : records) {
+        // A step whose activation script starts a pass (a mission started at once) is not yet
+        // registered as active there: it would activate again inside itself without end.
+        if (_completing.contains(record->id()) || _activating.contains(record->id()))
+            continue;
+        const auto guard = _activating.insert(record->id());
+        try {
             record->checkActivation(_objectsInScope);
+        } catch (...) {
+            _activating.erase(guard);
+            throw;
+        }
+        _activating.erase(guard);
+    }
     GlobalEventBus::dispatchEventWith(hasNewTutorialSteps() ? TUTORIAL_STEP_NEWLY_AVAILABLE : NO_UNVIEWED_TUTORIAL_STEPS);
     update(false);
 }
@@ -119,8 +131,10 @@ void TutorialManager::onStepActivated(Event& event)
     // not registered, or it would stay active for good.
     if (!info || info->completed())
         return;
-    if (std::find(_activeSteps.begin(), _activeSteps.end(), info) == _activeSteps.end())
+    if (std::find(_activeSteps.begin(), _activeSteps.end(), info) == _activeSteps.end()) {
         _activeSteps.push_back(info);
+        tindrel::utils::Debugger::log(this, "Tutorial step active: " + info->staticData()->id());
+    }
 }
 
 void TutorialManager::onStepCompleted(Event& event)
@@ -130,6 +144,7 @@ void TutorialManager::onStepCompleted(Event& event)
         return;
     const std::string id = info->staticData()->id();
     countCompletion(id);
+    tindrel::utils::Debugger::log(this, "Tutorial step completed: " + id);
     std::erase(_activeSteps, info);
     keepUntilScriptsEnd(info);
     if (_saver)

@@ -121,6 +121,8 @@ private:
     /// Steps whose completion is being handled: the pass that their own completion starts does
     /// not activate them again.
     std::multiset<std::string> _completing;
+    // The steps whose activation is under way, for the passes their own scripts start.
+    std::multiset<std::string> _activating;
     Saver _saver;
     bool _initialized = false;
     bool _autoActivate = false;

@@ -82,7 +82,7 @@ TEST(CustomObjectConstructorCoreTest, EveryGameClassThatExistsIsRegisteredUnderO
     // The engine's classes that exist so far, then each game class that exists so far.
     const std::size_t games = GameClassTypes::all().size();
     EXPECT_EQ(keys.size(), tindrel::core::EngineClassTypes::all().size() + games);
-    EXPECT_EQ(games, 108u);
+    EXPECT_EQ(games, 109u);
     for (std::size_t i = keys.size() - games; i < keys.size(); ++i)
         EXPECT_TRUE(std::find(GameClassTypes::KEYS.begin(), GameClassTypes::KEYS.end(), keys[i]) !=
                     GameClassTypes::KEYS.end())

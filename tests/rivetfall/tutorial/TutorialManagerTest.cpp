@@ -160,6 +160,28 @@ TEST_F(TutorialManagerTest, AStepThatCompletesInsideItsOwnActivationScriptIsCoun
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "A_DONE"), 1);
 }
 
+TEST_F(TutorialManagerTest, AStepWhoseActivationScriptStartsAPassActivatesOnceAndNotAgainInsideItself)
+{
+    enabled(true);
+    // As a script that starts a mission at once runs a pass before its step is registered.
+    step("s1", "[" + with(NEVER_AGAIN, "s1") + "]", "[" + with(HEARD, "GO") + "]", "[" + with(SEND, "A_RAN") + "]");
+    auto& tutorials = TutorialManager::instance();
+    int passes = 0;
+    const auto pass = platform::display::EventListener::keyed(&passes, "pass", [&](platform::display::Event&) {
+        if (++passes < 10)
+            tutorials.activateTutorialSteps();
+    });
+    tindrel::events::GlobalEventBus::addEventListener("A_RAN", pass);
+    tutorials.init(true);
+    tutorials.activateTutorialSteps();
+    tindrel::events::GlobalEventBus::removeEventListener("A_RAN", pass);
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "TUTORIAL_STEP_ACTIVATED"), 1);
+    EXPECT_TRUE(tutorials.isTutorialStepActive("s1"));
+    send("GO");
+    EXPECT_EQ(tutorials.completionsOf("s1"), 1);
+}
+
 TEST_F(TutorialManagerTest, ACompletionWhileTheActivationScriptWaitsRunsTheCompletionScriptOnlyAfterTheWait)
 {
     enabled(true);

@@ -20,6 +20,9 @@
 #include "rivetfall/ui/screen/game/SelectionLine.hpp"
 #include "rivetfall/ui/screen/game/StandInRobot.hpp"
 #include "rivetfall/ui/screen/game/TileSprite.hpp"
+#include "rivetfall/ui/widget/SelectionTutor.hpp"
+#include "rivetfall/events/RivetfallEvents.hpp"
+#include "tindrel/events/GlobalEventBus.hpp"
 #include "rivetfall/ui/widget/EffectSprite.hpp"
 #include "rivetfall/ui/widget/ScaleEffect.hpp"
 #include "tindrel/animation/particle/ParticleSystem.hpp"
@@ -202,8 +205,50 @@ void GameBoard::bind(rules::fight::FightContext& context, std::shared_ptr<rules:
     sync();
 }
 
+void GameBoard::onSelectionTutorAction(platform::display::Event& event)
+{
+    const Value data = event.data();
+    removeSelectionTutor(true);
+    if (!data.get("show").isBool() || !data.get("show").asBool() || !_rules || !_effectsLayer)
+        return;
+    std::vector<Point> cells;
+    _selectionTutorCells.clear();
+    const Value list = data.get("tileLocations");
+    for (std::size_t i = 0; list.isList() && i < list.size(); ++i) {
+        cells.push_back(Point{list.at(i).get("x").toNumber(), list.at(i).get("y").toNumber()});
+        _selectionTutorCells.emplace_back(static_cast<int>(cells.back().x), static_cast<int>(cells.back().y));
+    }
+    _selectionTutor = std::make_shared<widget::SelectionTutor>(*this, *_effectsLayer, std::move(cells));
+    _selectionTutor->start();
+}
+
+void GameBoard::removeSelectionTutor(bool fade)
+{
+    const auto tutor = std::move(_selectionTutor);
+    _selectionTutor.reset();
+    if (!tutor)
+        return;
+    // The masks go at once, so that the next guide's cells are the only ones taken.
+    if (_rules)
+        _rules->resetTilesForSelectionTutor();
+    if (!fade) {
+        tutor->removeFromParent(true);
+        return;
+    }
+    auto out = std::make_shared<Tween>(tutor, SELECTION_TUTOR_FADE_SECONDS);
+    out->fadeTo(0);
+    out->setOnComplete(Function::keyed(tutor.get(), "fadeOut", [this, tutor] {
+        // Disposing the old guide lifts every mask, the new guide's with them: they go back on.
+        tutor->removeFromParent(true);
+        if (_selectionTutor && _rules)
+            _rules->setupTilesForSelectionTutor(_selectionTutorCells);
+    }));
+    addAnimatable(out);
+}
+
 void GameBoard::unbind()
 {
+    removeSelectionTutor(false);
     listen(false);
     if (_rules)
         _rules->setOnFill({});
@@ -223,6 +268,11 @@ void GameBoard::listen(bool on)
     if (!_context || on == _listening)
         return;
     _listening = on;
+    const auto tutor = EventListener::member(this, &GameBoard::onSelectionTutorAction);
+    if (on)
+        tindrel::events::GlobalEventBus::addEventListener(events::RivetfallEvents::SELECTION_TUTOR_ACTION, tutor);
+    else
+        tindrel::events::GlobalEventBus::removeEventListener(events::RivetfallEvents::SELECTION_TUTOR_ACTION, tutor);
     const auto listener = rules::fight::FightEventBus::Listener::member(this, &GameBoard::onFightEvent);
     for (const auto& name : heardEvents()) {
         if (on)

@@ -22,6 +22,10 @@ namespace rivetfall::game::fight {
 class FightContext;
 }
 
+namespace rivetfall::ui::widget {
+class SelectionTutor;
+}
+
 namespace rivetfall::ui::screen::game {
 
 class SelectionLine;
@@ -46,6 +50,7 @@ class GameBoard : public tindrel::ui::SpriteBase {
     static inline const std::string PACKAGE = "com.quorvane.rivetfall.ui.screen.game";
     static constexpr double CASCADE_EFFECT_TIME = 0.033;
     static constexpr double CASCADE_TIME = 0.33;
+    static constexpr double SELECTION_TUTOR_FADE_SECONDS = 0.3;
     static inline const std::string FUSION_BURST = "rolloverEffect_scale";
     static inline const std::string FUSION_SPARKLE = "particles/rollover_fusion.pex";
     static inline const std::string FUSION_SOUND = "sounds/Fusion_SFX.mp3";
@@ -109,6 +114,9 @@ class GameBoard : public tindrel::ui::SpriteBase {
     void onTouch(platform::display::Event& event);
     void onFightEvent(const rivetfall::game::fight::FightEvent& event);
     void listen(bool on);
+    /// The tutorial's chain guide: {"show", "tileLocations"}; a guide already shown fades out first.
+    void onSelectionTutorAction(platform::display::Event& event);
+    void removeSelectionTutor(bool fade);
     /// Brings sprites, chain look and line in line with the rules' board.
     void sync();
     void syncSelection();
@@ -156,6 +164,8 @@ class GameBoard : public tindrel::ui::SpriteBase {
     std::vector<std::pair<std::shared_ptr<platform::display::Tween>, std::shared_ptr<SpriteBase>>> _cascade;
     std::vector<std::string> _soundLog;
     bool _listening = false;
+    std::shared_ptr<widget::SelectionTutor> _selectionTutor; // or none
+    std::vector<std::pair<int, int>> _selectionTutorCells;   // its cells, column and row
     bool _atlasRequested = false;
     bool _lookBuilt = false;
     bool _robotsPlaced = false;

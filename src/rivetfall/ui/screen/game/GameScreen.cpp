@@ -10,6 +10,8 @@
 #include "platform/display/Tween.hpp"
 #include "platform/runtime/Error.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
+#include "rivetfall/core/action/EquipmentUnlockDialogAction.hpp"
+#include "rivetfall/data/BotEquipmentData.hpp"
 #include "rivetfall/data/GameInfo.hpp"
 #include "rivetfall/data/MissionData.hpp"
 #include "rivetfall/data/TweakableData.hpp"
@@ -128,6 +130,8 @@ struct GameScreen::Fight {
     std::unique_ptr<rules::fight::GameInfoFightRun> fightRun;
     std::unique_ptr<rules::fight::PlayerInfoHoldings> holdings;
     std::shared_ptr<data::player::RobotInfo> playerInfo;
+    // The equipment the robot's type could use when the mission began.
+    std::vector<std::shared_ptr<data::BotEquipmentData>> unlockedEquipmentAtStart;
     std::shared_ptr<rules::robot::GameRobot> player;
     std::unique_ptr<rules::meters::FrenzyMeterModel> kelvo;
     std::vector<std::unique_ptr<rules::meters::PowerUpMeterModel>> meterModels;
@@ -327,6 +331,7 @@ void GameScreen::buildFight()
     if (!f.run || !player || !player->activeRobot())
         throw platform::runtime::Error("The battle screen needs a mission run and the player's active robot.");
     f.playerInfo = player->activeRobot();
+    recordUnlockedEquipmentAtStart();
 
     const std::uint64_t seed = s_seed.value_or(clockSeed());
     f.context = std::make_unique<rules::fight::FightContext>(
@@ -1121,7 +1126,37 @@ void GameScreen::showGameOver(const std::vector<Value>& /*missionStepStatus*/, c
     _fight->summaryOpen = false;
     if (continued)
         continued();
+    queueUnlockedEquipmentDialogs();
     goToMenus();
+}
+
+void GameScreen::recordUnlockedEquipmentAtStart()
+{
+    auto& f = *_fight;
+    f.unlockedEquipmentAtStart.clear();
+    if (f.playerInfo && f.playerInfo->data())
+        f.unlockedEquipmentAtStart = data::BotEquipmentData::getAvailableEquipment(f.playerInfo->data()->key());
+}
+
+std::vector<std::shared_ptr<data::BotEquipmentData>> GameScreen::newlyUnlockedEquipment() const
+{
+    std::vector<std::shared_ptr<data::BotEquipmentData>> unlocked;
+    const auto* player = data::player::PlayerInfo::current();
+    if (!_fight || !_fight->playerInfo || !_fight->playerInfo->data() || !player)
+        return unlocked;
+    const auto& before = _fight->unlockedEquipmentAtStart;
+    for (const auto& item : data::BotEquipmentData::getAvailableEquipment(_fight->playerInfo->data()->key()))
+        if (std::find(before.begin(), before.end(), item) == before.end() &&
+            !item->unlockedAttachmentPoints(*player).empty())
+            unlocked.push_back(item);
+    return unlocked;
+}
+
+void GameScreen::queueUnlockedEquipmentDialogs()
+{
+    auto& queue = core::Rivetfall::instance().botEquipmentPusherActionQueue();
+    for (const auto& item : newlyUnlockedEquipment())
+        queue.enqueueAction(std::make_shared<core::action::EquipmentUnlockDialogAction>(item));
 }
 
 void GameScreen::continueFromSummary(const std::function<void()>& continued)

@@ -11,6 +11,7 @@
 
 namespace rivetfall::data {
 struct MissionCompleteInfo;
+class BotEquipmentData;
 }
 
 namespace rivetfall::game::board {
@@ -149,6 +150,11 @@ class GameScreen : public tindrel::ui::screen::ScreenBase, public core::action::
     /// The summary's Continue at a break point: the stats button back, the summary popped, then
     /// `continued` brings the countdown and the next opponent.
     void continueFromSummary(const std::function<void()>& continued);
+    /// The equipment that became usable by the robot's type during the mission and has an attach
+    /// point the player unlocked, in store order: each gets a new-equipment dialog on the game's
+    /// equipment queue, which the world map runs when it comes up.
+    std::vector<std::shared_ptr<rivetfall::data::BotEquipmentData>> newlyUnlockedEquipment() const;
+    void queueUnlockedEquipmentDialogs();
     void setStatsButtonVisible(bool visible);
     /// The summary is shown and waits for the player to go on.
     bool summaryOpen() const;
@@ -167,6 +173,7 @@ class GameScreen : public tindrel::ui::screen::ScreenBase, public core::action::
   private:
     static void onRobotReady(const std::weak_ptr<GameScreen>& screen, int playerId);
     void buildFight();
+    void recordUnlockedEquipmentAtStart();
     void bindBattleRobot(int playerId);
     void showOpponent(const std::shared_ptr<rivetfall::game::robot::GameRobot>& enemy);
     void listenToBus(bool on);
