@@ -51,6 +51,8 @@ public:
     /// Moves a child to another index; throws for a stranger or a bad index.
     virtual void setChildIndex(DisplayObject* child, int index);
     virtual int numChildren() const { return static_cast<int>(_children.size()); }
+    /// Makes room for `count` children in all, so that adding that many allocates once.
+    void reserveChildren(std::size_t count) { _children.reserve(count); }
     /// Whether `object` is this container or lies anywhere under it.
     bool contains(const DisplayObject* object) const;
 
@@ -98,7 +100,11 @@ private:
     };
     KeptBounds& keptBoundsFor(const DisplayObject* targetSpace) const
     {
-        return targetSpace == parent() ? _boundsInParent : _boundsElsewhere;
+        if (targetSpace == parent())
+            return _boundsInParent;
+        if (!_boundsElsewhere)
+            _boundsElsewhere = std::make_unique<KeptBounds>();
+        return *_boundsElsewhere;
     }
     /// Whether nothing the kept bounds took in has changed since they were measured.
     bool stillHolds(const KeptBounds& kept, const DisplayObject* targetSpace) const;
@@ -109,7 +115,8 @@ private:
 
     // First, next to the stamps the base class ends with.
     mutable KeptBounds _boundsInParent;
-    mutable KeptBounds _boundsElsewhere;
+    // Bounds in any other space are asked for of few containers: made when first asked for.
+    mutable std::unique_ptr<KeptBounds> _boundsElsewhere;
     // How many children are left out of the bounds at the moment (getBoundsWithout).
     mutable int _childrenLeftOut = 0;
     std::vector<std::shared_ptr<DisplayObject>> _children;

@@ -67,7 +67,7 @@ double Quad::vertexAlpha(int vertexId) const
 
 void Quad::setVertexAlpha(int vertexId, double alpha)
 {
-    vertex(vertexId).alpha = std::clamp(alpha, 0.0, 1.0);
+    vertex(vertexId).alpha = static_cast<float>(std::clamp(alpha, 0.0, 1.0));
 }
 
 bool Quad::tinted() const

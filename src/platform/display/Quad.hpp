@@ -14,7 +14,8 @@ public:
         double x = 0, y = 0; // position in the quad's own space
         double u = 0, v = 0; // texture coordinates (used by images)
         std::uint32_t color = 0xFFFFFF;
-        double alpha = 1;
+        // Single precision beside the colour, as the renderer draws it: a quad takes less memory.
+        float alpha = 1;
     };
 
     Quad(double width, double height, std::uint32_t color = 0xFFFFFF);

@@ -213,6 +213,7 @@ void Layout::addItems(DisplayObjectContainer& parent, const Value& items, const 
     const platform::display::Point saved = _caret;
     _caret = {0, 0};
     const std::size_t n = items.isList() ? items.size() : 0;
+    parent.reserveChildren(static_cast<std::size_t>(parent.numChildren()) + n);
     for (std::size_t i = 0; i < n; ++i) {
         const auto child = createObjectFromItem(items.at(i), &parent);
         if (child)
