@@ -81,6 +81,30 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
                "The fight bot plays the player's side of every battle through the mouse, as the headless fight's "
                "bot decides; with --mission the run ends when that mission has")
         ->group(BATTLE);
+    a.add_flag("--bot-loses", into.botLoses,
+               "With --bot, the bot plays to lose: the weakest chain it finds, no power-up, no kelvo mode, and "
+               "it declines more moves")
+        ->group(BATTLE);
+
+    a.add_option_function<std::string>(
+         "--clock", [&into](const std::string& v) { into.clock = wholeNumber("--clock", v); },
+         "The wall clock starts at MS milliseconds since the epoch and runs with the game's clock (under "
+         "--fixed-step, 1000/30 ms a tick): saved times, the lives' refill and the time away are repeatable")
+        ->type_name("MS")
+        ->group(RUNNING);
+    a.add_option_function<std::string>(
+         "--monkey",
+         [&into](const std::string& v) { into.monkey = static_cast<std::uint64_t>(wholeNumber("--monkey", v)); },
+         "A test: random taps and drags from the seed N on whatever screen is up, for --monkey-minutes of game "
+         "time; the run fails (status 1) when the game takes no input and changes no screen for 60 s of game time")
+        ->type_name("N")
+        ->group(RUNNING);
+    a.add_option_function<std::string>(
+         "--monkey-minutes",
+         [&into](const std::string& v) { into.monkeyMinutes = std::max<std::int64_t>(1, wholeNumber("--monkey-minutes", v)); },
+         "The minutes of game time the monkey plays (default 20)")
+        ->type_name("N")
+        ->group(RUNNING);
 
     a.add_option("--content", into.contentDir,
                  "Read the game's files from DIR (default: the build's, beside the executable, or the installed one)")

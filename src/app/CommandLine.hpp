@@ -43,6 +43,15 @@ struct CommandLine {
     std::optional<std::uint64_t> seed;
     /// The fight bot plays the player's side of the battles.
     bool bot = false;
+    /// The fight bot plays to lose: the weakest chains, no power-up, no kelvo mode, no more moves.
+    bool botLoses = false;
+    /// The wall clock's start in milliseconds since the epoch; from there it runs with the game's
+    /// clock (under --fixed-step, 1000/30 ms a tick).
+    std::optional<std::int64_t> clock;
+    /// The seed of the monkey: random taps and drags all over the game (see app::Monkey).
+    std::optional<std::uint64_t> monkey;
+    /// How many minutes of game time the monkey plays before it ends the run.
+    std::int64_t monkeyMinutes = 20;
     /// A file for the processor time and draw calls of each frame shown with a battle screen
     /// (see app::FrameStats), written at exit.
     std::optional<std::string> frameStats;

@@ -56,8 +56,13 @@ void ScreenBot::attach(GameScreen& screen)
     _path.clear();
     // The offer is answered by the bot's rule, on the fight's random stream, as headless.
     std::weak_ptr<GameScreen> weak = std::static_pointer_cast<GameScreen>(screen.shared_from_this());
-    screen.setExtraMovesOfferHandler([weak](std::function<void(int)> accept, std::function<void()> decline) {
+    screen.setExtraMovesOfferHandler([weak, loses = _playsToLose](std::function<void(int)> accept,
+                                                                  std::function<void()> decline) {
         const auto current = weak.lock();
+        if (loses) {
+            decline();
+            return;
+        }
         auto* player = rivetfall::data::player::PlayerInfo::current();
         const auto* enemy = current ? current->getRobot(GameScreen::PLAYER_2) : nullptr;
         if (!current || !player || !enemy || !current->fight()) {
@@ -202,11 +207,12 @@ void ScreenBot::act(GameScreen& screen, bool afterKelvo)
         _bot = std::make_unique<fight::FightBot>(board, *player, *enemy, screen.fight()->logicRandom());
         _bot->setShieldCapacity(player->record().maxShield());
         _bot->setMeters(screen.powerUpModels());
+        _bot->setPlaysToLose(_playsToLose);
         _botEnemy = enemy;
         _botBoard = &board;
     }
     auto* kelvo = screen.frenzyModel();
-    if (!afterKelvo && kelvo && fight::FightBot::kelvoReady(*kelvo) && screen.frenzyMeter()) {
+    if (!afterKelvo && !_playsToLose && kelvo && fight::FightBot::kelvoReady(*kelvo) && screen.frenzyMeter()) {
         Debugger::log(this, "Bot taps the kelvo meter");
         tap(*screen.frenzyMeter());
         // Once the tap has gone through, the move goes on after the kelvo step.
@@ -217,7 +223,7 @@ void ScreenBot::act(GameScreen& screen, bool afterKelvo)
     const double fraction = maxHealth > 0 ? player->record().health() / maxHealth : 1.0;
     // The meter the headless bot would spend, tapped as a player would.
     const auto& meters = screen.powerUpMeters();
-    if (const int pick = fight::FightBot::powerUpToUse(screen.powerUpModels(), fraction);
+    if (const int pick = _playsToLose ? -1 : fight::FightBot::powerUpToUse(screen.powerUpModels(), fraction);
         pick >= 0 && static_cast<std::size_t>(pick) < meters.size()) {
         Debugger::log(this, "Bot taps power-up meter " + std::to_string(pick));
         tap(*meters[static_cast<std::size_t>(pick)]);

@@ -62,6 +62,10 @@ class ScreenBot : public tindrel::core::IUpdateable {
 
     void update(double millis) override;
 
+    /// The bot plays to lose: the weakest chain it finds, no power-up and no kelvo mode, and it
+    /// declines more moves, as a player who does not try would.
+    void setPlaysToLose(bool loses) { _playsToLose = loses; }
+
     /// Chains drawn, power-ups and kelvo modes tapped.
     int chainsDrawn() const { return _chains; }
 
@@ -93,6 +97,7 @@ class ScreenBot : public tindrel::core::IUpdateable {
     int _ticksSinceMissionEnd = -1;
     int _summaryWait = 0;
     bool _leftSummary = false;
+    bool _playsToLose = false;
 };
 
 } // namespace app

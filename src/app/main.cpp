@@ -33,7 +33,9 @@
 #include "platform/display/Screenshot.hpp"
 #include "platform/display/SdlInput.hpp"
 #include "platform/display/Stage.hpp"
+#include "app/Monkey.hpp"
 #include "platform/runtime/Application.hpp"
+#include "platform/runtime/EpochClock.hpp"
 #include "platform/runtime/Error.hpp"
 #include "platform/runtime/sound/LazySoundBackend.hpp"
 #include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
@@ -117,6 +119,20 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     options.launchParameters = platform::runtime::Value::map({{"arguments", args}});
 
     platform::runtime::Application application(options);
+    // --clock: the wall clock from the given start, moving with the game's clock.
+    struct WallClockShutdown {
+        bool set = false;
+        ~WallClockShutdown()
+        {
+            if (set)
+                platform::runtime::EpochClock::setSource({});
+        }
+    } wallClockShutdown;
+    if (cl.clock) {
+        const std::int64_t start = *cl.clock - application.clock().millis();
+        platform::runtime::EpochClock::setSource([start, &application] { return start + application.clock().millis(); });
+        wallClockShutdown.set = true;
+    }
     std::optional<app::LogFile> logFile;
     if (cl.logFile)
         logFile.emplace(std::filesystem::path(application.storageDirectory()) / app::LogFile::FILE_NAME, cl.log);
@@ -305,6 +321,7 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     std::unique_ptr<app::ScreenBot> screenBot;
     if (cl.bot) {
         screenBot = std::make_unique<app::ScreenBot>(framework);
+        screenBot->setPlaysToLose(cl.botLoses);
         // A mission started by the flag is the run: it ends with it.
         if (cl.mission)
             screenBot->exitWhenMissionEnds(application);
@@ -319,6 +336,25 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
                 loop.removeUpdateable(*bot);
         }
     } botShutdown{loop, screenBot};
+    // --monkey: random taps and drags on whatever is up, with a watch for a game that stops answering.
+    std::unique_ptr<app::Monkey> monkey;
+    if (cl.monkey) {
+        // The monkey opens no links: a tap on a rating button stays inside the game.
+        properties.gameSettings.set("gameRatingURL", "");
+        monkey = std::make_unique<app::Monkey>(*cl.monkey, framework, application,
+                                               static_cast<double>(cl.monkeyMinutes) * 60'000.0,
+                                               [&engine] { return engine.uncaughtErrors(); });
+        loop.addUpdateable(*monkey);
+    }
+    struct MonkeyShutdown {
+        tindrel::core::GameLoop& loop;
+        std::unique_ptr<app::Monkey>& monkey;
+        ~MonkeyShutdown()
+        {
+            if (monkey)
+                loop.removeUpdateable(*monkey);
+        }
+    } monkeyShutdown{loop, monkey};
     // --mission: once the first screen is up, that mission for the player's active robot.
     std::shared_ptr<app::MissionStart> missionStart;
     if (cl.mission)
@@ -340,6 +376,8 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         std::fprintf(stderr, "rivetfall: %s\n", inputPlayer->error().c_str());
     if (screenDemo && !screenDemo->error().empty())
         std::fprintf(stderr, "rivetfall: %s\n", screenDemo->error().c_str());
+    if (monkey)
+        std::fprintf(stderr, "rivetfall: %s\n", monkey->report().c_str());
     if (missionStart && !missionStart->error().empty())
         std::fprintf(stderr, "rivetfall: %s\n", missionStart->error().c_str());
     if (cl.headless)
