@@ -14,6 +14,7 @@
 #include "platform/runtime/Value.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/game/board/ChainBoard.hpp"
+#include "rivetfall/game/board/GameTile.hpp"
 #include "rivetfall/game/fight/FightController.hpp"
 #include "rivetfall/ui/screen/game/GameBoard.hpp"
 #include "rivetfall/ui/screen/game/GameScreen.hpp"
@@ -184,7 +185,17 @@ void Monkey::gesture()
     const double pick = chance();
     _path.clear();
     _pathNext = 0;
-    if (pick < 0.45) {
+    const auto battle = battleScreen();
+    // In a fight the board is where a player's hand goes; elsewhere, the buttons.
+    bool onBoard = battle && battle->rulesBoard() && battle->gameboard() && battle->gameboard()->tileLayer();
+    if (onBoard) {
+        // Only while nothing covers it, as the pause screen does.
+        const auto stage = _framework.stage();
+        const auto box = battle->gameboard()->getBounds(nullptr);
+        onBoard = stage && inside(stage->hitTest({box.x + box.width / 2, box.y + box.height / 2}, true),
+                                  *battle->gameboard());
+    }
+    if (pick < (onBoard ? 0.1 : 0.45)) {
         // A button the player can see and reach, as a player tries what is offered.
         const auto buttons = reachableButtons();
         if (!buttons.empty()) {
@@ -195,21 +206,36 @@ void Monkey::gesture()
             return;
         }
     }
-    const auto battle = battleScreen();
-    if (pick < 0.8 && battle && battle->rulesBoard() && battle->gameboard() && battle->gameboard()->tileLayer()) {
+    if (pick < 0.9 && onBoard) {
         // A short path over neighbouring tiles: a chain when the tiles agree, a scribble when not.
         const auto& board = *battle->rulesBoard();
         int column = below(std::max(board.columns(), 1));
         int row = below(std::max(board.rows(), 1));
         const int length = 2 + below(5);
+        // Half the paths keep to one kind of tile where a neighbour allows, as a player looks for
+        // a chain; the others wander.
+        const bool sameKind = chance() < 0.5;
+        const auto kindAt = [&board](int c, int r) {
+            const auto tile = board.tileAt(r, c);
+            return tile ? tile->type() : -1;
+        };
+        const int kind = kindAt(column, row);
         for (int i = 0; i < length; ++i) {
             const auto [x, y] = board.calculateTilePosition(column, row);
             const Point at = battle->gameboard()->tileLayer()->localToGlobal(
                 {x + board.columnWidth() / 2, y + board.rowHeight() / 2});
             _path.push_back(at);
             _path.push_back(at); // two ticks on a tile, as a finger lingers
-            column = std::clamp(column + below(3) - 1, 0, std::max(board.columns() - 1, 0));
-            row = std::clamp(row + below(3) - 1, 0, std::max(board.rows() - 1, 0));
+            int nextColumn = column;
+            int nextRow = row;
+            for (int attempt = 0; attempt < (sameKind ? 8 : 1); ++attempt) {
+                nextColumn = std::clamp(column + below(3) - 1, 0, std::max(board.columns() - 1, 0));
+                nextRow = std::clamp(row + below(3) - 1, 0, std::max(board.rows() - 1, 0));
+                if (!sameKind || kindAt(nextColumn, nextRow) == kind)
+                    break;
+            }
+            column = nextColumn;
+            row = nextRow;
         }
         ++_boardDrags;
         return;
