@@ -85,6 +85,13 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
                "With --bot, the bot plays to lose: the weakest chain it finds, no power-up, no kelvo mode, and "
                "it declines more moves")
         ->group(BATTLE);
+    a.add_option_function<std::string>(
+         "--mission-times",
+         [&into](const std::string& v) { into.missionTimes = std::max<std::int64_t>(1, wholeNumber("--mission-times", v)); },
+         "With --mission and --bot, play the mission N times in a row in one process (the bot starts it again once "
+         "it has gone on from its summary), then end the run")
+        ->type_name("N")
+        ->group(BATTLE);
 
     a.add_option_function<std::string>(
          "--clock", [&into](const std::string& v) { into.clock = wholeNumber("--clock", v); },
@@ -136,9 +143,9 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
         ->group(OUTPUT);
     a.add_option_function<std::string>(
          "--frame-stats", [&into](const std::string& v) { into.frameStats = v; },
-         "A measuring tool: at exit, write to FILE a line per frame shown with a battle screen, the main "
-         "thread's processor time of its update and of its render in ms and its GL draw calls "
-         "(bench/battle-frames.sh reads it)")
+         "A measuring tool: at exit, write to FILE a line per frame shown, the main thread's processor time of "
+         "its update and of its render in ms, its GL draw calls, the ms it waited for saves to reach the disk and "
+         "the screens it showed (bench/battle-frames.sh reads it)")
         ->type_name("FILE")
         ->group(OUTPUT);
     a.footer(InputScript::FORMAT);

@@ -45,6 +45,8 @@ struct CommandLine {
     bool bot = false;
     /// The fight bot plays to lose: the weakest chains, no power-up, no kelvo mode, no more moves.
     bool botLoses = false;
+    /// With --mission and --bot, how many times in a row the mission is played in one process.
+    std::int64_t missionTimes = 1;
     /// The wall clock's start in milliseconds since the epoch; from there it runs with the game's
     /// clock (under --fixed-step, 1000/30 ms a tick).
     std::optional<std::int64_t> clock;

@@ -116,6 +116,15 @@ void ScreenBot::update(double millis)
         _screen.reset();
         // The player went on from the mission's last summary: the battle has gone.
         if (_application && _leftSummary && ++_ticksSinceMissionEnd >= EXIT_AFTER_TICKS) {
+            ++_missionsEnded;
+            if (_again && _missionsEnded < _missionTimes) {
+                Debugger::log(this, "The bot's mission has ended (" + std::to_string(_missionsEnded) + " of " +
+                                        std::to_string(_missionTimes) + "); it starts again");
+                _leftSummary = false;
+                _ticksSinceMissionEnd = -1;
+                _again();
+                return;
+            }
             Debugger::log(this, "The bot's mission has ended; the run ends");
             _application->exit(0);
             _application = nullptr;

@@ -56,6 +56,8 @@
 #include "tindrel/ui/widget/NativeVideoPlayer.hpp"
 #include "tindrel/utils/Debugger.hpp"
 #include "tindrel/utils/LocalUUID.hpp"
+#include "tindrel/utils/Random.hpp"
+#include "platform/runtime/Value.hpp"
 
 namespace {
 
@@ -95,13 +97,33 @@ bool firstScreenShown()
     return !std::dynamic_pointer_cast<rivetfall::ui::screen::LoadingScreen>(onGame);
 }
 
-/// Whether a battle screen is on the game layer.
-bool battleScreenShown()
+/// The screens on show, for the frame statistics: the game layer's current screen and the
+/// top-most layer's, by class ("GameScreen/SettingsScreen"; "-" for none).
+std::string screensShown()
 {
     using tindrel::core::ScreenManager;
-    using rivetfall::ui::screen::game::GameScreen;
-    return ScreenManager::hasInstance() &&
-           !ScreenManager::instance().getAllScreensWithClass<GameScreen>(ScreenManager::SCREEN_LAYER_GAME).empty();
+    if (!ScreenManager::hasInstance())
+        return "-/-";
+    const auto name = [](const std::shared_ptr<tindrel::ui::screen::ScreenBase>& screen) -> std::string {
+        if (!screen)
+            return "-";
+        std::string text = platform::runtime::Value(screen).toString(); // "[object GameScreen]"
+        const auto space = text.rfind(' ');
+        if (space != std::string::npos)
+            text = text.substr(space + 1);
+        if (!text.empty() && text.back() == ']')
+            text.pop_back();
+        return text.empty() ? "-" : text;
+    };
+    auto& screens = ScreenManager::instance();
+    std::shared_ptr<tindrel::ui::screen::ScreenBase> top;
+    for (const auto& layer : {ScreenManager::SCREEN_LAYER_SYSTEM, ScreenManager::SCREEN_LAYER_BLOCKER,
+                              ScreenManager::SCREEN_LAYER_TUTORIAL, ScreenManager::SCREEN_LAYER_DIALOG,
+                              ScreenManager::SCREEN_LAYER_MENU, ScreenManager::SCREEN_LAYER_HUD,
+                              ScreenManager::SCREEN_LAYER_GAME})
+        if ((top = screens.getCurrentScreen(layer)))
+            break;
+    return name(screens.getCurrentScreen(ScreenManager::SCREEN_LAYER_GAME)) + "/" + name(top);
 }
 
 int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
@@ -323,8 +345,14 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         screenBot = std::make_unique<app::ScreenBot>(framework);
         screenBot->setPlaysToLose(cl.botLoses);
         // A mission started by the flag is the run: it ends with it.
-        if (cl.mission)
+        if (cl.mission) {
             screenBot->exitWhenMissionEnds(application);
+            screenBot->playMissionTimes(static_cast<int>(std::min<std::int64_t>(cl.missionTimes, 1'000'000)),
+                                        [key = *cl.mission] {
+                                            tindrel::utils::Random names(1);
+                                            app::MissionStart::start(key, names);
+                                        });
+        }
         loop.addUpdateable(*screenBot);
     }
     struct BotShutdown {
@@ -361,10 +389,10 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         missionStart = app::MissionStart::runWhenReady(loop, *cl.mission, firstScreenShown,
                                                        cl.seed.value_or(std::random_device{}()));
 
-    // --frame-stats: the frames shown while a battle screen is on the game layer.
+    // --frame-stats: every frame shown, with the screens it shows.
     std::optional<app::FrameStats> frameStats;
     if (cl.frameStats)
-        frameStats.emplace(*cl.frameStats, application, framework, battleScreenShown);
+        frameStats.emplace(*cl.frameStats, application, framework, [] { return true; }, screensShown);
 
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));

@@ -42,7 +42,8 @@ TEST(InputScriptTest, ReadsTapsMovesAndDragsAtStagePointsAndWidgetPathsInTickOrd
 
 TEST(InputScriptTest, ReadsWhatTheWindowGoesThrough)
 {
-    const auto& a = InputScript::parse("30 away 1800000\n10 resize 1024 640\n20 context-lost\n", "w").actions();
+    const InputScript script = InputScript::parse("30 away 1800000\n10 resize 1024 640\n20 context-lost\n", "w");
+    const auto& a = script.actions();
     ASSERT_EQ(a.size(), 3u);
     EXPECT_EQ(a[0].kind, InputScript::Kind::Resize);
     EXPECT_EQ(a[0].width, 1024);
