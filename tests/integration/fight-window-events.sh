@@ -40,4 +40,7 @@ done
 "$RIVETFALL" --headless --fixed-step --ticks 400 --content "$CONTENT" --data-dir "$WORK/lost/storage" --log \
     >"$WORK/second.log" 2>&1 || { echo "the second start failed"; exit 1; }
 grep -q "Home shows [A-Za-z]*: Level 2 " "$WORK/second.log" || { echo "home does not show the robot at level 2"; exit 1; }
+# The mission's rewards are in the save: bot bucks, qbits and keys, lives untouched.
+grep -q '"event":"sessionBegin".*"stats":{"botbucks":300,"qbits":10,"keys":3,"lives":5,"bots":1}' "$WORK/second.log" ||
+    { echo "the balances are not the won mission's:"; grep -o '"event":"sessionBegin".*"bots":[0-9]*' "$WORK/second.log"; exit 1; }
 echo "the fight was resized, paused without the focus, got every texture back after a lost context, and was won"

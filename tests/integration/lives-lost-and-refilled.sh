@@ -72,7 +72,7 @@ fi
 # Four hours on, the save's time fills the lives up to the most a player holds.
 "$RIVETFALL" --headless --fixed-step --ticks 400 --clock $((START + 4 * 3600 * 1000)) --content "$CONTENT" \
     --data-dir "$WORK/storage" --log >"$WORK/later.log" 2>&1 || { echo "the later start failed"; exit 1; }
-grep -q '"event":"sessionBegin".*"lives":5' "$WORK/later.log" ||
+grep -q '"event":"sessionBegin".*"stats":{"botbucks":0,"qbits":0,"keys":0,"lives":5,"bots":1}' "$WORK/later.log" ||
     { echo "the lives did not fill up from the save's time:"; grep -o '"event":"sessionBegin".*"lives":[0-9]*' "$WORK/later.log"; exit 1; }
 grep -q "Home shows Sparky: Level 1 " "$WORK/later.log" || { echo "home does not show Sparky at level 1"; exit 1; }
 echo "two missions lost, no lives left and the tip shown, a life back after half an hour away, full lives four hours later"
