@@ -1,5 +1,6 @@
 #!/bin/sh
-# A fight in a window that is resized, loses the focus for five seconds and then its GL context:
+# A fight in a window that is resized, loses the focus for five seconds and then its GL context
+# (and later the context and the focus at once):
 # the stage is drawn at the new size, the fight stands still while the window has no focus and
 # goes on when it comes back, and after the lost context every texture is back: the frame is the
 # golden one, and it is the frame a run that kept its context draws at the same tick but for what
@@ -29,6 +30,9 @@ grep -q "Input line [0-9]* on tick 600: window resized to 1024x640" "$log" || { 
 grep -q "Focus back after 5000 ms away, left on tick 640, back on tick 640" "$log" ||
     { echo "the game went on without the focus:"; grep "Focus back" "$log"; exit 1; }
 grep -q "CONTEXT_RELOADING_FINISHED" "$log" || { echo "the textures were not reloaded"; exit 1; }
+# Textures that are back while the window is away do not start the game again before it returns.
+grep -q "Focus back after 3000 ms away, left on tick 760, back on tick 760" "$log" ||
+    { echo "the game went on without the focus once the textures were back:"; grep "Focus back" "$log"; exit 1; }
 # The fight goes on after the return: the player's decisions after it, and the mission is won.
 awk '/Focus back/ { back = 1 } back && / DECISION .* side=player / { n++ } END { exit n > 0 ? 0 : 1 }' "$log" ||
     { echo "no move was made after the focus came back"; exit 1; }
