@@ -74,12 +74,19 @@ bool inside(const DisplayObject* hit, const DisplayObject& target)
 Monkey::Monkey(std::uint64_t seed, platform::display::Framework& framework, platform::runtime::Application& application,
                double millisToPlay, std::function<std::vector<std::string>()> uncaughtErrors)
     : _seed(seed), _framework(framework), _application(application), _millisToPlay(millisToPlay),
-      _uncaughtErrors(std::move(uncaughtErrors)), _random(seed)
+      _uncaughtErrors(std::move(uncaughtErrors)), _random(seed), _lastTickAt(application.clock().millis())
 {
+    _watchTimer = _application.timers().setInterval(
+        1000.0, platform::runtime::Function::keyed(this, "monkey's watch", [this] {
+            const std::int64_t still = _application.clock().millis() - _lastTickAt;
+            if (!_stopped && static_cast<double>(still) >= STILL_LIMIT_MILLIS)
+                stop(1, fmt::format("the game loop has not ticked for {} s after tick {}", still / 1000, _ticks));
+        }));
 }
 
 Monkey::~Monkey()
 {
+    _application.timers().clear(_watchTimer);
     unwatchButton();
 }
 
@@ -261,6 +268,7 @@ void Monkey::update(double millis)
         return;
     ++_ticks;
     _played += millis;
+    _lastTickAt = _application.clock().millis();
     if (_uncaughtErrors) {
         if (const auto errors = _uncaughtErrors(); !errors.empty()) {
             stop(1, "an uncaught error on tick " + std::to_string(_ticks) + ": " + errors.front());

@@ -29,6 +29,8 @@ namespace app {
 /// It watches the game as it goes: the screens on the layers, the player's lives and currencies
 /// and the fight's turn and score. When none of them changes and no button it tapped answers for
 /// STILL_LIMIT_MILLIS of game time, the game has stopped taking input: the run ends with status 1.
+/// So it does when the game loop itself stands still for that long on the runtime's clock (a
+/// pause that never ends), which a timer of the runtime watches.
 /// An uncaught error (which the game reports and goes on from) ends it with status 1 as well.
 /// report() says what it did, or why it stopped.
 ///
@@ -73,6 +75,8 @@ class Monkey : public tindrel::core::IUpdateable {
     std::function<std::vector<std::string>()> _uncaughtErrors;
     tindrel::utils::Random _random;
 
+    std::uint64_t _watchTimer = 0;
+    std::int64_t _lastTickAt = 0; // the runtime clock's milliseconds at the loop's last tick
     double _played = 0.0;
     double _still = 0.0;
     std::int64_t _ticks = 0;
