@@ -72,8 +72,8 @@ std::string FrameStats::text(const std::vector<Frame>& frames)
 {
     std::string out = std::string(HEADING) + "\n";
     for (const Frame& f : frames)
-        out += fmt::format("{:.4f} {:.4f} {} {:.4f} {}\n", f.updateMillis, f.renderMillis, f.drawCalls, f.saveWaitMillis,
-                           f.screen);
+        out += fmt::format("{:.4f} {:.4f} {} {:.4f} {}\n", f.updateMillis, f.renderMillis, f.drawCalls,
+                           f.saveWaitMillis, f.screen);
     return out;
 }
 

@@ -107,16 +107,17 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
         const auto windowAction = [&](Kind kind, std::size_t numbers) {
             action.kind = kind;
             if (w.size() != 2 + numbers)
-                fail(w[1] + " takes " + (numbers == 0 ? std::string("nothing") : std::to_string(numbers) + " number" +
-                                                                                     (numbers > 1 ? "s" : "")) +
+                fail(w[1] + " takes " +
+                     (numbers == 0 ? std::string("nothing")
+                                   : std::to_string(numbers) + " number" + (numbers > 1 ? "s" : "")) +
                      " after it");
             std::vector<std::int64_t> values;
             for (std::size_t i = 2; i < w.size(); ++i) {
                 const auto n = wholeNumber(w[i]);
                 if (!n || (kind == Kind::Resize && (*n < 1 || *n > 16384)))
-                    fail(kind == Kind::Resize ? "a window side is a whole number of pixels from 1 to 16384, not \"" +
-                                                    w[i] + "\""
-                                              : "away needs a whole number of milliseconds, not \"" + w[i] + "\"");
+                    fail(kind == Kind::Resize
+                             ? "a window side is a whole number of pixels from 1 to 16384, not \"" + w[i] + "\""
+                             : "away needs a whole number of milliseconds, not \"" + w[i] + "\"");
                 values.push_back(*n);
             }
             if (kind == Kind::Resize) {

@@ -75,7 +75,9 @@ InputScriptPlayer::InputScriptPlayer(const InputScript& script, platform::displa
         switch (action.kind) {
         case InputScript::Kind::Resize:
         case InputScript::Kind::Away:
-        case InputScript::Kind::ContextLost: _events.push_back({action.tick, a, 0, 0, 0, Press::None}); break;
+        case InputScript::Kind::ContextLost:
+            _events.push_back({action.tick, a, 0, 0, 0, Press::None});
+            break;
         case InputScript::Kind::Move:
             _events.push_back({action.tick, a, 0, 0, 0, Press::None});
             break;
@@ -214,20 +216,22 @@ void InputScriptPlayer::window(const InputScript::Action& action)
         // The game loop stands still without the focus, so the return is timed on the runtime's
         // clock; the runtime outlives its timers.
         _application.timers().setTimeout(
-            millis, platform::runtime::Function::keyed(this, "back from away " + std::to_string(action.line),
-                                                       [window, tick, leftAt, this] {
-            pushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0);
-            Debugger::log(this, "Focus back after " + std::to_string(_application.clock().millis() - leftAt) +
-                                    " ms away, left on tick " + std::to_string(tick) + ", back on tick " +
-                                    std::to_string(_tick()));
-                                                       }));
+            millis, platform::runtime::Function::keyed(
+                        this, "back from away " + std::to_string(action.line), [window, tick, leftAt, this] {
+                            pushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0);
+                            Debugger::log(this, "Focus back after " +
+                                                    std::to_string(_application.clock().millis() - leftAt) +
+                                                    " ms away, left on tick " + std::to_string(tick) +
+                                                    ", back on tick " + std::to_string(_tick()));
+                        }));
         break;
     }
     case InputScript::Kind::ContextLost:
         Debugger::log(this, line + ": the GL context is lost");
         _framework.simulateContextLoss();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -38,8 +38,8 @@ namespace {
 const std::vector<std::string>& layers()
 {
     static const std::vector<std::string> names = {
-        ScreenManager::SCREEN_LAYER_GAME,     ScreenManager::SCREEN_LAYER_HUD,     ScreenManager::SCREEN_LAYER_MENU,
-        ScreenManager::SCREEN_LAYER_DIALOG,   ScreenManager::SCREEN_LAYER_TUTORIAL, ScreenManager::SCREEN_LAYER_BLOCKER,
+        ScreenManager::SCREEN_LAYER_GAME,   ScreenManager::SCREEN_LAYER_HUD,      ScreenManager::SCREEN_LAYER_MENU,
+        ScreenManager::SCREEN_LAYER_DIALOG, ScreenManager::SCREEN_LAYER_TUTORIAL, ScreenManager::SCREEN_LAYER_BLOCKER,
         ScreenManager::SCREEN_LAYER_SYSTEM};
     return names;
 }
@@ -151,8 +151,8 @@ std::string Monkey::fingerprint()
                             player->botBucks());
     if (const auto battle = battleScreen())
         if (const auto* controller = battle->controller())
-            text += fmt::format("turn {} score {} won {} over {};", controller->isPlayersTurn(), controller->lastScore(),
-                                controller->fightsWon(), controller->missionOver());
+            text += fmt::format("turn {} score {} won {} over {};", controller->isPlayersTurn(),
+                                controller->lastScore(), controller->fightsWon(), controller->missionOver());
     return text;
 }
 
@@ -199,8 +199,8 @@ void Monkey::gesture()
         // Only while nothing covers it, as the pause screen does.
         const auto stage = _framework.stage();
         const auto box = battle->gameboard()->getBounds(nullptr);
-        onBoard = stage && inside(stage->hitTest({box.x + box.width / 2, box.y + box.height / 2}, true),
-                                  *battle->gameboard());
+        onBoard = stage &&
+                  inside(stage->hitTest({box.x + box.width / 2, box.y + box.height / 2}, true), *battle->gameboard());
     }
     if (pick < (onBoard ? 0.1 : 0.45)) {
         // A button the player can see and reach, as a player tries what is offered.
@@ -284,8 +284,8 @@ void Monkey::update(double millis)
         _still += millis;
     }
     if (_still >= STILL_LIMIT_MILLIS) {
-        stop(1, fmt::format("nothing answered for {:.0f} s of game time up to tick {}: {}", _still / 1000.0, _ticks,
-                            now));
+        stop(1,
+             fmt::format("nothing answered for {:.0f} s of game time up to tick {}: {}", _still / 1000.0, _ticks, now));
         return;
     }
     if (_played >= _millisToPlay) {

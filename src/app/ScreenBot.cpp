@@ -56,32 +56,32 @@ void ScreenBot::attach(GameScreen& screen)
     _path.clear();
     // The offer is answered by the bot's rule, on the fight's random stream, as headless.
     std::weak_ptr<GameScreen> weak = std::static_pointer_cast<GameScreen>(screen.shared_from_this());
-    screen.setExtraMovesOfferHandler([weak, loses = _playsToLose](std::function<void(int)> accept,
-                                                                  std::function<void()> decline) {
-        const auto current = weak.lock();
-        if (loses) {
-            decline();
-            return;
-        }
-        auto* player = rivetfall::data::player::PlayerInfo::current();
-        const auto* enemy = current ? current->getRobot(GameScreen::PLAYER_2) : nullptr;
-        if (!current || !player || !enemy || !current->fight()) {
-            decline();
-            return;
-        }
-        const double maxHealth = enemy->record().maxHealth();
-        const double fraction = maxHealth > 0 ? enemy->record().health() / maxHealth : 1.0;
-        const int cost = rivetfall::data::TweakableData::getIntData("needMoreDialogPurchaseQBitsCost");
-        const int moves = fight::FightBot::answerExtraMoves(
-            current->fight()->logicRandom(), player->qbits(), cost, fraction,
-            rivetfall::data::TweakableData::getIntData("needMoreMovesPurchaseReward"));
-        if (moves > 0) {
-            player->setQbits(player->qbits() - cost);
-            accept(moves);
-        } else {
-            decline();
-        }
-    });
+    screen.setExtraMovesOfferHandler(
+        [weak, loses = _playsToLose](std::function<void(int)> accept, std::function<void()> decline) {
+            const auto current = weak.lock();
+            if (loses) {
+                decline();
+                return;
+            }
+            auto* player = rivetfall::data::player::PlayerInfo::current();
+            const auto* enemy = current ? current->getRobot(GameScreen::PLAYER_2) : nullptr;
+            if (!current || !player || !enemy || !current->fight()) {
+                decline();
+                return;
+            }
+            const double maxHealth = enemy->record().maxHealth();
+            const double fraction = maxHealth > 0 ? enemy->record().health() / maxHealth : 1.0;
+            const int cost = rivetfall::data::TweakableData::getIntData("needMoreDialogPurchaseQBitsCost");
+            const int moves = fight::FightBot::answerExtraMoves(
+                current->fight()->logicRandom(), player->qbits(), cost, fraction,
+                rivetfall::data::TweakableData::getIntData("needMoreMovesPurchaseReward"));
+            if (moves > 0) {
+                player->setQbits(player->qbits() - cost);
+                accept(moves);
+            } else {
+                decline();
+            }
+        });
 }
 
 bool ScreenBot::mayMove(GameScreen& screen) const

@@ -21,6 +21,7 @@
 #include "app/InputScriptPlayer.hpp"
 #include "app/LogFile.hpp"
 #include "app/MissionStart.hpp"
+#include "app/Monkey.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/ScreenBot.hpp"
@@ -33,10 +34,10 @@
 #include "platform/display/Screenshot.hpp"
 #include "platform/display/SdlInput.hpp"
 #include "platform/display/Stage.hpp"
-#include "app/Monkey.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/EpochClock.hpp"
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/Value.hpp"
 #include "platform/runtime/sound/LazySoundBackend.hpp"
 #include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
@@ -57,7 +58,6 @@
 #include "tindrel/utils/Debugger.hpp"
 #include "tindrel/utils/LocalUUID.hpp"
 #include "tindrel/utils/Random.hpp"
-#include "platform/runtime/Value.hpp"
 
 namespace {
 

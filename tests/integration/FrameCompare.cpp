@@ -60,8 +60,9 @@ int main(int argc, char** argv)
                 differing += !near(frame.getPixel(x, y), golden.getPixel(x, y));
         const double percent = 100.0 * static_cast<double>(differing) / (frame.width() * frame.height());
         if (percent > most)
-            return fail(framePath.filename().string() + ": " + std::to_string(percent) + "% of the pixels differ from " +
-                        goldenPath.filename().string() + " (at most " + std::to_string(most) + "% may)");
+            return fail(framePath.filename().string() + ": " + std::to_string(percent) +
+                        "% of the pixels differ from " + goldenPath.filename().string() + " (at most " +
+                        std::to_string(most) + "% may)");
         std::printf("%s matches %s\n", framePath.filename().c_str(), goldenPath.filename().c_str());
     } catch (const std::exception& e) {
         return fail(e.what());
