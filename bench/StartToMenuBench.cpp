@@ -12,6 +12,11 @@
 // C, windowed only, is the main thread's processor time during the intro (from /proc, between
 // the intro's two lines) over the intro's frames at the game's 30 a second.
 //
+// With --player returning (or both, the default) the same is measured for a returning player: a
+// save with a robot is put in the storage folder before each run, and a run ends when home's
+// in-transition has completed, the first frame in which home takes a tap (on the built content
+// alone: the fixture's layouts stand in for home). Those lines read "start-to-home MODE ...".
+//
 // With --love BINARY (LOVE, from scripts/setup.sh --bench-peers) the windowed runs alternate
 // with LOVE opening an empty 1280x800 window on the same driver, timed from its start to the
 // first frame it has shown; then a line for it and the ratio of the two medians:
@@ -20,6 +25,7 @@
 //   start-to-menu windowed_over_love RATIO
 //
 // usage: start_to_menu_bench [--runs N] [--mode headless|windowed|both] [--love BINARY]
+//                            [--player new|returning|both]
 //                            [--rivetfall BINARY] [--content DIR] [--fixture DIR]
 #include <fcntl.h>
 #include <signal.h>
@@ -43,6 +49,27 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const std::string MENU_LINE = "Screen pushed: botSelectionScreen";
+const std::string HOME_LINE =
+    "onInComplete: outObject [null], inObject [com.quorvane.rivetfall.ui.screen.menu::HomeScreen]";
+
+/// A returning player's save: a plain save file (a 16-bit length, then the text) with a robot.
+void writeReturningSave(const fs::path& storage)
+{
+    const std::string text =
+        R"({"saveFormatVersion": 2, "timestamp": 1700000000000, "playerData": {"lives": 5, "keys": 2, )"
+        R"("robots": [{"id": 0, "dataKey": "basebot", "name": "Sparky", "level": 2, "totalXP": 4}], "activeBot": 0, )"
+        R"("missions": [{"key": "world_01_0_1", "numTimesBeat": 1, "numTimePlayed": 1, "keysAttained": 2, )"
+        R"("unlocked": true}]}})";
+    fs::create_directories(storage);
+    std::FILE* f = std::fopen((storage / "save.dat").c_str(), "wb");
+    if (!f)
+        throw std::runtime_error("cannot write the returning player's save");
+    const unsigned char header[3] = {0, static_cast<unsigned char>(text.size() / 256),
+                                     static_cast<unsigned char>(text.size() % 256)};
+    std::fwrite(header, 1, sizeof header, f);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
 const std::string INTRO_START_LINE = "with [object LoadingScreen]";
 const std::string INTRO_END_LINE = "[LoadingScreen] Loading stage 1";
 
@@ -146,17 +173,20 @@ Run runProgram(std::vector<std::string> args, bool offscreen, const std::string&
 }
 
 /// Starts the game in a fresh storage folder and ends it at the menu line.
-Run runOnce(const std::string& binary, const fs::path& content, const fs::path& storage, bool headless)
+Run runOnce(const std::string& binary, const fs::path& content, const fs::path& storage, bool headless,
+            bool returning = false)
 {
     fs::remove_all(storage);
+    if (returning)
+        writeReturningSave(storage);
     std::vector<std::string> args = {binary};
     if (headless)
         args.insert(args.end(), {"--headless", "--fixed-step"});
     // The tick count bounds a run that never reaches the menu (30 ticks a second on the game's clock);
     // the first-time tutorial, which starts on its intro instead, stays off.
-    args.insert(args.end(), {"--no-tutorial", "--ticks", "1800", "--log", "--content", content.string(), "--data-dir",
-                             storage.string()});
-    return runProgram(args, !headless, MENU_LINE, true);
+    args.insert(args.end(),
+                {"--no-tutorial", "--ticks", "1800", "--log", "--content", content.string(), "--data-dir", storage.string()});
+    return runProgram(args, !headless, returning ? HOME_LINE : MENU_LINE, true);
 }
 
 const std::string LOVE_FRAME_LINE = "first frame shown";
@@ -190,29 +220,30 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(index, values.size() - 1)];
 }
 
-void printFigures(const std::string& name, int runs, const std::vector<double>& startUp)
+void printFigures(const std::string& name, int runs, const std::vector<double>& startUp,
+                  const char* what = "start-to-menu")
 {
-    std::printf("start-to-menu %s runs %d p50_ms %.1f min_ms %.1f max_ms %.1f", name.c_str(), runs,
+    std::printf("%s %s runs %d p50_ms %.1f min_ms %.1f max_ms %.1f", what, name.c_str(), runs,
                 percentile(startUp, 0.5), percentile(startUp, 0), percentile(startUp, 1));
 }
 
 void bench(const std::string& mode, const std::string& binary, const fs::path& content, const fs::path& work,
-           int runs, const std::string& love)
+           int runs, const std::string& love, bool returning)
 {
     const bool headless = mode == "headless";
-    const bool withLove = !headless && !love.empty();
+    const bool withLove = !headless && !love.empty() && !returning;
     if (withLove)
         writeLoveGame(work / "love-empty-window");
     const auto runLove = [&] {
         return runProgram({love, (work / "love-empty-window").string()}, true, LOVE_FRAME_LINE, false);
     };
     // One warm-up run each fills the file system cache.
-    runOnce(binary, content, work / "storage", headless);
+    runOnce(binary, content, work / "storage", headless, returning);
     if (withLove)
         runLove();
     std::vector<double> startUp, intro, withIntro, peer, introCpuPerFrame;
     for (int i = 0; i < runs; ++i) {
-        const Run run = runOnce(binary, content, work / "storage", headless);
+        const Run run = runOnce(binary, content, work / "storage", headless, returning);
         startUp.push_back(run.endMs - run.introMs);
         intro.push_back(run.introMs);
         withIntro.push_back(run.endMs);
@@ -222,7 +253,7 @@ void bench(const std::string& mode, const std::string& binary, const fs::path& c
         if (withLove)
             peer.push_back(runLove().endMs);
     }
-    printFigures(mode, runs, startUp);
+    printFigures(mode, runs, startUp, returning ? "start-to-home" : "start-to-menu");
     std::printf(" intro_p50_ms %.1f with_intro_p50_ms %.1f", percentile(intro, 0.5), percentile(withIntro, 0.5));
     if (!introCpuPerFrame.empty())
         std::printf(" intro_cpu_ms_per_frame %.2f", percentile(introCpuPerFrame, 0.5));
@@ -237,6 +268,7 @@ void bench(const std::string& mode, const std::string& binary, const fs::path& c
 [[noreturn]] void usage()
 {
     std::fprintf(stderr, "usage: start_to_menu_bench [--runs N] [--mode headless|windowed|both] [--love BINARY]\n"
+                         "                           [--player new|returning|both]\n"
                          "                           [--rivetfall BINARY] [--content DIR] [--fixture DIR]\n");
     std::exit(2);
 }
@@ -251,6 +283,7 @@ int main(int argc, char** argv)
     fs::path content = RIVETFALL_CONTENT_DIR;
     fs::path fixture = RIVETFALL_STARTUP_FIXTURE_DIR;
     std::string love;
+    std::string player = "both";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -267,10 +300,13 @@ int main(int argc, char** argv)
             fixture = argv[++i];
         else if (arg == "--love")
             love = argv[++i];
+        else if (arg == "--player")
+            player = argv[++i];
         else
             usage();
     }
-    if (runs < 1 || (mode != "headless" && mode != "windowed" && mode != "both"))
+    if (runs < 1 || (mode != "headless" && mode != "windowed" && mode != "both") ||
+        (player != "new" && player != "returning" && player != "both"))
         usage();
 
     std::string pattern = (fs::temp_directory_path() / "start-to-menu-XXXXXX").string();
@@ -284,9 +320,14 @@ int main(int argc, char** argv)
         // The built content lacks some of the layout files the start-up loads; the fixture adds them.
         fs::copy(content, work / "content", fs::copy_options::recursive);
         fs::copy(fixture, work / "content", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        for (const std::string each : {"headless", "windowed"})
-            if (mode == "both" || mode == each)
-                bench(each, binary, work / "content", work, runs, love);
+        for (const std::string who : {"new", "returning"})
+            if (player == "both" || player == who)
+                for (const std::string each : {"headless", "windowed"})
+                    if (mode == "both" || mode == each)
+                        // A returning player comes to the game's own home screen, which the
+                        // fixture's stand-in layouts would replace.
+                        bench(each, binary, who == "returning" ? content : work / "content", work, runs, love,
+                              who == "returning");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "start_to_menu_bench: %s\n", e.what());
         code = 1;

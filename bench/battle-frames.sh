@@ -10,6 +10,16 @@
 #
 #   battle-frames frames N update_ms p50 A p99 B max C render_ms ... total_ms ... draw_calls p50 D max E
 #
+# With SCRIPT=FILE (an input script, e.g. tests/fixtures/input/firstMissionFromTheMap.txt) it plays
+# that script from a first start instead, the bot playing the fights, for TICKS ticks (default
+# 3000), and prints the same figures for every screen shown (the top-most layer's screen), a line
+# each, then the frames that waited for a save to reach the disk and the run's peak resident
+# memory:
+#
+#   play-frames screen S frames N update_ms ... render_ms ... total_ms ... draw_calls ...
+#   play-frames save_waits frames N of M worst_ms W
+#   play-frames peak_rss_kb K
+#
 # MISSION (default world_01_0_1) and SEED (default 3) choose the battle; FRAMES=FILE keeps the
 # per-frame file. BUILD_DIR names a configured build folder to use; without it an optimised one
 # is built in build/bench.
@@ -18,6 +28,8 @@ cd "$(dirname "$0")/.."
 
 MISSION="${MISSION:-world_01_0_1}"
 SEED="${SEED:-3}"
+SCRIPT="${SCRIPT:-}"
+TICKS="${TICKS:-3000}"
 if [ -z "${BUILD_DIR:-}" ]; then
   BUILD_DIR=build/bench
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -28,12 +40,19 @@ GAME="$BUILD_DIR/src/app/rivetfall"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 frames="${FRAMES:-$work/frames.txt}"
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$GAME" --no-tutorial --fixed-step --mission "$MISSION" --seed "$SEED" --bot \
-  --data-dir "$work/storage" --frame-stats "$frames" >"$work/out" 2>&1 ||
+if [ -n "$SCRIPT" ]; then
+  run=(--ticks "$TICKS" --input "$SCRIPT")
+else
+  run=(--mission "$MISSION")
+fi
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy /usr/bin/time -v -o "$work/time" "$GAME" --no-tutorial --fixed-step "${run[@]}" \
+  --seed "$SEED" --bot --data-dir "$work/storage" --frame-stats "$frames" >"$work/out" 2>&1 ||
   { echo "battle-frames: the run failed" >&2; tail -20 "$work/out" >&2; exit 1; }
 
-# column: prints its values, one a line, sorted
-column() { tail -n +2 "$frames" | awk -v c="$1" '{ print c == 4 ? $1 + $2 : $c }' | sort -g; }
+# rows PATTERN: the frames whose screens (game layer/top) match the awk pattern
+rows() { tail -n +2 "$frames" | awk -v p="$1" '$5 ~ p'; }
+# column C: prints the values of column C of the rows on standard input, one a line, sorted
+column() { awk -v c="$1" '{ print c == 4 ? $1 + $2 : $c }' | sort -g; }
 # p50, p99 and worst of sorted values on standard input (nearest rank)
 figures() {
   awk '{ v[NR] = $1 } END {
@@ -41,12 +60,29 @@ figures() {
     i50 = int(0.50 * (NR - 1) + 0.5) + 1; i99 = int(0.99 * (NR - 1) + 0.5) + 1
     printf "p50 %.3f p99 %.3f max %.3f", v[i50], v[i99], v[NR] }'
 }
-count="$(tail -n +2 "$frames" | wc -l)"
-if [ "$count" -eq 0 ]; then
-  echo "battle-frames: no frame was shown with a battle screen" >&2
-  exit 1
+# line NAME PATTERN: the figures of the frames matching PATTERN
+line() {
+  rows "$2" >"$work/rows"
+  local count
+  count="$(wc -l <"$work/rows")"
+  [ "$count" -gt 0 ] || return 0
+  local draws
+  draws="$(column 3 <"$work/rows" | awk '{ v[NR] = $1 } END { printf "p50 %d max %d", v[int(0.5 * (NR - 1) + 0.5) + 1], v[NR] }')"
+  echo "$1 frames $count update_ms $(column 1 <"$work/rows" | figures)" \
+    "render_ms $(column 2 <"$work/rows" | figures) total_ms $(column 4 <"$work/rows" | figures) draw_calls $draws"
+}
+
+if [ -z "$SCRIPT" ]; then
+  if [ -z "$(rows '^GameScreen/')" ]; then
+    echo "battle-frames: no frame was shown with a battle screen" >&2
+    exit 1
+  fi
+  echo "$(line "battle-frames mission $MISSION seed $SEED" '^GameScreen/') (aims: total_ms p99 6, draw_calls 40)"
+  exit 0
 fi
-draws="$(column 3 | awk '{ v[NR] = $1 } END { printf "p50 %d max %d", v[int(0.5 * (NR - 1) + 0.5) + 1], v[NR] }')"
-echo "battle-frames mission $MISSION seed $SEED frames $count update_ms $(column 1 | figures)" \
-  "render_ms $(column 2 | figures) total_ms $(column 4 | figures) draw_calls $draws" \
-  "(aims: total_ms p99 6, draw_calls 40)"
+for screen in $(tail -n +2 "$frames" | awk '{ sub(/^[^\/]*\//, "", $5); print $5 }' | sort -u); do
+  line "play-frames screen $screen" "/$screen\$"
+done
+tail -n +2 "$frames" | awk '{ n++; if ($4 > 0) { w++; if ($4 > m) m = $4 } }
+  END { printf "play-frames save_waits frames %d of %d worst_ms %.3f\n", w, n, m }'
+echo "play-frames peak_rss_kb $(awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time")"

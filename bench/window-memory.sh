@@ -8,6 +8,13 @@
 #
 #   window-memory ticks SHORT peak_kb A ticks LONG peak_kb B ratio R
 #
+# With MISSIONS=N (100, say) it then plays the first mission in one process once and N times in a
+# row (`--mission world_01_0_1 --seed 3 --bot --mission-times N`, drawing one frame in
+# DRAW_EVERY, default 30, so that a hundred fights take minutes rather than an hour), and prints
+# both peaks and their ratio: the memory a long session gains.
+#
+#   window-memory missions 1 peak_kb A missions N peak_kb B ratio R
+#
 # BUILD_DIR names a configured build folder to use; without it an optimised one is built in
 # build/bench.
 set -euo pipefail
@@ -33,6 +40,18 @@ peak() { # ticks: prints the peak resident set size in kB
     "$GAME" --no-tutorial --fixed-step --ticks "$1" --content "$work/content" --data-dir "$work/storage" >/dev/null 2>&1 || true
   awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time"
 }
+missions() { # times: prints the peak resident set size in kB of that many missions in one run
+  rm -rf "$work/storage"
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy /usr/bin/time -v -o "$work/time" \
+    "$GAME" --fixed-step --draw-every "${DRAW_EVERY:-30}" --mission world_01_0_1 --seed 3 --bot --mission-times "$1" \
+    --data-dir "$work/storage" >/dev/null 2>&1 || true
+  awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }' "$work/time"
+}
+if [ -n "${MISSIONS:-}" ]; then
+  one="$(missions 1)"
+  many="$(missions "$MISSIONS")"
+  echo "window-memory missions 1 peak_kb $one missions $MISSIONS peak_kb $many ratio $(awk -v a="$many" -v b="$one" 'BEGIN { printf "%.2f", a / b }')"
+fi
 short="$(peak "$SHORT")"
 long="$(peak "$LONG")"
 echo "window-memory ticks $SHORT peak_kb $short ticks $LONG peak_kb $long ratio $(awk -v a="$long" -v b="$short" 'BEGIN { printf "%.2f", a / b }')"

@@ -85,6 +85,37 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
                "Keep the first-time tutorial off (the tweakable \"tutorialEnabled\" reads false), for runs that "
                "test something else from a fresh start")
         ->group(RUNNING);
+    a.add_flag("--bot-loses", into.botLoses,
+               "With --bot, the bot plays to lose: the weakest chain it finds, no power-up, no kelvo mode, and "
+               "it declines more moves")
+        ->group(BATTLE);
+    a.add_option_function<std::string>(
+         "--mission-times",
+         [&into](const std::string& v) { into.missionTimes = std::max<std::int64_t>(1, wholeNumber("--mission-times", v)); },
+         "With --mission and --bot, play the mission N times in a row in one process (the bot starts it again once "
+         "it has gone on from its summary), then end the run")
+        ->type_name("N")
+        ->group(BATTLE);
+
+    a.add_option_function<std::string>(
+         "--clock", [&into](const std::string& v) { into.clock = wholeNumber("--clock", v); },
+         "The wall clock starts at MS milliseconds since the epoch and runs with the game's clock (under "
+         "--fixed-step, 1000/30 ms a tick): saved times, the lives' refill and the time away are repeatable")
+        ->type_name("MS")
+        ->group(RUNNING);
+    a.add_option_function<std::string>(
+         "--monkey",
+         [&into](const std::string& v) { into.monkey = static_cast<std::uint64_t>(wholeNumber("--monkey", v)); },
+         "A test: random taps and drags from the seed N on whatever screen is up, for --monkey-minutes of game "
+         "time; the run fails (status 1) when the game takes no input and changes no screen for 60 s of game time")
+        ->type_name("N")
+        ->group(RUNNING);
+    a.add_option_function<std::string>(
+         "--monkey-minutes",
+         [&into](const std::string& v) { into.monkeyMinutes = std::max<std::int64_t>(1, wholeNumber("--monkey-minutes", v)); },
+         "The minutes of game time the monkey plays (default 20)")
+        ->type_name("N")
+        ->group(RUNNING);
 
     a.add_option("--content", into.contentDir,
                  "Read the game's files from DIR (default: the build's, beside the executable, or the installed one)")
@@ -116,9 +147,9 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
         ->group(OUTPUT);
     a.add_option_function<std::string>(
          "--frame-stats", [&into](const std::string& v) { into.frameStats = v; },
-         "A measuring tool: at exit, write to FILE a line per frame shown with a battle screen, the main "
-         "thread's processor time of its update and of its render in ms and its GL draw calls "
-         "(bench/battle-frames.sh reads it)")
+         "A measuring tool: at exit, write to FILE a line per frame shown, the main thread's processor time of "
+         "its update and of its render in ms, its GL draw calls, the ms it waited for saves to reach the disk and "
+         "the screens it showed (bench/battle-frames.sh reads it)")
         ->type_name("FILE")
         ->group(OUTPUT);
     a.footer(InputScript::FORMAT);

@@ -45,6 +45,17 @@ struct CommandLine {
     bool bot = false;
     /// The first-time tutorial stays off, whatever data/tweakables.json says.
     bool noTutorial = false;
+    /// The fight bot plays to lose: the weakest chains, no power-up, no kelvo mode, no more moves.
+    bool botLoses = false;
+    /// With --mission and --bot, how many times in a row the mission is played in one process.
+    std::int64_t missionTimes = 1;
+    /// The wall clock's start in milliseconds since the epoch; from there it runs with the game's
+    /// clock (under --fixed-step, 1000/30 ms a tick).
+    std::optional<std::int64_t> clock;
+    /// The seed of the monkey: random taps and drags all over the game (see app::Monkey).
+    std::optional<std::uint64_t> monkey;
+    /// How many minutes of game time the monkey plays before it ends the run.
+    std::int64_t monkeyMinutes = 20;
     /// A file for the processor time and draw calls of each frame shown with a battle screen
     /// (see app::FrameStats), written at exit.
     std::optional<std::string> frameStats;

@@ -8,6 +8,7 @@
 #include "platform/display/RenderSupport.hpp"
 #include "platform/runtime/Application.hpp"
 #include "platform/runtime/Error.hpp"
+#include "rivetfall/data/save/SaveWriter.hpp"
 
 namespace app {
 
@@ -23,9 +24,10 @@ double threadSeconds()
 } // namespace
 
 FrameStats::FrameStats(const std::filesystem::path& path, platform::runtime::Application& application,
-                       platform::display::Framework& framework, std::function<bool()> measured)
+                       platform::display::Framework& framework, std::function<bool()> measured,
+                       std::function<std::string()> label)
     : _path(path), _application(application), _framework(framework), _measured(std::move(measured)),
-      _inner(application.frameHandler())
+      _label(std::move(label)), _inner(application.frameHandler())
 {
     _out.open(path, std::ios::binary | std::ios::trunc);
     if (!_out)
@@ -51,6 +53,8 @@ void FrameStats::frame(double passedSeconds)
         return;
     }
     _renderBegan = 0; // asks the render-begin handler for the time
+    std::string screen = _label ? _label() : "-";
+    const std::int64_t waitedBefore = rivetfall::data::save::SaveWriter::microsWaited();
     const double began = threadSeconds();
     if (_inner)
         _inner(passedSeconds);
@@ -59,14 +63,17 @@ void FrameStats::frame(double passedSeconds)
     const double renderBegan = _renderBegan > 0 ? _renderBegan : ended;
     _renderBegan = -1;
     _frames.push_back({(renderBegan - began) * 1e3, (ended - renderBegan) * 1e3,
-                       renderBegan < ended ? _framework.renderer().frameDrawCalls() : 0});
+                       renderBegan < ended ? _framework.renderer().frameDrawCalls() : 0,
+                       static_cast<double>(rivetfall::data::save::SaveWriter::microsWaited() - waitedBefore) / 1e3,
+                       screen.empty() ? "-" : std::move(screen)});
 }
 
 std::string FrameStats::text(const std::vector<Frame>& frames)
 {
     std::string out = std::string(HEADING) + "\n";
     for (const Frame& f : frames)
-        out += fmt::format("{:.4f} {:.4f} {}\n", f.updateMillis, f.renderMillis, f.drawCalls);
+        out += fmt::format("{:.4f} {:.4f} {} {:.4f} {}\n", f.updateMillis, f.renderMillis, f.drawCalls,
+                           f.saveWaitMillis, f.screen);
     return out;
 }
 

@@ -50,6 +50,9 @@ const char* const InputScript::FORMAT =
     "  TICK tap TARGET\n"
     "  TICK move TARGET\n"
     "  TICK drag TARGET TARGET [TARGET ...] [every N]\n"
+    "  TICK resize WIDTH HEIGHT   (the window is resized to WIDTH x HEIGHT pixels)\n"
+    "  TICK away MILLIS           (the window loses the focus and gets it back MILLIS ms later)\n"
+    "  TICK context-lost          (the window's GL context is lost and made anew)\n"
     "TARGET is a stage point X,Y or a widget path such as botSelectionScreen.selectBtn (a screen,\n"
     "then widget ids inside it). A drag moves N ticks (default 2) from one target to the next.\n"
     "Blank lines and lines starting with # are skipped.";
@@ -100,7 +103,43 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
             fail("an action starts with its tick, a whole number, not \"" + w[0] + "\"");
         action.tick = *tick;
         if (w.size() < 2)
-            fail("the tick is not followed by tap, move or drag");
+            fail("the tick is not followed by an action");
+        const auto windowAction = [&](Kind kind, std::size_t numbers) {
+            action.kind = kind;
+            if (w.size() != 2 + numbers)
+                fail(w[1] + " takes " +
+                     (numbers == 0 ? std::string("nothing")
+                                   : std::to_string(numbers) + " number" + (numbers > 1 ? "s" : "")) +
+                     " after it");
+            std::vector<std::int64_t> values;
+            for (std::size_t i = 2; i < w.size(); ++i) {
+                const auto n = wholeNumber(w[i]);
+                if (!n || (kind == Kind::Resize && (*n < 1 || *n > 16384)))
+                    fail(kind == Kind::Resize
+                             ? "a window side is a whole number of pixels from 1 to 16384, not \"" + w[i] + "\""
+                             : "away needs a whole number of milliseconds, not \"" + w[i] + "\"");
+                values.push_back(*n);
+            }
+            if (kind == Kind::Resize) {
+                action.width = values[0];
+                action.height = values[1];
+            } else if (kind == Kind::Away) {
+                action.millis = values[0];
+            }
+            script._actions.push_back(std::move(action));
+        };
+        if (w[1] == "resize") {
+            windowAction(Kind::Resize, 2);
+            continue;
+        }
+        if (w[1] == "away") {
+            windowAction(Kind::Away, 1);
+            continue;
+        }
+        if (w[1] == "context-lost") {
+            windowAction(Kind::ContextLost, 0);
+            continue;
+        }
         if (w[1] == "tap")
             action.kind = Kind::Tap;
         else if (w[1] == "move")
@@ -108,7 +147,7 @@ InputScript InputScript::parse(const std::string& text, const std::string& sourc
         else if (w[1] == "drag")
             action.kind = Kind::Drag;
         else
-            fail("\"" + w[1] + "\" is not an action; the actions are tap, move and drag");
+            fail("\"" + w[1] + "\" is not an action; the actions are tap, move, drag, resize, away and context-lost");
 
         std::size_t end = w.size();
         if (action.kind == Kind::Drag && end >= 4 && w[end - 2] == "every") {

@@ -73,6 +73,11 @@ InputScriptPlayer::InputScriptPlayer(const InputScript& script, platform::displa
     for (std::size_t a = 0; a < actions.size(); ++a) {
         const InputScript::Action& action = actions[a];
         switch (action.kind) {
+        case InputScript::Kind::Resize:
+        case InputScript::Kind::Away:
+        case InputScript::Kind::ContextLost:
+            _events.push_back({action.tick, a, 0, 0, 0, Press::None});
+            break;
         case InputScript::Kind::Move:
             _events.push_back({action.tick, a, 0, 0, 0, Press::None});
             break;
@@ -176,9 +181,68 @@ void InputScriptPlayer::pushMouse(const Point& window, Press press)
     }
 }
 
+void InputScriptPlayer::pushWindowEvent(SDL_Window* window, std::uint8_t type, int data1, int data2)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = window ? SDL_GetWindowID(window) : 0;
+    event.window.event = type;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    SDL_PushEvent(&event);
+}
+
+void InputScriptPlayer::window(const InputScript::Action& action)
+{
+    SDL_Window* window = _application.window();
+    const std::string line = "Input line " + std::to_string(action.line) + " on tick " + std::to_string(action.tick);
+    switch (action.kind) {
+    case InputScript::Kind::Resize: {
+        const int width = static_cast<int>(action.width);
+        const int height = static_cast<int>(action.height);
+        if (window)
+            SDL_SetWindowSize(window, width, height);
+        // The window's own notice where the video driver sends one, else the one it would send.
+        pushWindowEvent(window, SDL_WINDOWEVENT_SIZE_CHANGED, width, height);
+        Debugger::log(this, line + ": window resized to " + std::to_string(width) + "x" + std::to_string(height));
+        break;
+    }
+    case InputScript::Kind::Away: {
+        pushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST, 0, 0);
+        const std::int64_t millis = action.millis;
+        const std::int64_t tick = action.tick;
+        const std::int64_t leftAt = _application.clock().millis();
+        Debugger::log(this, line + ": focus lost for " + std::to_string(millis) + " ms");
+        // The game loop stands still without the focus, so the return is timed on the runtime's
+        // clock; the runtime outlives its timers.
+        _application.timers().setTimeout(
+            millis, platform::runtime::Function::keyed(
+                        this, "back from away " + std::to_string(action.line), [window, tick, leftAt, this] {
+                            pushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0);
+                            Debugger::log(this, "Focus back after " +
+                                                    std::to_string(_application.clock().millis() - leftAt) +
+                                                    " ms away, left on tick " + std::to_string(tick) +
+                                                    ", back on tick " + std::to_string(_tick()));
+                        }));
+        break;
+    }
+    case InputScript::Kind::ContextLost:
+        Debugger::log(this, line + ": the GL context is lost");
+        _framework.simulateContextLoss();
+        break;
+    default:
+        break;
+    }
+}
+
 void InputScriptPlayer::queue(const Event& event)
 {
     const InputScript::Action& action = _script.actions()[event.action];
+    if (action.kind == InputScript::Kind::Resize || action.kind == InputScript::Kind::Away ||
+        action.kind == InputScript::Kind::ContextLost) {
+        window(action);
+        return;
+    }
     const auto from = windowPointOf(action.targets[event.from]);
     const auto to = event.to == event.from ? from : windowPointOf(action.targets[event.to]);
     if (!from || !to) {

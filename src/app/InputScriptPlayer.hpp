@@ -9,6 +9,8 @@
 #include "platform/display/Point.hpp"
 #include "tindrel/core/IUpdateable.hpp"
 
+struct SDL_Window;
+
 namespace platform::display {
 class Framework;
 }
@@ -66,6 +68,9 @@ class InputScriptPlayer : public tindrel::core::IUpdateable {
     };
 
     std::optional<platform::display::Point> windowPointOf(const InputScript::Target& target);
+    /// Resize, away and context-lost: what the window goes through.
+    void window(const InputScript::Action& action);
+    static void pushWindowEvent(SDL_Window* window, std::uint8_t type, int data1, int data2);
     void queue(const Event& event);
 
     InputScript _script;

@@ -31,6 +31,7 @@ bool RivetfallTindrel::onUncaughtError(const std::exception& error)
     const std::string text = error.what();
     // A C++ exception carries no stack trace: the trace names the class, its kind and its text.
     const std::string stack = className + " :: " + name + " :: " + text;
+    _uncaughtErrors.push_back(stack);
 
     tindrel::analytics::AnalyticsManager::instance().sendAnalytic(
         std::make_shared<tindrel::analytics::tallyra::TallyraErrorEvent>(text, stack, "Uncaught", "", className, name,

@@ -1,6 +1,8 @@
 #pragma once
 #include <exception>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tindrel/Tindrel.hpp"
 
@@ -19,6 +21,9 @@ public:
     /// The console, once an error has shown it.
     RivetfallConsole* errorOverlay() const { return _errorOverlay.get(); }
 
+    /// The texts of the uncaught errors of the run so far, oldest first (for the tests that play it).
+    const std::vector<std::string>& uncaughtErrors() const { return _uncaughtErrors; }
+
     /// The console, once shown, follows the native stage's size too.
     void onResize() override;
 
@@ -27,6 +32,7 @@ protected:
 
 private:
     std::shared_ptr<RivetfallConsole> _errorOverlay;
+    std::vector<std::string> _uncaughtErrors;
 };
 
 } // namespace app

@@ -56,27 +56,32 @@ void ScreenBot::attach(GameScreen& screen)
     _path.clear();
     // The offer is answered by the bot's rule, on the fight's random stream, as headless.
     std::weak_ptr<GameScreen> weak = std::static_pointer_cast<GameScreen>(screen.shared_from_this());
-    screen.setExtraMovesOfferHandler([weak](std::function<void(int)> accept, std::function<void()> decline) {
-        const auto current = weak.lock();
-        auto* player = rivetfall::data::player::PlayerInfo::current();
-        const auto* enemy = current ? current->getRobot(GameScreen::PLAYER_2) : nullptr;
-        if (!current || !player || !enemy || !current->fight()) {
-            decline();
-            return;
-        }
-        const double maxHealth = enemy->record().maxHealth();
-        const double fraction = maxHealth > 0 ? enemy->record().health() / maxHealth : 1.0;
-        const int cost = rivetfall::data::TweakableData::getIntData("needMoreDialogPurchaseQBitsCost");
-        const int moves = fight::FightBot::answerExtraMoves(
-            current->fight()->logicRandom(), player->qbits(), cost, fraction,
-            rivetfall::data::TweakableData::getIntData("needMoreMovesPurchaseReward"));
-        if (moves > 0) {
-            player->setQbits(player->qbits() - cost);
-            accept(moves);
-        } else {
-            decline();
-        }
-    });
+    screen.setExtraMovesOfferHandler(
+        [weak, loses = _playsToLose](std::function<void(int)> accept, std::function<void()> decline) {
+            const auto current = weak.lock();
+            if (loses) {
+                decline();
+                return;
+            }
+            auto* player = rivetfall::data::player::PlayerInfo::current();
+            const auto* enemy = current ? current->getRobot(GameScreen::PLAYER_2) : nullptr;
+            if (!current || !player || !enemy || !current->fight()) {
+                decline();
+                return;
+            }
+            const double maxHealth = enemy->record().maxHealth();
+            const double fraction = maxHealth > 0 ? enemy->record().health() / maxHealth : 1.0;
+            const int cost = rivetfall::data::TweakableData::getIntData("needMoreDialogPurchaseQBitsCost");
+            const int moves = fight::FightBot::answerExtraMoves(
+                current->fight()->logicRandom(), player->qbits(), cost, fraction,
+                rivetfall::data::TweakableData::getIntData("needMoreMovesPurchaseReward"));
+            if (moves > 0) {
+                player->setQbits(player->qbits() - cost);
+                accept(moves);
+            } else {
+                decline();
+            }
+        });
 }
 
 bool ScreenBot::mayMove(GameScreen& screen) const
@@ -111,6 +116,15 @@ void ScreenBot::update(double millis)
         _screen.reset();
         // The player went on from the mission's last summary: the battle has gone.
         if (_application && _leftSummary && ++_ticksSinceMissionEnd >= EXIT_AFTER_TICKS) {
+            ++_missionsEnded;
+            if (_again && _missionsEnded < _missionTimes) {
+                Debugger::log(this, "The bot's mission has ended (" + std::to_string(_missionsEnded) + " of " +
+                                        std::to_string(_missionTimes) + "); it starts again");
+                _leftSummary = false;
+                _ticksSinceMissionEnd = -1;
+                _again();
+                return;
+            }
             Debugger::log(this, "The bot's mission has ended; the run ends");
             _application->exit(0);
             _application = nullptr;
@@ -202,11 +216,12 @@ void ScreenBot::act(GameScreen& screen, bool afterKelvo)
         _bot = std::make_unique<fight::FightBot>(board, *player, *enemy, screen.fight()->logicRandom());
         _bot->setShieldCapacity(player->record().maxShield());
         _bot->setMeters(screen.powerUpModels());
+        _bot->setPlaysToLose(_playsToLose);
         _botEnemy = enemy;
         _botBoard = &board;
     }
     auto* kelvo = screen.frenzyModel();
-    if (!afterKelvo && kelvo && fight::FightBot::kelvoReady(*kelvo) && screen.frenzyMeter()) {
+    if (!afterKelvo && !_playsToLose && kelvo && fight::FightBot::kelvoReady(*kelvo) && screen.frenzyMeter()) {
         Debugger::log(this, "Bot taps the kelvo meter");
         tap(*screen.frenzyMeter());
         // Once the tap has gone through, the move goes on after the kelvo step.
@@ -217,7 +232,7 @@ void ScreenBot::act(GameScreen& screen, bool afterKelvo)
     const double fraction = maxHealth > 0 ? player->record().health() / maxHealth : 1.0;
     // The meter the headless bot would spend, tapped as a player would.
     const auto& meters = screen.powerUpMeters();
-    if (const int pick = fight::FightBot::powerUpToUse(screen.powerUpModels(), fraction);
+    if (const int pick = _playsToLose ? -1 : fight::FightBot::powerUpToUse(screen.powerUpModels(), fraction);
         pick >= 0 && static_cast<std::size_t>(pick) < meters.size()) {
         Debugger::log(this, "Bot taps power-up meter " + std::to_string(pick));
         tap(*meters[static_cast<std::size_t>(pick)]);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,9 +59,22 @@ class ScreenBot : public tindrel::core::IUpdateable {
     /// Ends the run (status 0) shortly after the bot has gone on from a summary and the battle
     /// has gone: the first mission it played has ended.
     void exitWhenMissionEnds(platform::runtime::Application& application) { _application = &application; }
+    /// With exitWhenMissionEnds, the mission is played `times` times in a row before the run
+    /// ends: each time the battle has gone after the summary, `again` starts it once more.
+    void playMissionTimes(int times, std::function<void()> again)
+    {
+        _missionTimes = times;
+        _again = std::move(again);
+    }
+    /// Missions the bot has gone on from the summary of.
+    int missionsEnded() const { return _missionsEnded; }
     ~ScreenBot() override;
 
     void update(double millis) override;
+
+    /// The bot plays to lose: the weakest chain it finds, no power-up and no kelvo mode, and it
+    /// declines more moves, as a player who does not try would.
+    void setPlaysToLose(bool loses) { _playsToLose = loses; }
 
     /// Chains drawn, power-ups and kelvo modes tapped.
     int chainsDrawn() const { return _chains; }
@@ -93,6 +107,10 @@ class ScreenBot : public tindrel::core::IUpdateable {
     int _ticksSinceMissionEnd = -1;
     int _summaryWait = 0;
     bool _leftSummary = false;
+    bool _playsToLose = false;
+    int _missionTimes = 1;
+    int _missionsEnded = 0;
+    std::function<void()> _again;
 };
 
 } // namespace app

@@ -21,6 +21,7 @@
 #include "app/InputScriptPlayer.hpp"
 #include "app/LogFile.hpp"
 #include "app/MissionStart.hpp"
+#include "app/Monkey.hpp"
 #include "app/RivetfallAndroid.hpp"
 #include "app/RivetfallTindrel.hpp"
 #include "app/ScreenBot.hpp"
@@ -34,7 +35,9 @@
 #include "platform/display/SdlInput.hpp"
 #include "platform/display/Stage.hpp"
 #include "platform/runtime/Application.hpp"
+#include "platform/runtime/EpochClock.hpp"
 #include "platform/runtime/Error.hpp"
+#include "platform/runtime/Value.hpp"
 #include "platform/runtime/sound/LazySoundBackend.hpp"
 #include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
@@ -55,6 +58,7 @@
 #include "tindrel/ui/widget/NativeVideoPlayer.hpp"
 #include "tindrel/utils/Debugger.hpp"
 #include "tindrel/utils/LocalUUID.hpp"
+#include "tindrel/utils/Random.hpp"
 
 namespace {
 
@@ -94,13 +98,33 @@ bool firstScreenShown()
     return !std::dynamic_pointer_cast<rivetfall::ui::screen::LoadingScreen>(onGame);
 }
 
-/// Whether a battle screen is on the game layer.
-bool battleScreenShown()
+/// The screens on show, for the frame statistics: the game layer's current screen and the
+/// top-most layer's, by class ("GameScreen/SettingsScreen"; "-" for none).
+std::string screensShown()
 {
     using tindrel::core::ScreenManager;
-    using rivetfall::ui::screen::game::GameScreen;
-    return ScreenManager::hasInstance() &&
-           !ScreenManager::instance().getAllScreensWithClass<GameScreen>(ScreenManager::SCREEN_LAYER_GAME).empty();
+    if (!ScreenManager::hasInstance())
+        return "-/-";
+    const auto name = [](const std::shared_ptr<tindrel::ui::screen::ScreenBase>& screen) -> std::string {
+        if (!screen)
+            return "-";
+        std::string text = platform::runtime::Value(screen).toString(); // "[object GameScreen]"
+        const auto space = text.rfind(' ');
+        if (space != std::string::npos)
+            text = text.substr(space + 1);
+        if (!text.empty() && text.back() == ']')
+            text.pop_back();
+        return text.empty() ? "-" : text;
+    };
+    auto& screens = ScreenManager::instance();
+    std::shared_ptr<tindrel::ui::screen::ScreenBase> top;
+    for (const auto& layer : {ScreenManager::SCREEN_LAYER_SYSTEM, ScreenManager::SCREEN_LAYER_BLOCKER,
+                              ScreenManager::SCREEN_LAYER_TUTORIAL, ScreenManager::SCREEN_LAYER_DIALOG,
+                              ScreenManager::SCREEN_LAYER_MENU, ScreenManager::SCREEN_LAYER_HUD,
+                              ScreenManager::SCREEN_LAYER_GAME})
+        if ((top = screens.getCurrentScreen(layer)))
+            break;
+    return name(screens.getCurrentScreen(ScreenManager::SCREEN_LAYER_GAME)) + "/" + name(top);
 }
 
 int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
@@ -118,6 +142,20 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     options.launchParameters = platform::runtime::Value::map({{"arguments", args}});
 
     platform::runtime::Application application(options);
+    // --clock: the wall clock from the given start, moving with the game's clock.
+    struct WallClockShutdown {
+        bool set = false;
+        ~WallClockShutdown()
+        {
+            if (set)
+                platform::runtime::EpochClock::setSource({});
+        }
+    } wallClockShutdown;
+    if (cl.clock) {
+        const std::int64_t start = *cl.clock - application.clock().millis();
+        platform::runtime::EpochClock::setSource([start, &application] { return start + application.clock().millis(); });
+        wallClockShutdown.set = true;
+    }
     std::optional<app::LogFile> logFile;
     if (cl.logFile)
         logFile.emplace(std::filesystem::path(application.storageDirectory()) / app::LogFile::FILE_NAME, cl.log);
@@ -310,9 +348,16 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     std::unique_ptr<app::ScreenBot> screenBot;
     if (cl.bot) {
         screenBot = std::make_unique<app::ScreenBot>(framework);
+        screenBot->setPlaysToLose(cl.botLoses);
         // A mission started by the flag is the run: it ends with it.
-        if (cl.mission)
+        if (cl.mission) {
             screenBot->exitWhenMissionEnds(application);
+            screenBot->playMissionTimes(static_cast<int>(std::min<std::int64_t>(cl.missionTimes, 1'000'000)),
+                                        [key = *cl.mission] {
+                                            tindrel::utils::Random names(1);
+                                            app::MissionStart::start(key, names);
+                                        });
+        }
         loop.addUpdateable(*screenBot);
     }
     struct BotShutdown {
@@ -324,16 +369,35 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
                 loop.removeUpdateable(*bot);
         }
     } botShutdown{loop, screenBot};
+    // --monkey: random taps and drags on whatever is up, with a watch for a game that stops answering.
+    std::unique_ptr<app::Monkey> monkey;
+    if (cl.monkey) {
+        // The monkey opens no links: a tap on a rating button stays inside the game.
+        properties.gameSettings.set("gameRatingURL", "");
+        monkey = std::make_unique<app::Monkey>(*cl.monkey, framework, application,
+                                               static_cast<double>(cl.monkeyMinutes) * 60'000.0,
+                                               [&engine] { return engine.uncaughtErrors(); });
+        loop.addUpdateable(*monkey);
+    }
+    struct MonkeyShutdown {
+        tindrel::core::GameLoop& loop;
+        std::unique_ptr<app::Monkey>& monkey;
+        ~MonkeyShutdown()
+        {
+            if (monkey)
+                loop.removeUpdateable(*monkey);
+        }
+    } monkeyShutdown{loop, monkey};
     // --mission: once the first screen is up, that mission for the player's active robot.
     std::shared_ptr<app::MissionStart> missionStart;
     if (cl.mission)
         missionStart = app::MissionStart::runWhenReady(loop, *cl.mission, firstScreenShown,
                                                        cl.seed.value_or(std::random_device{}()));
 
-    // --frame-stats: the frames shown while a battle screen is on the game layer.
+    // --frame-stats: every frame shown, with the screens it shows.
     std::optional<app::FrameStats> frameStats;
     if (cl.frameStats)
-        frameStats.emplace(*cl.frameStats, application, framework, battleScreenShown);
+        frameStats.emplace(*cl.frameStats, application, framework, [] { return true; }, screensShown);
 
     Debugger::log(&loop, fmt::format("Game loop running at {} ticks per second{}", properties.frameRate,
                                      cl.fixedStep ? " (fixed step)" : ""));
@@ -345,6 +409,8 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         std::fprintf(stderr, "rivetfall: %s\n", inputPlayer->error().c_str());
     if (screenDemo && !screenDemo->error().empty())
         std::fprintf(stderr, "rivetfall: %s\n", screenDemo->error().c_str());
+    if (monkey)
+        std::fprintf(stderr, "rivetfall: %s\n", monkey->report().c_str());
     if (missionStart && !missionStart->error().empty())
         std::fprintf(stderr, "rivetfall: %s\n", missionStart->error().c_str());
     if (cl.headless)

@@ -99,35 +99,50 @@ void EngineRoot::init(std::shared_ptr<platform::display::Texture> /*background*/
             framework->showStatsAt("left", "top", 2);
 }
 
-void EngineRoot::pause()
+void EngineRoot::applyPauses()
 {
-    if (auto* framework = Framework::current())
-        framework->stop(true);
-    if (_gameLoop)
-        _gameLoop->deactivate();
+    const bool pause = _reloadingTextures || _inBackground;
+    if (pause) {
+        // Stopping again is harmless: a pause that starts while another holds changes nothing.
+        if (auto* framework = Framework::current())
+            framework->stop(true);
+        if (_gameLoop)
+            _gameLoop->deactivate();
+    } else if (_paused) {
+        if (auto* framework = Framework::current())
+            framework->start();
+        if (_gameLoop)
+            _gameLoop->activate();
+    }
+    _paused = pause;
 }
 
-void EngineRoot::resume()
+void EngineRoot::onContextReloadingStarted()
 {
-    if (auto* framework = Framework::current())
-        framework->start();
-    if (_gameLoop)
-        _gameLoop->activate();
+    _reloadingTextures = true;
+    applyPauses();
 }
 
-void EngineRoot::onContextReloadingStarted() { pause(); }
-void EngineRoot::onContextReloadingFinished() { resume(); }
+void EngineRoot::onContextReloadingFinished()
+{
+    _reloadingTextures = false;
+    applyPauses();
+}
 
 void EngineRoot::onAppDeactivate()
 {
-    if (Engine::properties() && Engine::properties()->pauseWhenSentToBackground)
-        pause();
+    if (!Engine::properties() || !Engine::properties()->pauseWhenSentToBackground)
+        return;
+    _inBackground = true;
+    applyPauses();
 }
 
 void EngineRoot::onAppActivate()
 {
-    if (Engine::properties() && Engine::properties()->pauseWhenSentToBackground)
-        resume();
+    if (!_inBackground)
+        return;
+    _inBackground = false;
+    applyPauses();
 }
 
 std::shared_ptr<ui::native::BasicDialog> EngineRoot::showMessage(const std::string& message, bool blockInput)

@@ -45,7 +45,9 @@ public:
     /// While textures are reloaded the framework stops (rendering suspended) and the loop rests.
     virtual void onContextReloadingStarted();
     virtual void onContextReloadingFinished();
-    /// In the background, only with `pauseWhenSentToBackground`: the same pause.
+    /// In the background, only with `pauseWhenSentToBackground`: the same pause. The two pauses
+    /// add up: the framework and the loop run again only once neither holds, so textures that
+    /// finish reloading while the application is in the background leave the game resting.
     virtual void onAppActivate();
     virtual void onAppDeactivate();
 
@@ -64,13 +66,16 @@ private:
     void onContextCreated(platform::display::Event& event);
     void onContextReloadingStartedEvent(platform::display::Event& event);
     void onContextReloadingFinishedEvent(platform::display::Event& event);
-    void pause();
-    void resume();
+    /// Stops the framework and rests the loop while a pause holds; starts them once none does.
+    void applyPauses();
 
     const platform::runtime::Clock& _clock;
     platform::runtime::TimerQueue* _timers;
     std::unique_ptr<core::GameLoop> _gameLoop;
     bool _listening = false;
+    bool _reloadingTextures = false;
+    bool _inBackground = false; // counted only with pauseWhenSentToBackground
+    bool _paused = false;
     platform::display::Framework* _contextFramework = nullptr; // listened to for a recreated context
 
     static inline std::shared_ptr<ui::native::BasicDialog> s_currentMessage;

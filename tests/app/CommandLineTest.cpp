@@ -117,3 +117,30 @@ TEST(CommandLineTest, TheMissionAndTheSeedOfTheBattlesAreReadAndTheUsageNamesThe
     EXPECT_THAT(usage, HasSubstr("\n  --seed N "));
     EXPECT_THAT(usage, HasSubstr("MISSION_RESULT"));
 }
+
+TEST(CommandLineTest, TheTestFlagsOfTheClockTheLosingBotAndTheMonkeyAreRead)
+{
+    const auto cl = CommandLine::parse(
+        {"--clock", "1700000000000", "--bot", "--bot-loses", "--monkey", "7", "--monkey-minutes", "3", "--mission-times",
+         "100"});
+    EXPECT_EQ(cl.clock, std::optional<std::int64_t>(1700000000000));
+    EXPECT_TRUE(cl.bot);
+    EXPECT_TRUE(cl.botLoses);
+    EXPECT_EQ(cl.monkey, std::optional<std::uint64_t>(7));
+    EXPECT_EQ(cl.monkeyMinutes, 3);
+    EXPECT_EQ(cl.missionTimes, 100);
+    const auto none = CommandLine::parse({});
+    EXPECT_FALSE(none.clock);
+    EXPECT_FALSE(none.botLoses);
+    EXPECT_FALSE(none.monkey);
+    EXPECT_EQ(none.monkeyMinutes, 20);
+    EXPECT_EQ(none.missionTimes, 1);
+    for (const auto& bad : std::vector<std::vector<std::string>>{
+             {"--clock"}, {"--clock", "-5"}, {"--clock", "soon"}, {"--monkey"}, {"--monkey", "x"}, {"--monkey-minutes", "-1"},
+             {"--mission-times", "many"}})
+        EXPECT_THROW(CommandLine::parse(bad), std::invalid_argument) << bad[0];
+    const std::string usage = CommandLine::usage();
+    EXPECT_THAT(usage, HasSubstr("\n  --clock MS "));
+    EXPECT_THAT(usage, HasSubstr("\n  --monkey N "));
+    EXPECT_THAT(usage, HasSubstr("\n  --bot-loses "));
+}

@@ -60,8 +60,9 @@ TEST(FrameStatsTest, OnlyTheMeasuredFramesAreWrittenEachWithItsUpdateRenderAndDr
         }
         EXPECT_EQ(readAll(folder / "frames.txt"), FrameStats::text(stats.frames()));
     }
-    EXPECT_EQ(FrameStats::text({{1.5, 0.25, 12}, {0.00004, 3, 0}}),
-              "update_ms render_ms draw_calls\n1.5000 0.2500 12\n0.0000 3.0000 0\n");
+    EXPECT_EQ(FrameStats::text({{1.5, 0.25, 12, 0, "GameScreen/GameScreen"}, {0.00004, 3, 0, 2.5}}),
+              "update_ms render_ms draw_calls save_wait_ms screen\n1.5000 0.2500 12 0.0000 GameScreen/GameScreen\n"
+              "0.0000 3.0000 0 2.5000 -\n");
     EXPECT_THAT([&] { FrameStats(folder.path(), application, framework, {}); },
                 ThrowsMessage<platform::runtime::Error>(StrEq("Could not write " + folder.path().string())));
 }

@@ -40,6 +40,20 @@ TEST(InputScriptTest, ReadsTapsMovesAndDragsAtStagePointsAndWidgetPathsInTickOrd
     EXPECT_EQ(InputScript::parse("5 drag a b\n", "s").actions()[0].ticksBetweenTargets, 2);
 }
 
+TEST(InputScriptTest, ReadsWhatTheWindowGoesThrough)
+{
+    const InputScript script = InputScript::parse("30 away 1800000\n10 resize 1024 640\n20 context-lost\n", "w");
+    const auto& a = script.actions();
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0].kind, InputScript::Kind::Resize);
+    EXPECT_EQ(a[0].width, 1024);
+    EXPECT_EQ(a[0].height, 640);
+    EXPECT_EQ(a[1].kind, InputScript::Kind::ContextLost);
+    EXPECT_EQ(a[2].kind, InputScript::Kind::Away);
+    EXPECT_EQ(a[2].millis, 1800000);
+    EXPECT_TRUE(a[2].targets.empty());
+}
+
 TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndWhy)
 {
     struct Case {
@@ -49,8 +63,13 @@ TEST(InputScriptTest, ABadLineIsRefusedWithItsNumberAndWhy)
     const Case cases[] = {
         {"tap 1,2", "s line 1: an action starts with its tick, a whole number, not \"tap\""},
         {"-3 tap 1,2", "s line 1: an action starts with its tick, a whole number, not \"-3\""},
-        {"\n12", "s line 2: the tick is not followed by tap, move or drag"},
-        {"12 click 1,2", "s line 1: \"click\" is not an action; the actions are tap, move and drag"},
+        {"\n12", "s line 2: the tick is not followed by an action"},
+        {"12 click 1,2",
+         "s line 1: \"click\" is not an action; the actions are tap, move, drag, resize, away and context-lost"},
+        {"12 resize 800", "s line 1: resize takes 2 numbers after it"},
+        {"12 resize 0 600", "s line 1: a window side is a whole number of pixels from 1 to 16384, not \"0\""},
+        {"12 away -5", "s line 1: away needs a whole number of milliseconds, not \"-5\""},
+        {"12 context-lost now", "s line 1: context-lost takes nothing after it"},
         {"12 tap", "s line 1: tap takes one target, not 0"},
         {"12 move 1,2 3,4", "s line 1: move takes one target, not 2"},
         {"12 drag 1,2", "s line 1: drag takes two targets or more, not 1"},

@@ -175,6 +175,33 @@ TEST_F(EngineRootTest, ReloadingTexturesPausesTheLoopWhateverTheBackgroundSettin
     EXPECT_TRUE(loop.isActive());
 }
 
+TEST_F(EngineRootTest, TheGameRunsAgainOnlyOnceItIsNeitherReloadingTexturesNorInTheBackground)
+{
+    properties.pauseWhenSentToBackground = true;
+    engine->init(nullptr);
+    auto& loop = *Engine::gameLoop();
+    const auto reloading = [](bool started) {
+        tindrel::events::GlobalEventBus::dispatchEventWith(started ? tindrel::events::Events::CONTEXT_RELOADING_STARTED
+                                                                   : tindrel::events::Events::CONTEXT_RELOADING_FINISHED);
+    };
+
+    // The textures come back while the application is away: it stays paused until it returns.
+    reloading(true);
+    engine->onAppDeactivate();
+    reloading(false);
+    EXPECT_FALSE(loop.isActive());
+    engine->onAppActivate();
+    EXPECT_TRUE(loop.isActive());
+
+    // It returns while the textures are still on their way: it waits for them.
+    engine->onAppDeactivate();
+    reloading(true);
+    engine->onAppActivate();
+    EXPECT_FALSE(loop.isActive());
+    reloading(false);
+    EXPECT_TRUE(loop.isActive());
+}
+
 TEST_F(EngineRootTest, AMessageIsCentredOnTheDesignStageAndReplacesTheOneBefore)
 {
     platform::display::Framework framework(nullptr, 1280, 800);

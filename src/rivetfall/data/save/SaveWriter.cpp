@@ -1,5 +1,9 @@
 #include "rivetfall/data/save/SaveWriter.hpp"
 
+#include <chrono>
+
+#include <atomic>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -129,10 +133,24 @@ std::vector<SaveWriter::Finished> SaveWriter::takeFinished()
     return std::exchange(_finished, {});
 }
 
+namespace {
+std::atomic<std::int64_t> g_microsWaited{0};
+}
+
 void SaveWriter::waitIdle()
 {
-    std::unique_lock lock(_mutex);
-    _done.wait(lock, [this] { return _jobs.empty(); });
+    const auto began = std::chrono::steady_clock::now();
+    {
+        std::unique_lock lock(_mutex);
+        _done.wait(lock, [this] { return _jobs.empty(); });
+    }
+    g_microsWaited += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began)
+                          .count();
+}
+
+std::int64_t SaveWriter::microsWaited()
+{
+    return g_microsWaited.load();
 }
 
 bool SaveWriter::idle() const

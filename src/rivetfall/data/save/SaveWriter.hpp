@@ -58,6 +58,9 @@ public:
     std::vector<Finished> takeFinished();
     /// Blocks until every queued job is finished.
     void waitIdle();
+    /// The microseconds callers have spent in waitIdle so far, over every writer of the process:
+    /// how long the main thread has waited for saves to reach the disk (a measuring aid).
+    static std::int64_t microsWaited();
     bool idle() const;
 
     /// Called on the writer thread after each step of a player save; set before the first job.

@@ -93,7 +93,7 @@ void FightBot::search(board::ComboSignature signature, std::size_t& budget)
         ++_evaluations;
         // A chain the board would refuse on release is never drawn: the bot would draw it again.
         if (releasable(_chain))
-            keep(score(_chain));
+            keep(_playsToLose ? -score(_chain) : score(_chain));
     }
     if (_chain.size() >= MAX_LENGTH)
         return;

@@ -46,6 +46,8 @@ class FightBot {
     /// The owner's power-up meters, which its energy chains charge; they must outlive the bot.
     void setMeters(std::vector<meters::PowerUpMeterModel*> meters) { _meters = std::move(meters); }
 
+    /// A bot that plays to lose ranks chains the other way round: the weakest is the one it draws.
+    void setPlaysToLose(bool loses) { _playsToLose = loses; }
     /// The chain to draw; empty when the board allows none.
     TileList chooseChain();
     /// The score of one chain, as the search ranks it.
@@ -103,6 +105,7 @@ class FightBot {
     tindrel::utils::IRandom& _random;
     std::size_t _evaluations = 0;
     double _shieldCapacity = std::numeric_limits<double>::infinity();
+    bool _playsToLose = false;
     std::vector<meters::PowerUpMeterModel*> _meters;
     // The search's working lists, kept between searches so that a search allocates nothing
     // once they have grown: the chain being extended, its cells, and the chains kept.

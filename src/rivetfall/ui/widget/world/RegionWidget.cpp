@@ -374,6 +374,10 @@ void RegionWidget::moveBotToNode(const std::string& destination)
     const auto route = findPath(start, destination);
     if (route.empty()) {
         Debugger::logWarning(this, "Unable to find path between: " + start + " - " + destination);
+        // The robot stays where it stands, and so does its repair button; a walk going on
+        // shows it again at its end.
+        if (!_currentMovePath)
+            updateRepairButton();
         return;
     }
     if (_currentMovePath) {

@@ -297,5 +297,22 @@ TEST_F(RegionWidgetTest, AnUnreachableNodeLogsItsWarningAndTheRobotStays)
     EXPECT_TRUE(logged("Unable to find path between: A - D"));
 }
 
+TEST_F(RegionWidgetTest, AnUnreachableNodeLeavesTheRepairButtonBesideTheRobot)
+{
+    data::player::PlayerInfo player;
+    data::player::PlayerInfo::setCurrent(&player);
+    player.addRobot("A", rivetfall::testing::addRecord<data::RobotData>("bot", R"({"nameLocId": "BOT"})"));
+    player.setActiveRobot(0);
+    // An unlocked point with nothing on it: the robot wants a repair.
+    player.setAttachPointStatus("head", data::player::PlayerInfo::ATTACH_POINT_UNLOCKED);
+    storeRegion("apart", {">< ><"}, {"AB CD"}, PIECES);
+    const auto widget = build("apart");
+    widget->setRegion(&regionOf(portals("ABCD")));
+    ASSERT_TRUE(widget->repairButton()->visible());
+    tapNode(*widget, "D");
+    EXPECT_FALSE(widget->walking());
+    EXPECT_TRUE(widget->repairButton()->visible()) << "the robot did not move, and its repair is still on offer";
+}
+
 } // namespace
 } // namespace rivetfall::ui::widget::world
