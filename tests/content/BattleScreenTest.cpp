@@ -14,10 +14,8 @@
 
 #include "app/MissionStart.hpp"
 #include "app/ScreenBot.hpp"
+#include "content/GoldenFrames.hpp"
 #include "content/StartedGame.hpp"
-#include "platform/display/GoldenImage.hpp"
-#include "platform/display/Screenshot.hpp"
-#include "platform/display/gl/GLTestSupport.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/game/board/ChainBoard.hpp"
 #include "rivetfall/game/fight/FightContext.hpp"
@@ -32,6 +30,7 @@
 
 namespace {
 
+using content::testing::drawnFrameAgainstGolden;
 using content::testing::StartedGame;
 using rivetfall::ui::screen::game::GameScreen;
 using tindrel::core::ScreenManager;
@@ -110,11 +109,7 @@ TEST(BattleScreen, TheBotFightsTheFirstMissionOnScreenFromTheCountdownToTheSumma
             if (wait < 0 && moments[next].reached(*screen))
                 wait = moments[next].ticksAfter;
             if (wait >= 0 && wait-- == 0) {
-                using namespace platform::display;
-                game.framework().drawFrame();
-                const auto result = GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()),
-                                                                 gltest::fixturePath("golden/" + moments[next].golden),
-                                                                 gltest::goldenOutputDirectory(), 3, DIFFERING_PIXELS);
+                const auto result = drawnFrameAgainstGolden(game, moments[next].golden, DIFFERING_PIXELS);
                 EXPECT_TRUE(result.matches) << result.message;
                 taken.push_back(moments[next].golden);
                 ++next;

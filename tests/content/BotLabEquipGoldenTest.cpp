@@ -5,10 +5,8 @@
 
 #include <memory>
 
+#include "content/GoldenFrames.hpp"
 #include "content/StartedGame.hpp"
-#include "platform/display/GoldenImage.hpp"
-#include "platform/display/Screenshot.hpp"
-#include "platform/display/gl/GLTestSupport.hpp"
 #include "rivetfall/data/BotEquipmentData.hpp"
 #include "rivetfall/data/player/BotEquipmentInfo.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
@@ -21,6 +19,7 @@
 
 namespace {
 
+using content::testing::drawnFrameAgainstGolden;
 using content::testing::StartedGame;
 using rivetfall::data::BotEquipmentData;
 using rivetfall::data::player::PlayerInfo;
@@ -61,11 +60,7 @@ TEST(TheBotLabDrawn, WithItsEquipmentTabOpenAtTheHead)
         StartedGame::wait(60),
         {[] { return true; },
          [&] {
-             using namespace platform::display;
-             game.framework().drawFrame();
-             const auto result = GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()),
-                                                              gltest::fixturePath("golden/bot_lab_equip.png"),
-                                                              gltest::goldenOutputDirectory(), 3, 2000);
+             const auto result = drawnFrameAgainstGolden(game, "bot_lab_equip.png", 2000);
              matched = result.matches;
              message = result.message;
          }},

@@ -5,10 +5,8 @@
 
 #include <memory>
 
+#include "content/GoldenFrames.hpp"
 #include "content/StartedGame.hpp"
-#include "platform/display/GoldenImage.hpp"
-#include "platform/display/Screenshot.hpp"
-#include "platform/display/gl/GLTestSupport.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
@@ -19,6 +17,7 @@
 
 namespace {
 
+using content::testing::drawnFrameAgainstGolden;
 using content::testing::StartedGame;
 using rivetfall::ui::screen::BotSelectionScreen;
 using rivetfall::ui::screen::menu::BotLabScreen;
@@ -49,11 +48,7 @@ TEST(TheBotLabDrawn, WithItsStatsPanelOpenAndPointsToSpend)
         StartedGame::wait(30),
         {[] { return true; },
          [&] {
-             using namespace platform::display;
-             game.framework().drawFrame();
-             const auto result = GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()),
-                                                              gltest::fixturePath("golden/bot_lab_stats.png"),
-                                                              gltest::goldenOutputDirectory(), 3, 2000);
+             const auto result = drawnFrameAgainstGolden(game, "bot_lab_stats.png", 2000);
              matched = result.matches;
              message = result.message;
          }},

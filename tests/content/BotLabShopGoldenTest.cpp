@@ -6,10 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "content/GoldenFrames.hpp"
 #include "content/StartedGame.hpp"
-#include "platform/display/GoldenImage.hpp"
-#include "platform/display/Screenshot.hpp"
-#include "platform/display/gl/GLTestSupport.hpp"
 #include "rivetfall/data/BotEquipmentData.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/data/player/RobotInfo.hpp"
@@ -23,6 +21,7 @@
 
 namespace {
 
+using content::testing::drawnFrameAgainstGolden;
 using content::testing::StartedGame;
 using rivetfall::ui::screen::BotSelectionScreen;
 using rivetfall::ui::screen::menu::BotLabScreen;
@@ -75,11 +74,7 @@ void drawShop(bool withDialog, const std::string& golden)
         StartedGame::wait(45),
         {[] { return true; },
          [&] {
-             using namespace platform::display;
-             game.framework().drawFrame();
-             const auto result = GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()),
-                                                              gltest::fixturePath("golden/" + golden),
-                                                              gltest::goldenOutputDirectory(), 3, 2000);
+             const auto result = drawnFrameAgainstGolden(game, golden, 2000);
              matched = result.matches;
              message = result.message;
          }},

@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "content/GoldenFrames.hpp"
 #include "content/ShownSummary.hpp"
-#include "platform/display/GoldenImage.hpp"
 #include "platform/display/Screenshot.hpp"
-#include "platform/display/gl/GLTestSupport.hpp"
 #include "tindrel/ui/dialog/DialogBase.hpp"
 
 namespace {
@@ -26,11 +25,7 @@ class MissionSummaryGolden : public ::testing::Test, public ShownSummary {
 
     void expectFrame(const std::string& golden)
     {
-        using namespace platform::display;
-        game.framework().drawFrame();
-        const auto result = GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()),
-                                                         gltest::fixturePath("golden/" + golden),
-                                                         gltest::goldenOutputDirectory(), 3, DIFFERING_PIXELS);
+        const auto result = drawnFrameAgainstGolden(game, golden, DIFFERING_PIXELS);
         EXPECT_TRUE(result.matches) << result.message;
     }
     void writeFrame(const std::string& name)

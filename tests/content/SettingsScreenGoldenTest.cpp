@@ -8,10 +8,8 @@
 #include <string>
 
 #include "app/MissionStart.hpp"
+#include "content/GoldenFrames.hpp"
 #include "content/StartedGame.hpp"
-#include "platform/display/GoldenImage.hpp"
-#include "platform/display/Screenshot.hpp"
-#include "platform/display/gl/GLTestSupport.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/player/GameSettings.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
@@ -24,6 +22,7 @@
 
 namespace {
 
+using content::testing::drawnFrameAgainstGolden;
 using content::testing::StartedGame;
 using rivetfall::ui::screen::BotSelectionScreen;
 using rivetfall::ui::screen::SettingsScreen;
@@ -36,11 +35,7 @@ constexpr int DIFFERING_PIXELS = 20000;
 
 void expectFrame(StartedGame& game, const std::string& golden)
 {
-    using namespace platform::display;
-    game.framework().drawFrame();
-    const auto result = GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()),
-                                                     gltest::fixturePath("golden/" + golden),
-                                                     gltest::goldenOutputDirectory(), 3, DIFFERING_PIXELS);
+    const auto result = drawnFrameAgainstGolden(game, golden, DIFFERING_PIXELS);
     EXPECT_TRUE(result.matches) << result.message;
 }
 

@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "content/GoldenFrames.hpp"
 #include "content/StartedGame.hpp"
-#include "platform/display/GoldenImage.hpp"
-#include "platform/display/Screenshot.hpp"
-#include "platform/display/gl/GLTestSupport.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/player/PlayerInfo.hpp"
 #include "rivetfall/ui/screen/NeedMoreDialog.hpp"
@@ -20,6 +18,7 @@
 
 namespace {
 
+using content::testing::drawnFrameAgainstGolden;
 using content::testing::StartedGame;
 using rivetfall::ui::screen::NeedMoreDialog;
 using rivetfall::ui::screen::menu::StoreScreen;
@@ -42,11 +41,7 @@ TEST(StoreDrawn, EachStoreTabAndTheNeedMoreDialogLookAsTheirGoldenImages)
     std::vector<std::string> taken;
     const auto frame = [&](const std::string& golden) {
         return act([&game, &taken, golden] {
-            using namespace platform::display;
-            game.framework().drawFrame();
-            const auto result = GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()),
-                                                             gltest::fixturePath("golden/" + golden),
-                                                             gltest::goldenOutputDirectory(), 3, 0);
+            const auto result = drawnFrameAgainstGolden(game, golden, 0);
             EXPECT_TRUE(result.matches) << result.message;
             taken.push_back(golden);
         });
@@ -108,11 +103,7 @@ TEST(StoreDrawn, TheOptionsDialogShowsTheSocialButtonUnderContinue)
         {[] { return top() && top()->getLayoutItem("facebookLogin") != nullptr; }, [] {}},
         StartedGame::wait(15),
         act([&] {
-            using namespace platform::display;
-            game.framework().drawFrame();
-            const auto result = GoldenImage::compareWithFile(Screenshot::capture(*game.framework().context()),
-                                                             gltest::fixturePath("golden/options_social_button.png"),
-                                                             gltest::goldenOutputDirectory(), 3, 0);
+            const auto result = drawnFrameAgainstGolden(game, "options_social_button.png", 0);
             EXPECT_TRUE(result.matches) << result.message;
             compared = true;
         }),
