@@ -4,7 +4,8 @@
 # the map the new-part dialog opens the head's equipment, where the visor's Equip completes the
 # step; the fusion dialog that follows opens the shop at the Spark Gloves with their glow, and
 # buying them completes that step; Done leads back to the map. A second start repeats neither
-# step. Then a fight that unlocks the Bolt Arms (won by the fight bot): back on the map their
+# step, and a game saved between the two steps shows the fusion dialog once home is up. Then a
+# fight that unlocks the Bolt Arms (won by the fight bot): back on the map their
 # new-equipment dialog leads to the shop at them, highlighted. Two frames are compared with
 # golden images: the new-part dialog over the map and the highlighted gloves in the shop; a third
 # one shows the highlighted arms.
@@ -46,7 +47,7 @@ fail() {
     { echo "the tutorial run failed"; tail -20 "$WORK/run.log"; exit 1; }
 log="$WORK/run.log"
 # The new-part dialog is up on the map before its button is tapped.
-sed -n '/Input line 2 /q;p' "$log" | grep -q "Pushing screen: \[object SimpleGraphicDialog\] to layer: SCREEN_LAYER_DIALOG" ||
+sed -n '/on tick 400: press/q;p' "$log" | grep -q "Pushing screen: \[object SimpleGraphicDialog\] to layer: SCREEN_LAYER_DIALOG" ||
     fail "no new-part dialog on the map" "$log"
 grep -q "Pushing screen: \[object BotLabScreen\] to layer: SCREEN_LAYER_MENU" "$log" || fail "the Bot Lab did not open" "$log"
 grep -q "Tutorial step completed: tutorial_first_equip$" "$log" || fail "equipping the visor did not complete the step" "$log"
@@ -65,6 +66,24 @@ if grep -q "Tutorial step active" "$WORK/second.log"; then
     fail "the second start ran a Bot Lab step again" "$WORK/second.log"
 fi
 
+# A game saved between the two steps: at the next start the fusion dialog waits for the first
+# screen and its button opens the shop at the gloves.
+mkdir -p "$WORK/between"
+save "$WORK/between" '{"saveFormatVersion": 2, "timestamp": 1700000000000, "playerData": {"botBucks": 330,
+    "qbits": 10, "lives": 5, "keys": 7, "robots": [{"id": 0, "dataKey": "basebot", "name": "Sparky", "level": 4,
+    "totalXP": 10}], "activeBot": 0, "attachPointStatus": {"head": 2}, '"$(echo "$done_steps" |
+    sed 's/"tutorial_map_unlock": 1/"tutorial_map_unlock": 1, "tutorial_first_equip": 1/')"', "missions": ['"$(beaten world_01_0_4 1)"'],
+    "currentWorldKey": "world_01"}}'
+"$RIVETFALL" --fixed-step --draw-every 10 --ticks 450 --log --content "$CONTENT" --data-dir "$WORK/between" \
+    --input "$FIXTURES/input/fusionStepAfterRestart.txt" >"$WORK/between.log" 2>&1 ||
+    { echo "the start between the steps failed"; tail -20 "$WORK/between.log"; exit 1; }
+! grep -q "TallyraErrorEvent" "$WORK/between.log" || fail "the start between the steps raised an error" "$WORK/between.log"
+sed -n '/Pushing screen: \[object HomeScreen\]/,$p' "$WORK/between.log" |
+    grep -q "Pushing screen: \[object SimpleGraphicDialog\] to layer: SCREEN_LAYER_DIALOG" ||
+    fail "the fusion dialog did not wait for the first screen" "$WORK/between.log"
+sed -n '/on tick 300: press/,$p' "$WORK/between.log" | grep -q "Pushing screen: \[object BotLabScreen\] to layer: SCREEN_LAYER_MENU" ||
+    fail "the fusion dialog's button did not open the Bot Lab" "$WORK/between.log"
+
 save "$WORK/fight" '{"saveFormatVersion": 2, "timestamp": 1700000000000, "playerData": {"botBucks": 300, "qbits": 10,
     "lives": 5, "keys": 2, "robots": [{"id": 0, "dataKey": "basebot", "name": "Sparky", "level": 5, "totalXP": 3}],
     "activeBot": 0, "attachPointStatus": {"armRight": 2, "armLeft": 2}, '"$done_steps"', "missions": ['"$(beaten world_01_0_1 1),
@@ -76,7 +95,7 @@ grep -q "MISSION_RESULT won" "$WORK/fight.log" || fail "the bot did not win the 
 sed -n '/MISSION_RESULT won/,$p' "$WORK/fight.log" |
     grep -q "Swapping screen: \[object ProxyScreen\] with \[object EquipmentUnlockDialog\] on layer: SCREEN_LAYER_DIALOG" ||
     fail "no new-equipment dialog after the fight" "$WORK/fight.log"
-sed -n '/Input line 4 /,$p' "$WORK/fight.log" | grep -q "Pushing screen: \[object BotLabScreen\] to layer: SCREEN_LAYER_MENU" ||
+sed -n '/on tick 3400: press/,$p' "$WORK/fight.log" | grep -q "Pushing screen: \[object BotLabScreen\] to layer: SCREEN_LAYER_MENU" ||
     fail "To Bot Lab did not open the Bot Lab" "$WORK/fight.log"
 "$COMPARE" "$WORK/arms.png" "$FIXTURES/golden/new_equipment_shop_glow.png" "$WORK" 2500
 echo "the Bot Lab's tutorial steps ran by taps and were saved, and a new piece's dialog led to the shop"
