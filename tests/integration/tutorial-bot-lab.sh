@@ -4,11 +4,11 @@
 # the map the new-part dialog opens the head's equipment, where the visor's Equip completes the
 # step; the fusion dialog that follows opens the shop at the Spark Gloves with their glow, and
 # buying them completes that step; Done leads back to the map. A second start repeats neither
-# step, and a game saved between the two steps shows the fusion dialog once home is up. Then a
-# fight that unlocks the Bolt Arms (won by the fight bot): back on the map their
+# step; a game saved between the two steps shows the fusion dialog once home is up, and the
+# fifth mission's hint opens the shop at the left fist. Then a fight that unlocks the Bolt Arms (won by the fight bot): back on the map their
 # new-equipment dialog leads to the shop at them, highlighted. Two frames are compared with
-# golden images: the new-part dialog over the map and the highlighted gloves in the shop; a third
-# one shows the highlighted arms.
+# golden images: the new-part dialog over the map and the highlighted gloves in the shop; two more
+# show the shop at the left fist from the hint and the highlighted arms.
 set -eu
 RIVETFALL="$1"
 CONTENT="$2"
@@ -67,22 +67,30 @@ if grep -q "Tutorial step active" "$WORK/second.log"; then
 fi
 
 # A game saved between the two steps: at the next start the fusion dialog waits for the first
-# screen and its button opens the shop at the gloves.
+# screen and its button opens the shop at the gloves. Left without them, the fifth mission's
+# hint opens the shop at the left fist.
 mkdir -p "$WORK/between"
 save "$WORK/between" '{"saveFormatVersion": 2, "timestamp": 1700000000000, "playerData": {"botBucks": 330,
     "qbits": 10, "lives": 5, "keys": 7, "robots": [{"id": 0, "dataKey": "basebot", "name": "Sparky", "level": 4,
     "totalXP": 10}], "activeBot": 0, "attachPointStatus": {"head": 2}, '"$(echo "$done_steps" |
-    sed 's/"tutorial_map_unlock": 1/"tutorial_map_unlock": 1, "tutorial_first_equip": 1/')"', "missions": ['"$(beaten world_01_0_4 1)"'],
+    sed 's/"tutorial_map_unlock": 1/"tutorial_map_unlock": 1, "tutorial_first_equip": 1/')"', "missions": ['"$(beaten world_01_0_1 1),
+    $(beaten world_01_0_2 1), $(beaten world_01_0_3 1), $(beaten world_01_0_4 1), $(beaten world_01_0_5 0)"'],
     "currentWorldKey": "world_01"}}'
-"$RIVETFALL" --fixed-step --draw-every 10 --ticks 450 --log --content "$CONTENT" --data-dir "$WORK/between" \
-    --input "$FIXTURES/input/fusionStepAfterRestart.txt" >"$WORK/between.log" 2>&1 ||
-    { echo "the start between the steps failed"; tail -20 "$WORK/between.log"; exit 1; }
+"$RIVETFALL" --fixed-step --draw-every 10 --ticks 1150 --log --content "$CONTENT" --data-dir "$WORK/between" \
+    --input "$FIXTURES/input/fusionStepAfterRestart.txt" --screenshot-at 1140 "$WORK/hint_shop.png" \
+    >"$WORK/between.log" 2>&1 || { echo "the start between the steps failed"; tail -20 "$WORK/between.log"; exit 1; }
 ! grep -q "TallyraErrorEvent" "$WORK/between.log" || fail "the start between the steps raised an error" "$WORK/between.log"
 sed -n '/Pushing screen: \[object HomeScreen\]/,$p' "$WORK/between.log" |
     grep -q "Pushing screen: \[object SimpleGraphicDialog\] to layer: SCREEN_LAYER_DIALOG" ||
     fail "the fusion dialog did not wait for the first screen" "$WORK/between.log"
-sed -n '/on tick 300: press/,$p' "$WORK/between.log" | grep -q "Pushing screen: \[object BotLabScreen\] to layer: SCREEN_LAYER_MENU" ||
+sed -n '/on tick 300: press/,/on tick 450: press/p' "$WORK/between.log" |
+    grep -q "Pushing screen: \[object BotLabScreen\] to layer: SCREEN_LAYER_MENU" ||
     fail "the fusion dialog's button did not open the Bot Lab" "$WORK/between.log"
+sed -n '/on tick 900: press/,/on tick 1000: press/p' "$WORK/between.log" |
+    grep -q "Pushing screen: \[object DialogBase\] to layer: SCREEN_LAYER_DIALOG" ||
+    fail "the fifth mission gave no hint about the left fist" "$WORK/between.log"
+! grep -q "Swapping screen: \[object GameScreen\]" "$WORK/between.log" || fail "the fifth mission started" "$WORK/between.log"
+"$COMPARE" "$WORK/hint_shop.png" "$FIXTURES/golden/tutorial_fusion_hint_shop.png" "$WORK" 2500
 
 save "$WORK/fight" '{"saveFormatVersion": 2, "timestamp": 1700000000000, "playerData": {"botBucks": 300, "qbits": 10,
     "lives": 5, "keys": 2, "robots": [{"id": 0, "dataKey": "basebot", "name": "Sparky", "level": 5, "totalXP": 3}],
