@@ -1,8 +1,14 @@
 #include "rivetfall/core/action/ToBotShopDialogAction.hpp"
 
+#include "platform/display/DelayedCall.hpp"
 #include "rivetfall/data/BotEquipmentData.hpp"
 #include "rivetfall/ui/RivetfallDialogUtil.hpp"
 #include "rivetfall/ui/screen/menu/BotLabScreen.hpp"
+#include "tindrel/Engine.hpp"
+#include "tindrel/core/GameLoop.hpp"
+#include "tindrel/core/ScreenManager.hpp"
+#include "tindrel/data/LayoutData.hpp"
+#include "tindrel/data/StaticDataManager.hpp"
 #include "tindrel/utils/Localization.hpp"
 
 namespace rivetfall::core::action {
@@ -26,9 +32,52 @@ ToBotShopDialogAction::ToBotShopDialogAction(std::string title, std::string mess
     }
 }
 
+namespace {
+// How often a dialog started before the game's dialogs are loaded looks again.
+constexpr double DIALOGS_LOADED_POLL_SECONDS = 0.1;
+} // namespace
+
 void ToBotShopDialogAction::start()
 {
     Action::start();
+    stopWaiting();
+    showDialog();
+}
+
+void ToBotShopDialogAction::dispose()
+{
+    stopWaiting();
+    Action::dispose();
+}
+
+void ToBotShopDialogAction::stopWaiting()
+{
+    if (!_waitForDialogs)
+        return;
+    if (tindrel::core::GameLoop* loop = tindrel::Engine::gameLoop())
+        loop->removeAnimatable(_waitForDialogs.get());
+    _waitForDialogs.reset();
+}
+
+void ToBotShopDialogAction::showDialog()
+{
+    _waitForDialogs.reset();
+    if (!running())
+        return;
+    tindrel::core::GameLoop* loop = tindrel::Engine::gameLoop();
+    const bool loaded = tindrel::data::StaticDataManager::instance().hasStaticData<tindrel::data::LayoutData>(
+                            ui::RivetfallDialogUtil::ONE_BUTTON_GRAPHIC_DIALOG) &&
+                        tindrel::core::ScreenManager::instance().getCurrentScreen(
+                            tindrel::core::ScreenManager::SCREEN_LAYER_MENU);
+    if (loop && !loaded) {
+        // The step came back with the saved game, while the game is still loading: the dialog
+        // waits for the first menu screen, with the dialogs' pictures and fonts.
+        _waitForDialogs = std::make_shared<platform::display::DelayedCall>(
+            platform::runtime::Function::member(this, &ToBotShopDialogAction::showDialog),
+            DIALOGS_LOADED_POLL_SECONDS);
+        loop->addAnimatable(_waitForDialogs);
+        return;
+    }
     std::string name;
     if (_equipment) {
         const Value locId = _equipment->data().get("locId");

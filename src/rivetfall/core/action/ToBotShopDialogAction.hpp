@@ -6,6 +6,9 @@
 #include "platform/runtime/Value.hpp"
 #include "tindrel/core/action/Action.hpp"
 
+namespace platform::display {
+class DelayedCall;
+}
 namespace rivetfall::data {
 class BotEquipmentData;
 }
@@ -19,7 +22,9 @@ namespace rivetfall::core::action {
 /// ({"stats": true}), the shop at a piece of equipment ({"equipment": key, "highlightPurchase":
 /// flag, true by default}) or the equipment of an attach point ({"attachPoint": name}); the
 /// first of those keys present decides. The Bot Lab current on the menu layer is used, else a
-/// new one is pushed for the active robot. Completes once the panel has been opened.
+/// new one is pushed for the active robot. Completes once the panel has been opened. Started
+/// before the game's dialogs are loaded (a step that comes back with the saved game), it shows
+/// its dialog once they are.
 class ToBotShopDialogAction : public tindrel::core::action::Action {
   public:
     static inline const std::string PACKAGE = "com.quorvane.rivetfall.core.action";
@@ -33,6 +38,7 @@ class ToBotShopDialogAction : public tindrel::core::action::Action {
     std::string qualifiedClassName() const override { return PACKAGE + "::ToBotShopDialogAction"; }
 
     void start() override;
+    void dispose() override;
 
     Panel panel() const { return _panel; }
     const std::shared_ptr<data::BotEquipmentData>& equipment() const { return _equipment; }
@@ -45,6 +51,8 @@ class ToBotShopDialogAction : public tindrel::core::action::Action {
                           const std::optional<std::string>& point, bool highlight);
 
   private:
+    void showDialog();
+    void stopWaiting();
     void onToBotLab();
 
     std::string _title;
@@ -54,6 +62,7 @@ class ToBotShopDialogAction : public tindrel::core::action::Action {
     std::shared_ptr<data::BotEquipmentData> _equipment;
     std::optional<std::string> _attachPoint;
     bool _highlight = true;
+    std::shared_ptr<platform::display::DelayedCall> _waitForDialogs; // while the dialogs load
 };
 
 } // namespace rivetfall::core::action

@@ -282,8 +282,8 @@ void WorldMapScreen::onMissionSelected(Event& event)
         robot->getEquipment(FUSION_POINT) == robot->getBaseEquipment(FUSION_POINT)) {
         RivetfallDialogUtil::oneButtonDialog("TUTORIAL_LEARN_FUSION_MISSING_EQUIPMENT", {}, "HOME_BOT_LAB_BTN", [] {
             // The Bot Lab opens on its shop for the left fist.
-            ScreenManager::instance().pushScreen(ScreenManager::SCREEN_LAYER_MENU,
-                                                 LayoutManager::instance().createScreen(BOT_LAB_SCREEN));
+            menu::BotLabScreen::pushForActiveRobot(
+                [](menu::BotLabScreen& botLab) { botLab.openShopPanel(nullptr, FUSION_POINT, false); });
         });
         return;
     }

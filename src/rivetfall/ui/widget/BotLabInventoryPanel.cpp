@@ -84,6 +84,9 @@ BotLabItemPanel::Card BotLabInventoryPanel::createDisplayItem(const Record& reco
         tindrel::core::LayoutManager::instance().createLayout(BotLabInventoryItem::LAYOUT));
     if (!card)
         return nullptr;
+    // Named like the shop's tiles, after the kind, so a card can be found by its piece.
+    if (owned->data())
+        card->setName(owned->data()->key());
     card->setupWithOwnedEquipment(owned, currentPoint().value_or(BLANK));
     return card;
 }

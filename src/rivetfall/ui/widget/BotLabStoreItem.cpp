@@ -24,6 +24,7 @@ void BotLabStoreItem::init()
     ButtonBase::init();
     for (const char* id : {"downSlice", "hoverSlice", "disabledSlice"})
         setShown(id, false);
+    _glow = getLayoutItem<GlowSpinner>("itemGlow");
     highlight(false);
     addEventListener(TRIGGERED, EventListener::member(this, &BotLabStoreItem::onTriggered));
     refreshState();
@@ -33,7 +34,25 @@ void BotLabStoreItem::dispose()
 {
     removeEventListener(TRIGGERED, EventListener::member(this, &BotLabStoreItem::onTriggered));
     _equipmentData.reset();
+    _glow.reset();
     ButtonBase::dispose();
+}
+
+platform::display::Rectangle BotLabStoreItem::cardBounds() const
+{
+    if (_glow && _glow->parent() == this)
+        return getBoundsWithout(*_glow, parent());
+    return getBounds(parent());
+}
+
+double BotLabStoreItem::width() const
+{
+    return cardBounds().width;
+}
+
+double BotLabStoreItem::height() const
+{
+    return cardBounds().height;
 }
 
 void BotLabStoreItem::setShown(const char* id, bool visible) const

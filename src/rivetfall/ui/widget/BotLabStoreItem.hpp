@@ -68,12 +68,19 @@ class BotLabStoreItem : public tindrel::ui::widget::ButtonBase {
     void setSelectedState() override;
     void setDisabledState() override;
 
+    /// The room the tile takes in the shop's list is its card's: the glow around its picture
+    /// may reach past the card's edge without pushing the tiles apart.
+    double width() const override;
+    double height() const override;
+
   private:
+    platform::display::Rectangle cardBounds() const;
     void onTriggered(platform::display::Event& event);
     void showSlice(const char* id, int state);
     void setShown(const char* id, bool visible) const;
 
     std::shared_ptr<data::BotEquipmentData> _equipmentData;
+    std::shared_ptr<GlowSpinner> _glow; // or none
     std::string _point;
     bool _locked = false;
 };
