@@ -190,7 +190,7 @@ const std::map<std::string, std::vector<std::size_t>> SCRIPT_TEXT_ARGUMENTS = {
 const std::set<std::string> LAYOUT_KEYS = {"storeButtonLayout", "storeLayout"};
 /// Members of data records whose value is a picture named without its atlas, which the game
 /// looks up in every atlas loaded.
-const std::set<std::string> BARE_PICTURE_KEYS = {"storeIcon"};
+const std::set<std::string> BARE_PICTURE_KEYS = {"storeIcon", "thrownRewardIcon"};
 
 /// The layout manager's completion; the check only needs its refusals.
 void loaded()
