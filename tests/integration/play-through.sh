@@ -8,6 +8,7 @@
 #    Bot Lab, wins the third mission and quits on the map;
 # 3. a start that lands on home with everything kept: no tutorial step again, the robot's level
 #    and points, the balances and the volumes.
+# Beside them, a quit while the battle screen leaves for the map must end the run cleanly.
 # Three frames are compared with golden images: the store, the options, and the Bot Lab's stats
 # after the last start.
 # Usage: play-through.sh RIVETFALL CONTENT WORK FIXTURES FRAME_COMPARE
@@ -22,7 +23,7 @@ mkdir -p "$WORK"
 run() {
     name="$1"
     shift
-    "$RIVETFALL" --fixed-step --draw-every 30 --content "$CONTENT" --data-dir "$WORK/storage" --log "$@" \
+    "$RIVETFALL" --fixed-step --draw-every 30 --content "$CONTENT" --data-dir "$WORK/${STORAGE:-storage}" --log "$@" \
         >"$WORK/$name.log" 2>&1 || { echo "the $name run failed"; tail -20 "$WORK/$name.log"; exit 1; }
 }
 # road LOG: the lines of LOG that tell where the player went, in order.
@@ -57,6 +58,15 @@ ROAD
 grep -q '"event":"gameOver".*"botLevel":2,' "$WORK/first.log" || { echo "the first mission gave no level"; exit 1; }
 robot=$(sed -n 's/.*Robot given: \([A-Za-z]*\) (basebot), id 0.*/\1/p' "$WORK/first.log")
 [ -n "$robot" ] || { echo "no first robot was given"; exit 1; }
+
+# A quit (the window closed) while the battle screen leaves for the map after the second mission's
+# summary ends the run as usual, and the next start has the mission's win.
+cp -r "$WORK/storage" "$WORK/quit"
+STORAGE=quit run quit --ticks 2825 --seed 2 --bot --input "$FIXTURES/input/playThroughMissions.txt"
+grep -q "Popping all screens from layer: SCREEN_LAYER_GAME" "$WORK/quit.log" || { echo "the quit came at another time"; exit 1; }
+STORAGE=quit run after-quit --headless --ticks 400
+grep -q '"event":"sessionBegin".*"stats":{"botbucks":315,"qbits":10,"keys":6,"lives":5,"bots":1}' "$WORK/after-quit.log" ||
+    { echo "the quit lost the mission:"; grep -o '"event":"sessionBegin".*' "$WORK/after-quit.log"; exit 1; }
 
 run missions --ticks 6300 --seed 2 --bot --input "$FIXTURES/input/playThroughMissions.txt" \
     --screenshot-at 3030 "$WORK/store.png" --screenshot-at 3280 "$WORK/options.png"
