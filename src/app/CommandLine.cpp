@@ -74,7 +74,8 @@ ProgramCommandLine CommandLine::parser(CommandLine& into)
         ->group(BATTLE);
     a.add_option_function<std::string>(
          "--seed", [&into](const std::string& v) { into.seed = static_cast<std::uint64_t>(wholeNumber("--seed", v)); },
-         "Draw every battle's fight from the seed N, so that the same moves play the same fight")
+         "Draw every battle's fight and the first robot's name from the seed N, so that the same moves play the "
+         "same fight")
         ->type_name("N")
         ->group(BATTLE);
     a.add_flag("--bot", into.bot,

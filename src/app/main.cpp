@@ -43,6 +43,7 @@
 #include "platform/runtime/video/FfmpegVideoBackend.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/TweakableData.hpp"
+#include "rivetfall/ui/screen/BotSelectionScreen.hpp"
 #include "rivetfall/ui/screen/LoadingScreen.hpp"
 #include "rivetfall/ui/screen/game/GameScreen.hpp"
 #include "tindrel/Engine.hpp"
@@ -341,6 +342,10 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
     struct BattleShutdown {
         ~BattleShutdown() { app::BattleScreenOptions::apply({}); }
     } battleShutdown;
+    // The first-robot screen's names come from the seed as well, so that a seeded run from a fresh
+    // start names its robot the same each time (its frames then show the same name).
+    if (cl.seed)
+        rivetfall::ui::screen::BotSelectionScreen::setNameRandom(std::make_shared<tindrel::utils::Random>(*cl.seed));
     if (!battles && (cl.seed || cl.mission))
         Debugger::logWarning(&properties,
                              "No battle screen in this program: --seed and the decision lines reach no fight");

@@ -537,6 +537,9 @@ void GameScreen::dispose()
         ScreenBase::dispose();
         return;
     }
+    // The screen's out transition may hold its last owner: disposing the transition would free the
+    // screen halfway through this (a quit while the battle screen leaves for the summary's map).
+    const auto keep = self();
     auto& f = *_fight;
     listenToBus(false);
     auto& game = core::Rivetfall::instance();
