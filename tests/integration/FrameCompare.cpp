@@ -9,28 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#include "FramePixels.hpp"
 #include "platform/display/PngCodec.hpp"
 
 namespace {
 
-int channel(std::uint32_t pixel, int shift)
-{
-    return static_cast<int>((pixel >> shift) & 0xFF);
-}
-
-bool near(std::uint32_t a, std::uint32_t b)
-{
-    for (const int shift : {0, 8, 16})
-        if (std::abs(channel(a, shift) - channel(b, shift)) > 12)
-            return false;
-    return true;
-}
-
-int fail(const std::string& reason)
-{
-    std::fprintf(stderr, "%s\n", reason.c_str());
-    return 1;
-}
+using namespace frame_pixels;
 
 } // namespace
 

@@ -8,34 +8,15 @@
 #include <exception>
 #include <string>
 
+#include "FramePixels.hpp"
 #include "platform/display/PngCodec.hpp"
 
 namespace {
 
-struct Area {
-    int x, y, width, height;
-};
+using namespace frame_pixels;
+
 constexpr Area ROBOT{180, 140, 420, 560};
 constexpr Area NAME_BAND{730, 245, 440, 50};
-
-int channel(std::uint32_t pixel, int shift)
-{
-    return static_cast<int>((pixel >> shift) & 0xFF);
-}
-
-bool near(std::uint32_t a, std::uint32_t b)
-{
-    for (const int shift : {0, 8, 16})
-        if (std::abs(channel(a, shift) - channel(b, shift)) > 12)
-            return false;
-    return true;
-}
-
-int fail(const std::string& reason)
-{
-    std::fprintf(stderr, "%s\n", reason.c_str());
-    return 1;
-}
 
 } // namespace
 
@@ -50,9 +31,6 @@ int main(int argc, char** argv)
         if (frame.width() != golden.width() || frame.height() != golden.height() || frame.width() != empty.width() ||
             frame.height() != empty.height())
             return fail("the frame is not the size of the golden images");
-        const auto inside = [](const Area& a, int x, int y) {
-            return x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height;
-        };
         // The robot breathes: its area only has to hold a robot, where the layout alone has none.
         int robot = 0;
         for (int y = ROBOT.y; y < ROBOT.y + ROBOT.height; ++y)
@@ -64,7 +42,7 @@ int main(int argc, char** argv)
         int differing = 0;
         for (int y = 0; y < frame.height(); ++y)
             for (int x = 0; x < frame.width(); ++x)
-                if (!inside(ROBOT, x, y) && !inside(NAME_BAND, x, y))
+                if (!ROBOT.contains(x, y) && !NAME_BAND.contains(x, y))
                     differing += !near(frame.getPixel(x, y), golden.getPixel(x, y));
         if (differing > frame.width() * frame.height() / 100)
             return fail(std::to_string(differing) + " pixels around the robot differ from the golden home screen");

@@ -7,31 +7,20 @@
 #include <exception>
 #include <string>
 
+#include "FramePixels.hpp"
 #include "platform/display/PngCodec.hpp"
 
 namespace {
 
-struct Area {
-    int x, y, width, height;
-};
+using namespace frame_pixels;
+
 /// The robot's head in the Bot Lab's robot view, its visor and helmet.
 constexpr Area HEAD{200, 255, 200, 150};
-
-int channel(std::uint32_t pixel, int shift)
-{
-    return static_cast<int>((pixel >> shift) & 0xFF);
-}
 
 bool gold(std::uint32_t pixel)
 {
     const int r = channel(pixel, 16), g = channel(pixel, 8), b = channel(pixel, 0);
     return r - b > 80 && g - b > 40;
-}
-
-int fail(const std::string& reason)
-{
-    std::fprintf(stderr, "%s\n", reason.c_str());
-    return 1;
 }
 
 } // namespace
