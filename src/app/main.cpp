@@ -40,7 +40,8 @@
 #include "platform/runtime/Value.hpp"
 #include "platform/runtime/sound/LazySoundBackend.hpp"
 #include "platform/runtime/sound/SdlMixerSoundBackend.hpp"
-#include "platform/runtime/video/FfmpegVideoBackend.hpp"
+#include "platform/runtime/video/LazyVideoBackend.hpp"
+#include "platform/runtime/video/VideoModule.hpp"
 #include "rivetfall/core/Rivetfall.hpp"
 #include "rivetfall/data/TweakableData.hpp"
 #include "rivetfall/ui/screen/BotSelectionScreen.hpp"
@@ -185,9 +186,12 @@ int run(const app::CommandLine& cl, const std::vector<std::string>& rawArgs)
         });
     application.setSoundBackend(soundBackend);
     // Clips play on the game's clock, so a fixed-step run shows them at the game's pace; the
-    // factory refers to the application, so it goes before the application does.
-    tindrel::ui::widget::NativeVideoPlayer::setBackendFactory(
-        [&application] { return std::make_shared<platform::runtime::video::FfmpegVideoBackend>(application.clock()); });
+    // factory refers to the application, so it goes before the application does. The decoders'
+    // module is opened when a clip first plays, not at start.
+    tindrel::ui::widget::NativeVideoPlayer::setBackendFactory([&application] {
+        return std::make_shared<platform::runtime::video::LazyVideoBackend>(
+            [&application] { return platform::runtime::video::VideoModule::makeBackend(application.clock()); });
+    });
     struct VideoShutdown {
         ~VideoShutdown() { tindrel::ui::widget::NativeVideoPlayer::setBackendFactory({}); }
     } videoShutdown;

@@ -9,7 +9,8 @@
 #include "platform/runtime/BulkLoader.hpp"
 #include "platform/runtime/Clock.hpp"
 #include "platform/runtime/Error.hpp"
-#include "platform/runtime/video/FfmpegVideoBackend.hpp"
+#include "platform/runtime/video/LazyVideoBackend.hpp"
+#include "platform/runtime/video/VideoModule.hpp"
 #include "tindrel/Engine.hpp"
 #include "tindrel/core/AssetManager.hpp"
 #include "tindrel/core/AudioManager.hpp"
@@ -31,7 +32,8 @@ namespace {
 std::shared_ptr<NativeVideoPlayer::Backend> defaultBackend()
 {
     static const platform::runtime::SystemClock clock;
-    return std::make_shared<platform::runtime::video::FfmpegVideoBackend>(clock);
+    return std::make_shared<platform::runtime::video::LazyVideoBackend>(
+        [] { return platform::runtime::video::VideoModule::makeBackend(clock); });
 }
 
 } // namespace
