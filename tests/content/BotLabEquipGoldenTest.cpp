@@ -51,12 +51,7 @@ TEST(TheBotLabDrawn, WithItsEquipmentTabOpenAtTheHead)
              player->addNewEquipment(BotEquipmentData::getEquipmentByName("circuitHelm"))->curDurability = 9;
              BotLabScreen::pushForActiveRobot([](BotLabScreen& botLab) { botLab.openEquipPanel(nullptr, "head"); });
          }},
-        {[] {
-             return std::dynamic_pointer_cast<BotLabScreen>(
-                        ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_MENU)) != nullptr &&
-                    StartedGame::firstScreenHasComeIn();
-         },
-         [] {}},
+        StartedGame::menuScreenHasComeIn<BotLabScreen>(),
         StartedGame::wait(60),
         {[] { return true; },
          [&] {

@@ -39,12 +39,7 @@ TEST(TheBotLabDrawn, WithItsStatsPanelOpenAndPointsToSpend)
              player->activeRobot()->setUnspentPoints(3);
              BotLabScreen::pushForActiveRobot([](BotLabScreen& botLab) { botLab.openStatsPanel(); });
          }},
-        {[] {
-             return std::dynamic_pointer_cast<BotLabScreen>(
-                        ScreenManager::instance().getCurrentScreen(ScreenManager::SCREEN_LAYER_MENU)) != nullptr &&
-                    StartedGame::firstScreenHasComeIn();
-         },
-         [] {}},
+        StartedGame::menuScreenHasComeIn<BotLabScreen>(),
         StartedGame::wait(30),
         {[] { return true; },
          [&] {

@@ -118,6 +118,17 @@ class StartedGame {
         const auto fade = screen ? screen->inTransition() : nullptr;
         return !fade || (fade->currentRun() > 0 && !fade->isStarted());
     }
+    /// A step that waits until a screen of class T is the menu layer's and has come in.
+    template <class T> static testing_support::Script::Step menuScreenHasComeIn()
+    {
+        return {[] {
+                    using tindrel::core::ScreenManager;
+                    return std::dynamic_pointer_cast<T>(ScreenManager::instance().getCurrentScreen(
+                               ScreenManager::SCREEN_LAYER_MENU)) != nullptr &&
+                           firstScreenHasComeIn();
+                },
+                [] {}};
+    }
     /// A step that waits that many ticks.
     static testing_support::Script::Step wait(int ticks)
     {
