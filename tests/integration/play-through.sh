@@ -68,8 +68,8 @@ STORAGE=quit run after-quit --headless --ticks 400
 grep -q '"event":"sessionBegin".*"stats":{"botbucks":315,"qbits":10,"keys":6,"lives":5,"bots":1}' "$WORK/after-quit.log" ||
     { echo "the quit lost the mission:"; grep -o '"event":"sessionBegin".*' "$WORK/after-quit.log"; exit 1; }
 
-run missions --ticks 6300 --seed 2 --bot --input "$FIXTURES/input/playThroughMissions.txt" \
-    --screenshot-at 3030 "$WORK/store.png" --screenshot-at 3280 "$WORK/options.png"
+run missions --ticks 6550 --seed 2 --bot --input "$FIXTURES/input/playThroughMissions.txt" \
+    --screenshot-at 3280 "$WORK/store.png" --screenshot-at 3530 "$WORK/options.png"
 follows "$(cat <<'ROAD'
 Pushing screen: [object HomeScreen]
 Swapping screen: [object WorldMapScreen]
@@ -78,14 +78,17 @@ Swapping screen: [object GameScreen]
 gameOver {"botbucks":315,"qbits":10,"keys":6,"lives":5,"bots":1}
 MISSION_RESULT won
 Swapping screen: [object MissionSummaryScreen]
+Tutorial step completed: tutorial_open_arms
 Pushing screen: [object BotLabScreen]
 Swapping screen: [object WorldMapScreen]
+Pushing screen: [object BotLabScreen]
+currency {"botbucks":195,"qbits":10,"keys":6,"lives":5,"bots":1}
 with [object StoreScreen]
-currency {"botbucks":815,"qbits":0,"keys":6,"lives":5,"bots":1}
+currency {"botbucks":695,"qbits":0,"keys":6,"lives":5,"bots":1}
 with [object SettingsScreen]
 Pushing screen: [object BotLabScreen]
 Swapping screen: [object GameScreen]
-gameOver {"botbucks":855,"qbits":0,"keys":9,"lives":5,"bots":1}
+gameOver {"botbucks":735,"qbits":0,"keys":9,"lives":5,"bots":1}
 MISSION_RESULT won
 Swapping screen: [object MissionSummaryScreen]
 Swapping screen: [object WorldMapScreen]
@@ -105,7 +108,7 @@ grep -q "Pushing screen: \[object HomeScreen\] to layer: SCREEN_LAYER_MENU" "$WO
     { echo "the second start did not land on home"; exit 1; }
 grep -q "Home shows $robot: Level 5 " "$WORK/second.log" ||
     { echo "home does not show the robot at level 5:"; grep "Home shows" "$WORK/second.log"; exit 1; }
-grep -q '"event":"sessionBegin".*"stats":{"botbucks":855,"qbits":0,"keys":9,"lives":5,"bots":1}' "$WORK/second.log" ||
+grep -q '"event":"sessionBegin".*"stats":{"botbucks":735,"qbits":0,"keys":9,"lives":5,"bots":1}' "$WORK/second.log" ||
     { echo "the balances were not kept:"; grep -o '"event":"sessionBegin".*' "$WORK/second.log"; exit 1; }
 # The settings file: two bytes of length, then the text.
 tail -c +3 "$WORK/storage/settings.dat" |
