@@ -11,17 +11,6 @@ namespace arttool {
 
 namespace {
 
-void gradient(cairo_t* cr, Rgb c, double y0, double y1, double spread)
-{
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    const Rgb top = shade(c, spread), bottom = shade(c, -spread);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-}
-
 void outline(cairo_t* cr, double width = LINE)
 {
     setColor(cr, ink());

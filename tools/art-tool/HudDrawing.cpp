@@ -11,18 +11,6 @@ namespace arttool {
 
 namespace {
 
-/// Fills the current path top to bottom from a lighter to a darker shade of the colour and keeps it.
-void gradient(cairo_t* cr, Rgb c, double y0, double y1, double spread, double alpha = 1)
-{
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    const Rgb top = shade(c, spread), bottom = shade(c, -spread);
-    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, alpha);
-    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, alpha);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-}
-
 void outline(cairo_t* cr, Rgb c, double width, double alpha = 1)
 {
     setColor(cr, c, alpha);

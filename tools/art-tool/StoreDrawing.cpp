@@ -17,18 +17,6 @@ Rgb grey(Rgb c)
     return {l, l, l};
 }
 
-/// Fills the current path from a lighter top to a darker bottom of the colour and keeps it.
-void gradient(cairo_t* cr, Rgb c, double y0, double y1, double spread)
-{
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    const Rgb top = shade(c, spread), bottom = shade(c, -spread);
-    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-}
-
 // An entry's card: a steel-blue body with the ink outline, a light inner rim and one highlight;
 // the selected card glows with an energy rim, the disabled one is grey and faded.
 void drawCard(cairo_t* cr, const nlohmann::json& sprite, int w, int h)
