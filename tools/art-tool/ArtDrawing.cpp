@@ -39,6 +39,8 @@ void fillGradient(cairo_t* cr, Rgb c, double y0, double y1, double alpha = 1, do
     cairo_pattern_destroy(p);
 }
 
+} // namespace
+
 // The glyph paths, drawn in a unit box (-1..1) scaled by the caller.
 void glyphPath(cairo_t* cr, const std::string& glyph)
 {
@@ -150,6 +152,8 @@ void glyphPath(cairo_t* cr, const std::string& glyph)
         throw std::runtime_error("unknown glyph: " + glyph);
     }
 }
+
+namespace {
 
 // A white glyph with an ink outline, centred in the box at (cx, cy) with half-size s.
 void drawGlyph(cairo_t* cr, const std::string& glyph, double cx, double cy, double s, Rgb fill, double outline)

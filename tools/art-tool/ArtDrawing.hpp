@@ -20,5 +20,8 @@ std::uint32_t paletteColor(const std::string& name);
 /// (RobotDrawing.hpp), the battle HUD's drawings (HudDrawing.hpp) and the battle's big pictures
 /// (BattleFxDrawing.hpp) and the store's (StoreDrawing.hpp) and the Bot Lab's (BotLabDrawing.hpp). Throws std::runtime_error "unknown drawing: " and the name for another.
 void drawSprite(cairo_t* cr, const nlohmann::json& sprite, int width, int height);
+/// The path of a tile glyph ("flame", "drop", "thumb", "star4", ...) in a unit box (-1..1), for
+/// the caller to scale and fill.
+void glyphPath(cairo_t* cr, const std::string& glyph);
 
 } // namespace arttool

@@ -422,14 +422,7 @@ void drawTorch(cairo_t* cr, Rgb c, Rgb accent)
     cairo_save(cr);
     cairo_translate(cr, 50, 28);
     cairo_scale(cr, 17, 18);
-    cairo_move_to(cr, 0, -1);
-    cairo_curve_to(cr, 0.35, -0.45, 0.8, -0.1, 0.7, 0.35);
-    cairo_curve_to(cr, 0.6, 0.8, 0.25, 1, 0, 1);
-    cairo_curve_to(cr, -0.25, 1, -0.6, 0.8, -0.7, 0.35);
-    cairo_curve_to(cr, -0.75, 0, -0.5, -0.2, -0.3, -0.5);
-    cairo_curve_to(cr, -0.25, -0.2, -0.1, -0.1, 0, -0.15);
-    cairo_curve_to(cr, -0.05, -0.5, -0.05, -0.75, 0, -1);
-    cairo_close_path(cr);
+    glyphPath(cr, "flame");
     cairo_restore(cr);
     solid(cr, accent, 10, 46);
     gleam(cr, 45, 60, 46, 80, 3);
